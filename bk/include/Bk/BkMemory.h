@@ -1,0 +1,23 @@
+#ifndef BK_MEMORY_H
+#define BK_MEMORY_H
+
+/// The object layer's route to the process-wide memory function table. Each
+/// function calls the table entry of the same name at the moment of the call.
+
+#include <stddef.h>
+
+namespace Bk {
+
+class BkMemory {
+public:
+    static void* create(size_t bytes);
+    static void* createZeroed(size_t bytes);
+    static void* createAligned(size_t bytes, unsigned int alignment);
+    static void destroy(const void* block);
+    static void destroyAligned(const void* block);
+    static void* resize(const void* block, size_t bytes);
+};
+
+} // namespace Bk
+
+#endif

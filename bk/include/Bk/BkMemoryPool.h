@@ -1,0 +1,33 @@
+#ifndef BK_MEMORY_POOL_H
+#define BK_MEMORY_POOL_H
+
+/// Owns one element pool of the base library.
+
+#include <stddef.h>
+
+struct QoPool;
+
+namespace Bk {
+
+class BkMemoryPool {
+public:
+    /// Creates a pool of structCount elements of structSize bytes, doubling as it grows.
+    BkMemoryPool(size_t structSize, size_t structCount, size_t alignment);
+    ~BkMemoryPool();
+    BkMemoryPool(const BkMemoryPool&) = delete;
+    BkMemoryPool& operator=(const BkMemoryPool&) = delete;
+
+    /// The pool's element size (at least 8).
+    int getStructSize() const;
+    /// One element, or null when the pool cannot grow.
+    void* _get() const;
+    /// Returns an element that came from this pool.
+    void _put(void* ptr) const;
+
+private:
+    QoPool* mPool;
+};
+
+} // namespace Bk
+
+#endif
