@@ -3,8 +3,20 @@
 #include "QoMessage.h"
 
 #include <stdint.h>
+#include <string.h>
 
 namespace {
+
+// Elements need only be aligned as the caller asked (4 bytes, say), so the
+// free-list link in their first 8 bytes is read and written bytewise.
+QoPoolElement* nextOf(const QoPoolElement* element)
+{
+    QoPoolElement* next;
+    memcpy(&next, element, sizeof next);
+    return next;
+}
+
+void setNext(QoPoolElement* element, QoPoolElement* next) { memcpy(element, &next, sizeof next); }
 
 const char* poolName(const QoPool* p) { return p->name ? p->name : "(unnamed)"; }
 
@@ -92,7 +104,7 @@ void* QoPoolGetStruct(QoPool* p)
 {
     if (p->nextFreeListElement) {
         QoPoolElement* element = p->nextFreeListElement;
-        p->nextFreeListElement = element->nextElement;
+        p->nextFreeListElement = nextOf(element);
         ++p->totalElementCount;
         return element;
     }
@@ -117,7 +129,7 @@ void* QoPoolGetStruct(QoPool* p)
 void QoPoolPutStruct(QoPool* pool, void* s)
 {
     QoPoolElement* element = static_cast<QoPoolElement*>(s);
-    element->nextElement = pool->nextFreeListElement;
+    setNext(element, pool->nextFreeListElement);
     pool->nextFreeListElement = element;
     --pool->totalElementCount;
 }
@@ -132,7 +144,7 @@ size_t QoPoolGetUsed(QoPool* pool)
     for (block = block->next; block; block = block->next) {
         used += (block->end - block->start) / pool->elementSize;
     }
-    for (const QoPoolElement* e = pool->nextFreeListElement; e; e = e->nextElement) {
+    for (const QoPoolElement* e = pool->nextFreeListElement; e; e = nextOf(e)) {
         --used;
     }
     return static_cast<size_t>(used);
