@@ -132,8 +132,16 @@ TEST(QodsBody, EffectiveInverseMassWithDamping)
         EXPECT_NEAR(b.inverse_massmatrix[i][i], 1 / (I[i] + 2), 1e-15);
     }
 
-    // The plain builder, spherical: mean inertia plus damping.
-    MassMatrix* plain = mass_matrix_build_inverse(&s.p, list, 2, 1);
+    // The plain builder: without spin it agrees with the stabilised one; spherical
+    // uses the mean inertia plus damping.
+    MassMatrix* plain = mass_matrix_build_inverse(&s.p, list, 2, 0);
+    for (int k = 0; k < 2; ++k) { // the stabilised records' spares are not cleared
+        EXPECT_EQ(memcmp(plain[k].invI0, m[k].invI0, sizeof m[k].invI0), 0) << k;
+        EXPECT_EQ(memcmp(plain[k].invI1, m[k].invI1, sizeof m[k].invI1), 0) << k;
+        EXPECT_EQ(memcmp(plain[k].invI2, m[k].invI2, sizeof m[k].invI2), 0) << k;
+        EXPECT_EQ(plain[k].invmass, m[k].invmass) << k;
+    }
+    plain = mass_matrix_build_inverse(&s.p, list, 2, 1);
     EXPECT_NEAR(plain[1].invI1[1], 1 / (2.0 + 2), 1e-15);
     EXPECT_EQ(plain[1].invI1[0], 0.0);
     EXPECT_DOUBLE_EQ(plain[1].invmass, 1 / 2.5);
