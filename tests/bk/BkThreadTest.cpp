@@ -1,0 +1,155 @@
+#include "Bk/BkMutexScopedLock.h"
+#include "Bk/BkThread.h"
+#include "ThreadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <errno.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace Bk;
+using ThreadTest::Counter;
+
+namespace {
+
+// Signals a counter when it goes out of scope, also when a thread is cancelled
+// or exits: both unwind the thread's stack.
+struct BumpOnExit {
+    Counter* counter;
+    ~BumpOnExit() { counter->bump(); }
+};
+
+struct ThreadRecord {
+    Counter ended;
+    std::atomic<BkThread*> self{nullptr};
+    std::atomic<bool> passedExit{false};
+};
+
+void* recordAndExit(void* argument)
+{
+    ThreadRecord* record = static_cast<ThreadRecord*>(argument);
+    BumpOnExit bump{&record->ended};
+    record->self = BkThreadGetID();
+    BkThreadExit();
+    record->passedExit = true;
+    return nullptr;
+}
+
+void* sleepUntilCancelled(void* argument)
+{
+    ThreadRecord* record = static_cast<ThreadRecord*>(argument);
+    BumpOnExit bump{&record->ended};
+    record->self = BkThreadGetID();
+    for (int i = 0; i < 20000; ++i) {
+        BkThreadMicroSleep(1000);
+    }
+    record->passedExit = true;
+    return nullptr;
+}
+
+int tryLockElsewhere(BkThreadMutex* mutex)
+{
+    int result = -1;
+    std::thread other([&] {
+        result = BkThreadMutexTryLock(mutex);
+        if (result == 0) {
+            BkThreadMutexUnlock(mutex);
+        }
+    });
+    other.join();
+    return result;
+}
+
+} // namespace
+
+TEST(BkThread, ThreadsRunDetachedAndEndByExitOrCancellation)
+{
+    ThreadRecord exiting;
+    BkThread* thread = BkThreadCreate(&recordAndExit, &exiting);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_TRUE(exiting.ended.awaitAtLeast(1));
+    EXPECT_EQ(thread, exiting.self.load());
+    EXPECT_NE(BkThreadGetID(), thread);
+    EXPECT_FALSE(exiting.passedExit);
+
+    ThreadRecord sleeping;
+    thread = BkThreadCreate(&sleepUntilCancelled, &sleeping);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_TRUE(ThreadTest::eventually([&] { return sleeping.self.load() != nullptr; }));
+    BkThreadKill(thread);
+    ASSERT_TRUE(sleeping.ended.awaitAtLeast(1));
+    EXPECT_FALSE(sleeping.passedExit);
+
+    EXPECT_EQ(nullptr, BkThreadCreate(nullptr, nullptr));
+}
+
+TEST(BkThread, CPUCountIsTheSystemsOnlineProcessors)
+{
+    EXPECT_EQ(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)), BkThreadGetCPUCount());
+    EXPECT_EQ(BkThreadGetCPUCount(), BkThreadGetCPUCount());
+}
+
+TEST(BkThreadMutex, IsRecursiveAndNeedsAnUnlockPerLock)
+{
+    BkThreadMutex* mutex = BkThreadMutexCreate();
+    ASSERT_NE(nullptr, mutex);
+    EXPECT_EQ(0, BkThreadMutexLock(mutex));
+    EXPECT_EQ(0, BkThreadMutexTryLock(mutex));
+    EXPECT_EQ(EBUSY, tryLockElsewhere(mutex));
+    EXPECT_EQ(0, BkThreadMutexUnlock(mutex));
+    EXPECT_EQ(EBUSY, tryLockElsewhere(mutex));
+    EXPECT_EQ(0, BkThreadMutexUnlock(mutex));
+    EXPECT_EQ(0, tryLockElsewhere(mutex));
+    BkThreadMutexDestroy(mutex);
+}
+
+TEST(BkMutex, IsPlainAndExcludesEvenItsHolder)
+{
+    BkMutex* mutex = BkMutexCreate();
+    ASSERT_NE(nullptr, mutex);
+    EXPECT_EQ(0, BkMutexTryLock(mutex));
+    EXPECT_EQ(EBUSY, BkMutexTryLock(mutex));
+    EXPECT_EQ(0, BkMutexUnlock(mutex));
+    EXPECT_EQ(0, BkMutexLock(mutex));
+    EXPECT_EQ(0, BkMutexUnlock(mutex));
+    BkMutexDestroy(mutex);
+}
+
+TEST(BkMutexScopedLock, HoldsTheMutexForItsScopeAndAcceptsNull)
+{
+    BkThreadMutex* mutex = BkThreadMutexCreate();
+    {
+        BkMutexScopedLock lock(mutex);
+        EXPECT_EQ(EBUSY, tryLockElsewhere(mutex));
+    }
+    EXPECT_EQ(0, tryLockElsewhere(mutex));
+    { BkMutexScopedLock nothing(nullptr); }
+    BkThreadMutexDestroy(mutex);
+}
+
+TEST(BkConditionVariable, SignalWakesAWaiter)
+{
+    BkMutex* mutex = BkMutexCreate();
+    BkConditionVariable* cond = BkConditionVariableCreate();
+    ASSERT_NE(nullptr, cond);
+    bool ready = false;
+    std::atomic<bool> woke(false);
+    std::thread waiter([&] {
+        BkMutexLock(mutex);
+        while (!ready) {
+            BkConditionVariableWait(cond, mutex);
+        }
+        BkMutexUnlock(mutex);
+        woke = true;
+    });
+    BkMutexLock(mutex);
+    ready = true;
+    BkConditionVariableSignal(cond);
+    BkMutexUnlock(mutex);
+    waiter.join();
+    EXPECT_TRUE(woke);
+    BkConditionVariableDestroy(cond);
+    BkMutexDestroy(mutex);
+}
