@@ -105,8 +105,10 @@ TEST(BkSmartThread, StartOnARunningThreadStartsNoSecondOne)
     thread->stop();
     EXPECT_EQ(BkIThread::kStopped, thread->getThreadState());
     EXPECT_EQ(nullptr, thread->getThreadId());
-    std::lock_guard<std::mutex> lock(thread->mThreadsMutex);
-    EXPECT_EQ(std::set<BkThread*>{id}, thread->mThreads);
+    {
+        std::lock_guard<std::mutex> lock(thread->mThreadsMutex);
+        EXPECT_EQ(std::set<BkThread*>{id}, thread->mThreads);
+    }
     EXPECT_TRUE(thread->mRanOnItself);
     thread->destroy();
 }
@@ -167,14 +169,18 @@ TEST(BkSmartThread, AnExceptionFromAStepIsReportedAndEndsTheThread)
 }
 
 namespace {
-class EndlessThread : public BkSmartThread {
+// Each step sleeps long, so that the object is deleted (and the process ends)
+// while the thread is inside its first step.
+class SlowThread : public BkSmartThread {
 public:
-    ~EndlessThread() override {}
+    ~SlowThread() override {}
+    std::atomic<bool> mStepping{false};
 
 protected:
     bool runStep() override
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mStepping = true;
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         return true;
     }
 };
@@ -185,8 +191,11 @@ TEST(BkSmartThreadDeathTest, DeletingARunningThreadIsFatal)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            EndlessThread* thread = new EndlessThread();
+            SlowThread* thread = new SlowThread();
             thread->start();
+            while (!thread->mStepping) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             delete thread;
         },
         testing::ExitedWithCode(1), "Cannot delete a SmartThread derived class while the thread is still running");
