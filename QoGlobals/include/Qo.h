@@ -1,7 +1,7 @@
 #ifndef QO_H
 #define QO_H
 
-/// The base library: types, the memory table, messages, pools and scratch containers.
+/// The base library: types, memory table, messages, pools, scratch containers, math and threads.
 
 #include "QoTypes.h"
 #include "QoMemoryAPI.h"
@@ -11,5 +11,8 @@
 #include "QoArray.h"
 #include "QoHash.h"
 #include "ZelAssocArray.h"
+#include "QoMath.h"
+#include "QoMathFn.h"
+#include "QoThread.h"
 
 #endif
