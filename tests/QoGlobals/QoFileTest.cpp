@@ -159,6 +159,7 @@ TEST_F(QoFile, SearchFindsAFileUnderAnAddedDirectory)
     ASSERT_EQ(mkdir((mRoot + "/extra").c_str(), 0755), 0);
     writeText(mRoot + "/extra/x.bin", "0123456789");
     QoFileSearchPathAdd((mRoot + "/extra").c_str());
+    MessageCapture capture;
     int size = 0;
     QoU8* data = QoLoadWholeFileWithSearch("x.bin", &size);
     ASSERT_NE(data, nullptr);
