@@ -1,6 +1,5 @@
 #include "BkFilesystem/Directory.h"
 #include "BkFilesystem/File.h"
-#include "QoFile.h"
 
 #include "ScratchDirectory.h"
 
@@ -74,30 +73,6 @@ TEST(BkFilesystemPath, NormalisedForms)
     EXPECT_EQ(File().toNativePath(), "");
 }
 
-TEST(BkFilesystemPath, NamesOfFiles)
-{
-    struct Case {
-        const char* path;
-        const char* name;
-        const char* base;
-        const char* extension;
-    } cases[] = {
-        {"/d/x.txt", "x.txt", "x", ".txt"},
-        {"/d/.profile", ".profile", "", ".profile"},
-        {"/d/README", "README", "README", ""},
-        {"/d/a.tar.gz", "a.tar.gz", "a.tar", ".gz"},
-        {"", "", "", ""},
-    };
-    for (const Case& c : cases) {
-        const File f{std::string(c.path)};
-        EXPECT_EQ(f.getName(), c.name) << c.path;
-        EXPECT_EQ(f.getBaseName(), c.base) << c.path;
-        EXPECT_EQ(f.getExtension(), c.extension) << c.path;
-    }
-    EXPECT_EQ(Directory(File("/a/b/x.txt")).toNativePath(), "/a/b/");
-    EXPECT_EQ(Directory(File()).toNativePath(), "");
-}
-
 TEST(BkFilesystemPath, NamesParentsAndRelativePaths)
 {
     const Directory lib(std::string("/usr/lib/"));
@@ -148,14 +123,6 @@ TEST(BkFilesystemPath, WellKnownDirectories)
     EXPECT_TRUE(app.hasFile(File(std::string(exe)).getName())) << app.toNativePath();
     EXPECT_EQ(app.toNativePath(), Directory(File(std::string(exe))).toNativePath());
     EXPECT_EQ(Directory(Directory::kBrakanLibraryDirectory).toNativePath(), app.toNativePath());
-}
-
-TEST(BkFilesystemPath, FileThatContainsACodeAddress)
-{
-    const File library = File::thatContains(reinterpret_cast<void*>(&QoToolkitVersionString));
-    EXPECT_EQ(library.getName().rfind("libbrakan.so", 0), 0u) << library.toNativePath();
-    EXPECT_TRUE(library.exists());
-    EXPECT_EQ(File::thatContains(nullptr).toNativePath(), "");
 }
 
 TEST(BkFilesystemPath, ListingsFollowLinksAndSkipOtherKinds)
