@@ -228,14 +228,20 @@ TEST_F(QoFile, WholeFileSaveAndLoad)
     EXPECT_EQ(size, -1);
 }
 
-TEST_F(QoFile, SaveThatCannotOpenWarns)
+TEST_F(QoFile, SaveFailuresWarn)
 {
-    MessageCapture capture;
-    const QoU8 bytes[1] = {7};
-    QoSaveWholeFile("no/such/dir/x.bin", bytes, 1);
-    ASSERT_EQ(sMessages.size(), 2u);
-    EXPECT_EQ(sMessages[1].level, 0);
-    EXPECT_NE(sMessages[1].text.find("no/such/dir/x.bin"), std::string::npos);
+    // A file that cannot be opened, and one that takes no bytes (a full device).
+    for (const char* name : {"no/such/dir/x.bin", "/dev/full"}) {
+        if (access(name, F_OK) != 0 && name[0] == '/') {
+            continue;
+        }
+        MessageCapture capture;
+        const QoU8 bytes[1] = {7};
+        QoSaveWholeFile(name, bytes, 1);
+        ASSERT_EQ(sMessages.size(), 2u) << name;
+        EXPECT_EQ(sMessages[1].level, 0);
+        EXPECT_NE(sMessages[1].text.find(name), std::string::npos) << sMessages[1].text;
+    }
 }
 
 TEST_F(QoFile, StreamModes)

@@ -52,7 +52,7 @@ public:
     std::string toUniversalPath() const;
     /// The rest of this path after directory's path when this path begins with it (empty when
     /// they are equal); otherwise this path whole. native makes no difference on this platform.
-    std::string relativeTo(const Directory& directory, bool native = true) const;
+    std::string relativeTo(const Directory& directory, bool native) const;
 
     /// True when anything exists at the path.
     bool exists() const;

@@ -14,6 +14,9 @@ struct DirectoryImpl {
     std::string mCanonicalPath;
 };
 
+const char Directory::SEPARATOR_NATIVE;
+const char Directory::SEPARATOR_UNIVERSAL;
+
 namespace {
 
 const std::string& pathOf(const DirectoryImpl* impl)

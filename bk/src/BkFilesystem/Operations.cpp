@@ -134,8 +134,10 @@ bool create(const Directory& dir)
     if (dir.toNativePath().empty()) {
         return false;
     }
+    // A path without a slash (left relative by an unreadable working directory) is its own
+    // parent; climbing further would never end.
     const Directory parent = dir.parent();
-    if (!parent.exists() && !create(parent)) {
+    if (parent.toNativePath() != dir.toNativePath() && !parent.exists() && !create(parent)) {
         return false;
     }
     mkdir(dir.toNativePath().c_str(), 0777);

@@ -87,10 +87,10 @@ TEST(BkFilesystemPath, NamesParentsAndRelativePaths)
     EXPECT_TRUE(Directory(std::string("/tmp/")).hasParent());
 
     const Directory abc(std::string("/a/b/c/"));
-    EXPECT_EQ(abc.relativeTo(Directory(std::string("/a/"))), "b/c/");
-    EXPECT_EQ(abc.relativeTo(Directory(std::string("/x/"))), "/a/b/c/");
+    EXPECT_EQ(abc.relativeTo(Directory(std::string("/a/")), true), "b/c/");
+    EXPECT_EQ(abc.relativeTo(Directory(std::string("/x/")), true), "/a/b/c/");
     EXPECT_EQ(abc.relativeTo(Directory(std::string("/b/")), false), "/a/b/c/");
-    EXPECT_EQ(abc.relativeTo(abc), "");
+    EXPECT_EQ(abc.relativeTo(abc, false), "");
 
     EXPECT_EQ(abc.directory("d/../e").toNativePath(), "/a/b/c/e/");
     EXPECT_EQ(abc.file("../f.txt").toNativePath(), "/a/b/f.txt");
