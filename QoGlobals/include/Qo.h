@@ -14,5 +14,7 @@
 #include "QoMath.h"
 #include "QoMathFn.h"
 #include "QoThread.h"
+#include "QoFile.h"
+#include "QoASEObject.h"
 
 #endif

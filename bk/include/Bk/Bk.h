@@ -20,5 +20,8 @@
 #include "Bk/BkSmartThread.h"
 #include "Bk/BkTimer.h"
 #include "Bk/BkThreadPool.h"
+#include "BkFilesystem/File.h"
+#include "BkFilesystem/Directory.h"
+#include "BkFilesystem/Operations.h"
 
 #endif
