@@ -58,7 +58,11 @@ public:
     void getDenseRep(QoReal* out);
 
 private:
-    QoReal* entry(int r, int c) const;
+    /// Storage of matrix entry (r, c).
+    QoReal* entry(int r, int c) const
+    {
+        return G + ((size_t)(r / 4) * (size_t)ldg + (size_t)(c / 4)) * 16 + (r % 4) * 4 + (c % 4);
+    }
 };
 
 /// In-place tiled Cholesky of the tile rows' envelopes; inv_d receives 1 / (L[i][i] + 1e-14).

@@ -23,11 +23,6 @@ void zeroTiles(QoReal* G, int ldg, int I, int J0, int J1)
 
 } // namespace
 
-QoReal* bvbCholRRT::entry(int r, int c) const
-{
-    return tileAt(G, ldg, r / 4, c / 4) + (r % 4) * 4 + (c % 4);
-}
-
 void bvbCholRRT::allocate(int size)
 {
     bk_sz = bk * bk;
