@@ -8,6 +8,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <type_traits>
+
 namespace Bk {
 
 class BkVector3 {
@@ -205,6 +207,8 @@ public:
 inline BkVector3 operator*(double s, const BkVector3& a) { return a * s; }
 
 static_assert(sizeof(BkVector3) == 3 * sizeof(double), "BkVector3 must be laid out as three reals");
+static_assert(std::is_trivially_copyable<BkVector3>::value, "BkVector3 must stay copyable as raw memory");
+
 
 } // namespace Bk
 
