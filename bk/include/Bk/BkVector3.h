@@ -138,8 +138,8 @@ public:
     }
     /// Removes from this its part along b.
     void orthogonalize(const BkVector3& b) { *this -= project(b); }
-    /// A unit vector perpendicular to this (to the smallest component's axis crossed with
-    /// this); the x axis for a zero vector.
+    /// A unit vector perpendicular to this: this crossed with the axis of its smallest
+    /// component, normalised; the x axis for a zero vector.
     BkVector3 getOrthogonal() const
     {
         const double ax = fabs(v[0]), ay = fabs(v[1]), az = fabs(v[2]);
