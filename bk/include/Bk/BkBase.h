@@ -42,6 +42,9 @@ public:
         virtual void notify(int event, BkBase* object) = 0;
     };
 
+    /// Takes the next creation index; when a current frame exists, reports itself
+    /// to it and then tells the constructor subscriber (which sees a plain BkBase,
+    /// as the derived parts are not made yet).
     BkBase();
 
     virtual bool isOfClassType(int inType) const;
