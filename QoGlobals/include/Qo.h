@@ -14,6 +14,7 @@
 #include "QoMath.h"
 #include "QoMathFn.h"
 #include "QoThread.h"
+#include "QoColor.h"
 #include "QoFile.h"
 #include "QoASEObject.h"
 
