@@ -96,7 +96,8 @@ void QodsConstraintsResize(QodsConstraints* c, int maxConstraints, int maxBodies
 void QodsConstraintsNewResize(QodsConstraints* c, int maxConstraints, int maxBodies, int maxRows, QoMemoryPool* pool);
 /// Frees the arrays made by Resize (the record stays, emptied); nothing when Jtype is null.
 void QodsConstraintsDestroy(QodsConstraints* c, QoMemoryAPIStruct* mem);
-/// Clears the counts and, for the given rows, constraints and bodies, the rows, blocks and body lists.
+/// Clears the counts and, for the given rows, constraints and bodies (cut to the
+/// capacities), the rows, blocks and body lists; friction coefficients become NaN.
 void QodsConstraintsReset(QodsConstraints* c, int nrows, int nConstraints, int nBodies);
 /// Sets the body-to-index map used by the pushes.
 void QodsConstraintsSetIndices(QodsConstraints* c, ZelAssocArray* a);
