@@ -1,19 +1,9 @@
 #ifndef QODC_QUATERNION_H
 #define QODC_QUATERNION_H
 
-// Quaternion helpers of the row builders (w, x, y, z; Hamilton products), and the
-// three-vector helpers they lean on.
+// Quaternion helpers of the row builders (w, x, y, z; Hamilton products).
 
 #include "QoTypes.h"
-
-inline QoReal QodDot3(const QoReal* a, const QoReal* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-inline void QodCross3(QoReal* r, const QoReal* a, const QoReal* b)
-{
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 /// r = a b; r may alias a or b.
 inline void QodcQuatMultiply(QoReal* r, const QoReal* a, const QoReal* b)

@@ -1,5 +1,8 @@
 #include "QodcRowPrimitives.h"
 
+#include "QoMath.h"
+#include "QodBaseConstraint.h"
+#include "QodVectorOps.h"
 #include "QodcConstraintRowFlags.h"
 #include "QodcQuaternion.h"
 
@@ -47,6 +50,27 @@ void writeAngularRow(QodsGBlock* G, int row, const QoReal* a0, const QoReal* a1)
         G[0][row][3 + k] = a0[k];
         G[1][row][3 + k] = a1[k];
     }
+}
+
+void clearRow(QodsInputRowFactors* f, QodsGBlock* G, int row)
+{
+    f->phi[row] = f->v0[row] = f->lower[row] = f->upper[row] = f->xepsilon[row] = f->xgamma[row] = 0.0;
+    f->flags[row] = 0;
+    memset(G[0][row], 0, sizeof(QodsGRow));
+    memset(G[1][row], 0, sizeof(QodsGRow));
+}
+
+void moveRow(QodsInputRowFactors* f, QodsGBlock* G, int to, int from)
+{
+    f->phi[to] = f->phi[from];
+    f->v0[to] = f->v0[from];
+    f->lower[to] = f->lower[from];
+    f->upper[to] = f->upper[from];
+    f->xepsilon[to] = f->xepsilon[from];
+    f->xgamma[to] = f->xgamma[from];
+    f->flags[to] = f->flags[from];
+    memcpy(G[0][to], G[0][from], sizeof(QodsGRow));
+    memcpy(G[1][to], G[1][from], sizeof(QodsGRow));
 }
 
 } // namespace
@@ -221,4 +245,43 @@ int QodcSetSphericalLock(QodsInputRowFactors* f, QodsGBlock* G, int row, QoReal*
         setRowKind(f, r, kQodcAngular | kQodcPosition);
     }
     return 3;
+}
+
+int QodcGetConstraintFastSpinBodyID(const QodcConstraintHeader* constraint)
+{
+    for (int k = 0; k < 2; ++k) {
+        if (constraint->b[k] && (constraint->b[k]->flags & kQodsBodyFlagUseFastSpin)) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+int QodcAdd2AxesOrientationRows(QodcConstraintHeader* head, QodsInputRowFactors* f, QodsGBlock* G, int row,
+                                const QoMatrix4* w)
+{
+    const int fast = QodcGetConstraintFastSpinBodyID(head);
+    if (fast == 0) {
+        QodcSetDot1Constraint(f, G, row, w[0][0], w[1][1], 1);
+        QodcSetDot1Constraint(f, G, row + 1, w[0][0], w[1][2], 1);
+        return 2;
+    }
+    if (fast == 1) {
+        QodcSetDot1Constraint(f, G, row, w[0][1], w[1][0], 1);
+        QodcSetDot1Constraint(f, G, row + 1, w[0][2], w[1][0], 1);
+        return 2;
+    }
+    // Without fast spin the quaternion error is better conditioned: lock the relative
+    // orientation and keep only its rows about y and z, freeing the turn about x.
+    const int use_q[2] = {1, 1};
+    QoVector4 qatt[2];
+    QoQuaternionFromTM(qatt[0], head->ref[0]);
+    QoQuaternionFromTM(qatt[1], head->ref[1]);
+    const QoVector4 identity = {1.0, 0.0, 0.0, 0.0};
+    const QoVector3 still = {0.0, 0.0, 0.0};
+    QodcSetSphericalLock(f, G, row, head->velocity, use_q, qatt, head->q, identity, still, nullptr);
+    moveRow(f, G, row, row + 1);
+    moveRow(f, G, row + 1, row + 2);
+    clearRow(f, G, row + 2);
+    return 2;
 }

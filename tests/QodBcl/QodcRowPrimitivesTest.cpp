@@ -1,7 +1,9 @@
 #include "QodcRowPrimitives.h"
 
+#include "QoMath.h"
 #include "QodcConstraintRowFlags.h"
 #include "RowTestSupport.h"
+#include "QodcBuilderFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ struct Frames {
     explicit Frames(const TwoBodyPose& pose) { pose.frames(W, p, d01); }
 };
 
-QoReal dot(const QoReal* a, const QoReal* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+QoReal dot3(const QoReal* a, const QoReal* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 QoReal gVelocity[2][8];
 
@@ -30,7 +32,7 @@ void writeLock(const TwoBodyPose& pose, RowBuffer& b, bool body1)
     QoReal* Q0[2] = {const_cast<QoReal*>(pose.qb[0]), body1 ? const_cast<QoReal*>(pose.qb[1]) : nullptr};
     QoReal* velocity[2] = {gVelocity[0], body1 ? gVelocity[1] : nullptr};
     const QoVector4 qr0 = {0.9, 0.1, -0.3, 0.2};
-    const QoReal n = sqrt(dot(qr0 + 1, qr0 + 1) + qr0[0] * qr0[0]);
+    const QoReal n = sqrt(dot3(qr0 + 1, qr0 + 1) + qr0[0] * qr0[0]);
     const QoVector4 target = {qr0[0] / n, qr0[1] / n, qr0[2] / n, qr0[3] / n};
     const QoVector3 omega0 = {0.0, 0.0, 0.0};
     QodcSetSphericalLock(&b.f, b.blocks, 0, velocity, use_q, pose.qa, Q0, target, omega0, nullptr);
@@ -89,7 +91,7 @@ std::vector<PrimitiveCase> primitiveCases()
                      [](const TwoBodyPose& pose) {
                          // The relative angular velocity about the axis.
                          Frames fr(pose);
-                         return dot(pose.w[0], fr.W[0][0]) - dot(pose.w[1], fr.W[0][0]);
+                         return dot3(pose.w[0], fr.W[0][0]) - dot3(pose.w[1], fr.W[0][0]);
                      }});
     for (int ref = 0; ref < 2; ++ref) {
         cases.push_back({ref ? "Dot1Angle on body 1" : "Dot1Angle on body 0", 1, 12,
@@ -101,7 +103,7 @@ std::vector<PrimitiveCase> primitiveCases()
                          [ref](const TwoBodyPose& pose, int) {
                              // Minus the angle of d01 in the plane of the reference frame's z and y.
                              Frames fr(pose);
-                             return -atan2(dot(fr.W[ref][1], fr.d01), dot(fr.W[ref][2], fr.d01));
+                             return -atan2(dot3(fr.W[ref][1], fr.d01), dot3(fr.W[ref][2], fr.d01));
                          },
                          {}});
     }
@@ -109,6 +111,22 @@ std::vector<PrimitiveCase> primitiveCases()
                      [](const TwoBodyPose& pose, RowBuffer& b) { writeLock(pose, b, true); }, {}, {}});
     cases.push_back({"Spherical lock without body 1", 3, 12,
                      [](const TwoBodyPose& pose, RowBuffer& b) { writeLock(pose, b, false); }, {}, {}});
+    for (int fast = -1; fast < 2; ++fast) {
+        cases.push_back({fast < 0 ? "Two axes from the orientation error" : fast ? "Two axes, body 1 spins fast"
+                                                                                : "Two axes, body 0 spins fast",
+                         2, 12,
+                         [fast](const TwoBodyPose& pose, RowBuffer& b) {
+                             PoseConstraint pc(pose);
+                             QodsBody spinning{};
+                             spinning.flags = kQodsBodyFlagUseFastSpin;
+                             if (fast >= 0) {
+                                 pc.head()->b[fast] = &spinning;
+                             }
+                             Frames fr(pose);
+                             QodcAdd2AxesOrientationRows(pc.head(), &b.f, b.blocks, 0, fr.W);
+                         },
+                         {}, {}});
+    }
     return cases;
 }
 
@@ -233,6 +251,76 @@ TEST(QodcRowPrimitives, SphericalLockTargetVelocityIsTheRelativeSpin)
     QodcSetSphericalLock(&b.f, b.blocks, 0, velocity, use_q, qatt, nullptr, qr0, omega0, nullptr);
     for (int i = 0; i < 3; ++i) {
         EXPECT_DOUBLE_EQ(b.v0[i], omega0[i]);
+    }
+}
+
+TEST(QodcRowPrimitives, TwoAxesRowsChooseByFastSpin)
+{
+    TwoBodyPose pose;
+    std::mt19937 rng(11);
+    pose.randomise(rng);
+    Frames fr(pose);
+    PoseConstraint pc(pose);
+    QodsBody spinning{};
+    spinning.flags = kQodsBodyFlagUseFastSpin;
+    EXPECT_EQ(QodcGetConstraintFastSpinBodyID(pc.head()), -1);
+
+    // Without fast spin: the y and z rows of the orientation lock; the third row is cleared.
+    RowBuffer lock, quat;
+    EXPECT_EQ(QodcAdd2AxesOrientationRows(pc.head(), &quat.f, quat.blocks, 0, fr.W), 2);
+    const int use_q[2] = {1, 1};
+    QoVector4 qatt[2] = {{0}, {0}};
+    QoQuaternionFromTM(qatt[0], pc.head()->ref[0]);
+    QoQuaternionFromTM(qatt[1], pc.head()->ref[1]);
+    const QoVector4 identity = {1, 0, 0, 0};
+    const QoVector3 still = {0, 0, 0};
+    QodcSetSphericalLock(&lock.f, lock.blocks, 0, pc.head()->velocity, use_q, qatt, pc.head()->q, identity, still,
+                         nullptr);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(quat.phi[r], lock.phi[r + 1]);
+        EXPECT_EQ(quat.g[0][r][4], lock.g[0][r + 1][4]);
+    }
+    EXPECT_EQ(quat.phi[2], 0.0);
+    EXPECT_EQ(quat.flags[2], 0);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(quat.g[0][2][i], 0.0);
+        EXPECT_EQ(quat.g[1][2][i], 0.0);
+    }
+
+    // Body 1 spinning fast (body 0 not): y0 and z0 kept perpendicular to x1.
+    pc.head()->b[1] = &spinning;
+    EXPECT_EQ(QodcGetConstraintFastSpinBodyID(pc.head()), 1);
+    RowBuffer dot;
+    QodcAdd2AxesOrientationRows(pc.head(), &dot.f, dot.blocks, 0, fr.W);
+    EXPECT_DOUBLE_EQ(dot.phi[0], dot3(fr.W[0][1], fr.W[1][0]));
+    EXPECT_DOUBLE_EQ(dot.phi[1], dot3(fr.W[0][2], fr.W[1][0]));
+    pc.head()->b[0] = &spinning;
+    EXPECT_EQ(QodcGetConstraintFastSpinBodyID(pc.head()), 0);
+}
+
+// The builder's world frames are the attachment frames carried by the bodies.
+TEST(QodcBuilderFrame, WorldFramesFollowTheBodies)
+{
+    std::mt19937 rng(5);
+    TwoBodyPose pose;
+    pose.randomise(rng);
+    Frames expected(pose);
+    PoseConstraint pc(pose);
+    pc.head()->r[1] = nullptr; // body 1 absent: its frame is the stored one, in the world
+    QoMatrix4 W[6];
+    QoVector3 p[6];
+    QoReal d01[3];
+    QodcComputeWorldFrames(pc.head(), W, p, d01);
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_NEAR(W[0][i][j], expected.W[0][i][j], 1e-12);
+            EXPECT_EQ(W[1][i][j], pc.head()->ref[1][i][j]);
+        }
+    }
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(p[0][j], expected.p[0][j], 1e-12);
+        EXPECT_EQ(p[1][j], pc.head()->ref[1][3][j]);
+        EXPECT_NEAR(d01[j], W[0][3][j] - W[1][3][j], 1e-15);
     }
 }
 

@@ -3,6 +3,7 @@
 
 // Row-cursor storage and rigid poses for the row-builder tests.
 
+#include "QodBaseConstraint.h"
 #include "QodsInputRowFactors.h"
 
 #include <math.h>
@@ -153,6 +154,47 @@ struct TwoBodyPose {
         }
         return s;
     }
+};
+
+// Transform of an orientation and an origin: rows 0 to 2 the turned axes, row 3 the origin.
+inline void poseTM(QoMatrix4 m, const QoReal* q, const QoReal* origin)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QoReal e[3] = {i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0};
+        quatRotate(m[i], q, e);
+        m[i][3] = 0.0;
+        m[3][i] = origin[i];
+    }
+    m[3][3] = 1.0;
+}
+
+// A two-body constraint record whose row header reaches the bodies of a pose: the
+// attachment frames, transforms, quaternions and velocities.
+struct PoseConstraint {
+    QodBaseConstraint c{};
+    QoMatrix4 tm[2];
+    QoVector4 q[2];
+    QoReal velocity[2][8];
+
+    explicit PoseConstraint(const TwoBodyPose& pose)
+    {
+        QodcConstraintHeader& h = c.bclH;
+        h.n_bodies = 2;
+        for (int k = 0; k < 2; ++k) {
+            poseTM(h.ref[k], pose.qa[k], pose.a[k]);
+            poseTM(tm[k], pose.qb[k], pose.c[k]);
+            memcpy(q[k], pose.qb[k], sizeof(QoVector4));
+            for (int i = 0; i < 3; ++i) {
+                velocity[k][i] = pose.v[k][i];
+                velocity[k][4 + i] = pose.w[k][i];
+            }
+            velocity[k][3] = velocity[k][7] = 0.0;
+            h.r[k] = tm[k];
+            h.q[k] = q[k];
+            h.velocity[k] = velocity[k];
+        }
+    }
+    QodcConstraintHeader* head() { return &c.bclH; }
 };
 
 #endif
