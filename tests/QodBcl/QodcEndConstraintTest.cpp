@@ -44,9 +44,7 @@ protected:
 
 TEST_F(QodcEndConstraintTest, RowsGetRelaxationDefaultsAndMinimumSoftness)
 {
-    std::mt19937 rng(1);
-    TwoBodyPose pose;
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(1);
     PoseConstraint pc(pose);
     QodcConstraintHeader* h = pc.head();
     h->b[0] = &bodies[0];
@@ -111,9 +109,7 @@ TEST_F(QodcEndConstraintTest, RowsGetRelaxationDefaultsAndMinimumSoftness)
 
 TEST_F(QodcEndConstraintTest, KinematicBodyMotionBecomesTheTargetVelocity)
 {
-    std::mt19937 rng(2);
-    TwoBodyPose pose;
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(2);
     PoseConstraint pc(pose);
     QodcConstraintHeader* h = pc.head();
     h->b[0] = &bodies[0]; // body 1 is kinematic: a transform and a velocity, no solver body
@@ -147,9 +143,7 @@ TEST_F(QodcEndConstraintTest, KinematicBodyMotionBecomesTheTargetVelocity)
 
 TEST_F(QodcEndConstraintTest, StrongestBodyIsTreatedAsKinematic)
 {
-    std::mt19937 rng(4);
-    TwoBodyPose pose;
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(4);
     PoseConstraint pc(pose);
     QodcConstraintHeader* h = pc.head();
     QodBody strong{};
@@ -176,9 +170,7 @@ TEST_F(QodcEndConstraintTest, StrongestBodyIsTreatedAsKinematic)
 
 TEST_F(QodcEndConstraintTest, NothingIsPushedWithoutRowsOrWhenMarked)
 {
-    std::mt19937 rng(6);
-    TwoBodyPose pose;
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(6);
     PoseConstraint pc(pose);
     QodcConstraintHeader* h = pc.head();
     h->b[0] = &bodies[0];

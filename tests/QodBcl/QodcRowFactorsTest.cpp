@@ -260,9 +260,7 @@ TEST(QodcRowFactors, MeasuredVelocitiesAreTheRatesOfTheCoordinates)
 {
     // A hinge-like pose: both bodies turn about the world z axis only, so the limit
     // axis z is shared and the measured rates are exact.
-    std::mt19937 rng(3);
-    TwoBodyPose pose;
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(3);
     for (int k = 0; k < 2; ++k) {
         const QoReal t = 0.4 + k;
         const QoVector4 qz = {cos(t), 0.0, 0.0, sin(t)};
@@ -340,9 +338,7 @@ TEST(QodcRowFactors, StaticFrictionScaleAppliesOnlyAfterAStepThatHeld)
 
 TEST(QodcRowFactors, FrictionRowsForActiveRecordsOnly)
 {
-    std::mt19937 rng(9);
-    TwoBodyPose pose;
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(9);
     PoseConstraint pc(pose);
     QodcConstraintHeader* h = pc.head();
     h->friction[1].setEnabled(true);

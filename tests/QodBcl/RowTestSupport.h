@@ -156,6 +156,15 @@ struct TwoBodyPose {
     }
 };
 
+// A seeded random pose.
+inline TwoBodyPose randomPose(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    TwoBodyPose pose;
+    pose.randomise(rng);
+    return pose;
+}
+
 // Transform of an orientation and an origin: rows 0 to 2 the turned axes, row 3 the origin.
 inline void poseTM(QoMatrix4 m, const QoReal* q, const QoReal* origin)
 {
