@@ -86,7 +86,7 @@ TEST_F(QodcEndConstraintTest, RowsGetRelaxationDefaultsAndMinimumSoftness)
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(store->lower[i], -5.0);
         EXPECT_EQ(store->upper[i], 7.0);
-        EXPECT_EQ(QodConstraintComplianceOverride(&pc.c, i), 1) << i;
+        EXPECT_EQ(QodConstraintComplianceOverride(pc.base(), i), 1) << i;
     }
     // A default row takes the step's softness, which is no override.
     EXPECT_EQ(store->xepsilon[2], params.diag[0]);

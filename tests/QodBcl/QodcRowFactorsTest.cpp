@@ -299,7 +299,51 @@ TEST(QodcRowFactors, MeasuredVelocitiesAreTheRatesOfTheCoordinates)
         QodcLimit l = lin, a = ang;
         EXPECT_NEAR(QodcConstraintGetLimitLinearPosition(pc.head(), &l), lin.position, 1e-12);
         EXPECT_NEAR(QodcConstraintGetLimitRotationalPosition(pc.head(), &a), ang.position, 1e-12);
+        QodcLimit* own = pc.limit();
+        own->coord = 2;
+        own->bodyRef = bodyRef;
+        EXPECT_NEAR(QodcConstraintLimitGetCurrentVelocity(pc.base(), 0), ang.velocity, 1e-12);
+        own->type = kQodLimitTypeLinear;
+        EXPECT_NEAR(QodcConstraintLimitGetCurrentVelocity(pc.base(), 0), lin.velocity, 1e-12);
+        EXPECT_EQ(QodcConstraintLimitGetCurrentVelocity(pc.base(), 1), 0.0) << "no such limit";
     }
+}
+
+TEST(QodcRowFactors, OrbitalVelocityIsTheRateOfTheOrbitalAngle)
+{
+    // Frame 0 is the world frame of a translating body; the separation stays in its
+    // y-z plane, where the orbital angle atan2(n.z0, n.y0) is measured.
+    TwoBodyPose pose = randomPose(8);
+    for (int k = 0; k < 2; ++k) {
+        pose.w[k][0] = pose.w[k][1] = pose.w[k][2] = 0.0;
+    }
+    const QoVector4 identity = {1, 0, 0, 0};
+    memcpy(pose.qb[0], identity, sizeof identity);
+    memcpy(pose.qa[0], identity, sizeof identity);
+    QoMatrix4 W[2];
+    QoVector3 p[2];
+    QoReal d01[3];
+    pose.frames(W, p, d01);
+    pose.c[0][0] -= d01[0];
+    pose.v[0][0] = pose.v[1][0];
+
+    auto angle = [](const TwoBodyPose& at) {
+        QoMatrix4 Wa[2];
+        QoVector3 pa[2];
+        QoReal d[3];
+        at.frames(Wa, pa, d);
+        const QoReal L = sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const QoReal n[3] = {d[0] / L, d[1] / L, d[2] / L};
+        return QodcUpdateRotationalPosition(0.0, n, Wa[0][1], Wa[0][2]);
+    };
+    PoseConstraint pc(pose);
+    pose.frames(W, p, d01);
+    const QoReal L = sqrt(d01[0] * d01[0] + d01[1] * d01[1] + d01[2] * d01[2]);
+    const QoReal n[3] = {d01[0] / L, d01[1] / L, d01[2] / L};
+    const QoReal h = 1e-6;
+    const QoReal rate = (angle(pose.advanced(h)) - angle(pose.advanced(-h))) / (2 * h);
+    EXPECT_NEAR(QodcGetBodiesRelOrbitalVelocityAbout(pc.head(), W[0][0], L, n), rate, 1e-7);
+    EXPECT_EQ(QodcGetBodiesRelOrbitalVelocityAbout(pc.head(), W[0][0], 1e-8, n), 0.0);
 }
 
 TEST(QodcRowFactors, StaticFrictionScaleAppliesOnlyAfterAStepThatHeld)
