@@ -56,6 +56,22 @@ TEST(QodcRowFactors, SoftnessFromComplianceDampingAndStep)
     }
 }
 
+TEST(QodcRowFactors, SpringWithoutStiffnessIsAPureDamper)
+{
+    // A compliance of DBL_MAX stands for no stiffness: the row keeps only its damping,
+    // softness 1 / (h d), and never turns into a NaN.
+    const QoReal h = 0.01;
+    const QodcConstraintParameters p = stepParameters(h);
+    RowBuffer b;
+    QodcSetRowFactorsToSpring(&b.f, &p, 0, DBL_MAX, 4.0, 0.5, -DBL_MAX, DBL_MAX);
+    EXPECT_DOUBLE_EQ(b.xepsilon[0], 1.0 / (h * 4.0));
+    EXPECT_NEAR(b.xgamma[0], 0.0, 1e-300);
+    QodcSetRowFactorsToSpring(&b.f, &p, 1, DBL_MAX, 0.0, 0.5, -DBL_MAX, DBL_MAX);
+    EXPECT_TRUE(isfinite(b.xepsilon[1]));
+    EXPECT_GT(b.xepsilon[1], 1e300);
+    EXPECT_TRUE(isfinite(b.xgamma[1]));
+}
+
 TEST(QodcRowFactors, StopIsPassedOnlyBeyondItsTolerance)
 {
     struct Case {
