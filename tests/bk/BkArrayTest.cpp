@@ -165,3 +165,20 @@ TEST(BkArrayDeathTest, IndexOutOfRangeEndsTheProcess)
     EXPECT_EXIT((void)a[1], testing::ExitedWithCode(1), "BkArray::isValidIndex : range error");
     EXPECT_EXIT((void)a.at(3), testing::ExitedWithCode(1), "BkArray::isValidIndex : range error");
 }
+
+TEST(BkArray, OverAlignedElementsStayAligned)
+{
+    struct alignas(64) Wide {
+        double value;
+        bool operator==(const Wide& other) const { return value == other.value; }
+    };
+    BkArray<Wide> a;
+    for (int i = 0; i < 9; ++i) {
+        a.push_back(Wide{static_cast<double>(i)});
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(a.begin()) % 64, 0u);
+    }
+    a.insert(a.begin(), 20, Wide{-1.0});
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a.begin()) % 64, 0u);
+    EXPECT_EQ(a.eraseAll(Wide{-1.0}), 20u);
+    EXPECT_EQ(a[8].value, 8.0);
+}
