@@ -14,6 +14,8 @@ typedef int QoBool;
 typedef int8_t QoI8;
 typedef int16_t QoI16;
 typedef int32_t QoI32;
+typedef uint8_t QoU8;
+typedef uint32_t QoU32;
 
 /// Three reals (x, y, z).
 typedef QoReal QoVector3[3];

@@ -5,6 +5,8 @@ namespace Bk {
 
 BkThreadPool::WorkUnit::WorkUnit() : mSemaphore(1) {}
 
+BkThreadPool::WorkUnit::WorkUnit(const WorkUnit&) : mSemaphore(1) {}
+
 BkThreadPool::WorkUnit::~WorkUnit() {}
 
 void BkThreadPool::WorkUnit::abort() {}

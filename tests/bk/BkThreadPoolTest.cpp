@@ -92,6 +92,36 @@ TEST(BkThreadPool, RunsEveryUnitExactlyOnceOnWorkersAndPublishesResults)
     EXPECT_LE(threads.size(), 4u);
 }
 
+// Units held by value in a growing array are copied as it grows: every copy is
+// an idle unit of its own, even when copied from a busy one.
+TEST(BkThreadPool, CopiedUnitsAreIdleUnitsOfTheirOwn)
+{
+    RecordingUnit busy;
+    busy.acquire();
+    RecordingUnit copy(busy);
+    copy.wait();
+    busy.doAbortAndRelease();
+    busy.wait();
+
+    std::unique_ptr<BkThreadPool> pool(new BkThreadPool(2));
+    Counter finished;
+    std::vector<RecordingUnit> units(1);
+    for (size_t grown = 2; grown <= 64; grown *= 2) {
+        units.resize(grown);
+    }
+    std::vector<BkThreadPool::WorkUnit*> batch;
+    for (RecordingUnit& unit : units) {
+        unit.mFinished = &finished;
+        batch.push_back(&unit);
+    }
+    pool->add(batch);
+    ASSERT_TRUE(finished.awaitAtLeast(64));
+    for (RecordingUnit& unit : units) {
+        unit.wait();
+        EXPECT_EQ(1, unit.mProcessed);
+    }
+}
+
 TEST(BkThreadPool, OneWorkerStartsUnitsInTheOrderAdded)
 {
     std::unique_ptr<BkThreadPool> pool(new BkThreadPool(1));

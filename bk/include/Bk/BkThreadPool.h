@@ -21,12 +21,15 @@ class BkThreadPool {
 public:
     /// The base of all work handed to the pool. A unit is idle (its semaphore at
     /// 1) until it is added, and idle again once it has been processed or aborted.
+    /// Units may be held by value in growable arrays: a copy is a new idle unit
+    /// with its own semaphore, and assignment leaves the target's semaphore alone.
+    /// Neither may be done to a unit that is queued or running.
     class WorkUnit {
     public:
         WorkUnit();
+        WorkUnit(const WorkUnit&);
+        WorkUnit& operator=(const WorkUnit&) { return *this; }
         virtual ~WorkUnit();
-        WorkUnit(const WorkUnit&) = delete;
-        WorkUnit& operator=(const WorkUnit&) = delete;
 
         /// Does the work, on a worker thread.
         virtual void process() = 0;
