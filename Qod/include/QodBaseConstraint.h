@@ -9,6 +9,7 @@
 #include "QoPool.h"
 #include "QoTypes.h"
 #include "QodPartitioner.h"
+#include "QodsConstraints.h"
 
 namespace Bk {
 class BkConstraint;
@@ -59,7 +60,8 @@ enum QodcJointType {
     QodcJointTypeCount = 32
 };
 
-/// Bits the solver writes back per row.
+/// Bits the solver writes back per row. The combinations kQodsConstraintForceLimitReachedUp (3)
+/// and kQodsConstraintForceLimitReachedDown (5) come with the row store (QodsConstraints.h).
 enum kQodsDynamicFlagsEnum {
     kQodsConstraintForceLimitReached = 1,
     kQodsConstraintForceLimitUp = 2,
@@ -67,8 +69,6 @@ enum kQodsDynamicFlagsEnum {
     kQodsConstraintOverride = 8,
     kQodsConstraintCompliance = 16,
     kQodsConstraintDamping = 32,
-    kQodsConstraintForceLimitReachedUp = 3,
-    kQodsConstraintForceLimitReachedDown = 5,
     kQodsConstraintOverrideCompliance = 24,
     kQodsConstraintOverrideDamping = 40
 };
