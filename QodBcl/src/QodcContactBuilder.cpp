@@ -223,7 +223,12 @@ int QodcAddContact(QodsConstraints* clist, void* constraint, const QodcConstrain
     k->tm0 = reinterpret_cast<QoMatrix4*>(h.r[0]);
     k->tm1 = reinterpret_cast<QoMatrix4*>(h.r[1]);
 
-    for (int i = 0; i < 6; ++i) {
+    // Only the rows this contact writes are touched: the store may hold no more.
+    int rowCount = 1;
+    for (int a = 0; a < Material::kFrictionAxisCount; ++a) {
+        rowCount += hasAxis(m, a) ? 1 : 0;
+    }
+    for (int i = 0; i < rowCount; ++i) {
         f->phi[i] = f->v0[i] = f->lower[i] = f->upper[i] = f->xepsilon[i] = f->xgamma[i] = 0;
         f->flags[i] = 0;
     }
