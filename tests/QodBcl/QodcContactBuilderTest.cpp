@@ -449,3 +449,20 @@ TEST_F(QodcContactBuilderTest, SlipVelocityAndRelativePositions)
     EXPECT_NEAR(k.posRel0[2], 0, 1e-14);
     EXPECT_EQ(memcmp(k.posRel1, cpos, sizeof cpos), 0);
 }
+
+TEST_F(QodcContactBuilderTest, ContactsFillAStoreToItsLastRow)
+{
+    // Twelve one-row contacts in a store of exactly twelve rows: the last one must not
+    // touch the rows past the store's end.
+    QodsConstraints* full = QodsConstraintsCreate(&QoMemoryAPI);
+    QodsConstraintsResize(full, 12, 2, 12, &QoMemoryAPI);
+    QodsConstraintsSetIndices(full, &map);
+    QodsConstraintsReset(full, 12, 12, 2);
+    ASSERT_EQ(full->max_constraint_rows, 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(QodcAddContact(full, &k.head, &params), 1);
+    }
+    EXPECT_EQ(full->n_constraint_rows, 12);
+    QodsConstraintsDestroy(full, &QoMemoryAPI);
+    QoMemoryAPI.destroy(full);
+}
