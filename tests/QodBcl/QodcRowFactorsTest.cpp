@@ -180,6 +180,39 @@ TEST(QodcRowFactors, MotorAtAnExceededStopGetsTheStopBoundOnItsSide)
     }
 }
 
+TEST(QodcRowFactors, DriverFollowsTheControlState)
+{
+    // Inside the stops (or with the stops off) the control decides the row.
+    const QodcConstraintParameters p = stepParameters(0.01);
+    struct Case {
+        int control;
+        QoBool limitsOn;
+        QoBool needsRow;
+        int flags;
+        QoReal v0;
+    } cases[] = {
+        {kQodConstraintControlFree, 1, 0, 0, 0.0},
+        {kQodConstraintControlFree, 0, 0, 0, 0.0},
+        {kQodConstraintControlLockActive, 0, 1, kQodcControlled, 0.25},
+        {kQodConstraintControlMotorActive, 1, 1, kQodcVelocity | kQodcControlled, -2.0},
+    };
+    for (const Case& k : cases) {
+        QodcLimit l = enforcedLimit(-1.0, 1.0, 0.0);
+        QodLimitActivateLimits(&l, k.limitsOn);
+        QodLimitSetLockParameters(&l, 0.5, -1.0, 1.0);
+        l.lock_velocity = 0.25;
+        QodLimitSetMotorParameters(&l, -2.0, -1.0, 1.0);
+        l.currentControlState = static_cast<QodConstraintControlStateEnum>(k.control);
+        QodcGetAxisOvershoot(&l);
+        EXPECT_EQ(QodcLimitUpdateControlState(&l), k.needsRow) << k.control;
+        RowBuffer b;
+        QodcLimitSetDriver(&b.f, &p, 2, &l);
+        EXPECT_EQ(l.lastStepRow, 2);
+        EXPECT_EQ(b.flags[2], k.flags) << k.control;
+        EXPECT_EQ(b.v0[2], k.v0) << k.control;
+    }
+}
+
 TEST(QodcRowFactors, MotorIsSlowedBeforeAStop)
 {
     const QodcConstraintParameters p = stepParameters(0.01);
