@@ -1,12 +1,17 @@
 #ifndef QOD_CONTACT_H
 #define QOD_CONTACT_H
-/// The contact record: a two-body constraint with a position, a normal, a penetration and
-/// its own contact material.
+/// The contact record, constraint kind 5: a non-penetration row between two bodies at one
+/// point, with friction and compliance taken from the contact's own contact material. The
+/// collision response creates contacts in a world, fills them each step, keeps them in
+/// singly linked lists per pair and destroys them when the pair separates; the rows are
+/// written by QodcAddContact. The material lives inside the pooled record: it is
+/// constructed when the contact is created and destroyed when the contact is destroyed.
 
 #include "Bk/BkContactMaterial.h"
 #include "QodKindRecord.h"
 
 struct QodBody;
+struct QodWorld;
 typedef QodBaseConstraint* QodContactID;
 #define QodContactInvalidID ((QodContactID)0)
 
@@ -22,8 +27,8 @@ struct QodcContact {
     QoReal surface;                   ///< scales the contact's compliance and damping
     QoReal slidingVelocityThreshold;  ///< sliding-velocity threshold of the builder
     QoVector3 direction;              ///< first friction direction, world
-    Bk::BkContactMaterial params;     ///< the contact's own contact material
-    const char* contactMaterialName;  ///< name of the source material
+    Bk::BkContactMaterial params;     ///< the contact's own contact material, owned
+    const char* contactMaterialName;  ///< name of the material params was copied from (points into it)
     double slip_displacement[2];      ///< integrated slip displacement along the friction directions
     int flags;                        ///< the response's match flags
     int groupIndex;                   ///< contact group, -1 for none
@@ -36,15 +41,61 @@ struct QodContact {
     QodContactID nextContact; ///< next contact of its list
 };
 
+// --- creation and destruction ---------------------------------------------------------
+
+/// A new, disabled contact from the world's pool (counted in the world) with its reset
+/// values and a default contact material; QodContactInvalidID when the pool gives none.
+QodContactID QodContactCreate(QodWorld* w);
+/// Disables an enabled contact and sets every field to its reset value, constructing a
+/// default contact material in params (not listed among the frame's live objects). Only
+/// for a new record: it does not destroy a previous material.
+void QodContactReset(QodContactID c);
+/// Destroys the contact's material, then returns the record to its world's pool.
+/// Nothing for a record already returned.
+void QodContactDestroy(QodContactID c);
+
+// --- position, normal and friction direction -------------------------------------------
+
 void QodContactSetPosition(QodContactID c, QoReal x, QoReal y, QoReal z);
 void QodContactGetPosition(QodContactID c, QoReal* p);
-/// Stored unchanged.
+/// Stored unchanged (not normalised).
 void QodContactSetNormal(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z);
 void QodContactGetNormal(QodContactID c, QoReal* n);
-/// Stores the first friction direction and makes the builder use it.
+/// Stores the first friction direction and makes the builder use it (kContactOptionUseDirection).
 void QodContactSetDirection(QodContactID c, QoReal x, QoReal y, QoReal z);
 void QodContactGetDirection(QodContactID c, QoReal* d);
+
+// --- depth, surface and parameters -------------------------------------------------------
+
+void QodContactSetPenetration(QodContactID c, QoReal v);
+QoReal QodContactGetPenetration(QodContactID c);
+/// The surface value that scales the contact's compliance and damping.
+void QodContactSetSurface(QodContactID c, QoReal v);
+QoReal QodContactGetSurface(QodContactID c);
+/// Copies every parameter of m into the contact's own material and keeps m's name.
+void QodContactSetParams(QodContactID c, Bk::BkContactMaterial* m);
+/// The contact's own material.
+Bk::BkContactMaterial* QodContactGetParams(QodContactID c);
+
+// --- bodies, weakness and groups -------------------------------------------------------
+
+/// Stores the two bodies, then sets their solver-body pointers; the attachment frames are not converted.
+void QodContactSetBodies(QodContactID c, QodBody* b0, QodBody* b1);
+/// Temporarily weak (cleared after the step) when weak is non-zero, else strong.
+void QodContactSetWeakContact(QodContactID c, QoBool weak);
+/// 1 while the contact is weak.
+QoBool QodContactGetWeakContact(QodContactID c);
+void QodContactSetGroupIndex(QodContactID c, int i);
+int QodContactGetGroupIndex(QodContactID c);
+
+// --- lists -------------------------------------------------------------------------------
+
 QodContactID QodContactGetNext(QodContactID c);
 void QodContactSetNext(QodContactID c, QodContactID n);
+/// Links n after c: n's next becomes c's next, then c's next becomes n.
+void QodContactInsertAfter(QodContactID c, QodContactID n);
+
+/// The relative sliding velocity along the contact's rows 0, 1 and 2.
+void QodContactGetSlipVelocity(QodContactID c, QoReal* v);
 
 #endif

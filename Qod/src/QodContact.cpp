@@ -1,36 +1,133 @@
 #include "QodContact.h"
 
+#include "Bk/BkFrame.h"
 #include "QodVectorOps.h"
+#include "QodWorld.h"
+#include "QodcContactBuilder.h"
+
+#include <new>
 
 static inline QodcContact& row(QodContactID c) { return ((QodContact*)c)->bclContact; }
 
-void QodContactSetPosition(QodContactID c, QoReal x, QoReal y, QoReal z) {
-    QoReal* p = row(c).cpos;
-    p[0] = x;
-    p[1] = y;
-    p[2] = z;
+static void setVector(QoReal* v, QoReal x, QoReal y, QoReal z) {
+    v[0] = x;
+    v[1] = y;
+    v[2] = z;
 }
+
+// --- creation and destruction ---------------------------------------------------------
+
+QodContactID QodContactCreate(QodWorld* w) {
+    QodBaseConstraint* c = BaseConstraintCreate(w);
+    if (!c) return QodContactInvalidID;
+    QodcContact& k = row(c);
+    k.head.tag = QodcCONTACT;
+    k.head.max_rows = 6;
+    ((QodContact*)c)->nextContact = QodContactInvalidID;
+    c->head.iNumLimits = 0;
+    k.groupIndex = -1;
+    c->head.bclFunction = QodcAddContact;
+    k.tm0 = k.tm1 = nullptr;
+    k.originalBodies[0] = k.originalBodies[1] = nullptr;
+    c->head.setBodyFunc = BaseConstraintSetBodies;
+    c->head.setAxisFunc = QodContactSetNormal;
+    QodContactReset(c);
+    return c;
+}
+
+void QodContactReset(QodContactID c) {
+    if (QodConstraintIsEnabled(c)) QodConstraintDisable(c);
+    QodcContact& k = row(c);
+    setVector(k.cpos, 0, 0, 0);
+    setVector(k.posRel0, 0, 0, 0);
+    setVector(k.posRel1, 0, 0, 0);
+    setVector(k.normal, 0, 1, 0);
+    k.tm0 = k.tm1 = nullptr;
+    k.penetration = 0;
+    k.surface = 1;
+    k.slidingVelocityThreshold = 0;
+    setVector(k.direction, 1, 0, 0);
+    // The contact's private material is not one of the host's live objects: keep it out
+    // of the frame's list while it is made.
+    Bk::BkFrame* frame = Bk::BkFrame::instance();
+    const bool tracking = frame->getEnableMemoryTracking();
+    frame->setEnableMemoryTracking(false);
+    new (&k.params) Bk::BkContactMaterial();
+    frame->setEnableMemoryTracking(tracking);
+    k.contactMaterialName = nullptr;
+    k.slip_displacement[0] = k.slip_displacement[1] = 0;
+    k.flags = 0;
+    k.groupIndex = -1;
+    k.originalBodies[0] = k.originalBodies[1] = nullptr;
+    BaseConstraintReset(c);
+}
+
+void QodContactDestroy(QodContactID c) {
+    // A returned record no longer holds a material; destroying it twice would free the
+    // material twice.
+    if (!c || c->bclH.tag == -1) return;
+    row(c).params.~BkContactMaterial();
+    QodConstraintDestroy(c);
+}
+
+// --- position, normal and friction direction -------------------------------------------
+
+void QodContactSetPosition(QodContactID c, QoReal x, QoReal y, QoReal z) { setVector(row(c).cpos, x, y, z); }
 
 void QodContactGetPosition(QodContactID c, QoReal* p) { QodCopy3(p, row(c).cpos); }
 
-void QodContactSetNormal(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) {
-    QoReal* n = row(c).normal;
-    n[0] = x;
-    n[1] = y;
-    n[2] = z;
-}
+void QodContactSetNormal(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) { setVector(row(c).normal, x, y, z); }
 
 void QodContactGetNormal(QodContactID c, QoReal* n) { QodCopy3(n, row(c).normal); }
 
 void QodContactSetDirection(QodContactID c, QoReal x, QoReal y, QoReal z) {
-    QoReal* d = row(c).direction;
-    d[0] = x;
-    d[1] = y;
-    d[2] = z;
+    setVector(row(c).direction, x, y, z);
     row(c).params.addOptions(Bk::BkMaterialBase::kContactOptionUseDirection);
 }
 
 void QodContactGetDirection(QodContactID c, QoReal* d) { QodCopy3(d, row(c).direction); }
 
+// --- depth, surface and parameters -------------------------------------------------------
+
+void QodContactSetPenetration(QodContactID c, QoReal v) { row(c).penetration = v; }
+QoReal QodContactGetPenetration(QodContactID c) { return row(c).penetration; }
+void QodContactSetSurface(QodContactID c, QoReal v) { row(c).surface = v; }
+QoReal QodContactGetSurface(QodContactID c) { return row(c).surface; }
+
+void QodContactSetParams(QodContactID c, Bk::BkContactMaterial* m) {
+    row(c).params.copyAllInternal(*m);
+    row(c).contactMaterialName = m->getName();
+}
+
+Bk::BkContactMaterial* QodContactGetParams(QodContactID c) { return &row(c).params; }
+
+// --- bodies, weakness and groups -------------------------------------------------------
+
+void QodContactSetBodies(QodContactID c, QodBody* b0, QodBody* b1) {
+    // With the slots already holding the new bodies, setting them converts no frame and
+    // only refreshes the solver-body pointers.
+    c->head.body[0] = b0;
+    c->head.body[1] = b1;
+    c->head.setBodyFunc(c, b0, b1);
+}
+
+void QodContactSetWeakContact(QodContactID c, QoBool weak) {
+    QodConstraintSetWeak(c, weak ? kQodConstraintTemporaryWeak : kQodConstraintStrong);
+}
+
+QoBool QodContactGetWeakContact(QodContactID c) { return QodConstraintGetWeak(c) > 0; }
+
+void QodContactSetGroupIndex(QodContactID c, int i) { row(c).groupIndex = i; }
+int QodContactGetGroupIndex(QodContactID c) { return row(c).groupIndex; }
+
+// --- lists -------------------------------------------------------------------------------
+
 QodContactID QodContactGetNext(QodContactID c) { return ((QodContact*)c)->nextContact; }
 void QodContactSetNext(QodContactID c, QodContactID n) { ((QodContact*)c)->nextContact = n; }
+
+void QodContactInsertAfter(QodContactID c, QodContactID n) {
+    QodContactSetNext(n, QodContactGetNext(c));
+    QodContactSetNext(c, n);
+}
+
+void QodContactGetSlipVelocity(QodContactID c, QoReal* v) { QodcContactGetSlipVelocity(&c->bclH, v); }

@@ -1,18 +1,22 @@
 #ifndef BK_MATERIAL_BASE_H
 #define BK_MATERIAL_BASE_H
 
-#include <stdint.h>
+/// The contact parameters that a named material and a contact material share:
+/// restitution and its velocity threshold, compliance and damping of the contact,
+/// the adhesive force, contact options and, for each of five friction axes, a
+/// friction model with its force limit, coefficient, slip, slide and static-friction
+/// scale. The class keeps values only; every change made through a setter is
+/// announced to the derived class through updateValue(), called exactly once per
+/// setter call. The contact row builder reads the fields directly.
 
 #include "Bk/BkBase.h"
+#include "Bk/BkReal.h"
+#include "QoTypes.h"
+
+#include <stdint.h>
 
 namespace Bk {
 
-typedef double BkReal;
-
-/// The contact parameters that a named material and a contact material share: restitution
-/// and its threshold, compliance, damping, adhesion, contact options and, for each of five
-/// friction axes, a friction model with its limits. Every change is announced to the derived
-/// class through updateValue().
 class BkMaterialBase : public BkBase {
 public:
     enum FrictionModel {
@@ -30,48 +34,87 @@ public:
         kFrictionAxisAngularNormal = 2,
         kFrictionAxisAngularPrimary = 3,
         kFrictionAxisAngularSecondary = 4,
-        kFrictionAxisCount = 5,
-        kFrictionAxisLinear = 6
+        kFrictionAxisCount = 5, ///< the number of stored axes
+        kFrictionAxisLinear = 6 ///< setters only: both linear axes at once
     };
-    enum ContactOptions { kContactOptionUseDirection = 1, kContactOptionCompliant = 4 };
+    enum ContactOptions {
+        kContactOptionUseDirection = 1, ///< the contact's primary friction direction is given
+        kContactOptionCompliant = 4     ///< compliance or damping is non-zero
+    };
 
+    /// Default parameters (reset()), no user pointer.
     BkMaterialBase();
+    /// Copies the name and every parameter; the user pointer starts null.
+    BkMaterialBase(const BkMaterialBase& other);
+    /// Copies every parameter and the user pointer, not the name.
+    BkMaterialBase& operator=(const BkMaterialBase& other);
     ~BkMaterialBase() override;
 
-    /// Called once after every parameter change.
+    const char* getClassName() const override = 0;
+    /// Called once after every parameter change made through a setter.
     virtual void updateValue() = 0;
-    /// Every parameter back to its default; updateValue() is not called.
+    /// Every parameter back to its default; neither the name nor the user pointer
+    /// changes and updateValue() is not called.
     virtual void reset();
-
-    /// ORs option bits into the options word.
-    void addOptions(int bits) { options |= bits; }
+    /// Writes the text dump into the shared dump file (standard error for a null name).
+    virtual void dump(const char* inFileName) const;
 
     BkReal getRestitution() const { return restitution; }
     BkReal getRestitutionThreshold() const { return velThreshold; }
     BkReal getCompliance() const { return compliance; }
     BkReal getDamping() const { return damping; }
     BkReal getAdhesiveForce() const { return max_adhesive_force; }
-    FrictionModel getFrictionModel(FrictionAxis axis) const { return (FrictionModel)model[axis]; }
+    FrictionModel getFrictionModel(FrictionAxis axis) const { return static_cast<FrictionModel>(model[axis]); }
     BkReal getBoxFrictionForce(FrictionAxis axis) const { return boxMaxForce[axis]; }
     BkReal getFrictionCoefficient(FrictionAxis axis) const { return sbCoefficient[axis]; }
     BkReal getSlip(FrictionAxis axis) const { return slip[axis]; }
     BkReal getSlide(FrictionAxis axis) const { return slide[axis]; }
     BkReal getStaticFrictionScale(FrictionAxis axis) const { return staticFrictionScale[axis]; }
 
-    void* mUserData;          ///< the owner's pointer
-    int32_t options;          ///< ContactOptions bits
-    BkReal restitution;       ///< coefficient of restitution
-    BkReal velThreshold;      ///< velocity threshold of restitution
-    BkReal compliance;        ///< contact compliance
-    BkReal damping;           ///< contact damping
-    BkReal max_adhesive_force; ///< maximum adhesive force
-    int32_t model[kFrictionAxisCount];        ///< friction model per axis
-    BkReal boxMaxForce[kFrictionAxisCount];   ///< limit of the box models
-    BkReal slip[kFrictionAxisCount];          ///< slip per axis
-    BkReal slide[kFrictionAxisCount];         ///< slide per axis
-    BkReal sbCoefficient[kFrictionAxisCount]; ///< coefficient of the scaled-box models
-    BkReal staticFrictionScale[kFrictionAxisCount]; ///< scale of the limit for static friction
+    /// ORs option bits into the options word (no updateValue()).
+    void addOptions(int bits) { options |= bits; }
+
+    void setRestitution(QoReal value);
+    void setRestitutionThreshold(QoReal value);
+    void setAdhesiveForce(QoReal value);
+    /// Also sets kContactOptionCompliant when compliance or damping is non-zero, clears it when both are 0.
+    void setCompliance(QoReal value);
+    /// Also sets kContactOptionCompliant when compliance or damping is non-zero, clears it when both are 0.
+    void setDamping(QoReal value);
+
+    /// The per-axis setters write one axis, or both linear axes for kFrictionAxisLinear;
+    /// any other axis outside 0 to 4 is a caller's error.
+    void setFrictionModel(FrictionAxis axis, FrictionModel inModel);
+    void setBoxFrictionForce(FrictionAxis axis, QoReal maxForce);
+    void setFrictionCoefficient(FrictionAxis axis, QoReal coeff);
+    void setSlip(FrictionAxis axis, QoReal inSlip);
+    void setSlide(FrictionAxis axis, QoReal inSlide);
+    void setStaticFrictionScale(FrictionAxis axis, QoReal scale);
+
+    void* mUserData;             ///< the owner's pointer; copied by assignment, never compared, reset or dumped
+    int32_t options;             ///< ContactOptions bits
+    BkReal restitution;          ///< coefficient of restitution
+    BkReal velThreshold;         ///< velocity threshold of restitution
+    BkReal compliance;           ///< contact compliance
+    BkReal damping;              ///< contact damping
+    BkReal max_adhesive_force;   ///< maximum adhesive force
+    int32_t model[kFrictionAxisCount];             ///< FrictionModel of each axis
+    BkReal boxMaxForce[kFrictionAxisCount];        ///< limit of the box models
+    BkReal slip[kFrictionAxisCount];               ///< slip of each axis
+    BkReal slide[kFrictionAxisCount];              ///< slide velocity of each axis
+    BkReal sbCoefficient[kFrictionAxisCount];      ///< coefficient of the scaled-box models
+    BkReal staticFrictionScale[kFrictionAxisCount]; ///< scale of the friction limit for static friction
+
+private:
+    void copyParameters(const BkMaterialBase& other);
+    /// Stores value on the axis (both linear axes for kFrictionAxisLinear), then updateValue().
+    template <typename T> void setOnAxis(T* field, FrictionAxis axis, T value);
+    void updateCompliantOption();
 };
+
+/// True when the names are equal and every parameter compares equal with ==.
+bool operator==(const BkMaterialBase& iLeft, const BkMaterialBase& iRight);
+inline bool operator!=(const BkMaterialBase& iLeft, const BkMaterialBase& iRight) { return !(iLeft == iRight); }
 
 } // namespace Bk
 

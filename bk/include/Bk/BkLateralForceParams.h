@@ -1,0 +1,21 @@
+#ifndef BK_LATERAL_FORCE_PARAMS_H
+#define BK_LATERAL_FORCE_PARAMS_H
+
+/// The lateral-force coefficients of a soft-terrain tire: a plain value record.
+
+#include "QoTypes.h"
+
+namespace Bk {
+
+class BkLateralForceParams {
+public:
+    BkLateralForceParams() : A(1.5), B(0.2), MinThresholdCoeff(0.0) {}
+
+    QoReal A;
+    QoReal B;
+    QoReal MinThresholdCoeff;
+};
+
+} // namespace Bk
+
+#endif

@@ -1,0 +1,30 @@
+#ifndef BK_PRESSURE_SINKAGE_PARAMS_H
+#define BK_PRESSURE_SINKAGE_PARAMS_H
+
+/// The base of the pressure-sinkage parameter kinds of a soft terrain. It has no
+/// fields and its clone() gives null. Its id list continues with the soft-terrain
+/// tire's (360, 359, 355), although it is a separate root.
+
+#include "Bk/BkTireModelParams.h"
+
+namespace Bk {
+
+class BkPressureSinkageParams {
+public:
+    BkPressureSinkageParams() {}
+
+    virtual bool isOfClassType(int id) const { return BkBase::containsClassID(getIDVector(), id); }
+    virtual bool isOfExactClassType(int id) const { return id == kBkPressureSinkageParams_ID; }
+    virtual ~BkPressureSinkageParams() {}
+    /// A new copy owned by the caller; the base gives null.
+    virtual BkPressureSinkageParams* clone() const { return nullptr; }
+
+    static int getStaticClassType() { return kBkPressureSinkageParams_ID; }
+    static const IDVector& getIDVector();
+
+    BK_PARAMS_MEMORY_OPERATORS
+};
+
+} // namespace Bk
+
+#endif

@@ -1,0 +1,30 @@
+#ifndef BK_SHEARING_PARAMS_H
+#define BK_SHEARING_PARAMS_H
+
+/// The base of the shearing parameter kinds of a soft terrain. It has no fields and
+/// its clone() gives null. Its id list continues with the soft-terrain tire's
+/// (364, 359, 355), although it is a separate root.
+
+#include "Bk/BkTireModelParams.h"
+
+namespace Bk {
+
+class BkShearingParams {
+public:
+    BkShearingParams() {}
+
+    virtual bool isOfClassType(int id) const { return BkBase::containsClassID(getIDVector(), id); }
+    virtual bool isOfExactClassType(int id) const { return id == kBkShearingParams_ID; }
+    virtual ~BkShearingParams() {}
+    /// A new copy owned by the caller; the base gives null.
+    virtual BkShearingParams* clone() const { return nullptr; }
+
+    static int getStaticClassType() { return kBkShearingParams_ID; }
+    static const IDVector& getIDVector();
+
+    BK_PARAMS_MEMORY_OPERATORS
+};
+
+} // namespace Bk
+
+#endif
