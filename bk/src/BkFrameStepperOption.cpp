@@ -80,8 +80,16 @@ BkFrameStepperOption::BkFrameStepperOption()
 
 BkFrameStepperOption::~BkFrameStepperOption()
 {
-    // The installed checks are owned here; created checks that are not installed
-    // at exit are left to the process's end.
+    // The installed checks, the host's among them, are owned here. The options'
+    // own checks that are switched off at that moment go as well, so that none
+    // outlives the options.
+    CheckSubscriber* own[] = {mFrameSettle,  mPartitionStatistics,    mCheckFastMoving,        mCheckContact,
+                              mCheckAcceleration, mCheckForceFrictionless, mCheckForceKinematicPart};
+    for (CheckSubscriber* check : own) {
+        if (check && !isInstalled(check)) {
+            delete check;
+        }
+    }
     for (CheckSubscriber* check : mCheckSubscriberArray) {
         delete check;
     }

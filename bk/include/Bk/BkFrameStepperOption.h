@@ -93,7 +93,7 @@ public:
     /// Mode kModeDoNothing, 10 recovery substeps and 10 empty solver-data entries,
     /// then reset to kModeNormal.
     BkFrameStepperOption();
-    /// Deletes every installed check.
+    /// Deletes every installed check and the options' own checks.
     ~BkFrameStepperOption();
     BkFrameStepperOption(const BkFrameStepperOption&) = delete;
     BkFrameStepperOption& operator=(const BkFrameStepperOption&) = delete;
