@@ -108,10 +108,13 @@ BkReal BkFrameLock::doFrameLock(BkReal frameTime)
 
 BkFrameLock::TimeStepStatusEnum BkFrameLock::getTimeStepStatus() const
 {
-    if (m_TimeStep < m_MinTimeStep) {
+    // The bounds are single-precision values: compared at that precision, the
+    // default estimate 1/60 sits on its lower bound instead of just below it.
+    const float estimate = static_cast<float>(m_TimeStep);
+    if (estimate < static_cast<float>(m_MinTimeStep)) {
         return kTimeStepUnderEstimated;
     }
-    if (m_TimeStep > m_MaxTimeStep) {
+    if (estimate > static_cast<float>(m_MaxTimeStep)) {
         return kTimeStepOverEstimated;
     }
     return kTimeStepInBound;

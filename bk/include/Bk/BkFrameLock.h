@@ -40,8 +40,8 @@ public:
     BkReal getLastOverAllTime() const { return m_OverAllTime; }
     /// Back to the constructed settings and state, the timer stopped.
     void reset();
-    /// Where the estimate stands against its bounds: below the lower one it is
-    /// under-estimated, above the upper one over-estimated.
+    /// Where the estimate stands against its bounds, compared in single precision:
+    /// below the lower one it is under-estimated, above the upper one over-estimated.
     TimeStepStatusEnum getTimeStepStatus() const;
 
 private:
