@@ -34,8 +34,8 @@ class BkFrameStepperOption {
 public:
     /// The modes and the update actions each one sets (collision, dynamics,
     /// integrate, check, recovery). kModeManual, and any other value, leaves the
-    /// actions as they are.
-    enum StepperModeEnum {
+    /// actions as they are; the fixed underlying type lets such a value be stored.
+    enum StepperModeEnum : int {
         kModeNormal = 0,                     ///< C D I
         kModeCheck = 1,                      ///< C D I K
         kModeSafe = 2,                       ///< C D I K R
