@@ -133,8 +133,8 @@ void BkFrameStepperOption::setUpdateActionCollision(bool on)
 {
     mUpdateActionCollision = on;
     mStepperMode = kModeManual;
-    // Contacts of the universes would stay active without detection to refresh
-    // them; the universes' contacts are disabled here once there are universes.
+    // Without detection the universes' contacts would go on acting unrefreshed, so
+    // switching it off disables them all; a frame without universes has none.
 }
 
 void BkFrameStepperOption::setUpdateActionDynamics(bool on)
