@@ -47,8 +47,22 @@ BkTimer::Timestamp BkTimer::getTime() const
     return currentTimestamp() - mStarted;
 }
 
+namespace {
+BkTimer::ClockFunction sClockFunction = nullptr;
+}
+
+BkTimer::ClockFunction BkTimer::setClockFunction(ClockFunction clock)
+{
+    const ClockFunction previous = sClockFunction;
+    sClockFunction = clock;
+    return previous;
+}
+
 BkTimer::Timestamp BkTimer::currentTimestamp()
 {
+    if (sClockFunction) {
+        return sClockFunction();
+    }
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;

@@ -29,8 +29,14 @@ public:
     Timestamp getTotalTime() const { return mTotal; }
     bool isRunning() const { return mRunning; }
 
-    /// Now on the real-time clock, in seconds.
+    /// Now on the real-time clock, in seconds, or on the clock put in its place.
     static Timestamp currentTimestamp();
+    /// A source of timestamps in seconds.
+    typedef Timestamp (*ClockFunction)();
+    /// Puts a clock in the place of the real-time clock for every timer (null
+    /// brings the real-time clock back) and returns the one it replaces, so that
+    /// the timed behaviour of the frame can be driven by a clock the caller controls.
+    static ClockFunction setClockFunction(ClockFunction clock);
     static Timestamp difference(Timestamp a, Timestamp b) { return a - b; }
     static Timestamp sum(Timestamp a, Timestamp b) { return a + b; }
     /// Timestamps are already seconds.

@@ -1,0 +1,37 @@
+#ifndef BK_CHECK_ACCELERATION_H
+#define BK_CHECK_ACCELERATION_H
+
+/// The acceleration check: after the solve, a dynamic part whose linear or
+/// angular acceleration exceeds its threshold rejects the step. The thresholds
+/// are held squared; the setters take and the getters return the plain values.
+/// It reads the universes' parts, so without a universe it rejects nothing.
+
+#include "Bk/BkFrameStepperOption.h"
+#include "Bk/BkReal.h"
+#include <math.h>
+
+namespace Bk {
+
+class BkPart;
+class BkConstraint;
+
+class BkCheckAcceleration : public BkFrameStepperOption::CheckSubscriber {
+public:
+    BkCheckAcceleration() : mCheckAccelerationLinear(100000), mCheckAccelerationAngular(10000),
+                            mFailedPart(nullptr), mFailedConstraint(nullptr) {}
+
+    void setLinearThreshold(BkReal threshold) { mCheckAccelerationLinear = threshold * threshold; }
+    BkReal getLinearThreshold() const { return sqrt(mCheckAccelerationLinear); }
+    void setAngularThreshold(BkReal threshold) { mCheckAccelerationAngular = threshold * threshold; }
+    BkReal getAngularThreshold() const { return sqrt(mCheckAccelerationAngular); }
+
+private:
+    BkReal mCheckAccelerationLinear;  ///< squared
+    BkReal mCheckAccelerationAngular; ///< squared
+    BkPart* mFailedPart;
+    BkConstraint* mFailedConstraint;
+};
+
+} // namespace Bk
+
+#endif

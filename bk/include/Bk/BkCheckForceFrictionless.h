@@ -1,0 +1,17 @@
+#ifndef BK_CHECK_FORCE_FRICTIONLESS_H
+#define BK_CHECK_FORCE_FRICTIONLESS_H
+
+/// The frictionless check: before each solve it removes the linear friction of
+/// every contact of the frame's universes. It acts only on universes.
+
+#include "Bk/BkFrameStepperOption.h"
+#include "Bk/BkReal.h"
+
+namespace Bk {
+
+class BkCheckForceFrictionless : public BkFrameStepperOption::CheckSubscriber {
+};
+
+} // namespace Bk
+
+#endif

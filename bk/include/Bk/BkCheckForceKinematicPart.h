@@ -1,0 +1,26 @@
+#ifndef BK_CHECK_FORCE_KINEMATIC_PART_H
+#define BK_CHECK_FORCE_KINEMATIC_PART_H
+
+/// The kinematic-part check: before each solve, a contact or a two-part
+/// constraint between dynamic parts whose mass ratio exceeds the threshold makes
+/// the heavier part respond kinematically. It acts only on universes.
+
+#include "Bk/BkFrameStepperOption.h"
+#include "Bk/BkReal.h"
+
+namespace Bk {
+
+class BkCheckForceKinematicPart : public BkFrameStepperOption::CheckSubscriber {
+public:
+    explicit BkCheckForceKinematicPart(BkReal massThreshold = 50) : mMassThreshold(massThreshold) {}
+
+    void setMassThreshold(BkReal threshold) { mMassThreshold = threshold; }
+    BkReal getMassThreshold() const { return mMassThreshold; }
+
+private:
+    BkReal mMassThreshold;
+};
+
+} // namespace Bk
+
+#endif

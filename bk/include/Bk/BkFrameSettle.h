@@ -1,0 +1,27 @@
+#ifndef BK_FRAME_SETTLE_H
+#define BK_FRAME_SETTLE_H
+
+/// The settle check: before each solve it scales the velocities of every
+/// dynamic part of the frame's universes by the settling factor, which brings a
+/// scene to rest. It acts only on universes, so without one it leaves the step
+/// as it is.
+
+#include "Bk/BkFrameStepperOption.h"
+#include "Bk/BkReal.h"
+
+namespace Bk {
+
+class BkFrameSettle : public BkFrameStepperOption::CheckSubscriber {
+public:
+    explicit BkFrameSettle(BkReal settlingFactor = 0.5) : mSettlingFactor(settlingFactor) {}
+
+    void setSettlingFactor(BkReal factor) { mSettlingFactor = factor; }
+    BkReal getSettlingFactor() const { return mSettlingFactor; }
+
+private:
+    BkReal mSettlingFactor;
+};
+
+} // namespace Bk
+
+#endif

@@ -1,0 +1,26 @@
+#ifndef BK_PARTITION_STATISTICS_H
+#define BK_PARTITION_STATISTICS_H
+
+/// The partition-statistics check: prints, for each solved slice of partitions,
+/// the partitions with their sizes and the time of the solve, and after each step
+/// the count of steps since the last rejected solve. It reads the universes'
+/// partitions, so without a universe it prints nothing.
+
+#include "Bk/BkFrameStepperOption.h"
+#include "Bk/BkReal.h"
+#include "Bk/BkTimer.h"
+
+namespace Bk {
+
+class BkPartitionStatistics : public BkFrameStepperOption::CheckSubscriber {
+public:
+    BkPartitionStatistics() : passes(0), counter(0), timer(false) {}
+
+    int passes;   ///< slices seen in the current solve
+    int counter;  ///< steps since the last rejected solve
+    BkTimer timer; ///< times the solve of one slice
+};
+
+} // namespace Bk
+
+#endif
