@@ -1,0 +1,353 @@
+#include "LCPSolver.h"
+
+#include "LCPBoxData.h"
+#include "LCPMatrix.h"
+#include "LCPMatrixInternal.h"
+#include "QoMemoryPool.h"
+#include "QoMessage.h"
+#include "QodsParameters.h"
+
+#include <math.h>
+#include <new>
+#include <string.h>
+
+namespace {
+
+using lcp_assembly::takeAligned;
+
+const unsigned int kKeyPresent = 0xFFFFFFFFu;
+const int kDiscardedAndZero = discard | set_zero;
+
+// The scratch pool of one solve: the caller's, or one without a chunk, which serves
+// every request from the heap and frees it all when the solve ends.
+class ScratchPool {
+public:
+    explicit ScratchPool(QoMemoryPool* pool) : mPool(pool)
+    {
+        if (mPool == nullptr) {
+            mPool = new (mStorage) QoMemoryPool();
+            mOwned = true;
+        }
+    }
+    ~ScratchPool()
+    {
+        if (mOwned) {
+            mPool->~QoMemoryPool();
+        }
+    }
+    ScratchPool(const ScratchPool&) = delete;
+    ScratchPool& operator=(const ScratchPool&) = delete;
+    QoMemoryPool* get() const { return mPool; }
+
+private:
+    alignas(QoMemoryPool) unsigned char mStorage[sizeof(QoMemoryPool)];
+    QoMemoryPool* mPool;
+    bool mOwned = false;
+};
+
+int padded4(int n)
+{
+    return (n + 3) / 4 * 4;
+}
+
+unsigned int indexSetHash(const int* index, int n)
+{
+    return (unsigned int)jenkins_hash__(reinterpret_cast<const unsigned char*>(index),
+                                        (uint64_t)n * sizeof(int), 0);
+}
+
+// The state a row moves to after an iterate x with residual w: it stays at a bound only
+// while its w has the right sign within the tolerance, and a row that violates a bound
+// moves to it.
+int nextState(int state, QoReal x, QoReal w, QoReal lo, QoReal hi, QoReal tol)
+{
+    const int v = (x < lo - tol ? tight_lower : 0) + (x > hi + tol ? tight_upper : 0);
+    if (state == tight_upper && w < tol) {
+        return v + tight_upper;
+    }
+    if (state == tight_lower && w > -tol) {
+        return v + tight_lower;
+    }
+    return v;
+}
+
+} // namespace
+
+void lcp_simple_hash_tbl::reset()
+{
+    n = 0;
+}
+
+unsigned int lcp_simple_hash_tbl::insert(unsigned int key)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (keys[i] == key) {
+            return kKeyPresent;
+        }
+    }
+    if (n + 1 >= sz) {
+        QoFatalError(12, "lcp_simple_hash_table: error in size: current item: %d size = %d\n", (int)n, (int)sz);
+        return key;
+    }
+    keys[n++] = key;
+    return key;
+}
+
+int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int* index,
+                            QodsLCPSolverParameters* params, QoMemoryPool* memory_pool, void*)
+{
+    ScratchPool scratch(memory_pool);
+    QoMemoryPool* pool = scratch.get();
+    const int n = A->n;
+    const int np = padded4(n);
+    const QoReal tol = params->tolerance;
+    const int maxIterations = params->max_iterations;
+
+    pool->push();
+    lcp_simple_hash_tbl table = {pool, 0, 0, nullptr};
+    if (maxIterations >= 0) {
+        table.sz = (size_t)maxIterations + 2;
+        table.keys = takeAligned<unsigned int>(pool, table.sz, "hash keys");
+    }
+    QoReal* z0 = takeAligned<QoReal>(pool, (size_t)np, "z0");
+    QoReal* w = static_cast<QoReal*>(
+        pool->create_aligned_zeroed(((size_t)np * sizeof(QoReal) + 15) / 16 * 16, 16, "w"));
+    // The matrices solve and multiply over padded vectors, so the iterate lives in a
+    // padded array and reaches x only at the end: x need hold no more than n values.
+    QoReal* xs = takeAligned<QoReal>(pool, (size_t)np, "x");
+
+    for (int i = 0; i < np; ++i) {
+        z0[i] = i < n ? b[i] : 0;
+    }
+    A->solve(z0, 1);
+    memcpy(xs, z0, (size_t)np * sizeof(QoReal));
+
+    if (!params->warm_start) {
+        for (int i = 0; i < n; ++i) {
+            index[i] = free_variable;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (fabs(lo[i]) < tol && fabs(hi[i]) < tol) {
+            index[i] = kDiscardedAndZero;
+        }
+    }
+
+    int result = 0;
+    if (maxIterations < 0) {
+        QoFatalError(12, "lcp_simple_hash_table: error in size: current item: %d size = %d\n", 0,
+                     maxIterations + 2);
+    } else if (maxIterations > 0) {
+        QoReal* qjj = takeAligned<QoReal>(pool, (size_t)np, "qjj");
+        QoReal* mjj = takeAligned<QoReal>(pool, (size_t)np * np, "mjj");
+        int* tight = takeAligned<int>(pool, (size_t)np, "tight");
+        const bool detectCycles = params->cycle_detection != 0;
+        if (detectCycles) {
+            table.insert(indexSetHash(index, n));
+        }
+        pivot_mode mode = block_pivot;
+        bool cycleFlag = false;
+        int cycleCount = 0;
+        bool converged = false;
+        bool cycled = false;
+        int k = 0;
+        for (;; ++k) {
+            int t = 0;
+            for (int i = 0; i < n; ++i) {
+                if (index[i] != free_variable) {
+                    tight[t++] = i;
+                }
+            }
+            // mjj is the principal submatrix of A^-1 on the tight rows; its columns are
+            // solved once per matrix build and cached.
+            for (int a = 0; a < t; ++a) {
+                const int j = tight[a];
+                QoReal* column = A->inverse + (size_t)A->ild * j;
+                if (A->column_solved[j]++ == 0) {
+                    A->solveUnit(column, j);
+                }
+                for (int e = 0; e < t; ++e) {
+                    mjj[(size_t)a * t + e] = column[tight[e]];
+                }
+                const int s = index[j];
+                qjj[a] = ((s & tight_lower) ? lo[j] : (s & tight_upper) ? hi[j] : 0) - z0[j];
+            }
+            // qjj becomes the w of the tight rows: x = z0 + A^-1[:, T] w_T puts them on target.
+            A->factor_dense(mjj, t);
+            A->solve_dense(mjj, qjj, t);
+            memcpy(xs, z0, (size_t)np * sizeof(QoReal));
+            for (int a = 0; a < t; ++a) {
+                const QoReal* column = A->inverse + (size_t)A->ild * tight[a];
+                const QoReal wa = qjj[a];
+                for (int i = 0; i < n; ++i) {
+                    xs[i] += wa * column[i];
+                }
+            }
+            for (int a = 0; a < t; ++a) {
+                const int j = tight[a];
+                const int s = index[j];
+                if (s & tight_lower) {
+                    xs[j] = lo[j];
+                } else if (s & tight_upper) {
+                    xs[j] = hi[j];
+                } else if (s & set_zero) {
+                    xs[j] = 0;
+                }
+            }
+            A->multiply(xs, w);
+            for (int i = 0; i < n; ++i) {
+                w[i] = (index[i] & discard) ? 0 : w[i] - b[i];
+            }
+
+            bool changed = false;
+            for (int i = 0; i < n; ++i) {
+                if (index[i] & discard) {
+                    continue;
+                }
+                const int state = nextState(index[i], xs[i], w[i], lo[i], hi[i], tol);
+                if (state != index[i]) {
+                    index[i] = state;
+                    changed = true;
+                    if (mode == single_pivot) {
+                        break;
+                    }
+                }
+            }
+            converged = !changed;
+
+            const bool flagBefore = cycleFlag;
+            if (detectCycles) {
+                const unsigned int h = indexSetHash(index, n);
+                if (table.insert(h) == kKeyPresent && h != kKeyPresent) {
+                    if (mode == single_pivot) {
+                        cycled = true;
+                        break;
+                    }
+                    table.reset();
+                    mode = single_pivot;
+                    cycleFlag = true;
+                    ++cycleCount;
+                }
+            }
+            if (converged || k + 1 >= maxIterations) {
+                break;
+            }
+            if (flagBefore) {
+                ++cycleCount;
+            }
+            if (cycleCount > 5) {
+                table.reset();
+                cycleFlag = false;
+                cycleCount = 0;
+                mode = block_pivot;
+            }
+            if (k > params->max_block_iterations) {
+                mode = single_pivot;
+            }
+        }
+        if (cycled) {
+            result = 1 - k;
+        } else if (converged && k + 1 < maxIterations) {
+            result = k + 1;
+        } else {
+            result = -maxIterations;
+        }
+    }
+    memcpy(x, xs, (size_t)n * sizeof(QoReal));
+    pool->pop();
+    return result;
+}
+
+int solve_lcp_system(LCPMatrix* A, QodsConstraints* c, QodsParameters* p, lcp_solver_function lcp)
+{
+    ScratchPool scratch(p->memory_pool_handler);
+    QoMemoryPool* pool = scratch.get();
+    QodsLCPSolverParameters* params = &p->lcp_parameters;
+    const int n = A->n;
+    QoReal* lambda = c->lambda;
+    int it = lcp(A, lambda, c->rhs, c->lower, c->upper, c->index_set, params, pool, nullptr);
+
+    if (c->use_scaled_box_friction) {
+        // Friction boxes follow the normal forces of the last solve; re-solve from the
+        // last index set until the forces settle.
+        QoReal e = 1 + params->scaled_box_tolerance;
+        QoReal* z = takeAligned<QoReal>(pool, (size_t)n, "z");
+        memcpy(z, lambda, (size_t)n * sizeof(QoReal));
+        int k = 0;
+        while (k < params->max_scaled_box_iterations && e > params->scaled_box_tolerance) {
+            params->warm_start = 1;
+            scale_box_lcp_data(n, lambda, c->lower, c->upper, c->reference_normal, c->friction_coefficient,
+                               c->soil_cohesion_coefficient, c->index_set);
+            it += lcp(A, lambda, c->rhs, c->lower, c->upper, c->index_set, params, pool, nullptr);
+            QoReal change = 0;
+            QoReal size = 0;
+            for (int i = 0; i < n; ++i) {
+                change += (lambda[i] - z[i]) * (lambda[i] - z[i]);
+                size += z[i] * z[i];
+            }
+            e = sqrt(change) / (sqrt(size) + 1e-14);
+            memcpy(z, lambda, (size_t)n * sizeof(QoReal));
+            ++k;
+        }
+        c->scaled_box_iterations = k;
+        c->scaled_box_error = e;
+        pool->destroy_aligned(z);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (!isfinite(lambda[i])) {
+            lambda[i] = 0;
+        }
+    }
+    c->lcp_iteration_count += it;
+    return it;
+}
+
+// lookup2's mix on 64-bit words: the right shifts bring in the bits above bit 31.
+#define LOOKUP2_MIX(a, b, c)                                                                            \
+    do {                                                                                               \
+        a -= b; a -= c; a ^= (c >> 13);                                                                \
+        b -= c; b -= a; b ^= (a << 8);                                                                 \
+        c -= a; c -= b; c ^= (b >> 13);                                                                \
+        a -= b; a -= c; a ^= (c >> 12);                                                                \
+        b -= c; b -= a; b ^= (a << 16);                                                                \
+        c -= a; c -= b; c ^= (b >> 5);                                                                 \
+        a -= b; a -= c; a ^= (c >> 3);                                                                 \
+        b -= c; b -= a; b ^= (a << 10);                                                                \
+        c -= a; c -= b; c ^= (b >> 15);                                                                \
+    } while (0)
+
+uint64_t jenkins_hash__(const unsigned char* k, uint64_t length, uint64_t initval)
+{
+    uint64_t a = 0x9e3779b9u;
+    uint64_t b = 0x9e3779b9u;
+    uint64_t c = initval;
+    uint64_t len = length;
+    const auto word = [](const unsigned char* p) {
+        return (uint64_t)p[0] + ((uint64_t)p[1] << 8) + ((uint64_t)p[2] << 16) + ((uint64_t)p[3] << 24);
+    };
+    while (len >= 12) {
+        a += word(k);
+        b += word(k + 4);
+        c += word(k + 8);
+        LOOKUP2_MIX(a, b, c);
+        k += 12;
+        len -= 12;
+    }
+    c += length;
+    switch (len) {
+    case 11: c += (uint64_t)k[10] << 24; [[fallthrough]];
+    case 10: c += (uint64_t)k[9] << 16; [[fallthrough]];
+    case 9: c += (uint64_t)k[8] << 8; [[fallthrough]];
+    case 8: b += (uint64_t)k[7] << 24; [[fallthrough]];
+    case 7: b += (uint64_t)k[6] << 16; [[fallthrough]];
+    case 6: b += (uint64_t)k[5] << 8; [[fallthrough]];
+    case 5: b += k[4]; [[fallthrough]];
+    case 4: a += (uint64_t)k[3] << 24; [[fallthrough]];
+    case 3: a += (uint64_t)k[2] << 16; [[fallthrough]];
+    case 2: a += (uint64_t)k[1] << 8; [[fallthrough]];
+    case 1: a += k[0]; break;
+    default: break;
+    }
+    LOOKUP2_MIX(a, b, c);
+    return c;
+}

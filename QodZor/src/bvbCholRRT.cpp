@@ -1,0 +1,219 @@
+#include "bvbCholRRT.h"
+
+#include "LCPMatrixInternal.h"
+
+#include <string.h>
+
+namespace {
+
+using lcp_assembly::giveBack;
+using lcp_assembly::takeAligned;
+
+inline QoReal* tileAt(QoReal* G, int ldg, int I, int J)
+{
+    return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16;
+}
+
+void zeroTiles(QoReal* G, int ldg, int I, int J0, int J1)
+{
+    if (J1 > J0) {
+        memset(tileAt(G, ldg, I, J0), 0, (size_t)(J1 - J0) * 16 * sizeof(QoReal));
+    }
+}
+
+} // namespace
+
+void bvbCholRRT::allocate(int size)
+{
+    bk_sz = bk * bk;
+    n_bk = (size + bk - 1) / bk;
+    n = size;
+    ldg = n_bk;
+    n_padded = bk * n_bk;
+    solver_error = 0;
+    LCPMatrix::solver_error = 0;
+    ild = LCPMatrixInverseStride(n_padded);
+    const size_t padded = (size_t)n_padded;
+    G = takeAligned<QoReal>(memory_handler, padded * padded, "G");
+    inv_d = takeAligned<QoReal>(memory_handler, padded, "inv_d");
+    min_col = takeAligned<int>(memory_handler, (size_t)n_bk, "min_col");
+    max_col = takeAligned<int>(memory_handler, (size_t)n_bk, "max_col");
+    x0 = takeAligned<QoReal>(memory_handler, padded, "x0");
+    inverse = static_cast<QoReal*>(memory_handler->create_aligned(LCPMatrixInverseBytes(ild), 16, "inverse"));
+    column_solved = takeAligned<unsigned int>(memory_handler, padded, "column_solved");
+    flags = lcp_matrix_allocated;
+}
+
+void bvbCholRRT::destroy()
+{
+    giveBack(memory_handler, column_solved);
+    giveBack(memory_handler, G);
+    giveBack(memory_handler, inv_d);
+    giveBack(memory_handler, x0);
+    giveBack(memory_handler, min_col);
+    giveBack(memory_handler, max_col);
+    giveBack(memory_handler, inverse);
+    flags = lcp_matrix_empty;
+}
+
+void bvbCholRRT::reset_sparse_maps()
+{
+    if (flags & lcp_matrix_sparse_maps_cleared) {
+        return;
+    }
+    memset(column_solved, 0, (size_t)n_padded * sizeof(unsigned int));
+    for (int I = 0; I < n_bk; ++I) {
+        min_col[I] = max_col[I] = I;
+        memset(tileAt(G, ldg, I, I), 0, 16 * sizeof(QoReal));
+    }
+    patch_diagonal_elements();
+    flags |= lcp_matrix_sparse_maps_cleared;
+}
+
+void bvbCholRRT::patch_diagonal_elements()
+{
+    if (n_bk == 0) {
+        return;
+    }
+    QoReal* last = tileAt(G, ldg, n_bk - 1, n_bk - 1);
+    for (int r = n - (n_padded - 4); r < 4; ++r) {
+        last[r * 4 + r] = 1;
+    }
+}
+
+QoReal bvbCholRRT::setElement(int i, int j, QoReal v)
+{
+    // The envelope must be valid before it is read; a fresh allocation has none yet.
+    if (!(flags & lcp_matrix_sparse_maps_cleared)) {
+        reset_sparse_maps();
+    }
+    const int r = i > j ? i : j;
+    const int c = i > j ? j : i;
+    const int I = r / 4;
+    const int J = c / 4;
+    if (J < min_col[I]) {
+        if (v == 0) {
+            return 0;
+        }
+        zeroTiles(G, ldg, I, J, min_col[I]);
+        min_col[I] = J;
+    }
+    *entry(r, c) = v;
+    return v;
+}
+
+QoReal bvbCholRRT::getElement(int i, int j)
+{
+    if (!(flags & lcp_matrix_sparse_maps_cleared)) {
+        return 0;
+    }
+    const int r = i > j ? i : j;
+    const int c = i > j ? j : i;
+    if (c / 4 < min_col[r / 4]) {
+        return 0;
+    }
+    return *entry(r, c);
+}
+
+QoReal bvbCholRRT::getElementFactor(int i, int j)
+{
+    return getElement(i, j);
+}
+
+QoReal bvbCholRRT::getDiagInv(int i)
+{
+    return *entry(i, i);
+}
+
+void bvbCholRRT::calcJinvMJT(void* rows)
+{
+    const QodsConstraints* c = static_cast<const QodsConstraints*>(rows);
+    reset_sparse_maps();
+    for (int i = 0; i < n_padded; ++i) {
+        *entry(i, i) = i < n ? c->xepsilon[i] : 1;
+    }
+    QoReal* g = G;
+    const int stride = ldg;
+    int* first = min_col;
+    lcp_assembly::walkBlocks(
+        c,
+        [g, stride, first](int r0, int nb, int c0) {
+            const int C = c0 / 4;
+            for (int I = r0 / 4; I <= (r0 + nb - 1) / 4; ++I) {
+                if (C < first[I]) {
+                    zeroTiles(g, stride, I, C, first[I]);
+                    first[I] = C;
+                }
+            }
+        },
+        [this](int r, int col, QoReal v) { *entry(r, col) += v; });
+}
+
+void bvbCholRRT::factorize()
+{
+    if (!(flags & lcp_matrix_factorized)) {
+        kernel_bvb_inl_rrt_factorize(G, ldg, n_bk, inv_d, min_col);
+        flags |= lcp_matrix_factorized;
+    }
+    copy_transpose_factor();
+}
+
+void bvbCholRRT::copy_transpose_factor()
+{
+    for (int I = 1; I < n_bk; ++I) {
+        for (int J = min_col[I]; J < I; ++J) {
+            if (max_col[J] < I) {
+                zeroTiles(G, ldg, J, max_col[J] + 1, I);
+                max_col[J] = I;
+            }
+            const QoReal* lower = tileAt(G, ldg, I, J);
+            QoReal* upper = tileAt(G, ldg, J, I);
+            for (int r = 0; r < 4; ++r) {
+                for (int col = 0; col < 4; ++col) {
+                    upper[r * 4 + col] = lower[col * 4 + r];
+                }
+            }
+        }
+    }
+}
+
+void bvbCholRRT::multiply(const QoReal* x, QoReal* y)
+{
+    kernel_bvb_inl_rrt_multiply(G, ldg, n_bk, n_padded, min_col, max_col, x, y);
+}
+
+void bvbCholRRT::solve(QoReal* x, int)
+{
+    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, x, 0);
+}
+
+void bvbCholRRT::solveUnit(QoReal* col, int j)
+{
+    memset(col, 0, (size_t)n_padded * sizeof(QoReal));
+    col[j] = 1;
+    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, col, 0);
+}
+
+void bvbCholRRT::factor_dense(QoReal* m, int k)
+{
+    LCPMatrixFactorDense(m, k);
+}
+
+void bvbCholRRT::solve_dense(QoReal* m, QoReal* q, int k)
+{
+    LCPMatrixSolveDense(m, q, k, x0);
+}
+
+const char* bvbCholRRT::get_name() const
+{
+    return "block vb chol with tiling using inline functs";
+}
+
+void bvbCholRRT::getDenseRep(QoReal* out)
+{
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            out[(size_t)i * n + j] = getElement(i, j);
+        }
+    }
+}

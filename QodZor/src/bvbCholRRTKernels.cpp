@@ -1,0 +1,190 @@
+#include "bvbCholRRT.h"
+
+#include <math.h>
+#include <string.h>
+
+// Tiles are 4 x 4 row-major blocks of 16 values. Every loop below has a fixed trip
+// count of four so that the compiler keeps each tile row in two pairs of doubles.
+
+namespace {
+
+const QoReal kPivotGuard = 1e-14;
+
+inline QoReal* tile(QoReal* G, int ldg, int I, int J)
+{
+    return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16;
+}
+
+// acc += A B^T over 4 x 4 tiles: entry (r, c) is the dot product of row r of A with row c of B.
+inline void addProductTransposed(QoReal* acc, const QoReal* a, const QoReal* b)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            acc[r * 4 + c] += a[r * 4 + 0] * b[c * 4 + 0] + a[r * 4 + 1] * b[c * 4 + 1] +
+                              a[r * 4 + 2] * b[c * 4 + 2] + a[r * 4 + 3] * b[c * 4 + 3];
+        }
+    }
+}
+
+// s += T x for one tile and a 4-vector.
+inline void addTileTimesVector(QoReal* s, const QoReal* t, const QoReal* x)
+{
+    for (int r = 0; r < 4; ++r) {
+        s[r] += t[r * 4 + 0] * x[0] + t[r * 4 + 1] * x[1] + t[r * 4 + 2] * x[2] + t[r * 4 + 3] * x[3];
+    }
+}
+
+// T = T L^-T, column by column, with L the factor of a diagonal tile and d its reciprocals.
+inline void solveRightTransposed(QoReal* t, const QoReal* l, const QoReal* d)
+{
+    for (int r = 0; r < 4; ++r) {
+        QoReal* row = t + r * 4;
+        row[0] *= d[0];
+        row[1] = (row[1] - row[0] * l[4]) * d[1];
+        row[2] = (row[2] - row[0] * l[8] - row[1] * l[9]) * d[2];
+        row[3] = (row[3] - row[0] * l[12] - row[1] * l[13] - row[2] * l[14]) * d[3];
+    }
+}
+
+// 4 x 4 Cholesky of the lower triangle in place. Pivots are taken by absolute value,
+// so a matrix that lost definiteness by rounding still factorises; the guard in the
+// reciprocal keeps a zero pivot finite.
+inline void choleskyTile(QoReal* t, QoReal* d)
+{
+    t[0] = sqrt(fabs(t[0]));
+    d[0] = 1 / (t[0] + kPivotGuard);
+    t[4] *= d[0];
+    t[8] *= d[0];
+    t[12] *= d[0];
+    t[5] = sqrt(fabs(t[5] - t[4] * t[4]));
+    d[1] = 1 / (t[5] + kPivotGuard);
+    t[9] = (t[9] - t[4] * t[8]) * d[1];
+    t[13] = (t[13] - t[12] * t[4]) * d[1];
+    t[10] = sqrt(fabs(t[10] - t[8] * t[8] - t[9] * t[9]));
+    d[2] = 1 / (t[10] + kPivotGuard);
+    t[14] = (t[14] - t[12] * t[8] - t[13] * t[9]) * d[2];
+    t[15] = sqrt(fabs(t[15] - t[12] * t[12] - t[13] * t[13] - t[14] * t[14]));
+    d[3] = 1 / (t[15] + kPivotGuard);
+}
+
+// y = L^-1 v for a diagonal tile.
+inline void forwardTile(const QoReal* l, const QoReal* d, const QoReal* v, QoReal* y)
+{
+    y[0] = v[0] * d[0];
+    y[1] = (v[1] - l[4] * y[0]) * d[1];
+    y[2] = (v[2] - l[8] * y[0] - l[9] * y[1]) * d[2];
+    y[3] = (v[3] - l[12] * y[0] - l[13] * y[1] - l[14] * y[2]) * d[3];
+}
+
+// x = L^-T v for a diagonal tile.
+inline void backwardTile(const QoReal* l, const QoReal* d, const QoReal* v, QoReal* x)
+{
+    x[3] = v[3] * d[3];
+    x[2] = (v[2] - l[14] * x[3]) * d[2];
+    x[1] = (v[1] - l[9] * x[2] - l[13] * x[3]) * d[1];
+    x[0] = (v[0] - l[4] * x[1] - l[8] * x[2] - l[12] * x[3]) * d[0];
+}
+
+// v = L^T v for a diagonal tile (lower triangle only).
+inline void lowerTransposedTimes(const QoReal* l, QoReal* v)
+{
+    const QoReal a = v[0], b = v[1], c = v[2], e = v[3];
+    v[0] = l[0] * a + l[4] * b + l[8] * c + l[12] * e;
+    v[1] = l[5] * b + l[9] * c + l[13] * e;
+    v[2] = l[10] * c + l[14] * e;
+    v[3] = l[15] * e;
+}
+
+// v = L v for a diagonal tile (lower triangle only).
+inline void lowerTimes(const QoReal* l, QoReal* v)
+{
+    const QoReal a = v[0], b = v[1], c = v[2], e = v[3];
+    v[0] = l[0] * a;
+    v[1] = l[4] * a + l[5] * b;
+    v[2] = l[8] * a + l[9] * b + l[10] * c;
+    v[3] = l[12] * a + l[13] * b + l[14] * c + l[15] * e;
+}
+
+} // namespace
+
+// Row-oriented in tiles: tile row I needs only the finished tile rows above it, and
+// within the row each tile needs the tiles left of it, so the envelope is never left.
+void kernel_bvb_inl_rrt_factorize(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col)
+{
+    for (int I = 0; I < n_bk; ++I) {
+        const int m = min_col[I];
+        for (int J = m; J <= I; ++J) {
+            QoReal* t = tile(G, ldg, I, J);
+            const int k0 = min_col[J] > m ? min_col[J] : m;
+            if (k0 < J) {
+                QoReal acc[16] = {0};
+                for (int K = k0; K < J; ++K) {
+                    addProductTransposed(acc, tile(G, ldg, I, K), tile(G, ldg, J, K));
+                }
+                for (int e = 0; e < 16; ++e) {
+                    t[e] -= acc[e];
+                }
+            }
+            if (J < I) {
+                solveRightTransposed(t, tile(G, ldg, J, J), inv_d + 4 * J);
+            } else {
+                choleskyTile(t, inv_d + 4 * I);
+            }
+        }
+    }
+}
+
+void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
+                              QoReal* x, int)
+{
+    // L y = x, tile row by tile row; y overwrites x.
+    for (int I = 0; I < n_bk; ++I) {
+        QoReal s[4] = {0, 0, 0, 0};
+        for (int K = min_col[I]; K < I; ++K) {
+            addTileTimesVector(s, tile(G, ldg, I, K), x + 4 * K);
+        }
+        QoReal* xi = x + 4 * I;
+        const QoReal v[4] = {xi[0] - s[0], xi[1] - s[1], xi[2] - s[2], xi[3] - s[3]};
+        forwardTile(tile(G, ldg, I, I), inv_d + 4 * I, v, xi);
+    }
+    // L^T x = y through the transposed tiles above the diagonal.
+    for (int I = n_bk - 1; I >= 0; --I) {
+        QoReal s[4] = {0, 0, 0, 0};
+        for (int K = I + 1; K <= max_col[I]; ++K) {
+            addTileTimesVector(s, tile(G, ldg, I, K), x + 4 * K);
+        }
+        QoReal* xi = x + 4 * I;
+        const QoReal v[4] = {xi[0] - s[0], xi[1] - s[1], xi[2] - s[2], xi[3] - s[3]};
+        backwardTile(tile(G, ldg, I, I), inv_d + 4 * I, v, xi);
+    }
+}
+
+void kernel_bvb_inl_rrt_multiply(QoReal* G, int ldg, int n_bk, int n_padded, int* min_col, int* max_col,
+                                 const QoReal* x, QoReal* y)
+{
+    memmove(y, x, (size_t)n_padded * sizeof(QoReal));
+    // z = L^T x: in increasing order the tiles after I still hold x.
+    for (int I = 0; I < n_bk; ++I) {
+        QoReal* yi = y + 4 * I;
+        lowerTransposedTimes(tile(G, ldg, I, I), yi);
+        QoReal s[4] = {0, 0, 0, 0};
+        for (int K = I + 1; K <= max_col[I]; ++K) {
+            addTileTimesVector(s, tile(G, ldg, I, K), y + 4 * K);
+        }
+        for (int r = 0; r < 4; ++r) {
+            yi[r] += s[r];
+        }
+    }
+    // L z: in decreasing order the tiles before I still hold z.
+    for (int I = n_bk - 1; I >= 0; --I) {
+        QoReal* yi = y + 4 * I;
+        lowerTimes(tile(G, ldg, I, I), yi);
+        QoReal s[4] = {0, 0, 0, 0};
+        for (int K = min_col[I]; K < I; ++K) {
+            addTileTimesVector(s, tile(G, ldg, I, K), y + 4 * K);
+        }
+        for (int r = 0; r < 4; ++r) {
+            yi[r] += s[r];
+        }
+    }
+}

@@ -1,0 +1,358 @@
+#include "smv_boxed_keller.h"
+
+#include "QoMessage.h"
+#include "smv_matrix.h"
+
+#include <float.h>
+#include <math.h>
+#include <string.h>
+
+smv_mlcp::smv_mlcp() : n(0), M(nullptr), q(nullptr), l(nullptr), u(nullptr), z(nullptr), w(nullptr),
+    index(idx0), is_solved(0), is_dirty(0)
+{
+}
+
+smv_mlcp::smv_mlcp(int N, QoReal* _M, QoReal* _q, QoReal* _l, QoReal* _u, QoReal* _z, QoReal* _w, int* _idx)
+    : n(N), M(_M), q(_q), l(_l), u(_u), z(_z), w(_w), index(idx0), is_solved(0), is_dirty(0)
+{
+    reset(_idx);
+}
+
+int smv_mlcp::reset(int N, QoReal* _M, QoReal* _q, QoReal* _l, QoReal* _u, QoReal* _z, QoReal* _w, int* _idx)
+{
+    n = N;
+    M = _M;
+    q = _q;
+    l = _l;
+    u = _u;
+    z = _z;
+    w = _w;
+    return reset(_idx);
+}
+
+int smv_mlcp::reset(int* _idx)
+{
+    memset(idx0, 0, (size_t)n * sizeof(int));
+    index = _idx != nullptr ? _idx : idx0;
+    return 0;
+}
+
+int smv_mlcp::reset_indices()
+{
+    for (int i = 0; i < n; ++i) {
+        if (l[i] <= -10000 && u[i] >= 10000) {
+            index[i] = free_variable;
+        } else if (l[i] <= -10000) {
+            index[i] = tight_upper;
+        } else {
+            index[i] = tight_lower;
+        }
+    }
+    return 0;
+}
+
+smv_boxed_keller_solver::smv_boxed_keller_solver(smv_mlcp* _mlcp, int)
+    : get_errors(false), n(_mlcp->n), tolerance(1e-12), FSZ(0), TSZ(0), TLSZ(0), TUSZ(0), pivot(0), t(-1),
+      t0(-1), t1(-1), t2(-1), t3(-1), s(-1), r(-1), r2(-1), r3(-1), mss(0), errsSZ(0), iterations(0),
+      done(0), mlcp(_mlcp)
+{
+}
+
+// Replaces basis column p by a: with x = B a, the product-form update divides row p by
+// x[p] and removes x[i] times the new row p from every other row.
+void smv_boxed_keller_solver::exchange(const double* a, int p)
+{
+    for (int i = 0; i < n; ++i) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) {
+            sum += B[i * n + j] * a[j];
+        }
+        x[i] = sum;
+    }
+    const double d = 1 / x[p];
+    double* rowp = B + p * n;
+    for (int i = 0; i < n; ++i) {
+        if (i == p) {
+            continue;
+        }
+        const double f = x[i] * d;
+        double* rowi = B + i * n;
+        for (int j = 0; j < n; ++j) {
+            rowi[j] -= f * rowp[j];
+        }
+    }
+    for (int j = 0; j < n; ++j) {
+        rowp[j] *= d;
+    }
+}
+
+// z_p becomes basic: its column of the tableau w - M z = q is -M[:, p].
+void smv_boxed_keller_solver::zExchange(int p)
+{
+    for (int i = 0; i < n; ++i) {
+        y[i] = -mlcp->M[i * n + p];
+    }
+    exchange(y, p);
+}
+
+// w_p becomes basic again: its column is e_p.
+void smv_boxed_keller_solver::wExchange(int p)
+{
+    for (int i = 0; i < n; ++i) {
+        y[i] = i == p ? 1 : 0;
+    }
+    exchange(y, p);
+}
+
+void smv_boxed_keller_solver::splitRows()
+{
+    FSZ = TSZ = TLSZ = TUSZ = 0;
+    const int* index = mlcp->index;
+    for (int i = 0; i < n; ++i) {
+        if (index[i] == free_variable) {
+            F[FSZ++] = i;
+        } else {
+            T[TSZ++] = i;
+            if (index[i] == tight_lower) {
+                TL[TLSZ++] = i;
+            } else {
+                TU[TUSZ++] = i;
+            }
+        }
+    }
+}
+
+// The nonbasic z sit at their bounds; the basic values solve the basis against q + M z.
+void smv_boxed_keller_solver::basicValues()
+{
+    double zn[16];
+    for (int i = 0; i < n; ++i) {
+        zn[i] = 0;
+    }
+    for (int a = 0; a < TLSZ; ++a) {
+        zn[TL[a]] = mlcp->l[TL[a]];
+    }
+    for (int a = 0; a < TUSZ; ++a) {
+        zn[TU[a]] = mlcp->u[TU[a]];
+    }
+    const QoReal* M = mlcp->M;
+    for (int i = 0; i < n; ++i) {
+        double sum = mlcp->q[i];
+        for (int j = 0; j < n; ++j) {
+            sum += M[i * n + j] * zn[j];
+        }
+        x[i] = sum;
+    }
+    for (int i = 0; i < n; ++i) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) {
+            sum += B[i * n + j] * x[j];
+        }
+        q1[i] = sum;
+    }
+}
+
+// Rows with equal bounds are fixed: their w may have any sign.
+double smv_boxed_keller_solver::violation() const
+{
+    double e = 0;
+    for (int a = 0; a < TLSZ; ++a) {
+        const int i = TL[a];
+        if (q1[i] < 0 && mlcp->l[i] != mlcp->u[i]) {
+            e += q1[i] * q1[i];
+        }
+    }
+    for (int a = 0; a < TUSZ; ++a) {
+        const int i = TU[a];
+        if (q1[i] > 0 && mlcp->l[i] != mlcp->u[i]) {
+            e += q1[i] * q1[i];
+        }
+    }
+    return sqrt(e);
+}
+
+// Steps are signed changes of z_s: the driving variable moves in the given direction and
+// the first event of smallest magnitude wins (w_s reaches 0, z_s its other bound, a free
+// z its lower or its upper bound, in that order on ties). Returns false on a ray.
+bool smv_boxed_keller_solver::ratioTest(int direction)
+{
+    const QoReal* M = mlcp->M;
+    const QoReal* l = mlcp->l;
+    const QoReal* u = mlcp->u;
+    for (int i = 0; i < n; ++i) {
+        double sum = 0;
+        for (int j = 0; j < n; ++j) {
+            sum += B[i * n + j] * M[j * n + s];
+        }
+        v[i] = sum;
+    }
+    mss = M[s * n + s];
+    for (int a = 0; a < FSZ; ++a) {
+        mss += M[s * n + F[a]] * v[F[a]];
+    }
+    const QoReal none = direction * DBL_MAX;
+    t0 = mss > 0 ? -q1[s] / mss : none;
+    t1 = direction * (u[s] - l[s]);
+    t2 = t3 = none;
+    r2 = r3 = -1;
+    for (int a = 0; a < FSZ; ++a) {
+        const int f = F[a];
+        const double rate = direction * v[f];
+        if (rate < 0) {
+            const QoReal step = (l[f] - q1[f]) / v[f];
+            if (direction * step < direction * t2) {
+                t2 = step;
+                r2 = f;
+            }
+        } else if (rate > 0) {
+            const QoReal step = (u[f] - q1[f]) / v[f];
+            if (direction * step < direction * t3) {
+                t3 = step;
+                r3 = f;
+            }
+        }
+    }
+    const QoReal candidates[4] = {t0, t1, t2, t3};
+    int best = 0;
+    for (int c = 1; c < 4; ++c) {
+        if (direction * candidates[c] < direction * candidates[best]) {
+            best = c;
+        }
+    }
+    t = candidates[best];
+    pivot = direction * (best + 1);
+    return !(fabs(t) >= DBL_MAX) && t == t;
+}
+
+int smv_boxed_keller_solver::solve()
+{
+    int* index = mlcp->index;
+    const QoReal* l = mlcp->l;
+    const QoReal* u = mlcp->u;
+    for (int i = 0; i < n * n; ++i) {
+        B[i] = 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        B[i * n + i] = 1;
+    }
+    done = pivot = iterations = errsSZ = 0;
+    for (int i = 0; i < n; ++i) {
+        if (l[i] <= -DBL_MAX && u[i] >= DBL_MAX) {
+            index[i] = free_variable;
+        } else if (l[i] <= -DBL_MAX) {
+            index[i] = tight_upper;
+        } else {
+            index[i] = tight_lower;
+        }
+    }
+    splitRows();
+    for (int a = 0; a < FSZ; ++a) {
+        zExchange(F[a]);
+    }
+    basicValues();
+
+    bool repeat = false;
+    int direction = 1;
+    while (!done && (repeat || iterations <= 14)) {
+        if (!repeat) {
+            // The most violated bound variable drives; fixed rows never do.
+            int lowRow = -1;
+            int highRow = -1;
+            for (int a = 0; a < TLSZ; ++a) {
+                const int i = TL[a];
+                if (l[i] != u[i] && q1[i] < 0 && (lowRow < 0 || q1[i] < q1[lowRow])) {
+                    lowRow = i;
+                }
+            }
+            for (int a = 0; a < TUSZ; ++a) {
+                const int i = TU[a];
+                if (l[i] != u[i] && q1[i] > 0 && (highRow < 0 || q1[i] > q1[highRow])) {
+                    highRow = i;
+                }
+            }
+            if (lowRow < 0 && highRow < 0) {
+                done = 1;
+                break;
+            }
+            if (highRow < 0 || (lowRow >= 0 && -q1[lowRow] >= q1[highRow])) {
+                s = lowRow;
+                direction = 1;
+            } else {
+                s = highRow;
+                direction = -1;
+            }
+        }
+        if (!ratioTest(direction)) {
+            QoWarning(1, "Internal solver error: smv_boxed_keller: terminating on a ray\n");
+            done = 1;
+            break;
+        }
+        r = -1;
+        switch (pivot * direction) {
+        case 1:
+            index[s] = free_variable;
+            zExchange(s);
+            break;
+        case 2:
+            wExchange(s);
+            index[s] = direction > 0 ? tight_upper : tight_lower;
+            break;
+        case 3:
+            r = r2;
+            wExchange(r);
+            index[r] = tight_lower;
+            break;
+        default:
+            r = r3;
+            wExchange(r);
+            index[r] = tight_upper;
+            break;
+        }
+        splitRows();
+        basicValues();
+        ++iterations;
+        const double e = violation();
+        done = e < tolerance;
+        if (errsSZ < 32) {
+            errs[errsSZ] = e > 2.220446049250313e-16 ? e : 2.220446049250313e-16;
+            memcpy(indicies[errsSZ], index, (size_t)n * sizeof(int));
+            ++errsSZ;
+        }
+        repeat = r >= 0;
+    }
+
+    QoReal* z = mlcp->z;
+    QoReal* w = mlcp->w;
+    for (int i = 0; i < n; ++i) {
+        z[i] = 0;
+        w[i] = 0;
+    }
+    for (int a = 0; a < TLSZ; ++a) {
+        z[TL[a]] = l[TL[a]];
+    }
+    for (int a = 0; a < TUSZ; ++a) {
+        z[TU[a]] = u[TU[a]];
+    }
+    for (int a = 0; a < FSZ; ++a) {
+        z[F[a]] = q1[F[a]];
+    }
+    for (int a = 0; a < TSZ; ++a) {
+        w[T[a]] = q1[T[a]];
+    }
+    return 0;
+}
+
+int smv_boxed_keller(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index_set,
+                     QodsLCPSolverParameters*, QoMemoryPool*, void*)
+{
+    smv_matrix* m = static_cast<smv_matrix*>(M);
+    const int n = m->n;
+    QoReal q[smv_matrix::kMaxRows];
+    QoReal w[smv_matrix::kMaxRows];
+    for (int i = 0; i < n; ++i) {
+        q[i] = -q0[i];
+    }
+    smv_mlcp problem(n, m->M, q, l, u, z, w, index_set);
+    smv_boxed_keller_solver solver(&problem, 0);
+    return solver.solve();
+}

@@ -1,0 +1,252 @@
+// Properties shared by both envelope Cholesky matrices, run through the LCPMatrix
+// interface on partitions built in a row store.
+
+#include "LCPMatrix.h"
+#include "QoMemoryPool.h"
+#include "bvbCholRRT.h"
+#include "vbChol.h"
+
+#include "LCPTestSystems.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+struct SystemCase {
+    const char* name;
+    int bodies;
+    int constraints;
+    int maxRows;  // rows per constraint are drawn in [1, maxRows]
+    int window;   // a constraint's bodies lie within this many of each other
+    unsigned seed;
+};
+
+const SystemCase kSystems[] = {
+    {"single body, one row", 1, 1, 1, 1, 1},
+    {"one constraint of four rows", 1, 1, 4, 1, 2},
+    {"five rows", 2, 2, 3, 2, 3},
+    {"chain of three-row links", 12, 11, 3, 2, 4},
+    {"mixed row counts, wide window", 10, 14, 6, 4, 5},
+    {"many small constraints", 30, 40, 2, 3, 6},
+    {"disconnected pairs", 8, 4, 5, 1, 7},
+};
+
+// Builds a block-banded partition: each constraint picks one or two bodies close together.
+std::unique_ptr<TestRowStore> makeSystem(const SystemCase& sc, std::mt19937& rng)
+{
+    auto s = std::make_unique<TestRowStore>(sc.constraints, sc.bodies, sc.constraints * sc.maxRows, rng);
+    std::uniform_int_distribution<int> rows(1, sc.maxRows);
+    for (int k = 0; k < sc.constraints; ++k) {
+        const int first = sc.window == 1 ? (2 * k) % sc.bodies : (k * sc.bodies) / sc.constraints;
+        std::vector<int> on = {first};
+        const int second = std::min(sc.bodies - 1, first + 1 + (int)(rng() % std::max(1, sc.window - 1)));
+        if (second != first) {
+            on.push_back(second);
+        }
+        s->add(rows(rng), on, rng, 0.2 + 0.3 * std::uniform_real_distribution<double>(0, 1)(rng));
+    }
+    return s;
+}
+
+// Row r's envelope: the first row of the earliest constraint that shares a body with r's.
+std::vector<int> expectedFirstColumns(const TestRowStore& s)
+{
+    std::vector<int> first;
+    const QodsConstraints* c = s.c;
+    for (int k = 0; k < c->n_constraints; ++k) {
+        int low = c->g_block_first_row[c->constraint_first_block[k]];
+        for (int y = 0; y < k; ++y) {
+            for (int a : s.constraintBodies[k]) {
+                for (int b : s.constraintBodies[y]) {
+                    if (a == b) {
+                        low = std::min(low, c->g_block_first_row[c->constraint_first_block[y]]);
+                    }
+                }
+            }
+        }
+        for (int r = 0; r < c->g_block_size[c->constraint_first_block[k]]; ++r) {
+            first.push_back(low);
+        }
+    }
+    return first;
+}
+
+template <class Matrix>
+class EnvelopeCholesky : public ::testing::Test {
+protected:
+    StdMemoryAllocator memory;
+};
+
+using Matrices = ::testing::Types<vbChol, bvbCholRRT>;
+TYPED_TEST_SUITE(EnvelopeCholesky, Matrices);
+
+std::vector<int> envelopeOf(vbChol& m)
+{
+    return std::vector<int>(m.min_col, m.min_col + m.n);
+}
+
+std::vector<int> envelopeOf(bvbCholRRT& m)
+{
+    return std::vector<int>(m.min_col, m.min_col + m.n_bk);
+}
+
+std::vector<int> expectedEnvelope(vbChol&, const std::vector<int>& rowFirst)
+{
+    return rowFirst;
+}
+
+std::vector<int> expectedEnvelope(bvbCholRRT& m, const std::vector<int>& rowFirst)
+{
+    std::vector<int> tiles(m.n_bk);
+    for (int I = 0; I < m.n_bk; ++I) {
+        tiles[I] = I;
+    }
+    for (size_t r = 0; r < rowFirst.size(); ++r) {
+        tiles[r / 4] = std::min(tiles[r / 4], rowFirst[r] / 4);
+    }
+    return tiles;
+}
+
+TYPED_TEST(EnvelopeCholesky, BuildsFactorsAndSolvesBandedSystems)
+{
+    for (const SystemCase& sc : kSystems) {
+        SCOPED_TRACE(sc.name);
+        std::mt19937 rng(sc.seed);
+        auto s = makeSystem(sc, rng);
+        const int n = s->rows();
+        const std::vector<double> A = s->dense();
+
+        TypeParam m;
+        m.memory_handler = &this->memory;
+        m.allocate(n);
+        m.calcJinvMJT(s->c);
+
+        EXPECT_EQ(envelopeOf(m), expectedEnvelope(m, expectedFirstColumns(*s)));
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j < n; ++j) {
+                EXPECT_EQ(m.getElement(i, j), m.getElement(j, i));
+                EXPECT_NEAR(m.getElement(i, j), A[(size_t)i * n + j], 1e-12) << i << "," << j;
+            }
+        }
+
+        m.factorize();
+        const int padded = (n + 3) / 4 * 4;
+        std::vector<double> b(padded, 0.0), x(padded, 0.0), back(padded, 0.0);
+        std::uniform_real_distribution<double> value(-1, 1);
+        double bNorm = 0;
+        for (int i = 0; i < n; ++i) {
+            b[i] = value(rng);
+            bNorm = std::max(bNorm, std::fabs(b[i]));
+        }
+        x = b;
+        m.solve(x.data(), 1);
+        m.multiply(x.data(), back.data());
+        for (int i = 0; i < n; ++i) {
+            EXPECT_NEAR(back[i], b[i], 1e-10 * bNorm) << "row " << i;
+            // The factor reproduces the assembled matrix itself, not just its own product.
+            double ax = 0;
+            for (int j = 0; j < n; ++j) {
+                ax += A[(size_t)i * n + j] * x[j];
+            }
+            EXPECT_NEAR(ax, b[i], 1e-10 * bNorm) << "row " << i;
+        }
+        // Extra rows of the last tile stay decoupled and solve to 0.
+        for (int i = n; i < padded; ++i) {
+            EXPECT_EQ(x[i], 0.0);
+        }
+
+        // Cached inverse columns: column j of A^-1 times A is the unit vector.
+        for (int j = 0; j < n; j += std::max(1, n / 3)) {
+            std::vector<double> col(m.ild > padded ? m.ild : padded, 0.0);
+            m.solveUnit(col.data(), j);
+            for (int i = 0; i < n; ++i) {
+                double e = 0;
+                for (int q = 0; q < n; ++q) {
+                    e += A[(size_t)i * n + q] * col[q];
+                }
+                EXPECT_NEAR(e, i == j ? 1.0 : 0.0, 1e-9);
+            }
+        }
+        m.destroy();
+        EXPECT_EQ(m.flags, lcp_matrix_empty);
+    }
+}
+
+TYPED_TEST(EnvelopeCholesky, DenseLdltSolvesAndStateFlagsFollowTheCallingOrder)
+{
+    std::mt19937 rng(11);
+    TestRowStore s(3, 2, 8, rng);
+    s.add(3, {0}, rng, 0.5);
+    s.add(2, {0, 1}, rng, 0.5);
+    TypeParam m;
+    m.memory_handler = &this->memory;
+    m.allocate(s.rows());
+    EXPECT_EQ(m.flags, lcp_matrix_allocated);
+    m.calcJinvMJT(s.c);
+    EXPECT_EQ(m.flags, lcp_matrix_allocated | lcp_matrix_sparse_maps_cleared);
+    m.factorize();
+    EXPECT_EQ(m.flags, lcp_matrix_allocated | lcp_matrix_sparse_maps_cleared | lcp_matrix_factorized);
+
+    // A separate dense 3 x 3 system through factor_dense / solve_dense.
+    double M[9] = {4, 1, 2, 1, 3, 0.5, 2, 0.5, 5};
+    const double original[9] = {4, 1, 2, 1, 3, 0.5, 2, 0.5, 5};
+    double q[3] = {1, -2, 3};
+    const double rhs[3] = {1, -2, 3};
+    m.factor_dense(M, 3);
+    m.solve_dense(M, q, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(original[i * 3] * q[0] + original[i * 3 + 1] * q[1] + original[i * 3 + 2] * q[2], rhs[i],
+                    1e-13);
+    }
+    m.destroy();
+}
+
+TEST(LCPMatrix, InverseStrideRoundsToTwelveThenSixteen)
+{
+    const struct {
+        int n, ild;
+    } cases[] = {{0, 0}, {1, 16}, {5, 16}, {12, 16}, {13, 32}, {24, 32}, {36, 48}, {48, 48}, {100, 112}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LCPMatrixInverseStride(c.n), c.ild) << c.n;
+    }
+    StdMemoryAllocator memory;
+    vbChol v;
+    v.memory_handler = &memory;
+    v.allocate(13);
+    EXPECT_EQ(v.ild, 32);
+    EXPECT_EQ(v.m_padded, 16);
+    v.destroy();
+    // The tiled matrix applies the rule to its padded row count.
+    bvbCholRRT t;
+    t.memory_handler = &memory;
+    t.allocate(13);
+    EXPECT_EQ(t.n_padded, 16);
+    EXPECT_EQ(t.ild, 32);
+    t.destroy();
+}
+
+TEST(LCPMatrix, MatricesTakeTheirArraysFromAScratchPool)
+{
+    std::mt19937 rng(3);
+    TestRowStore s(4, 5, 12, rng);
+    buildChain(s, 4, 3, rng, 0.3);
+    std::vector<unsigned char> chunk(1 << 16);
+    QoMemoryPool pool;
+    pool.init(chunk.data(), chunk.size());
+    bvbCholRRT m;
+    m.memory_handler = &pool;
+    m.allocate(s.rows());
+    for (void* p : {(void*)m.G, (void*)m.inverse, (void*)m.inv_d, (void*)m.column_solved}) {
+        EXPECT_GE((unsigned char*)p, chunk.data());
+        EXPECT_LT((unsigned char*)p, chunk.data() + chunk.size());
+        EXPECT_EQ((uintptr_t)p % 16, 0u);
+    }
+    m.destroy();
+    EXPECT_EQ(pool.extra_bytes_needed(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,404 @@
+#include "LCPSolver.h"
+#include "LCPTestSystems.h"
+#include "QoMemoryPool.h"
+#include "QoMessage.h"
+#include "QodsParameters.h"
+#include "bvbCholRRT.h"
+#include "vbChol.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double kInf = DBL_MAX;
+
+// A factorised tiled matrix set directly from a dense symmetric matrix.
+struct DenseProblem {
+    StdMemoryAllocator memory;
+    bvbCholRRT A;
+    int n;
+    explicit DenseProblem(const std::vector<double>& a, int size) : n(size)
+    {
+        A.memory_handler = &memory;
+        A.allocate(n);
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                A.setElement(i, j, a[(size_t)i * n + j]);
+            }
+        }
+        A.factorize();
+    }
+    ~DenseProblem() { A.destroy(); }
+};
+
+// Independent check of a boxed LCP solution: the bounds, and for each index state the
+// sign of w = A x - b within the tolerance (discarded rows take any w).
+void expectComplementary(const std::vector<double>& a, int n, const double* x, const double* b,
+                         const double* lo, const double* hi, const int* index, double tol)
+{
+    for (int i = 0; i < n; ++i) {
+        double w = -b[i];
+        for (int j = 0; j < n; ++j) {
+            w += a[(size_t)i * n + j] * x[j];
+        }
+        EXPECT_GE(x[i], lo[i] - tol) << "row " << i;
+        EXPECT_LE(x[i], hi[i] + tol) << "row " << i;
+        switch (index[i]) {
+        case free_variable: EXPECT_NEAR(w, 0.0, tol) << "row " << i; break;
+        case tight_lower: EXPECT_GE(w, -tol) << "row " << i; break;
+        case tight_upper: EXPECT_LE(w, tol) << "row " << i; break;
+        case discard | set_zero: EXPECT_EQ(x[i], 0.0) << "row " << i; break;
+        default: ADD_FAILURE() << "row " << i << " in state " << index[i];
+        }
+    }
+}
+
+QodsLCPSolverParameters defaults()
+{
+    QodsParameters p;
+    return p.lcp_parameters;
+}
+
+TEST(CycleDetectLcpSolver, UnboundedRowsSolveTheLinearSystemInOneIteration)
+{
+    std::mt19937 rng(1);
+    TestRowStore s(4, 5, 12, rng);
+    buildChain(s, 4, 3, rng, 0.3);
+    const int n = s.rows();
+    const std::vector<double> a = s.dense();
+    DenseProblem p(a, n);
+    std::vector<double> x(n), b(n), lo(n, -kInf), hi(n, kInf);
+    std::vector<int> index(n, tight_lower);
+    for (int i = 0; i < n; ++i) {
+        b[i] = std::sin(i + 1.0);
+    }
+    QodsLCPSolverParameters params = defaults();
+    EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params,
+                                      nullptr, nullptr),
+              1);
+    expectComplementary(a, n, x.data(), b.data(), lo.data(), hi.data(), index.data(), 1e-10);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(index[i], free_variable);
+    }
+}
+
+TEST(CycleDetectLcpSolver, ZeroBoxRowIsDiscardedAndHeldAtZero)
+{
+    const std::vector<double> a = {2, 0.5, 0.5, 1};
+    DenseProblem p(a, 2);
+    double b[2] = {1, 3}, lo[2] = {-1e-4, -kInf}, hi[2] = {1e-4, kInf}, x[2];
+    int index[2];
+    QodsLCPSolverParameters params = defaults();
+    EXPECT_GT(cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr), 0);
+    EXPECT_EQ(index[0], discard | set_zero);
+    EXPECT_EQ(x[0], 0.0);
+    EXPECT_NEAR(x[1], 3.0, 1e-12);
+}
+
+TEST(CycleDetectLcpSolver, WarmStartFromTheSolutionConvergesAtOnce)
+{
+    std::mt19937 rng(5);
+    TestRowStore s(6, 7, 18, rng);
+    buildChain(s, 6, 3, rng, 0.2);
+    const int n = s.rows();
+    const std::vector<double> a = s.dense();
+    DenseProblem p(a, n);
+    std::vector<double> x(n), b(n), lo(n), hi(n);
+    std::vector<int> index(n);
+    for (int i = 0; i < n; ++i) {
+        b[i] = 2 * std::cos(3.0 * i);
+        lo[i] = i % 3 == 0 ? 0 : -0.3;
+        hi[i] = i % 3 == 0 ? kInf : 0.3;
+    }
+    QodsLCPSolverParameters params = defaults();
+    const int cold = cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(),
+                                             &params, nullptr, nullptr);
+    ASSERT_GT(cold, 1);
+    params.warm_start = 1;
+    const std::vector<int> solved = index;
+    EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params,
+                                      nullptr, nullptr),
+              1);
+    EXPECT_EQ(index, solved);
+    expectComplementary(a, n, x.data(), b.data(), lo.data(), hi.data(), index.data(), params.tolerance);
+}
+
+TEST(CycleDetectLcpSolver, ZeroIterationsReturnTheUnconstrainedSolution)
+{
+    const std::vector<double> a = {4, 1, 1, 3};
+    DenseProblem p(a, 2);
+    double b[2] = {1, 2}, lo[2] = {0, 0}, hi[2] = {0.01, 0.01}, x[2];
+    int index[2] = {4, 4};
+    QodsLCPSolverParameters params = defaults();
+    params.max_iterations = 0;
+    EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr), 0);
+    EXPECT_NEAR(x[0], 1.0 / 11, 1e-12);
+    EXPECT_NEAR(x[1], 7.0 / 11, 1e-12);
+    EXPECT_EQ(index[0], free_variable);
+}
+
+std::string fatalText;
+int fatalLevel;
+void returningFatalHandler(int level, const char* format, va_list arguments)
+{
+    char buffer[256];
+    vsnprintf(buffer, sizeof buffer, format, arguments);
+    fatalText = buffer;
+    fatalLevel = level;
+}
+
+TEST(CycleDetectLcpSolver, NegativeIterationLimitIsReportedAndNothingIsSolved)
+{
+    const std::vector<double> a = {2};
+    DenseProblem p(a, 1);
+    double b[1] = {1}, lo[1] = {0}, hi[1] = {kInf}, x[1];
+    int index[1];
+    QodsLCPSolverParameters params = defaults();
+    params.max_iterations = -1;
+    QoHandler previous = QoSetFatalErrorHandler(returningFatalHandler);
+    fflush(stdout);
+    const int result = cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr);
+    QoSetFatalErrorHandler(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fatalLevel, 12);
+    EXPECT_EQ(fatalText, "lcp_simple_hash_table: error in size: current item: 0 size = 1\n");
+}
+
+// Two small problems on which block pivoting visits an index set twice.
+TEST(CycleDetectLcpSolver, BlockModeCycleFallsBackToSinglePivots)
+{
+    {
+        const std::vector<double> a = {
+            2.5717504275630128,  0.35663551571028279,  -1.9533022084819143,  2.0019467017434982,
+            0.35663551571028279, 1.5462400833347607,   -0.038699830891336162, 0.77510161093587138,
+            -1.953302208481914,  -0.038699830891336162, 2.0251182828410359,   -2.2550098773981397,
+            2.0019467017434982,  0.7751016109358716,   -2.2550098773981397,  3.461965161254914};
+        double b[4] = {1.1645867050194205, 2.8299821226131421, 2.0749672460070157, -2.3387718826160446};
+        double lo[4] = {-0.55220087938935203, 0, 0, -0.30980693220383104};
+        double hi[4] = {0.83032274062359201, kInf, kInf, 0.15037804555441658};
+        double x[4];
+        int index[4];
+        DenseProblem p(a, 4);
+        QodsLCPSolverParameters params = defaults();
+        params.max_block_iterations = 1000;
+        params.cycle_detection = 0;
+        EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr),
+                  -params.max_iterations);
+        params.cycle_detection = 1;
+        EXPECT_GT(cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr), 0);
+        expectComplementary(a, 4, x, b, lo, hi, index, params.tolerance);
+    }
+    {
+        // Here the single pivots meet a repeat too: the solve stops early with a result
+        // of at most 0, every tight row exactly on its target.
+        const std::vector<double> a = {1.7507845991503954,  -1.5576471068952746, 1.7019291213537047,
+                                       -1.5576471068952746, 1.9502859297468447,  -2.1211632691118512,
+                                       1.7019291213537044,  -2.1211632691118512, 2.753357166730011};
+        double b[3] = {0.95599853635194454, 0.017038480898184716, -1.3490192552916929};
+        double lo[3] = {-0.55399549673136317, -0.53640352410994874, -0.69925642213911687};
+        double hi[3] = {0.83978240738951904, 0.65428481298285091, 0.52447099069387337};
+        double x[3];
+        int index[3];
+        DenseProblem p(a, 3);
+        QodsLCPSolverParameters params = defaults();
+        params.max_block_iterations = 1000;
+        const int result = cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr);
+        EXPECT_LE(result, 0);
+        EXPECT_GT(result, -params.max_iterations);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(x[i], lo[i] - params.tolerance);
+            EXPECT_LE(x[i], hi[i] + params.tolerance);
+        }
+    }
+}
+
+TEST(CycleDetectLcpSolver, RandomBoxedProblemsAreComplementary)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    int checked = 0;
+    const int trials = 300;
+    for (int trial = 0; trial < trials; ++trial) {
+        const int links = 1 + trial % 5;
+        TestRowStore s(links, links + 1, 3 * links, rng);
+        buildChain(s, links, 1 + trial % 3, rng, 0.1);
+        const int n = s.rows();
+        const std::vector<double> a = s.dense();
+        std::vector<double> x(n), b(n), lo(n), hi(n);
+        std::vector<int> index(n);
+        for (int i = 0; i < n; ++i) {
+            b[i] = 3 * unit(rng);
+            switch (rng() % 5) {
+            case 0: lo[i] = -kInf; hi[i] = kInf; break;
+            case 1: lo[i] = 0; hi[i] = kInf; break;
+            case 2: lo[i] = hi[i] = 0; break;
+            default: lo[i] = -std::fabs(unit(rng)); hi[i] = std::fabs(unit(rng)); break;
+            }
+        }
+        StdMemoryAllocator memory;
+        vbChol envelope;
+        bvbCholRRT tiled;
+        LCPMatrix* matrices[2] = {&envelope, &tiled};
+        LCPMatrix* A = matrices[trial % 2];
+        A->memory_handler = &memory;
+        A->allocate(n);
+        A->calcJinvMJT(s.c);
+        A->factorize();
+        QodsLCPSolverParameters params = defaults();
+        const int result = cycle_detect_lcp_solver(A, x.data(), b.data(), lo.data(), hi.data(), index.data(),
+                                                   &params, nullptr, nullptr);
+        A->destroy();
+        if (result > 0) {
+            SCOPED_TRACE(trial);
+            expectComplementary(a, n, x.data(), b.data(), lo.data(), hi.data(), index.data(), params.tolerance);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, trials * 3 / 4);
+}
+
+TEST(SolveLcpSystem, FrictionBoxesFollowTheNormalForceAndScratchComesFromThePool)
+{
+    // One contact: a normal row and two friction rows two and one rows back from it.
+    std::mt19937 rng(9);
+    TestRowStore s(1, 2, 3, rng);
+    s.add(3, {0, 1}, rng, 0.05);
+    QodsConstraints* c = s.c;
+    const double rhs[3] = {2.0, 3.0, -2.5};
+    for (int i = 0; i < 3; ++i) {
+        c->rhs[i] = rhs[i];
+        c->lower[i] = i == 0 ? 0 : -kInf;
+        c->upper[i] = kInf;
+        c->reference_normal[i] = i == 0 ? 0xFFFFFFFFu : (unsigned)i;
+        c->friction_coefficient[i] = 0.4;
+        c->soil_cohesion_coefficient[i] = 0;
+    }
+    c->use_scaled_box_friction = 2;
+    c->lcp_iteration_count = 3;
+
+    std::vector<unsigned char> chunk(1 << 15);
+    QoMemoryPool pool;
+    pool.init(chunk.data(), chunk.size());
+    StdMemoryAllocator memory;
+    bvbCholRRT A;
+    A.memory_handler = &memory;
+    A.allocate(3);
+    A.calcJinvMJT(c);
+    A.factorize();
+    QodsParameters p;
+    p.memory_pool_handler = &pool;
+    p.lcp_parameters.max_scaled_box_iterations = 10;
+
+    const int it = solve_lcp_system(&A, c, &p, cycle_detect_lcp_solver);
+    EXPECT_GT(it, 0);
+    EXPECT_EQ(c->lcp_iteration_count, 3 + it);
+    EXPECT_EQ(p.lcp_parameters.warm_start, 1);
+    EXPECT_GE(c->scaled_box_iterations, 1);
+    const double normal = c->lambda[0];
+    EXPECT_GT(normal, 0);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_LE(std::fabs(c->lambda[i]), 0.4 * normal * (1 + 1e-3) + 1e-3) << i;
+    }
+    // The friction boxes of the last pass are the friction coefficient times the normal force.
+    EXPECT_NEAR(c->upper[1], 0.4 * std::fabs(normal), 0.4 * std::fabs(normal) * 1e-2);
+    EXPECT_EQ(c->lower[1], -c->upper[1]);
+    EXPECT_EQ(pool.extra_bytes_needed(), 0u);
+    A.destroy();
+}
+
+TEST(SolveLcpSystem, NonFiniteForcesAreCleared)
+{
+    std::mt19937 rng(4);
+    TestRowStore s(1, 1, 2, rng);
+    s.add(2, {0}, rng, 0.5);
+    QodsConstraints* c = s.c;
+    c->rhs[0] = NAN;
+    c->rhs[1] = 1;
+    c->lower[0] = c->lower[1] = -kInf;
+    c->upper[0] = c->upper[1] = kInf;
+    StdMemoryAllocator memory;
+    vbChol A;
+    A.memory_handler = &memory;
+    A.allocate(2);
+    A.calcJinvMJT(c);
+    A.factorize();
+    QodsParameters p;
+    solve_lcp_system(&A, c, &p, cycle_detect_lcp_solver);
+    EXPECT_EQ(c->lambda[0], 0.0);
+    EXPECT_EQ(c->lambda[1], 0.0);
+    A.destroy();
+}
+
+// lookup2 on 64-bit words, transcribed from its description: the mix as a table of
+// (target, first, second, shift) steps and the tail bytes placed by position.
+uint64_t referenceHash(const unsigned char* k, uint64_t length)
+{
+    uint64_t v[3] = {0x9e3779b9u, 0x9e3779b9u, 0};
+    const auto mix = [&v]() {
+        const int steps[9][4] = {{0, 1, 2, 13}, {1, 2, 0, -8},  {2, 0, 1, 13}, {0, 1, 2, 12}, {1, 2, 0, -16},
+                                 {2, 0, 1, 5},  {0, 1, 2, 3},   {1, 2, 0, -10}, {2, 0, 1, 15}};
+        for (const auto& s : steps) {
+            v[s[0]] -= v[s[1]];
+            v[s[0]] -= v[s[2]];
+            v[s[0]] ^= s[3] > 0 ? v[s[2]] >> s[3] : v[s[2]] << -s[3];
+        }
+    };
+    uint64_t pos = 0;
+    for (; length - pos >= 12; pos += 12) {
+        for (int i = 0; i < 12; ++i) {
+            v[i / 4] += (uint64_t)k[pos + i] << (8 * (i % 4));
+        }
+        mix();
+    }
+    v[2] += length;
+    for (uint64_t i = 0; pos + i < length; ++i) {
+        const unsigned char byte = k[pos + i];
+        if (i < 8) {
+            v[i / 4] += (uint64_t)byte << (8 * (i % 4));
+        } else {
+            v[2] += (uint64_t)byte << (8 * (i - 7));
+        }
+    }
+    mix();
+    return v[2];
+}
+
+TEST(JenkinsHash, MatchesLookup2OnSixtyFourBitWords)
+{
+    unsigned char bytes[40];
+    for (int i = 0; i < 40; ++i) {
+        bytes[i] = (unsigned char)(i * 37 + 11);
+    }
+    for (uint64_t length : {0, 1, 4, 11, 12, 13, 23, 24, 40}) {
+        EXPECT_EQ(jenkins_hash__(bytes, length, 0), referenceHash(bytes, length)) << length;
+    }
+    // Equal index sets hash equally; changing one state changes the value.
+    const int a[6] = {0, 2, 4, 48, 0, 2};
+    int b[6] = {0, 2, 4, 48, 0, 2};
+    const auto hashOf = [](const int* s) {
+        return jenkins_hash__(reinterpret_cast<const unsigned char*>(s), 6 * sizeof(int), 0);
+    };
+    EXPECT_EQ(hashOf(a), hashOf(b));
+    b[4] = 4;
+    EXPECT_NE(hashOf(a), hashOf(b));
+}
+
+TEST(LcpSimpleHashTable, InsertReportsRepeatsAndResetEmpties)
+{
+    unsigned int keys[4];
+    lcp_simple_hash_tbl t = {nullptr, 4, 0, keys};
+    EXPECT_EQ(t.insert(7), 7u);
+    EXPECT_EQ(t.insert(9), 9u);
+    EXPECT_EQ(t.insert(7), 0xFFFFFFFFu);
+    t.reset();
+    EXPECT_EQ(t.insert(7), 7u);
+}
+
+} // namespace

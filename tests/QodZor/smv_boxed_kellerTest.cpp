@@ -1,0 +1,180 @@
+#include "LCPTestSystems.h"
+#include "QoMessage.h"
+#include "smv_boxed_keller.h"
+#include "smv_matrix.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+namespace {
+
+const double kInf = DBL_MAX;
+
+smv_matrix makeMatrix(int n, const double* a)
+{
+    smv_matrix m;
+    m.allocate(n);
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            m.setElement(i, j, a[i * n + j]);
+        }
+    }
+    m.factorize();
+    return m;
+}
+
+// w = M z - q0 must satisfy the box conditions: w >= 0 at the lower bound, w <= 0 at the
+// upper bound, w = 0 strictly inside, within tol. Rows with equal bounds take any w.
+void expectBoxedSolution(const smv_matrix& m, const double* z, const double* q0, const double* l,
+                         const double* u, double tol)
+{
+    const int n = m.n;
+    for (int i = 0; i < n; ++i) {
+        double w = -q0[i];
+        for (int j = 0; j < n; ++j) {
+            w += m.M[i * n + j] * z[j];
+        }
+        EXPECT_GE(z[i], l[i] - tol) << "row " << i;
+        EXPECT_LE(z[i], u[i] + tol) << "row " << i;
+        if (l[i] == u[i]) {
+            continue;
+        }
+        if (z[i] > l[i] + tol && z[i] < u[i] - tol) {
+            EXPECT_NEAR(w, 0.0, tol) << "row " << i;
+        } else if (z[i] <= l[i] + tol) {
+            EXPECT_GE(w, -tol) << "row " << i;
+        } else {
+            EXPECT_LE(w, tol) << "row " << i;
+        }
+    }
+}
+
+TEST(SmvBoxedKeller, SingleRowCases)
+{
+    const struct {
+        const char* name;
+        double a, q0, l, u, z;
+    } cases[] = {
+        {"unilateral, pushing apart: stays at 0", 2.0, -1.0, 0, kInf, 0.0},
+        {"unilateral, pulling: free", 2.0, 3.0, 0, kInf, 1.5},
+        {"bilateral: free from the start", 4.0, -2.0, -kInf, kInf, -0.5},
+        {"box, clamped at the upper bound", 1.0, 5.0, -1, 2, 2.0},
+        {"box, clamped at the lower bound", 1.0, -5.0, -1, 2, -1.0},
+        {"upper bound only", 2.0, 8.0, -kInf, 1, 1.0},
+        {"upper bound only, inside", 2.0, -8.0, -kInf, 1, -4.0},
+    };
+    for (const auto& c : cases) {
+        smv_matrix m = makeMatrix(1, &c.a);
+        double z = 99, q0 = c.q0, l = c.l, u = c.u;
+        int index = -1;
+        EXPECT_EQ(smv_boxed_keller(&m, &z, &q0, &l, &u, &index, nullptr, nullptr, nullptr), 0) << c.name;
+        EXPECT_NEAR(z, c.z, 1e-12) << c.name;
+    }
+}
+
+TEST(SmvBoxedKeller, EqualBoundRowStaysFixedAndEveryOtherRowIsSolved)
+{
+    // Three coupled rows; row 1 is pinned at 0.5 and the others adjust to it.
+    const double a[9] = {2, 0.5, 0.2, 0.5, 3, 0.4, 0.2, 0.4, 2.5};
+    smv_matrix m = makeMatrix(3, a);
+    double q0[3] = {1.0, -2.0, 4.0};
+    double l[3] = {-kInf, 0.5, 0.0};
+    double u[3] = {kInf, 0.5, 1.0};
+    double z[3] = {7, 7, 7};
+    int index[3];
+    EXPECT_EQ(smv_boxed_keller(&m, z, q0, l, u, index, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(z[1], 0.5);
+    expectBoxedSolution(m, z, q0, l, u, 1e-10);
+    // Row 0 is free, so its w vanishes: 2 z0 + 0.5 * 0.5 + 0.2 z2 = 1.
+    EXPECT_NEAR(2 * z[0] + 0.25 + 0.2 * z[2], 1.0, 1e-12);
+}
+
+TEST(SmvBoxedKeller, RandomBlocksSatisfyTheBoxConditions)
+{
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = 1 + trial % 8;
+        TestRowStore s(1, 1, n, rng);
+        s.add(n, {0}, rng, 0.3);
+        smv_matrix m;
+        m.allocate(n);
+        m.calcJinvMJT(s.c, 0);
+        m.factorize();
+        double q0[16], l[16], u[16], z[16];
+        int index[16];
+        for (int i = 0; i < n; ++i) {
+            q0[i] = 2 * unit(rng);
+            switch (rng() % 4) {
+            case 0: l[i] = -kInf; u[i] = kInf; break;
+            case 1: l[i] = 0; u[i] = kInf; break;
+            case 2: l[i] = -std::fabs(unit(rng)); u[i] = std::fabs(unit(rng)); break;
+            default: l[i] = -kInf; u[i] = std::fabs(unit(rng)); break;
+            }
+        }
+        smv_boxed_keller(&m, z, q0, l, u, index, nullptr, nullptr, nullptr);
+        SCOPED_TRACE(trial);
+        expectBoxedSolution(m, z, q0, l, u, 1e-9);
+    }
+}
+
+std::string warnings;
+void captureWarning(int, const char* text)
+{
+    warnings += text;
+}
+
+TEST(SmvBoxedKeller, SingularBlockWarnsOnARayAndReturns)
+{
+    // Two identical rows with zero compliance: the driving direction meets no bound.
+    const double a[4] = {1, 1, 1, 1};
+    smv_matrix m = makeMatrix(2, a);
+    double q0[2] = {1.0, 2.0};
+    double l[2] = {-kInf, 0};
+    double u[2] = {kInf, kInf};
+    double z[2] = {5, 5};
+    warnings.clear();
+    QoShow previous = QoSetWarningShow(captureWarning);
+    const int result = smv_boxed_keller(&m, z, q0, l, u, nullptr, nullptr, nullptr, nullptr);
+    QoSetWarningShow(previous);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(warnings.find("BkWarning{1}: "), std::string::npos);
+    EXPECT_NE(warnings.find("Internal solver error: smv_boxed_keller: terminating on a ray\n"), std::string::npos);
+    // The current basic solution: row 0 free (solved), row 1 still at its bound.
+    EXPECT_NEAR(z[0], 1.0, 1e-12);
+    EXPECT_EQ(z[1], 0.0);
+}
+
+TEST(SmvMatrix, ConstraintBlockIsSymmetricAndSolvesWithItsFactor)
+{
+    std::mt19937 rng(8);
+    TestRowStore s(2, 2, 10, rng);
+    s.add(2, {0}, rng, 0.4);
+    s.add(5, {0, 1}, rng, 0.4);
+    const std::vector<double> A = s.dense();
+    smv_matrix m;
+    m.allocate(5);
+    m.calcJinvMJT(s.c, 1);
+    double x[5] = {1, -1, 2, 0.5, -3};
+    double y[5];
+    m.multiply(x, y);
+    for (int i = 0; i < 5; ++i) {
+        double expected = 0;
+        for (int j = 0; j < 5; ++j) {
+            EXPECT_EQ(m.getElement(i, j), m.getElement(j, i));
+            expected += A[(size_t)(i + 2) * 7 + (j + 2)] * x[j];
+        }
+        EXPECT_NEAR(y[i], expected, 1e-12);
+    }
+    m.factorize();
+    m.solve(y, 1);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(y[i], x[i], 1e-10);
+    }
+    EXPECT_STREQ(m.get_name(), "dense, small matrix using home grown lapack");
+}
+
+} // namespace
