@@ -1,3 +1,4 @@
+#include "LCPTestSystems.h"
 #include "QoMemoryPool.h"
 #include "vbChol.h"
 
@@ -62,6 +63,34 @@ TEST_F(VbCholTest, NonPositivePivotIsReplacedAndTheSolveContinues)
     const double l00 = m.getElementFactor(0, 0);
     m.factorize();
     EXPECT_EQ(m.getElementFactor(0, 0), l00);
+}
+
+TEST(VbChol, SingleConstraintBlockAndItsPrintout)
+{
+    std::mt19937 rng(12);
+    TestRowStore s(2, 2, 8, rng);
+    s.add(3, {0}, rng, 0.5);
+    s.add(2, {0, 1}, rng, 0.25);
+    const std::vector<double> A = s.dense();
+    StdMemoryAllocator memory;
+    vbChol m;
+    m.memory_handler = &memory;
+    m.allocate(2);
+    m.calcJinvMJT(s.c, 1);
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            EXPECT_NEAR(m.getElement(i, j), A[(size_t)(3 + i) * 5 + 3 + j], 1e-12);
+        }
+    }
+    m.destroy();
+
+    m.allocate(2);
+    m.setElement(0, 0, 1.5);
+    m.setElement(1, 1, -2.0);
+    testing::internal::CaptureStderr();
+    print_matrix(&m);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "1.5000e+00 0.0000e+00 \n0.0000e+00 -2.0000e+00 \n");
+    m.destroy();
 }
 
 } // namespace
