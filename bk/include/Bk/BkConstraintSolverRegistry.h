@@ -28,7 +28,7 @@ public:
         IdMap;
 
     /// The id of no registered name.
-    static const unsigned int INVALID_ID = 0xFFFFFFFFu;
+    static constexpr unsigned int INVALID_ID = 0xFFFFFFFFu;
 
     /// The registry, made on the first call and destroyed at process exit; it
     /// deletes no factory.
