@@ -302,19 +302,23 @@ int solve_lcp_system(LCPMatrix* A, QodsConstraints* c, QodsParameters* p, lcp_so
     return it;
 }
 
+namespace {
+
 // lookup2's mix on 64-bit words: the right shifts bring in the bits above bit 31.
-#define LOOKUP2_MIX(a, b, c)                                                                            \
-    do {                                                                                               \
-        a -= b; a -= c; a ^= (c >> 13);                                                                \
-        b -= c; b -= a; b ^= (a << 8);                                                                 \
-        c -= a; c -= b; c ^= (b >> 13);                                                                \
-        a -= b; a -= c; a ^= (c >> 12);                                                                \
-        b -= c; b -= a; b ^= (a << 16);                                                                \
-        c -= a; c -= b; c ^= (b >> 5);                                                                 \
-        a -= b; a -= c; a ^= (c >> 3);                                                                 \
-        b -= c; b -= a; b ^= (a << 10);                                                                \
-        c -= a; c -= b; c ^= (b >> 15);                                                                \
-    } while (0)
+inline void lookup2Mix(uint64_t& a, uint64_t& b, uint64_t& c)
+{
+    a -= b; a -= c; a ^= (c >> 13);
+    b -= c; b -= a; b ^= (a << 8);
+    c -= a; c -= b; c ^= (b >> 13);
+    a -= b; a -= c; a ^= (c >> 12);
+    b -= c; b -= a; b ^= (a << 16);
+    c -= a; c -= b; c ^= (b >> 5);
+    a -= b; a -= c; a ^= (c >> 3);
+    b -= c; b -= a; b ^= (a << 10);
+    c -= a; c -= b; c ^= (b >> 15);
+}
+
+} // namespace
 
 uint64_t jenkins_hash__(const unsigned char* k, uint64_t length, uint64_t initval)
 {
@@ -329,7 +333,7 @@ uint64_t jenkins_hash__(const unsigned char* k, uint64_t length, uint64_t initva
         a += word(k);
         b += word(k + 4);
         c += word(k + 8);
-        LOOKUP2_MIX(a, b, c);
+        lookup2Mix(a, b, c);
         k += 12;
         len -= 12;
     }
@@ -348,6 +352,6 @@ uint64_t jenkins_hash__(const unsigned char* k, uint64_t length, uint64_t initva
     case 1: a += k[0]; break;
     default: break;
     }
-    LOOKUP2_MIX(a, b, c);
+    lookup2Mix(a, b, c);
     return c;
 }

@@ -7,6 +7,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -175,6 +177,27 @@ TEST(SmvMatrix, ConstraintBlockIsSymmetricAndSolvesWithItsFactor)
         EXPECT_NEAR(y[i], x[i], 1e-10);
     }
     EXPECT_STREQ(m.get_name(), "dense, small matrix using home grown lapack");
+}
+
+int fatalLevel = 0;
+void returningFatalHandler(int level, const char*, va_list)
+{
+    fatalLevel = level;
+}
+
+TEST(SmvMatrix, BlockLargerThanSixteenRowsIsRefused)
+{
+    smv_matrix m;
+    QoHandler previous = QoSetFatalErrorHandler(returningFatalHandler);
+    fflush(stdout);
+    m.allocate(17);
+    QoSetFatalErrorHandler(previous);
+    EXPECT_EQ(fatalLevel, 1);
+    EXPECT_EQ(m.n, 0);
+    m.allocate(16);
+    EXPECT_EQ(m.n, 16);
+    EXPECT_EQ(m.inverse, m.inv);
+    EXPECT_EQ(m.ild, 16);
 }
 
 } // namespace
