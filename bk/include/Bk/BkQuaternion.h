@@ -7,6 +7,8 @@
 
 #include "Bk/BkVector3.h"
 
+#include <type_traits>
+
 namespace Bk {
 
 class BkTransform;
@@ -95,6 +97,8 @@ public:
     }
     bool operator!=(const BkQuaternion& b) const { return !(*this == b); }
 };
+
+static_assert(std::is_trivially_copyable<BkQuaternion>::value, "BkQuaternion must stay copyable as raw memory");
 
 } // namespace Bk
 

@@ -13,6 +13,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <type_traits>
+
 namespace Bk {
 
 class BkTransform {
@@ -211,6 +213,8 @@ public:
     /// back to eye; an up vector parallel to the view is nudged so the frame stays orthonormal.
     static BkTransform createLookAt(const BkVector3& eye, const BkVector3& center, BkVector3 up);
 };
+
+static_assert(std::is_trivially_copyable<BkTransform>::value, "BkTransform must stay copyable as raw memory");
 
 } // namespace Bk
 

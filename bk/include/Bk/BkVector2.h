@@ -6,6 +6,8 @@
 
 #include <math.h>
 
+#include <type_traits>
+
 namespace Bk {
 
 class BkVector2 {
@@ -49,6 +51,8 @@ public:
 inline BkVector2 operator*(double s, const BkVector2& a) { return a * s; }
 
 static_assert(sizeof(BkVector2) == 2 * sizeof(double), "BkVector2 must be laid out as two reals");
+static_assert(std::is_trivially_copyable<BkVector2>::value, "BkVector2 must stay copyable as raw memory");
+
 
 } // namespace Bk
 

@@ -8,6 +8,8 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <type_traits>
+
 namespace Bk {
 
 class BkVector3 {
@@ -136,8 +138,8 @@ public:
     }
     /// Removes from this its part along b.
     void orthogonalize(const BkVector3& b) { *this -= project(b); }
-    /// A unit vector perpendicular to this (to the smallest component's axis crossed with
-    /// this); the x axis for a zero vector.
+    /// A unit vector perpendicular to this: this crossed with the axis of its smallest
+    /// component, normalised; the x axis for a zero vector.
     BkVector3 getOrthogonal() const
     {
         const double ax = fabs(v[0]), ay = fabs(v[1]), az = fabs(v[2]);
@@ -205,6 +207,8 @@ public:
 inline BkVector3 operator*(double s, const BkVector3& a) { return a * s; }
 
 static_assert(sizeof(BkVector3) == 3 * sizeof(double), "BkVector3 must be laid out as three reals");
+static_assert(std::is_trivially_copyable<BkVector3>::value, "BkVector3 must stay copyable as raw memory");
+
 
 } // namespace Bk
 

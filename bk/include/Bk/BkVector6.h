@@ -7,6 +7,8 @@
 #include "Bk/BkVector3.h"
 #include "QoTypes.h"
 
+#include <type_traits>
+
 namespace Bk {
 
 class BkVector6 {
@@ -29,6 +31,8 @@ public:
 };
 
 static_assert(sizeof(BkVector6) == 6 * sizeof(QoReal), "BkVector6 must be laid out as six reals");
+static_assert(std::is_trivially_copyable<BkVector6>::value, "BkVector6 must stay copyable as raw memory");
+
 
 } // namespace Bk
 
