@@ -254,7 +254,8 @@ void buildCoupledScene(SolverScene& s)
         s.bodies[k].velrot[0] = 0.05 * (QoReal)k;
     }
     // Secondaries join the last body of one primary to the first of the next.
-    for (int k = 0; k + 1 < 10; k += 3) {
+    int secondaries = 0;
+    for (int k = 0; k + 1 < 10; k += 3, ++secondaries) {
         ScenePartition sec;
         const int a = parts[k].bodies.back();
         const int b = parts[k + 1].bodies.front();
@@ -264,7 +265,7 @@ void buildCoupledScene(SolverScene& s)
         sec.couplingIterations = 2;
         parts.push_back(sec);
     }
-    s.pack(parts, 4);
+    s.pack(parts, secondaries);
 }
 
 TEST_F(QodsStepThreaded, MatchesSerialBitForBit)
