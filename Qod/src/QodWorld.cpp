@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "Bk/BkMemory.h"
+#include "QoFile.h"
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 #include "QodBaseConstraint.h"
@@ -49,7 +50,7 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
     w->params.timeStep = 1.0 / 60.0;
     QodWorldReset(w);
     w->safe_step = 0;
-    w->toolkitVersionString = nullptr;
+    w->toolkitVersionString = QoToolkitVersionString();
     w->groupings = nullptr;
     w->n_groupings = 0;
     w->max_groupings = 0;

@@ -1,7 +1,6 @@
 #include "Bk/BkBase.h"
 
 #include "Bk/BkFrame.h"
-#include "Bk/BkMemory.h"
 #include "Bk/BkNameValidation.h"
 #include "Bk/BkMutexScopedLock.h"
 #include "Bk/BkThread.h"
@@ -190,9 +189,5 @@ bool BkBase::isSubscribed(Subscriber* subscriber) const
     }
     return false;
 }
-
-void* BkBase::operator new(size_t bytes) noexcept { return BkMemory::create(bytes); }
-
-void BkBase::operator delete(void* block) { BkMemory::destroy(block); }
 
 } // namespace Bk

@@ -1,5 +1,7 @@
 #include "Bk/BkRandomNumberGenerator.h"
 
+#include "QoMathFn.h"
+
 #include <math.h>
 #include <stdint.h>
 
@@ -168,7 +170,7 @@ BkReal BkGasDev()
         v = congruentialUniform() - 0.5;
         r2 = u * u + v * v;
     } while (!(r2 < 0.25 && r2 != 0.0));
-    const BkReal f = sqrt(-2.0 * log(4.0 * r2) / r2);
+    const BkReal f = sqrt(-2.0 * QoLogFn(4.0 * r2) / r2);
     sGasDevValue = u * f;
     sGasDevSaved = true;
     return v * f;

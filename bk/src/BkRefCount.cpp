@@ -1,6 +1,5 @@
 #include "Bk/BkRefCount.h"
 
-#include "Bk/BkMemory.h"
 #include "Bk/BkMessage.h"
 
 namespace Bk {
@@ -25,9 +24,5 @@ BkRefCount::~BkRefCount()
         (*it)->notifyDeleted();
     }
 }
-
-void* BkRefCount::operator new(size_t bytes) noexcept { return BkMemory::create(bytes); }
-
-void BkRefCount::operator delete(void* block) { BkMemory::destroy(block); }
 
 } // namespace Bk

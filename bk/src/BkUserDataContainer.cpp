@@ -1,7 +1,5 @@
 #include "Bk/BkUserDataContainer.h"
 
-#include "Bk/BkMemory.h"
-
 namespace Bk {
 
 namespace {
@@ -37,9 +35,5 @@ void BkUserDataContainer::setData(const BkUserData& entry)
 }
 
 void BkUserDataContainer::removeData(const BkStdString& name) { mData.erase(BkUserData(name)); }
-
-void* BkUserDataContainer::operator new(size_t bytes) noexcept { return BkMemory::create(bytes); }
-
-void BkUserDataContainer::operator delete(void* block) { BkMemory::destroy(block); }
 
 } // namespace Bk

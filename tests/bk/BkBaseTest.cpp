@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string.h>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -236,4 +238,34 @@ TEST_F(BkBaseTest, ClassIdListsHoldConsecutiveValues)
     EXPECT_EQ(kBkMotorForceController, 409);
     EXPECT_EQ(kBkHeightFieldTerrainProducer_ID, 427);
     EXPECT_EQ(kBkLastID, 428);
+}
+
+TEST_F(BkBaseTest, SubscriptionsFromSeveralThreadsAreAllKept)
+{
+    struct Counter : BkBase::Subscriber {
+        std::atomic<int> heard{0};
+        void notify(int, BkBase*) override { ++heard; }
+    } counter;
+    const int threads = 4;
+    const int perThread = 500;
+    {
+        TestObject object;
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&object, &counter, t] {
+                for (int i = 0; i < perThread; ++i) {
+                    if (t % 2) {
+                        object.addSubscriber(BkBase::kEventDestroy, &counter);
+                    } else {
+                        object.addSubscriber(&counter);
+                    }
+                    object.isSubscribed(&counter);
+                }
+            });
+        }
+        for (std::thread& w : workers) {
+            w.join();
+        }
+    }
+    EXPECT_EQ(counter.heard.load(), threads * perThread);
 }

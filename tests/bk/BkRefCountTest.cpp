@@ -1,6 +1,9 @@
+#include "Bk/BkBaseUserData.h"
 #include "Bk/BkRefCount.h"
 #include "Bk/BkSmartPtr.h"
 #include "bk/BkMessageCapture.h"
+
+#include "QoMemoryAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +98,36 @@ TEST(BkRefCount, UnrefNoDeleteKeepsTheObjectAndClassIdsAreItsOwn)
     EXPECT_TRUE(object.isOfClassType(kBkRefCount_ID));
     EXPECT_FALSE(object.isOfClassType(kBkBase_ID));
     EXPECT_EQ(BkRefCount::getIDVector().size(), 1u);
+}
+
+namespace {
+
+// A shared object that is also a named object, as shapes and materials are.
+class SharedObject : public BkBaseUserData, public BkRefCount {
+public:
+    const char* getClassName() const override { return "SharedObject"; }
+};
+
+int sCreates = 0;
+void* countingCreate(size_t bytes)
+{
+    ++sCreates;
+    return MallocCreate(bytes);
+}
+
+} // namespace
+
+TEST(BkRefCount, ObjectsOfBothRootsComeFromTheMemoryTable)
+{
+    QoMemoryFuncPtrCreate previous = QoMemoryAPI.create;
+    QoMemoryAPI.create = countingCreate;
+    sCreates = 0;
+    SharedObject* object = new SharedObject();
+    const int afterNew = sCreates;
+    QoMemoryAPI.create = previous;
+    ASSERT_NE(object, nullptr);
+    EXPECT_GE(afterNew, 1);
+    BkSmartPtr<SharedObject> holder(object);
+    EXPECT_TRUE(static_cast<BkBase*>(object)->isOfClassType(kBkBase_ID));
+    EXPECT_TRUE(static_cast<BkRefCount*>(object)->isOfClassType(kBkRefCount_ID));
 }

@@ -18,6 +18,7 @@
 
 #include "Bk/BkArray.h"
 #include "Bk/BkClassID.h"
+#include "Bk/BkMemoryObject.h"
 #include "Bk/BkStdString.h"
 #include "Bk/BkSubscriberCollection.h"
 
@@ -30,7 +31,7 @@ struct BkThreadMutex;
 /// A list of run-time class ids.
 typedef BkArray<int> IDVector;
 
-class BkBase {
+class BkBase : public BkMemoryObject {
 public:
     enum Event { kEventDestroy = 0, kEventCreate = 1, EVENT_NUM = 2 };
 
@@ -41,6 +42,9 @@ public:
         virtual void notify(int event, BkBase* object) = 0;
     };
 
+    /// Takes the next creation index; when a current frame exists, reports itself
+    /// to it and then tells the constructor subscriber (which sees a plain BkBase,
+    /// as the derived parts are not made yet).
     BkBase();
 
     virtual bool isOfClassType(int inType) const;
@@ -93,12 +97,6 @@ public:
     /// Whether id is in the list.
     static bool containsClassID(const IDVector& ids, int id);
 
-    /// Objects of the object layer live in blocks of the memory function table.
-    /// A failed allocation gives null (no exception), and the constructor does not run.
-    static void* operator new(size_t bytes) noexcept;
-    static void* operator new(size_t, void* place) noexcept { return place; }
-    static void operator delete(void* block);
-    static void operator delete(void*, void*) {}
 
 private:
     typedef BkSubscriberCollection<Event, Subscriber, EVENT_NUM> SubscriberCollection;

@@ -9,12 +9,13 @@
 #include "Bk/BkArray.h"
 #include "Bk/BkBase.h"
 #include "Bk/BkClassID.h"
+#include "Bk/BkMemoryObject.h"
 
 #include <stddef.h>
 
 namespace Bk {
 
-class BkRefCount {
+class BkRefCount : public BkMemoryObject {
 public:
     /// Hears the deletion of the objects it subscribed to.
     class Subscriber {
@@ -57,12 +58,6 @@ public:
     {
         mSubscribers.eraseOnce(subscriber);
     }
-
-    /// Shared objects live in blocks of the memory function table.
-    static void* operator new(size_t bytes) noexcept;
-    static void* operator new(size_t, void* place) noexcept { return place; }
-    static void operator delete(void* block);
-    static void operator delete(void*, void*) {}
 
 private:
     typedef BkArray<Subscriber*> SubscriberArray;

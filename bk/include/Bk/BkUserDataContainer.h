@@ -6,6 +6,7 @@
 /// a missing name gives an entry with an empty name and kind None. Nothing is
 /// locked: use one object's user data from one thread at a time.
 
+#include "Bk/BkMemoryObject.h"
 #include "Bk/BkStdAllocator.h"
 #include "Bk/BkUserData.h"
 
@@ -14,7 +15,7 @@
 
 namespace Bk {
 
-class BkUserDataContainer {
+class BkUserDataContainer : public BkMemoryObject {
 public:
     typedef std::set<BkUserData, std::less<BkUserData>, BkStdAllocator<BkUserData>> DataSet;
 
@@ -31,12 +32,6 @@ public:
     /// Removes the entry of that name, if any.
     void removeData(const BkStdString& name);
     void clear() { mData.clear(); }
-
-    /// Containers of the object layer live in blocks of the memory function table.
-    static void* operator new(size_t bytes) noexcept;
-    static void* operator new(size_t, void* place) noexcept { return place; }
-    static void operator delete(void* block);
-    static void operator delete(void*, void*) {}
 
 private:
     DataSet mData;
