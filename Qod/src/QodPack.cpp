@@ -3,11 +3,14 @@
 #include <float.h>
 #include <math.h>
 
+#include "Bk/BkFrame.h"
+#include "Bk/BkUniverse.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 #include "QodcBuilderFrame.h"
+#include "QodsConstraintFrames.h"
 #include "QodsConstraints.h"
 
 namespace {
@@ -148,4 +151,121 @@ void QodUnpackPartition(QodsConstraints* constraints, unsigned partitionindex, Q
 void ProcessPartitionWorkUnit::process() {
     for (int i = 0; i < count; ++i) fn(td[i]);
     count = 0;
+}
+
+// --- per-partition steps and their dealing to the thread pool -------------------------------
+
+namespace {
+
+// The solver group of a partition: a primary's is the user group of its first body; a
+// secondary's is the universe's coupling group, else the secondary group of its first
+// body's grouping. Without a grouping the raw group stays, and the world's parameters apply.
+int solverGroup(const QodWorld* w, int p) {
+    const QodPartitionOutput& po = w->partitionOutput;
+    const QodsBody* first = po.k_bodies[po.bodiesStart[p]];
+    if (po.partition_type[p] == kQodPartitionPrimary) return first->user_group;
+    if (w->universe && w->universe->getGlobalCouplingSolverGroup() >= 0)
+        return w->universe->getGlobalCouplingSolverGroup();
+    const int group = first->user_group;
+    if (group >= 0 && group < w->n_groupings) return w->groupings[group]->secondaryid;
+    return group;
+}
+
+const QodGrouping* groupingOf(const QodWorld* w, int g) {
+    return g >= 0 && g < w->n_groupings ? w->groupings[g] : nullptr;
+}
+
+} // namespace
+
+void* pre_process_partition(void* data) {
+    QodWorldThreadData* td = (QodWorldThreadData*)data;
+    QodWorld* w = td->w;
+    QodPartitionOutput* po = &w->partitionOutput;
+    QodsConstraintFrames* F = w->constraint_frames;
+    const int p = td->partitionID;
+    const int f = td->frameID;
+
+    int& iterations = po->coupling_iterations[p];
+    if (iterations > w->params.k_params.coupling_iterations) iterations = w->params.k_params.coupling_iterations;
+    QodsConstraintFramesSetFrameCouplingIterations(F, f, iterations);
+    QodsConstraints* rows = QodsConstraintFramesGetFrame(F, f);
+    QodsConstraintsSetType(rows, po->partition_type[p] == kQodPartitionPrimary ? kQodsConstraintsPrimary
+                                                                               : kQodsConstraintsSecondary);
+    const int g = po->bodiesSize[p] > 0 ? solverGroup(w, p) : -1;
+
+    QoReal h = w->params.timeStep;
+    if (w->safe_step) {
+        const QoReal t = QodPartitionGetSafeTime(po, p);
+        const QoReal cut = t > h ? h : t;
+        if (cut != 0.0) h = cut;
+    }
+    const QodGrouping* grouping = groupingOf(w, g);
+    const bool grouped = grouping && w->partition_parameters.auto_grouping == kQodPartitionUserGrouping;
+    QodPackPartition(po, (unsigned)p, h, &w->params, grouped ? &grouping->bcl_params : &w->params.bcl_params, rows);
+
+    // The partition keeps its own frame and scratch memory whatever parameters it takes.
+    QodsParameters* kp = QodsConstraintFramesGetZorParameters(F, f);
+    void* pool = kp->memory_pool;
+    QoMemoryPool* handler = kp->memory_pool_handler;
+    const uint64_t poolSize = kp->memory_pool_size;
+    const uint64_t poolNeeded = kp->memory_pool_needed;
+    *kp = grouping ? grouping->k_params : w->params.k_params;
+    kp->memory_pool = pool;
+    kp->memory_pool_handler = handler;
+    kp->memory_pool_size = poolSize;
+    kp->memory_pool_needed = poolNeeded;
+    kp->zor_frame = QodsConstraintFramesGetZorFrame(F, f);
+    kp->stepsize = h;
+    return nullptr;
+}
+
+void* post_process_partition(void* data) {
+    QodWorldThreadData* td = (QodWorldThreadData*)data;
+    QodUnpackPartition(QodsConstraintFramesGetFrame(td->w->constraint_frames, td->frameID), (unsigned)td->partitionID,
+                       &td->w->partitionOutput);
+    return nullptr;
+}
+
+void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int threadEnd) {
+    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
+    ProcessPartitionWorkUnits* units = w->partition_work_units;
+    const int n = threadEnd - threadStart;
+    if (QodWorldGetSolverThreaded(w) < 1 || n < 2 || !frame || !units) {
+        for (int i = threadStart; i < threadEnd; ++i) fn(&w->thread_data[i]);
+        return;
+    }
+    // The units are kept by the world; they only grow, so steady steps allocate nothing.
+    if (units->size() < (size_t)n) {
+        units->resize((size_t)n);
+        if (units->size() < (size_t)n) {
+            for (int i = threadStart; i < threadEnd; ++i) fn(&w->thread_data[i]);
+            return;
+        }
+    }
+    const QodPartitionOutput& po = w->partitionOutput;
+    for (int u = 0; u < n; ++u) (*units)[(size_t)u].init(fn);
+    // A unit takes following records while they are small: a partition of 11 bodies or
+    // more runs alone, and partitions of up to 5 bodies follow one of up to 10.
+    int s = threadStart;
+    while (s < threadEnd) {
+        ProcessPartitionWorkUnit& unit = (*units)[(size_t)(s - threadStart)];
+        unit.add(&w->thread_data[s]);
+        int last = s;
+        int next = s + 1;
+        while (next < threadEnd && unit.getCount() < ProcessPartitionWorkUnit::kMaxRecords &&
+               po.bodiesSize[w->thread_data[last].partitionID] <= 10 &&
+               po.bodiesSize[w->thread_data[next].partitionID] <= 5) {
+            unit.add(&w->thread_data[next]);
+            last = next++;
+        }
+        s = next;
+    }
+    Bk::BkThreadPool* pool = frame->getThreadPool();
+    if (pool->getThreadCount() == 0) {
+        // A pool without workers would never run the units.
+        for (int u = 0; u < n; ++u) (*units)[(size_t)u].process();
+        return;
+    }
+    for (int u = 0; u < n; ++u) pool->add(&(*units)[(size_t)u]);
+    for (int u = 0; u < n; ++u) (*units)[(size_t)u].wait();
 }
