@@ -216,3 +216,25 @@ TEST(QodPartitioner, GroupingsAreMadeUpToTheIndexAsked) {
     EXPECT_EQ(QodGroupingOfBody(b), nullptr);
     QodWorldDestroy(w);
 }
+
+namespace {
+int sEndCalls = 0;
+void countEnd(QodPartitionOutput*) { ++sEndCalls; }
+} // namespace
+
+TEST(QodPartitioner, SinglePartitionHoldsEveryEnabledBodyAndConstraint) {
+    QodWorld* w = QodWorldCreate(4, 4);
+    std::vector<QodBody*> b = chain(w, 3, -1);
+    QodBodyCreate(w); // disabled: left out
+    sEndCalls = 0;
+    QodMakeSinglePartition(w->enabledBodyHead, &w->partitionOutput, countEnd);
+    const QodPartitionOutput& po = w->partitionOutput;
+    EXPECT_EQ(po.nPartitions, 1);
+    EXPECT_EQ(po.bodiesSize[0], 3);
+    EXPECT_EQ(po.constraintsSize[0], 2);
+    for (QodBody* body : b) EXPECT_EQ(QodBodyGetPartition(body), 0);
+    EXPECT_EQ(sEndCalls, 1);
+    QodMakeSinglePartition(nullptr, &w->partitionOutput, countEnd);
+    EXPECT_EQ(sEndCalls, 1);
+    QodWorldDestroy(w);
+}
