@@ -156,7 +156,12 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
         for (int p = 0; p < po.nPartitions; ++p) got.push_back({po.partition_type[p], po.bodiesSize[p], po.constraintsSize[p]});
         EXPECT_EQ(got, c.expected);
         if (c.oneGroup) {
-            for (int p = 0; p < po.nPartitions; ++p) EXPECT_EQ(po.pgroupIndex[p], 0) << p;
+            // Each partition of these cases touches a secondary constraint, and so takes
+            // the coupling iterations of the groupings' solver parameters.
+            for (int p = 0; p < po.nPartitions; ++p) {
+                EXPECT_EQ(po.pgroupIndex[p], 0) << p;
+                EXPECT_EQ(po.coupling_iterations[p], QodWorldGetCouplingIterations(w)) << p;
+            }
         }
         int gflags = 0;
         for (QodBaseConstraint* k = w->enabledConstraintHead; k; k = k->head.enabledNext) {
