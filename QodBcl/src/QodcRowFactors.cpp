@@ -503,7 +503,7 @@ void setFrictionRow(QodcConstraintHeader* head, Bk::BkConstraintFriction* fricti
     // A row that stayed inside its bound in the last step held: static friction applies.
     QoReal scale = 1.0;
     const int last = friction->getLastStepRow();
-    if (last > 0 && !(head->dynamic_flags[last] & kQodsConstraintForceLimitReached)) {
+    if (last > 0 && last < 16 && !(head->dynamic_flags[last] & kQodsConstraintForceLimitReached)) {
         scale = friction->getStaticFrictionScale();
     }
     const QoReal bound = friction->getMaxForce() * scale;

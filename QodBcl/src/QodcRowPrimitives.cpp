@@ -235,10 +235,10 @@ int QodcSetSphericalLock(QodsInputRowFactors* f, QodsGBlock* G, int row, QoReal*
         setPositionFactors(f, r, 2.0 * e[1 + i]);
         f->v0[r] = target[1 + i];
         for (int j = 0; j < 3; ++j) {
-            if (velocity[0]) {
+            if (velocity && velocity[0]) {
                 G[0][r][3 + j] = M[i][j];
             }
-            if (velocity[1]) {
+            if (velocity && velocity[1]) {
                 G[1][r][3 + j] = -M[i][j];
             }
         }

@@ -169,9 +169,7 @@ TEST(QodcRowPrimitives, JacobianMatchesFiniteDifference)
 
 TEST(QodcRowPrimitives, RowsWithFactorsAreUnboundedAndKeepOtherFlags)
 {
-    TwoBodyPose pose;
-    std::mt19937 rng(7);
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(7);
     Frames fr(pose);
     RowBuffer b;
     b.flags[0] = kQodcControlled | kQodcVelocity | kQodcAngular;
@@ -256,9 +254,7 @@ TEST(QodcRowPrimitives, SphericalLockTargetVelocityIsTheRelativeSpin)
 
 TEST(QodcRowPrimitives, TwoAxesRowsChooseByFastSpin)
 {
-    TwoBodyPose pose;
-    std::mt19937 rng(11);
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(11);
     Frames fr(pose);
     PoseConstraint pc(pose);
     QodsBody spinning{};
@@ -301,9 +297,7 @@ TEST(QodcRowPrimitives, TwoAxesRowsChooseByFastSpin)
 // The builder's world frames are the attachment frames carried by the bodies.
 TEST(QodcBuilderFrame, WorldFramesFollowTheBodies)
 {
-    std::mt19937 rng(5);
-    TwoBodyPose pose;
-    pose.randomise(rng);
+    TwoBodyPose pose = randomPose(5);
     Frames expected(pose);
     PoseConstraint pc(pose);
     pc.head()->r[1] = nullptr; // body 1 absent: its frame is the stored one, in the world

@@ -3,7 +3,8 @@
 
 // Row-cursor storage and rigid poses for the row-builder tests.
 
-#include "QodBaseConstraint.h"
+#include "QodBody.h"
+#include "QodJoints.h"
 #include "QodsInputRowFactors.h"
 
 #include <math.h>
@@ -156,6 +157,15 @@ struct TwoBodyPose {
     }
 };
 
+// A seeded random pose.
+inline TwoBodyPose randomPose(unsigned seed)
+{
+    std::mt19937 rng(seed);
+    TwoBodyPose pose;
+    pose.randomise(rng);
+    return pose;
+}
+
 // Transform of an orientation and an origin: rows 0 to 2 the turned axes, row 3 the origin.
 inline void poseTM(QoMatrix4 m, const QoReal* q, const QoReal* origin)
 {
@@ -168,18 +178,25 @@ inline void poseTM(QoMatrix4 m, const QoReal* q, const QoReal* origin)
     m[3][3] = 1.0;
 }
 
-// A two-body constraint record whose row header reaches the bodies of a pose: the
-// attachment frames, transforms, quaternions and velocities.
+// A two-body hinge record whose row header reaches the bodies of a pose: the
+// attachment frames, transforms, quaternions and velocities. Its one limit is the
+// hinge angle about x of frame 0.
 struct PoseConstraint {
-    QodBaseConstraint c{};
+    QodHinge hinge{};
+    QodBody bodies[2]{};
     QoMatrix4 tm[2];
     QoVector4 q[2];
     QoReal velocity[2][8];
 
     explicit PoseConstraint(const TwoBodyPose& pose)
     {
-        QodcConstraintHeader& h = c.bclH;
+        QodcConstraintHeader& h = hinge.bclHinge.head;
         h.n_bodies = 2;
+        hinge.head.body[0] = &bodies[0];
+        hinge.head.body[1] = &bodies[1];
+        hinge.head.iNumLimits = 1;
+        QodLimitReset(&hinge.bclHinge.limit);
+        hinge.bclHinge.limit.type = kQodLimitTypeAngular;
         for (int k = 0; k < 2; ++k) {
             poseTM(h.ref[k], pose.qa[k], pose.a[k]);
             poseTM(tm[k], pose.qb[k], pose.c[k]);
@@ -194,7 +211,9 @@ struct PoseConstraint {
             h.velocity[k] = velocity[k];
         }
     }
-    QodcConstraintHeader* head() { return &c.bclH; }
+    QodcConstraintHeader* head() { return &hinge.bclHinge.head; }
+    QodBaseConstraint* base() { return reinterpret_cast<QodBaseConstraint*>(&hinge); }
+    QodcLimit* limit() { return &hinge.bclHinge.limit; }
 };
 
 #endif
