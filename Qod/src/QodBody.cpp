@@ -100,7 +100,9 @@ void QodBodyDestroyInPool(QodBody* b, QoPool* pool) {
 }
 
 void QodBodyDestroy(QodBody* b) {
+    // Only a body in a world knows its pool; any other is left to its creator.
     QodWorld* w = b->world;
+    if (!w) return;
     QodWorldRemoveBody(b);
     QodBodyDestroyInPool(b, &w->bodyPool);
 }

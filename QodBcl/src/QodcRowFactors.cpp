@@ -52,10 +52,20 @@ const int cPlaneAxis2[2][3] = {{2, 0, 1}, {1, 2, 0}};
 void QodcComputeSoftness(const QodcConstraintParameters* params, QoReal compliance, QoReal damping,
                          QoReal* epsilon, QoReal* gamma)
 {
-    // A damping of exactly DBL_MAX marks a row without position correction.
-    const QoReal g = damping == DBL_MAX ? 0.0 : 1.0 / (1.0 + params->h_inv * compliance * damping);
-    *gamma = g;
-    *epsilon = params->h_inv_2 * compliance * g;
+    // A damping of exactly DBL_MAX marks a row without position correction; a rigid
+    // row has no softness.
+    if (damping == DBL_MAX || compliance == 0.0) {
+        *gamma = damping == DBL_MAX ? 0.0 : 1.0;
+        *epsilon = 0.0;
+        return;
+    }
+    // gamma = 1 / (1 + c d / h) and epsilon = c gamma / h^2, written with s = h / c as
+    // gamma = s / (s + d) and epsilon = (1 / h) / (s + d): the same values, but a
+    // compliance of DBL_MAX (no stiffness) gives the damper it stands for instead of
+    // overflowing into a NaN. Without damping such a row is as soft as a double allows.
+    const QoReal s = (1.0 / params->h_inv) / compliance;
+    *gamma = s / (s + damping);
+    *epsilon = fmin(params->h_inv / (s + damping), DBL_MAX);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 namespace Bk {
 
-BkConstraint::BkConstraint() : mName("") {}
+BkConstraint::BkConstraint() {}
 
 BkConstraint::~BkConstraint() {}
 

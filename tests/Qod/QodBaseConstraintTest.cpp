@@ -173,7 +173,9 @@ TEST(QodConstraint, RelaxationRefusesZeroStiffness) {
 
 TEST(QodConstraint, LockingSwapsTheRowBuilder) {
     TestWorld tw;
-    Bk::BkConstraint owner;
+    struct NamedConstraint : Bk::BkConstraint {
+        const char* getClassName() const override { return "NamedConstraint"; }
+    } owner;
     owner.setName("diff");
     struct Case {
         int tag, maxRows;

@@ -251,6 +251,52 @@ TEST(QodBody, MoveToSetsTheVelocitiesThatReachThePose) {
     EXPECT_TRUE(QodBodyIsEnabled(b));
 }
 
+TEST(QodBody, MovingAKinematicBodyWakesWhatItIsJoinedTo) {
+    TestWorld tw;
+    QodBody* driver = makeBody(tw.w, 0, 0, 0);
+    QodBody* follower = makeBody(tw.w, 1, 0, 0);
+    QodBodyMakeKinematic(driver);
+    QodBaseConstraint* c = makeRecord(tw.w, QodcBSJOINT, 9);
+    QodConstraintSetBodies(c, driver, follower);
+    QodConstraintEnable(c);
+    QoMatrix4 goal = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0.5, 0, 1}};
+    QodBodyMoveTo(driver, goal, 0.5);
+    QoVector3 v;
+    QodBodyGetLinearVelocity(driver, v);
+    EXPECT_EQ(v[1], 1.0);
+    EXPECT_FALSE(QodBodyIsEnabled(driver));
+    EXPECT_TRUE(QodBodyIsEnabled(follower));
+}
+
+TEST(QodBody, JumpingWithConstraintAttachmentsKeepsThemInTheWorld) {
+    TestWorld tw;
+    QodBody* b = makeBody(tw.w, 0, 0, 0);
+    QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13);
+    QodConstraintSetBodies(c, b, nullptr);
+    QodConstraintSetPosition(c, 1, 2, 3);
+    QodConstraintSetAxes(c, 0, 0, 1, 1, 0, 0);
+    QodConstraintEnable(c);
+    QodBody* moved = makeBody(tw.w, 5, -1, 2, 1.2);
+    QoMatrix4 m;
+    QodBodyGetTransform(moved, m);
+    QodBodySetTransformAndUpdateConstraintAttachments(b, m);
+    QoVector3 p, axis, ortho;
+    QodConstraintBodyGetPosition(c, 0, p);
+    QodConstraintBodyGetAxes(c, 0, axis, ortho);
+    EXPECT_NEAR(p[0], 1, 1e-12);
+    EXPECT_NEAR(p[1], 2, 1e-12);
+    EXPECT_NEAR(p[2], 3, 1e-12);
+    EXPECT_NEAR(axis[2], 1, 1e-12);
+    EXPECT_NEAR(ortho[0], 1, 1e-12);
+    QoVector3 position;
+    QodBodyGetPosition(b, position);
+    EXPECT_EQ(position[0], 5.0);
+    // A plain transform change carries the attachment with the body instead.
+    QodBodySetPosition(b, 6, -1, 2);
+    QodConstraintBodyGetPosition(c, 0, p);
+    EXPECT_NEAR(p[0], 2, 1e-12);
+}
+
 TEST(QodBody, MoveToRefusesFrozenBodiesAndNonPositiveSteps) {
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);

@@ -23,6 +23,7 @@ TEST(QodWorld, CreationSetsCapacitiesAndDefaults) {
     EXPECT_EQ(g[0], 0.0);
     EXPECT_EQ(g[2], 0.0);
     EXPECT_EQ(w->maxZorFrames, INT_MAX);
+    EXPECT_STREQ(w->toolkitVersionString, "6.1.2 (build 993)");
     EXPECT_STREQ(w->constraintPool.name, "world constraintPool");
     EXPECT_EQ(w->constraintPool.structSize, QodConstraintUnionSize);
     EXPECT_GE(w->partitionOutput.maxPartition, 10);

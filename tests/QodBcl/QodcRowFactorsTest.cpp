@@ -56,6 +56,22 @@ TEST(QodcRowFactors, SoftnessFromComplianceDampingAndStep)
     }
 }
 
+TEST(QodcRowFactors, SpringWithoutStiffnessIsAPureDamper)
+{
+    // A compliance of DBL_MAX stands for no stiffness: the row keeps only its damping,
+    // softness 1 / (h d), and never turns into a NaN.
+    const QoReal h = 0.01;
+    const QodcConstraintParameters p = stepParameters(h);
+    RowBuffer b;
+    QodcSetRowFactorsToSpring(&b.f, &p, 0, DBL_MAX, 4.0, 0.5, -DBL_MAX, DBL_MAX);
+    EXPECT_DOUBLE_EQ(b.xepsilon[0], 1.0 / (h * 4.0));
+    EXPECT_NEAR(b.xgamma[0], 0.0, 1e-300);
+    QodcSetRowFactorsToSpring(&b.f, &p, 1, DBL_MAX, 0.0, 0.5, -DBL_MAX, DBL_MAX);
+    EXPECT_TRUE(isfinite(b.xepsilon[1]));
+    EXPECT_GT(b.xepsilon[1], 1e300);
+    EXPECT_TRUE(isfinite(b.xgamma[1]));
+}
+
 TEST(QodcRowFactors, StopIsPassedOnlyBeyondItsTolerance)
 {
     struct Case {
@@ -161,6 +177,39 @@ TEST(QodcRowFactors, MotorAtAnExceededStopGetsTheStopBoundOnItsSide)
         EXPECT_EQ(b.lower[4], k.lower) << k.x << " " << k.motor;
         EXPECT_EQ(b.upper[4], k.upper) << k.x << " " << k.motor;
         EXPECT_EQ(b.v0[4], k.v0) << k.x << " " << k.motor;
+    }
+}
+
+TEST(QodcRowFactors, DriverFollowsTheControlState)
+{
+    // Inside the stops (or with the stops off) the control decides the row.
+    const QodcConstraintParameters p = stepParameters(0.01);
+    struct Case {
+        int control;
+        QoBool limitsOn;
+        QoBool needsRow;
+        int flags;
+        QoReal v0;
+    } cases[] = {
+        {kQodConstraintControlFree, 1, 0, 0, 0.0},
+        {kQodConstraintControlFree, 0, 0, 0, 0.0},
+        {kQodConstraintControlLockActive, 0, 1, kQodcControlled, 0.25},
+        {kQodConstraintControlMotorActive, 1, 1, kQodcVelocity | kQodcControlled, -2.0},
+    };
+    for (const Case& k : cases) {
+        QodcLimit l = enforcedLimit(-1.0, 1.0, 0.0);
+        QodLimitActivateLimits(&l, k.limitsOn);
+        QodLimitSetLockParameters(&l, 0.5, -1.0, 1.0);
+        l.lock_velocity = 0.25;
+        QodLimitSetMotorParameters(&l, -2.0, -1.0, 1.0);
+        l.currentControlState = static_cast<QodConstraintControlStateEnum>(k.control);
+        QodcGetAxisOvershoot(&l);
+        EXPECT_EQ(QodcLimitUpdateControlState(&l), k.needsRow) << k.control;
+        RowBuffer b;
+        QodcLimitSetDriver(&b.f, &p, 2, &l);
+        EXPECT_EQ(l.lastStepRow, 2);
+        EXPECT_EQ(b.flags[2], k.flags) << k.control;
+        EXPECT_EQ(b.v0[2], k.v0) << k.control;
     }
 }
 

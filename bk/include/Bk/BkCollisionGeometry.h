@@ -1,14 +1,18 @@
 #ifndef BK_COLLISION_GEOMETRY_H
 #define BK_COLLISION_GEOMETRY_H
 
+#include "Bk/BkBaseUserData.h"
+
 namespace Bk {
 
 /// The object layer's collision object: a shape placed on a part. This form carries the
 /// static state that the dynamics body switches when it falls asleep or wakes up.
-class BkCollisionGeometry {
+class BkCollisionGeometry : public BkBaseUserData {
 public:
     BkCollisionGeometry();
-    virtual ~BkCollisionGeometry();
+    ~BkCollisionGeometry() override;
+
+    const char* getClassName() const override { return "BkCollisionGeometry"; }
 
     /// Whether the geometry never moves.
     virtual bool isStatic() const { return mStatic; }

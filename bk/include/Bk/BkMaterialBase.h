@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "Bk/BkBase.h"
+
 namespace Bk {
 
 typedef double BkReal;
@@ -11,7 +13,7 @@ typedef double BkReal;
 /// and its threshold, compliance, damping, adhesion, contact options and, for each of five
 /// friction axes, a friction model with its limits. Every change is announced to the derived
 /// class through updateValue().
-class BkMaterialBase {
+class BkMaterialBase : public BkBase {
 public:
     enum FrictionModel {
         kFrictionModelBox = 0,
@@ -34,9 +36,8 @@ public:
     enum ContactOptions { kContactOptionUseDirection = 1, kContactOptionCompliant = 4 };
 
     BkMaterialBase();
-    virtual ~BkMaterialBase();
+    ~BkMaterialBase() override;
 
-    virtual const char* getClassName() const = 0;
     /// Called once after every parameter change.
     virtual void updateValue() = 0;
     /// Every parameter back to its default; updateValue() is not called.

@@ -1,6 +1,7 @@
 #ifndef BK_PART_H
 #define BK_PART_H
 
+#include "Bk/BkBaseUserData.h"
 #include "Bk/SortedVector.h"
 
 namespace Bk {
@@ -9,13 +10,15 @@ class BkCollisionGeometry;
 
 /// A rigid part: one dynamics body and the set of collision geometries attached to it.
 /// This form carries what the dynamics body reaches through its part: the geometries.
-class BkPart {
+class BkPart : public BkBaseUserData {
 public:
     /// The part's collision geometries, ordered by address, each at most once.
     typedef SortedVector<BkCollisionGeometry*> CollisionGeometryContainer;
 
     BkPart();
-    virtual ~BkPart();
+    ~BkPart() override;
+
+    const char* getClassName() const override { return "BkPart"; }
 
     /// The sorted set of the part's collision geometries.
     const CollisionGeometryContainer& getCollisionGeometries() const { return mCollisionGeometries; }
