@@ -67,12 +67,13 @@ ScenePartition hangingChain(SolverScene& s, int n, QoReal mass)
     return p;
 }
 
-class QodsStepFrame : public testing::Test {
+// Tests that run partitions on the frame's thread pool.
+class QodsStepThreaded : public testing::Test {
 protected:
     void TearDown() override { Bk::BkFrame::release(); }
 };
 
-TEST_F(QodsStepFrame, ThreadedSetupDealsSmallPartitionsTogether)
+TEST_F(QodsStepThreaded, ThreadedSetupDealsSmallPartitionsTogether)
 {
     Bk::BkFrame::instance();
     struct Case {
@@ -104,7 +105,7 @@ TEST_F(QodsStepFrame, ThreadedSetupDealsSmallPartitionsTogether)
     }
 }
 
-TEST_F(QodsStepFrame, CouplingUnitsStartAtTheFirstUnfinishedPartition)
+TEST(QodsStep, CouplingUnitsStartAtTheFirstUnfinishedPartition)
 {
     SolverScene s;
     s.pack(bodyOnlyPartitions(s, {1, 1, 1, 5, 1}), 0);
@@ -129,7 +130,7 @@ TEST_F(QodsStepFrame, CouplingUnitsStartAtTheFirstUnfinishedPartition)
     EXPECT_EQ(i, 4u);
 }
 
-TEST_F(QodsStepFrame, PathMessageOnceOnTheFirstLastSlice)
+TEST_F(QodsStepThreaded, PathMessageOnceOnTheFirstLastSlice)
 {
     Bk::BkFrame::instance();
     struct Case {
@@ -159,7 +160,7 @@ TEST_F(QodsStepFrame, PathMessageOnceOnTheFirstLastSlice)
     }
 }
 
-TEST_F(QodsStepFrame, NoPrimaryMeansNoWork)
+TEST(QodsStep, NoPrimaryMeansNoWork)
 {
     SolverScene s;
     ScenePartition secondary;
@@ -175,7 +176,7 @@ TEST_F(QodsStepFrame, NoPrimaryMeansNoWork)
 // A pendulum hanging at rest: the joint carries the weight, whichever solver and
 // model solve it, and both solvers give the same force (the iterative one is exact
 // after its first sweep of a single constraint).
-TEST_F(QodsStepFrame, HangingPendulumCarriesItsWeightWithEitherSolver)
+TEST(QodsStep, HangingPendulumCarriesItsWeightWithEitherSolver)
 {
     const QoReal mass = 2.5;
     QoReal force[2][2][3];
@@ -204,7 +205,7 @@ TEST_F(QodsStepFrame, HangingPendulumCarriesItsWeightWithEitherSolver)
 }
 
 // A swinging chain: the iterative solver converges to the direct solution.
-TEST_F(QodsStepFrame, IterativeSolverAgreesWithDirectOnAChain)
+TEST(QodsStep, IterativeSolverAgreesWithDirectOnAChain)
 {
     std::vector<QoReal> result[2];
     for (int solver = 0; solver < 2; ++solver) {
@@ -266,7 +267,7 @@ void buildCoupledScene(SolverScene& s)
     s.pack(parts, 4);
 }
 
-TEST_F(QodsStepFrame, QodsStepThreadedMatchesSerialBitForBit)
+TEST_F(QodsStepThreaded, MatchesSerialBitForBit)
 {
     Bk::BkFrame::instance();
     SolverScene serial, threaded;
@@ -304,7 +305,7 @@ TEST_F(QodsStepFrame, QodsStepThreadedMatchesSerialBitForBit)
 
 // Each partition runs its own number of coupling iterations, and the step runs as
 // many as the largest primary limit.
-TEST_F(QodsStepFrame, CouplingIterationsFollowEachPartitionsLimit)
+TEST(QodsStep, CouplingIterationsFollowEachPartitionsLimit)
 {
     struct Case {
         int primaryIterations[2];
@@ -338,7 +339,7 @@ TEST_F(QodsStepFrame, CouplingIterationsFollowEachPartitionsLimit)
 // Coupled partitions exchange forces: a body shared by a primary and a secondary
 // ends up carrying one copy of each partition's latest force, and the secondary's
 // joint is held together by the coupling.
-TEST_F(QodsStepFrame, CouplingIterationsReachTheCoupledSolution)
+TEST(QodsStep, CouplingIterationsReachTheCoupledSolution)
 {
     auto solve = [](bool split, QoReal* cf) {
         SolverScene s;
