@@ -303,6 +303,30 @@ TEST_F(QodsStepThreaded, MatchesSerialBitForBit)
     }
 }
 
+// With no frame, or a pool without workers, a threaded set solves on the
+// caller's thread and gets the same forces.
+TEST_F(QodsStepThreaded, WithoutWorkersTheStepRunsSerially)
+{
+    for (int frameKind = 0; frameKind < 3; ++frameKind) {
+        if (frameKind == 1) {
+            Bk::BkFrame::instance()->setMaxThreadCount(0);
+        } else if (frameKind == 2) {
+            Bk::BkFrame::release();
+            Bk::BkFrame::instance();
+        }
+        SolverScene serial, threaded;
+        buildCoupledScene(serial);
+        buildCoupledScene(threaded);
+        QodsConstraintFramesSetThreaded(serial.frames, 0);
+        QodsStep(serial.frames, 0);
+        QodsStep(threaded.frames, 0);
+        for (size_t k = 0; k < serial.bodies.size(); ++k) {
+            EXPECT_EQ(memcmp(serial.bodies[k].cf, threaded.bodies[k].cf, sizeof(QoVector4)), 0) << k;
+        }
+        EXPECT_EQ(dealt(internal(threaded)->setup_work_units).empty(), frameKind < 2) << frameKind;
+    }
+}
+
 // Each partition runs its own number of coupling iterations, and the step runs as
 // many as the largest primary limit.
 TEST(QodsStep, CouplingIterationsFollowEachPartitionsLimit)
