@@ -8,6 +8,8 @@
 #include "QodPendulumScene.h"
 #include "QodWorld.h"
 
+#include <random>
+
 // Mechanisms of plain joints stepped through the world, checked against physics.
 
 namespace {
@@ -242,6 +244,65 @@ TEST(QodJointSimulation, BallJointChainHoldsTogetherUnderGravity)
     }
     EXPECT_LT(worst, 1e-3);
     EXPECT_GT(swing, 0.25); // the chain really swung
+}
+
+// Every kind's own rows, measured after two seconds of two bodies tumbling against the
+// joint without gravity: rows whose Jacobian did not match their error would let the
+// error grow instead of holding it near zero.
+TEST(QodJointSimulation, EveryKindHoldsItsJointWhileTheBodiesTumble)
+{
+    struct Case {
+        const char* name;
+        QodBaseConstraint* (*create)(QodWorld*);
+        int rows; // the kind's own rows, before limit and friction rows
+    };
+    const Case cases[] = {
+        {"ball and socket", QodBSJointCreate, 3}, {"hinge", QodHingeCreate, 5},
+        {"prismatic", QodPrismaticCreate, 5},     {"universal", QodUniversalCreate, 4},
+        {"homokinetic", QodHomokineticCreate, 4}, {"linear 1", QodLinear1Create, 1},
+        {"linear 2", QodLinear2Create, 2},        {"linear 3", QodLinear3Create, 3},
+        {"angular 3", QodAngular3Create, 3},      {"cylindrical", QodCylindricalCreate, 4},
+        {"one angular, three linear", QodA1P3JointCreate, 2},
+        {"two angular, three linear", QodA2P3JointCreate, 1},
+        {"double hinge", QodDoubleHingeCreate, 4},
+    };
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        JointWorld s;
+        QodWorldSetGravity(s.w, 0, 0, 0);
+        QodBody* a = makeBody(s.w, 0, 0, 0, 1.0, 0.1);
+        QodBody* b = makeBody(s.w, 0.4, 0.3, -0.2, 0.7, 0.05);
+        QodBaseConstraint* c = k.create(s.w);
+        QodConstraintSetBodies(c, a, b);
+        QodConstraintSetPosition(c, 0.2, 0.1, 0.0);
+        QodConstraintSetAxis(c, 0.3, -0.5, 0.8);
+        if (k.create == QodDoubleHingeCreate) {
+            // Two hinge centres 0.3 apart across the axis, held at that distance.
+            const double n = 0.3 / sqrt(0.8 * 0.8 + 0.3 * 0.3);
+            QodConstraintBodySetPosition(c, 1, 0.2 + 0.8 * n, 0.1, -0.3 * n);
+            QodLimitSetLockPosition(QodConstraintGetIndexedLimit(c, 0), 0.3);
+        }
+        QodConstraintEnable(c);
+        // The joint is satisfied at the start; the tumbling comes from velocities alone,
+        // which the first step projects onto what the joint allows.
+        QodBodySetLinearVelocity(a, 0.5 * u(rng), 0.5 * u(rng), 0.5 * u(rng));
+        QodBodySetAngularVelocity(a, u(rng), u(rng), u(rng));
+        QodBodySetLinearVelocity(b, 0.5 * u(rng), 0.5 * u(rng), 0.5 * u(rng));
+        QodBodySetAngularVelocity(b, u(rng), u(rng), u(rng));
+        double worst = 0;
+        for (int i = 0; i < 120; ++i) {
+            stepWorld(s.w);
+            for (int r = 0; r < k.rows; ++r) {
+                worst = fmax(worst, fabs(QodConstraintGetPhi(c, r)));
+            }
+        }
+        EXPECT_LT(worst, 2e-3);
+        double wa[3];
+        QodBodyGetAngularVelocity(a, wa);
+        EXPECT_GT(fabs(wa[0]) + fabs(wa[1]) + fabs(wa[2]), 0.05); // still tumbling
+    }
 }
 
 } // namespace
