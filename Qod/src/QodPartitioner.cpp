@@ -148,12 +148,17 @@ void sortCandidates(QodPartitionOutput* po, int from, int to) {
     stableSort(po->sorted_bodies + from, to - from, (QodBodyID*)po->scratch1, UserGroupLess);
 }
 
-// Grows the body arrays by doubling; false when memory is refused.
-bool roomForBody(QodPartitionOutput* po) {
+// Grows the body arrays by doubling; false when memory is refused. A queue in use moves
+// with its storage.
+bool roomForBody(QodPartitionOutput* po, QodBodyIDQueue* Q = nullptr) {
     if (po->totalBodies < po->maxBodies) return true;
     const int n_sorted = po->n_sorted_bodies;
     bool ok = QodPartitionOutputResize(po, 0, po->maxBodies > 0 ? 2 * po->maxBodies : 16, 0, nullptr) != 0;
     po->n_sorted_bodies = n_sorted; // the candidates were copied with the arrays
+    if (Q) {
+        Q->Q = (QodBodyID*)po->scratch1;
+        Q->length = po->maxBodies;
+    }
     return ok && po->totalBodies < po->maxBodies;
 }
 
@@ -199,8 +204,8 @@ bool startPartition(QodPartitionOutput* po) {
     return true;
 }
 
-void addBody(QodPartitionOutput* po, QodBody* b, int depth) {
-    if (!roomForBody(po)) return;
+void addBody(QodPartitionOutput* po, QodBody* b, int depth, QodBodyIDQueue* Q) {
+    if (!roomForBody(po, Q)) return;
     const int p = po->nPartitions;
     if (!QodBodyIsEnabled(b)) QodBodyEnable(b);
     b->node_data.distance = depth;
@@ -223,7 +228,7 @@ void placePrimary(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* root, Q
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
         if (!joinsPartitions(c, k) || b == root || b == sRoot || b->node_data.color != kQodGraphNodeWhite) continue;
-        addBody(po, b, depth);
+        addBody(po, b, depth, Q);
         push(Q, b);
     }
 }
@@ -296,7 +301,7 @@ void FillPartitionLayer(QodBody* root, QodPartitionOutput* po, QodPartitionParam
     const int p = po->nPartitions;
     bool added = false;
     if (root->node_data.color == kQodGraphNodeWhite) {
-        addBody(po, root, depth);
+        addBody(po, root, depth, Q);
         added = true;
     }
     if (callingDepth == 1) {
