@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
 #include <string>
 #include <vector>
@@ -171,6 +172,27 @@ TEST(QodPack, SecondaryPartitionsTakeTheUniversesCouplingGroup) {
         // Primaries first, the secondary last in the slice.
         EXPECT_EQ(w->partitionOutput.partition_type[w->partitionOutput.refIndex[2]], kQodPartitionSecondary);
         EXPECT_EQ(QodsConstraintFramesGetZorParameters(w->constraint_frames, 2)->stepper_model, withUniverse ? 1 : 0);
+        QodWorldDestroy(w);
+    }
+}
+
+TEST(QodPack, SafeStepCutsThePartitionsStepToItsBodiesSafeTime) {
+    Bk::BkFrame::instance();
+    struct Case {
+        double safeTime, force;
+    };
+    // An impulse of 1 over the step used: a safe time of 0 keeps the full step of 0.01.
+    for (Case c : {Case{0.005, 200.0}, Case{0.0, 100.0}, Case{0.02, 100.0}}) {
+        QodWorld* w = QodWorldCreate(4, 4);
+        QodBody* b = QodBodyCreate(w);
+        QodBodyEnable(b);
+        w->safe_step = 1;
+        QodBodySetSafeTime(b, c.safeTime);
+        QodBodyAddImpulse(b, 1, 0, 0);
+        QodWorldStep(w, 0.01);
+        EXPECT_DOUBLE_EQ(b->zorBody.force[0], c.force) << c.safeTime;
+        QodWorldIntegrate(w);
+        EXPECT_EQ(QodBodyGetSafeTime(b), DBL_MAX);
         QodWorldDestroy(w);
     }
 }
