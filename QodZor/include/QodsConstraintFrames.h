@@ -70,6 +70,9 @@ public:
 
     /// Empties the unit.
     void process() override;
+    /// Runs process() on the calling thread: a unit the pool cannot take still does
+    /// its partitions' work and is left empty.
+    void abort() override;
 
     /// Appends the partition at position of the slice.
     void take(StepperData* sd, int position);

@@ -31,6 +31,11 @@ void syncAndSolve(StepperData* sd)
 
 void BasePartitionWorkUnit::process() { count = 0; }
 
+// The pool aborts, on the submitting thread, a unit it cannot queue. Skipping the
+// work would leave partitions without setup or forces for the rest of the step, and
+// a unit that kept its count would overflow when it is filled again.
+void BasePartitionWorkUnit::abort() { process(); }
+
 void BasePartitionWorkUnit::take(StepperData* sd, int position)
 {
     partitionIndex[count] = position;

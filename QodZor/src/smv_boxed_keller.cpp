@@ -283,6 +283,10 @@ int smv_boxed_keller_solver::solve()
             }
         }
         if (!ratioTest(direction)) {
+            // Only a singular or indefinite block (redundant rows without softness)
+            // leaves the driving variable unbounded. That comes from the scene, not
+            // from a fault of the program, so it is a warning: a fatal error would end
+            // the host. The current basic solution is returned as the block's forces.
             QoWarning(1, "Internal solver error: smv_boxed_keller: terminating on a ray\n");
             done = 1;
             break;

@@ -130,6 +130,39 @@ TEST(QodsStep, CouplingUnitsStartAtTheFirstUnfinishedPartition)
     EXPECT_EQ(i, 4u);
 }
 
+// A unit the pool aborts (it could not be queued) does its partitions' work on the
+// submitting thread and is empty afterwards, ready to be filled again.
+TEST(QodsStep, AbortedUnitsStillDoTheirPartitionsWork)
+{
+    SolverScene s;
+    s.pack(bodyOnlyPartitions(s, {1, 2}), 0);
+    InternalConstraintFrames* f = internal(s);
+    for (unsigned k = 0; k < 2; ++k) {
+        f->mSteppers[k]->iteration = 3;
+    }
+    SetupPartitionWorkUnit setup;
+    unsigned i = 0;
+    f->fillWorkUnit(&setup, i, 2, true);
+    ASSERT_EQ(setup.count, 2);
+    setup.abort();
+    EXPECT_EQ(setup.count, 0);
+    AccelerationPartitionWorkUnit accel;
+    i = 0;
+    f->fillWorkUnit(&accel, i, 2, true);
+    accel.abort();
+    EXPECT_EQ(accel.count, 0);
+    for (unsigned k = 0; k < 2; ++k) {
+        StepperData* sd = f->mSteppers[k];
+        EXPECT_EQ(sd->partitionIndex, (int)k);
+        EXPECT_EQ(sd->iteration, 0);
+        sd->model()->cleanup();
+    }
+    // Bodies without constraints fall freely.
+    for (const QodsBody& b : s.bodies) {
+        EXPECT_NEAR(b.accel[2], -SolverScene::kGravity, 1e-12);
+    }
+}
+
 TEST_F(QodsStepThreaded, PathMessageOnceOnTheFirstLastSlice)
 {
     Bk::BkFrame::instance();

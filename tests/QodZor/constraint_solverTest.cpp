@@ -1,6 +1,7 @@
 #include "constraint_solver.h"
 
 #include "QodsConstraintFrames.h"
+#include "smv_boxed_keller.h"
 #include "smv_matrix.h"
 
 #include "SolverTestScene.h"
@@ -152,6 +153,73 @@ TEST(constraint_solver, SlidingContactFrictionStopsAtCoulombsLimit)
         EXPECT_NEAR(lambda[solver][0], mass * SolverScene::kGravity, 1e-9) << solver;
         EXPECT_NEAR(lambda[solver][1], -mu * lambda[solver][0], 1e-9) << solver;
         EXPECT_NEAR(lambda[solver][2], 0, 1e-9) << solver;
+    }
+}
+
+// Block solves of the iterative solver's sweeps, counted through its LCP function.
+int blockSolves = 0;
+int countingBlockSolver(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index,
+                        QodsLCPSolverParameters* pars, QoMemoryPool* pool, void* user)
+{
+    ++blockSolves;
+    return smv_boxed_keller(M, z, q0, l, u, index, pars, pool, user);
+}
+
+// Sweeps run until the residual is below the tolerance or stops changing, at most
+// max_it + 1 of them; without a tolerance exactly max_it + 1 (at least one). Each
+// sweep solves every constraint's block once.
+TEST(itr_constraint_solver, SweepsStopAtConvergenceOrTheIterationLimit)
+{
+    struct Case {
+        int joints;  // 1: a body hanging from a fixed point; 2: the two-link chain
+        QoReal tol;
+        int maxIt;
+        int minSweeps, maxSweeps;
+    };
+    const Case cases[] = {
+        // One constraint is solved exactly by its first sweep; the second finds the same residual.
+        {1, 0.001, 20, 1, 2},
+        {1, 0, 7, 8, 8},
+        {1, -1, 3, 4, 4},
+        {1, 0, 0, 1, 1},
+        {1, 0, -2, 1, 1},
+        {2, 0, 5, 6, 6},
+    };
+    for (const Case& k : cases) {
+        SolverScene s;
+        ScenePartition p;
+        if (k.joints == 1) {
+            const QoReal pos[3] = {0, 0, -1};
+            p.bodies = {s.addBody(2, kInertia, pos)};
+            p.joints = {{0, -1, {0, 0, 0}}};
+        } else {
+            p = twoLinkChain(s);
+        }
+        p.ctSolver = kQodCTSolverITER;
+        s.pack({p}, 0);
+        StepperData* sd = s.frames->mSteppers[0];
+        sd->kp.lcp_parameters.it_ct_solver_tol = k.tol;
+        sd->kp.lcp_parameters.it_ct_solver_max_it = k.maxIt;
+        WorldStepper* model = sd->model();
+        model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
+        model->initialize();
+        itr_constraint_solver* cs = dynamic_cast<itr_constraint_solver*>(sd->ct_solver());
+        ASSERT_NE(cs, nullptr);
+        cs->lcp_solver = countingBlockSolver;
+        blockSolves = 0;
+        model->pre_sync_forces();
+        model->get_forces();
+        const int sweeps = blockSolves / k.joints;
+        EXPECT_EQ(blockSolves % k.joints, 0);
+        EXPECT_GE(sweeps, k.minSweeps) << "tol " << k.tol << " max_it " << k.maxIt;
+        EXPECT_LE(sweeps, k.maxSweeps) << "tol " << k.tol << " max_it " << k.maxIt;
+        // The solve leaves the partition's parameters without warm start.
+        EXPECT_EQ(sd->kp.lcp_parameters.warm_start, 0);
+        if (k.joints == 1) {
+            // A body at rest on its joint: the joint carries the weight.
+            EXPECT_NEAR(sd->c->lambda[2], 2 * SolverScene::kGravity, 1e-6);
+        }
+        model->cleanup();
     }
 }
 
