@@ -4,19 +4,28 @@
 
 namespace Bk {
 
+namespace {
+// The two input checks report these line numbers whatever edits this file sees,
+// so that their messages stay the same for hosts that match them.
+const unsigned int kControlPointCountLine = 68;
+const unsigned int kWantedPointCountLine = 69;
+} // namespace
+
 void CreateBSpline(const BkArray<BkVector3>& controlPoints, unsigned int wantedPoints,
                    BkArray<BkVector3>& outPoints)
 {
     outPoints.clear();
     const int n = static_cast<int>(controlPoints.size());
     if (n < 3) {
-        BkAssert(false, "The number of control point [%d] must be at least equal to 3\n", n);
+        BkAssertImplementation(__FILE__, kControlPointCountLine, false,
+                               "The number of control point [%d] must be at least equal to 3\n", n);
         return;
     }
     if (wantedPoints <= static_cast<unsigned int>(n)) {
-        BkAssert(false,
-                 "The number of wanted point in the spline [%d] must be bigger than the number of control points [%d]\n",
-                 static_cast<int>(wantedPoints), n);
+        BkAssertImplementation(__FILE__, kWantedPointCountLine, false,
+                               "The number of wanted point in the spline [%d] must be bigger than the number of "
+                               "control points [%d]\n",
+                               static_cast<int>(wantedPoints), n);
         return;
     }
     int lod = static_cast<int>(wantedPoints / static_cast<unsigned int>(n + 1));

@@ -14,21 +14,21 @@ const double kEngineMax = 4294967295.0;
 const double kTwoPi = 6.283185307179586;
 
 // The shared congruential generator and the deviate BkGasDev keeps for its next call.
-int64_t sJran = 1;
+int64_t Bkjran = 1;
 bool sGasDevSaved = false;
 BkReal sGasDevValue = 0.0;
 
 BkReal congruentialUniform()
 {
-    sJran = (sJran * 1093 + 18257) % 86436;
-    return static_cast<BkReal>(sJran) / 86436.0;
+    Bkjran = (Bkjran * 1093 + 18257) % 86436;
+    return static_cast<BkReal>(Bkjran) / 86436.0;
 }
 
 BkRandomNumberGenerator& processGenerator()
 {
     // Made on first use so that other load-time code may already draw from it.
-    static BkRandomNumberGenerator generator;
-    return generator;
+    static BkRandomNumberGenerator sGenerator;
+    return sGenerator;
 }
 
 } // namespace

@@ -68,11 +68,11 @@ TEST(BSpline, BadInputFailsTheAssertionsAndGivesNothing)
     CreateBSpline(two, 10, out);
     EXPECT_TRUE(out.empty());
     ASSERT_EQ(capture.fatals.size(), 2u);
-    EXPECT_NE(capture.fatals[0].text.find("The number of wanted point in the spline [3] must be bigger than the "
-                                          "number of control points [3]\n"),
-              std::string::npos);
-    EXPECT_NE(capture.fatals[1].text.find("The number of control point [2] must be at least equal to 3\n"),
-              std::string::npos);
+    // Each report names the file and the fixed line of its check, right-aligned in four places.
+    EXPECT_EQ(capture.fatals[0].level, 0);
+    EXPECT_EQ(capture.fatals[0].text, "BSpline.cpp:  69: The number of wanted point in the spline [3] must be bigger "
+                                      "than the number of control points [3]\n");
+    EXPECT_EQ(capture.fatals[1].text, "BSpline.cpp:  68: The number of control point [2] must be at least equal to 3\n");
 }
 
 TEST(Bezier, RationalPointsAndTheirEnds)
