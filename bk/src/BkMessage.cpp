@@ -41,13 +41,13 @@ void BkAssertImplementation(const char* file, unsigned int line, bool errorCondi
     // conversions still take the caller's arguments.
     const size_t size = strlen(base) + strlen(format) + 17;
     char* text = static_cast<char*>(QoMemoryAPI.create(size));
-    if (!text) {
-        return;
+    if (text) {
+        snprintf(text, size, "%s:% 4d: %s", base, static_cast<int>(line), format);
     }
-    snprintf(text, size, "%s:% 4d: %s", base, static_cast<int>(line), format);
+    // Without memory for the prefixed text the failure is still reported, with the caller's format alone.
     va_list arguments;
     va_start(arguments, format);
-    QoFatalErrorHandler(0, text, arguments);
+    QoFatalErrorHandler(0, text ? text : format, arguments);
     va_end(arguments);
     QoMemoryAPI.destroy(text);
 }

@@ -1,6 +1,7 @@
 #include "QoMessage.h"
 #include "Bk/BkMessage.h"
 #include "MessageCapture.h"
+#include "QoMemoryAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -140,4 +141,20 @@ TEST(QoMessageDeathTest, FatalErrorAboveThresholdShowsNothing)
         testing::ExitedWithCode(1), "^$");
     EXPECT_EQ(readFile(path), "BkFatalError\n");
     remove(path.c_str());
+}
+
+namespace {
+void* failingCreate(size_t) { return nullptr; }
+} // namespace
+
+TEST(QoMessage, AssertStillReportsWithoutMemory)
+{
+    QoHandler previous = QoSetFatalErrorHandler(formatHandler);
+    const QoMemoryAPIStruct saved = QoMemoryAPI;
+    QoMemoryAPI.create = failingCreate;
+    sFormat.clear();
+    Bk::BkAssertImplementation("a/b/c.cpp", 12, false, "x=%d", 3);
+    QoMemoryAPI = saved;
+    EXPECT_EQ(sFormat, "x=%d");
+    QoSetFatalErrorHandler(previous);
 }
