@@ -110,13 +110,13 @@ struct Build {
     }
 };
 
-// The factors of a spring row on a limit's lock. Without stiffness (compliance DBL_MAX)
+// The factors of a spring row on a limit's lock. Without stiffness (compliance DBL_MAX or more)
 // the softness formula overflows into an infinite or undefined softness; its limit is
 // what remains of the spring: a damper, a rigid velocity row for infinite damping, or
 // no force at all.
 void setSpringFactors(QodsInputRowFactors* f, const QodcConstraintParameters* params, int row, const QodcLimit* L)
 {
-    if (L->lock_compliance != DBL_MAX) {
+    if (L->lock_compliance < DBL_MAX) {
         QodcSetRowFactorsToSpring(f, params, row, L->lock_compliance, L->lock_damping,
                                   L->position + L->m_offset - L->lock_position, L->lock_fmin, L->lock_fmax);
         return;
