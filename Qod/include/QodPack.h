@@ -65,6 +65,9 @@ bool QodPackCanBuild(const QodBaseConstraint* c);
 void* pre_process_partition(void* data);
 /// Unpacks the partition of a thread record; returns null.
 void* post_process_partition(void* data);
+/// Deals the thread records threadStart to threadEnd - 1 to the world's work units, the
+/// unit of a run being the one at its first record; false when the units cannot grow.
+bool QodPackDealWorkUnits(QodWorld* w, thread_function fn, int threadStart, int threadEnd);
 /// Runs fn on the world's thread records threadStart to threadEnd - 1: on the calling
 /// thread when the solver is not threaded or the range holds one record, else as work
 /// units on the frame's thread pool (small partitions share a unit).

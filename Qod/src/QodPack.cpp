@@ -226,26 +226,20 @@ void* post_process_partition(void* data) {
     return nullptr;
 }
 
-void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int threadEnd) {
-    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
+bool QodPackDealWorkUnits(QodWorld* w, thread_function fn, int threadStart, int threadEnd) {
     ProcessPartitionWorkUnits* units = w->partition_work_units;
     const int n = threadEnd - threadStart;
-    if (QodWorldGetSolverThreaded(w) < 1 || n < 2 || !frame || !units) {
-        for (int i = threadStart; i < threadEnd; ++i) fn(&w->thread_data[i]);
-        return;
-    }
-    // The units are kept by the world; they only grow, so steady steps allocate nothing.
+    if (!units || n < 1) return false;
+    // The units are kept by the world and only grow, so steady steps allocate nothing.
     if (units->size() < (size_t)n) {
         units->resize((size_t)n);
-        if (units->size() < (size_t)n) {
-            for (int i = threadStart; i < threadEnd; ++i) fn(&w->thread_data[i]);
-            return;
-        }
+        if (units->size() < (size_t)n) return false;
     }
-    const QodPartitionOutput& po = w->partitionOutput;
     for (int u = 0; u < n; ++u) (*units)[(size_t)u].init(fn);
     // A unit takes following records while they are small: a partition of 11 bodies or
-    // more runs alone, and partitions of up to 5 bodies follow one of up to 10.
+    // more runs alone, and partitions of up to 5 bodies follow one of up to 10. The unit
+    // of a run is the one at the run's first record, so the others stay empty.
+    const QodPartitionOutput& po = w->partitionOutput;
     int s = threadStart;
     while (s < threadEnd) {
         ProcessPartitionWorkUnit& unit = (*units)[(size_t)(s - threadStart)];
@@ -260,12 +254,20 @@ void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int t
         }
         s = next;
     }
-    Bk::BkThreadPool* pool = frame->getThreadPool();
-    if (pool->getThreadCount() == 0) {
-        // A pool without workers would never run the units.
-        for (int u = 0; u < n; ++u) (*units)[(size_t)u].process();
+    return true;
+}
+
+void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int threadEnd) {
+    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
+    Bk::BkThreadPool* pool = frame ? frame->getThreadPool() : nullptr;
+    const int n = threadEnd - threadStart;
+    // A pool without workers would never run the units.
+    if (QodWorldGetSolverThreaded(w) < 1 || n < 2 || !pool || pool->getThreadCount() == 0 ||
+        !QodPackDealWorkUnits(w, fn, threadStart, threadEnd)) {
+        for (int i = threadStart; i < threadEnd; ++i) fn(&w->thread_data[i]);
         return;
     }
-    for (int u = 0; u < n; ++u) pool->add(&(*units)[(size_t)u]);
-    for (int u = 0; u < n; ++u) (*units)[(size_t)u].wait();
+    ProcessPartitionWorkUnits& units = *w->partition_work_units;
+    for (int u = 0; u < n; ++u) pool->add(&units[(size_t)u]);
+    for (int u = 0; u < n; ++u) units[(size_t)u].wait();
 }
