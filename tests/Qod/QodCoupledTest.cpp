@@ -286,6 +286,27 @@ TEST(QodCoupled, GearPositionsResetToNoError)
     EXPECT_NEAR(dk.pos[0] + dk.pos[1] - 2 * dk.pos[2] + dk.differentialposition, 0.0, 1e-12);
 }
 
+TEST(QodCoupled, EngagedGearsAreMeasuredAgainstTheirCentreLine)
+{
+    World world;
+    QodBaseConstraint* c = QodGearRatioCreate(world.w);
+    QodBody* g0 = bodyAt(world.w, 0, 0, 0);
+    QodBody* g1 = bodyAt(world.w, 2, 0, 0);
+    QodConstraintSetBodies(c, g0, g1);
+    QodConstraintBodySetPosition(c, 1, 2, 0, 0);
+    QodConstraintSetAxis(c, 0, 0, 1);
+    QodcGearRatio& k = kind<QodcGearRatio>(c);
+    k.engageMode = 1;
+    QodcUpdateGearPositions(&k.head);
+    const double before[2] = {k.pos[0], k.pos[1]};
+    // Gear 1 carried half a radian around gear 0 without either turning: against the
+    // line between their centres both have turned back by that much.
+    QodBodySetPosition(g1, 2 * cos(0.5), 2 * sin(0.5), 0);
+    QodcUpdateGearPositions(&k.head);
+    EXPECT_NEAR(k.pos[0] - before[0], -0.5, 1e-12);
+    EXPECT_NEAR(k.pos[1] - before[1], -0.5, 1e-12);
+}
+
 TEST(QodCoupled, DriftsOfTheKinematicUpdates)
 {
     World world;

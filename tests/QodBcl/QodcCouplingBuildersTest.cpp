@@ -148,6 +148,12 @@ TEST_F(CouplingRows, GearRatioRowHoldsTheRatioWithinItsTorques)
     EXPECT_EQ(nonZeroBlocks(0), 3);
     // Both reactions about the common axis: -(1 + ratio).
     EXPECT_NEAR(jacobian(2, 0)[5], -3.0, 1e-12);
+
+    // Engaged gears carry the coupling between themselves: no reaction blocks.
+    gearOf(c).engageMode = 1;
+    ASSERT_EQ(build(c), 1);
+    EXPECT_EQ(nonZeroBlocks(0), 2);
+    EXPECT_EQ(store->v0[0], 0.5) << "centres at rest roll nothing";
 }
 
 TEST_F(CouplingRows, PositionalGearRatioCorrectsItsErrorOutsideTheBacklash)
