@@ -105,6 +105,14 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
          },
          {{P, 3, 2}, {P, 3, 2}, {P, 1, 0}, {S, 4, 2}},
          true},
+        {"a link met after the body limit between bodies of the partition is taken back",
+         [](QodWorld* w) {
+             QodGroupingGet(w, 0)->max_partition_bodies = 2;
+             std::vector<QodBody*> b = chain(w, 2, 0);
+             link(w, b[0], b[1]);
+         },
+         {{P, 2, 2}},
+         false},
         {"cross-group depth 1 takes one body of the next group",
          [](QodWorld* w) {
              QodGroupingGet(w, 1);
