@@ -418,6 +418,11 @@ void setChain(int* pg, int x, int r) {
     }
 }
 
+// A slot body that lies in one of this step's partitions joins the constraint's group.
+bool inPartition(const QodPartitionOutput* po, const QodBody* b, const QodBody* sRoot) {
+    return b && b != sRoot && b->zorBody.partition_index >= 0 && b->zorBody.partition_index < po->nPartitions;
+}
+
 void joinGroups(QodPartitionOutput* po, QodBaseConstraint* c) {
     int* pg = po->pgroupIndex;
     QodBody* sRoot = strongestRoot(c);
@@ -425,7 +430,7 @@ void joinGroups(QodPartitionOutput* po, QodBaseConstraint* c) {
     int r = e >= 0 && e < po->nPartitions ? findGroup(pg, e) : INT_MAX;
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
-        if (!b || b == sRoot || b->zorBody.partition_index < 0) continue;
+        if (!inPartition(po, b, sRoot)) continue;
         const int root = findGroup(pg, b->zorBody.partition_index);
         if (root < r) r = root;
     }
@@ -433,7 +438,7 @@ void joinGroups(QodPartitionOutput* po, QodBaseConstraint* c) {
     if (e >= 0 && e < po->nPartitions) setChain(pg, e, r);
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
-        if (!b || b == sRoot || b->zorBody.partition_index < 0) continue;
+        if (!inPartition(po, b, sRoot)) continue;
         setChain(pg, b->zorBody.partition_index, r);
     }
     e = r;
@@ -446,9 +451,9 @@ void findSecondaryPartitionCouplingIteration(QodPartitionOutput* po, int q) {
         QodBody* sRoot = strongestRoot(c);
         for (int s = 0; s < slotCount(c); ++s) {
             QodBody* b = c->head.body[s];
-            if (!b || b == sRoot) continue;
+            if (!inPartition(po, b, sRoot)) continue;
             const int pi = b->zorBody.partition_index;
-            if (pi >= 0 && po->coupling_iterations[pi] < k) po->coupling_iterations[pi] = k;
+            if (po->coupling_iterations[pi] < k) po->coupling_iterations[pi] = k;
         }
         if (po->coupling_iterations[q] < k) po->coupling_iterations[q] = k;
     }
