@@ -154,6 +154,11 @@ TEST_F(CouplingRows, GearRatioRowHoldsTheRatioWithinItsTorques)
     ASSERT_EQ(build(c), 1);
     EXPECT_EQ(nonZeroBlocks(0), 2);
     EXPECT_EQ(store->v0[0], 0.5) << "centres at rest roll nothing";
+    // A ratio of -1 gives the rolling no lever: moving centres add nothing, and nothing undefined.
+    QodBodySetLinearVelocity(body[0], 0, 1, 0);
+    QodGearRatioSetRatio(c, -1.0);
+    ASSERT_EQ(build(c), 1);
+    EXPECT_EQ(store->v0[0], 0.5);
 }
 
 TEST_F(CouplingRows, PositionalGearRatioCorrectsItsErrorOutsideTheBacklash)
