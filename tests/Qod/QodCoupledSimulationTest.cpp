@@ -143,3 +143,101 @@ TEST(QodCoupledSimulation, DifferentialSplitsTheSpeedsAsItsEquationSays)
     EXPECT_NEAR(spin(right), 2.0 * spin(input) - spin(left), 0.03);
     EXPECT_NEAR(spin(right), 3.0, 0.03);
 }
+
+namespace {
+
+// A unit mass hanging on a winch cable from the world point at the origin, starting `depth`
+// below it; the drum, when given, turns on a hinge at (5, 0, 0) driven at `drumSpeed`.
+struct HangingMass {
+    Scene s;
+    QodBody* mass;
+    QodBody* drum = nullptr;
+    QodBaseConstraint* winch;
+
+    HangingMass(double depth, double restLength, double ratio, double drumSpeed)
+    {
+        QodWorldSetGravity(s.w, 0, 0, -9.80665);
+        mass = s.body(0, 0, -depth);
+        winch = QodWinchJointCreate(s.w);
+        if (ratio != 0.0) {
+            drum = s.body(5, 0, 0);
+            s.shaft(drum, drumSpeed);
+            QodConstraintSetBody(winch, 0, drum);
+            QodConstraintBodySetPosition(winch, 0, 5, 0, 0);
+        }
+        QodConstraintSetBody(winch, 1, mass);
+        QodConstraintBodySetPosition(winch, 1, 0, 0, -depth);
+        QodConstraintBodySetPosition(winch, 2, 0, 0, 0);
+        QodConstraintSetAxis(winch, 0, 0, 1);
+        QodWinchJointSetRatio(winch, ratio);
+        QodWinchJointSetDistance(winch, restLength);
+        QodConstraintEnable(winch);
+        QodWinchJointUpdateDifferentialPosition(winch);
+    }
+    double depth() const
+    {
+        QoReal p[3];
+        QodBodyGetPosition(mass, p);
+        return -p[2];
+    }
+    double sinkRate() const
+    {
+        QoReal v[3];
+        QodBodyGetLinearVelocity(mass, v);
+        return -v[2];
+    }
+};
+
+} // namespace
+
+TEST(QodCoupledSimulation, WinchCableHoldsItsLoadAndOnlyPulls)
+{
+    HangingMass taut(1.0, 1.0, 0.0, 0.0);
+    taut.s.run(120);
+    EXPECT_NEAR(taut.depth(), 1.0, 1e-3);
+    EXPECT_NEAR(taut.sinkRate(), 0.0, 1e-3);
+
+    // A slack cable lets the mass fall freely until it is taut.
+    HangingMass slack(0.5, 1.0, 0.0, 0.0);
+    slack.s.run(10);
+    const double t = 10 * QodWorldGetTimeStep(slack.s.w);
+    EXPECT_NEAR(slack.sinkRate(), 9.80665 * t, 1e-6);
+}
+
+TEST(QodCoupledSimulation, TurningDrumLowersTheLoadAtTheCableRate)
+{
+    // The drum turns backwards at 1 rad/s and pays out 0.5 of cable per radian.
+    HangingMass load(1.0, 1.0, 0.5, -1.0);
+    load.s.run(60);
+    EXPECT_NEAR(load.sinkRate(), 0.5, 0.01);
+    EXPECT_NEAR(load.depth(), 1.5, 0.02);
+    EXPECT_NEAR(spin(load.drum), -1.0, 0.01) << "the drum's motor keeps its speed under the load";
+}
+
+TEST(QodCoupledSimulation, MeshingWheelsTurnAtTheInverseRatioOfTheirRadii)
+{
+    for (int teeth : {0, 24}) {
+        Scene s;
+        QodBody* big = s.body(0, 0, 0);
+        QodBody* small = s.body(1.5, 0, 0);
+        s.shaft(big, 2.0);
+        s.shaft(small);
+        QodBaseConstraint* g = QodContactGearCreate(s.w);
+        QodConstraintSetBodies(g, big, small);
+        QodConstraintBodySetPosition(g, 0, 0, 0, 0);
+        QodConstraintBodySetPosition(g, 1, 1.5, 0, 0);
+        QodConstraintSetAxis(g, 0, 0, 1);
+        QodcContactGear& k = ((QodContactGear*)g)->bclContactGear;
+        k.radius[0] = 1.0;
+        k.radius[1] = 0.5;
+        k.teethCount[0] = teeth;
+        k.teethCount[1] = teeth / 2;
+        QodConstraintSetNeedKinematicUpdate(g, 1);
+        QodConstraintEnable(g);
+        s.run(60);
+        ASSERT_TRUE(k.inContact) << teeth;
+        // The pitch circles roll on each other: the small wheel turns twice as fast, backwards.
+        EXPECT_NEAR(spin(small), -2.0 * spin(big), 0.01 * fabs(spin(big))) << teeth;
+        EXPECT_NEAR(spin(big), 2.0, 0.02) << teeth;
+    }
+}
