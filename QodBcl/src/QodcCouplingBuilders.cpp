@@ -150,8 +150,7 @@ int QodcAddGearRatio(QodsConstraints* clist, void* constraint, const QodcConstra
                                                   "positionOffsetMeanLifetime");
     }
 
-    QoReal* j0 = b.G[0][0];
-    addCoordinate(j0, g->velocityIndex[0], b.W[0][0], b.p[0], 1.0);
+    addCoordinate(b.G[0][0], g->velocityIndex[0], b.W[0][0], b.p[0], 1.0);
     addCoordinate(b.G[1][0], g->velocityIndex[1], b.W[1][0], b.p[1], g->ratio);
     if (!g->engageMode) {
         addCoordinate(b.G[2][0], g->velocityIndex[0], b.W[g->refBodyAxis[0]][0], b.p[2], -1.0);
@@ -161,9 +160,9 @@ int QodcAddGearRatio(QodsConstraints* clist, void* constraint, const QodcConstra
         // Without reaction bodies the gears' centres carry the coupling: their relative
         // travel rolls the gears against each other, which the target takes out. The
         // lever of that rolling is dist / (ratio + 1); a ratio of -1 has none.
-        const QoReal r[3] = {linearVelocity(head->b[0])[0] - linearVelocity(head->b[1])[0],
-                             linearVelocity(head->b[0])[1] - linearVelocity(head->b[1])[1],
-                             linearVelocity(head->b[0])[2] - linearVelocity(head->b[1])[2]};
+        const QoReal* v0 = linearVelocity(head->b[0]);
+        const QoReal* v1 = linearVelocity(head->b[1]);
+        const QoReal r[3] = {v0[0] - v1[0], v0[1] - v1[1], v0[2] - v1[2]};
         const QoReal ratioPlusOne = g->ratio + 1.0;
         if (fabs(dist) > 1e-7 && sqrt(QodDot3(r, r)) > 1e-7 && ratioPlusOne != 0.0) {
             const QoReal lever = dist - dist * g->ratio / ratioPlusOne;
