@@ -1,21 +1,21 @@
 #ifndef QO_H
 #define QO_H
 
-/// The base library: types, memory table, messages, pools, scratch containers, math and threads.
+/// The base library.
 
-#include "QoTypes.h"
+#include "QoASEObject.h"
+#include "QoArray.h"
+#include "QoChunk.h"
+#include "QoColor.h"
+#include "QoFile.h"
+#include "QoHash.h"
+#include "QoMath.h"
+#include "QoMathFn.h"
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 #include "QoPool.h"
-#include "QoChunk.h"
-#include "QoArray.h"
-#include "QoHash.h"
-#include "ZelAssocArray.h"
-#include "QoMath.h"
-#include "QoMathFn.h"
 #include "QoThread.h"
-#include "QoColor.h"
-#include "QoFile.h"
-#include "QoASEObject.h"
+#include "QoTypes.h"
+#include "ZelAssocArray.h"
 
 #endif

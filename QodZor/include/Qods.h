@@ -1,22 +1,26 @@
 #ifndef QODS_H
 #define QODS_H
 
-/// The constraint solver: parameters, scratch memory, row store, solver bodies, matrices and the LCP solver.
+/// The constraint solver.
 
 #include "Qo.h"
-#include "QodsParameters.h"
+#include "LCPBoxData.h"
+#include "LCPMatrix.h"
+#include "LCPSolver.h"
 #include "QoMemoryHandler.h"
 #include "QoMemoryPool.h"
-#include "QodsInputRowFactors.h"
-#include "QodsConstraints.h"
 #include "QodsBody.h"
-#include "qoreal_vector.h"
-#include "LCPMatrix.h"
-#include "vbChol.h"
+#include "QodsConstraintFrames.h"
+#include "QodsConstraints.h"
+#include "QodsFrame.h"
+#include "QodsInputRowFactors.h"
+#include "QodsParameters.h"
+#include "WorldStepper.h"
 #include "bvbCholRRT.h"
-#include "smv_matrix.h"
+#include "constraint_solver.h"
+#include "qoreal_vector.h"
 #include "smv_boxed_keller.h"
-#include "LCPBoxData.h"
-#include "LCPSolver.h"
+#include "smv_matrix.h"
+#include "vbChol.h"
 
 #endif

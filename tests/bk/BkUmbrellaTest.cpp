@@ -2,6 +2,8 @@
 
 #include "Qo.h"
 #include "Qods.h"
+#include "Qod.h"
+#include "Qodc.h"
 #include "Bk/Bk.h"
 
 #include <gtest/gtest.h>
