@@ -98,4 +98,127 @@ QOD_KIND_RECORD(QodA1P3Joint, bclA1P3Joint, QodcA1P3Joint);
 QOD_KIND_RECORD(QodA2P3Joint, bclA2P3Joint, QodcA2P3Joint);
 QOD_KIND_RECORD(QodMotorJoint, bclMotorJoint, QodcMotorJoint);
 
+// --- creation and reset -------------------------------------------------------------
+//
+// For every kind K: QodKCreateInPool takes a record from the pool (null when the pool
+// gives none), sets the kind's id, row bound, limits and row builder, then resets it;
+// QodKCreate does the same from the world's constraint pool and inserts the record into
+// the world; QodKReset disables an enabled record, puts its limits and kind fields back
+// to their defaults, resets the common record and sets the friction records' reference
+// bodies to those of the kind's coordinates. A limit keeps its type, coordinate and
+// reference body across a reset.
+
+struct QodWorld;
+
+QodBaseConstraint* QodBSJointCreateInPool(QoPool* pool);
+QodBaseConstraint* QodBSJointCreate(QodWorld* w);
+void QodBSJointReset(QodBaseConstraint* c);
+QodBaseConstraint* QodHingeCreateInPool(QoPool* pool);
+QodBaseConstraint* QodHingeCreate(QodWorld* w);
+void QodHingeReset(QodBaseConstraint* c);
+QodBaseConstraint* QodPrismaticCreateInPool(QoPool* pool);
+QodBaseConstraint* QodPrismaticCreate(QodWorld* w);
+void QodPrismaticReset(QodBaseConstraint* c);
+QodBaseConstraint* QodUniversalCreateInPool(QoPool* pool);
+QodBaseConstraint* QodUniversalCreate(QodWorld* w);
+void QodUniversalReset(QodBaseConstraint* c);
+QodBaseConstraint* QodHomokineticCreateInPool(QoPool* pool);
+QodBaseConstraint* QodHomokineticCreate(QodWorld* w);
+void QodHomokineticReset(QodBaseConstraint* c);
+QodBaseConstraint* QodLinear1CreateInPool(QoPool* pool);
+QodBaseConstraint* QodLinear1Create(QodWorld* w);
+void QodLinear1Reset(QodBaseConstraint* c);
+QodBaseConstraint* QodLinear2CreateInPool(QoPool* pool);
+QodBaseConstraint* QodLinear2Create(QodWorld* w);
+void QodLinear2Reset(QodBaseConstraint* c);
+QodBaseConstraint* QodLinear3CreateInPool(QoPool* pool);
+QodBaseConstraint* QodLinear3Create(QodWorld* w);
+void QodLinear3Reset(QodBaseConstraint* c);
+QodBaseConstraint* QodAngular3CreateInPool(QoPool* pool);
+QodBaseConstraint* QodAngular3Create(QodWorld* w);
+void QodAngular3Reset(QodBaseConstraint* c);
+QodBaseConstraint* QodSpringCreateInPool(QoPool* pool);
+QodBaseConstraint* QodSpringCreate(QodWorld* w);
+void QodSpringReset(QodBaseConstraint* c);
+QodBaseConstraint* QodConeLimitCreateInPool(QoPool* pool);
+QodBaseConstraint* QodConeLimitCreate(QodWorld* w);
+void QodConeLimitReset(QodBaseConstraint* c);
+QodBaseConstraint* QodCylindricalCreateInPool(QoPool* pool);
+QodBaseConstraint* QodCylindricalCreate(QodWorld* w);
+void QodCylindricalReset(QodBaseConstraint* c);
+QodBaseConstraint* QodDistanceCreateInPool(QoPool* pool);
+QodBaseConstraint* QodDistanceCreate(QodWorld* w);
+void QodDistanceReset(QodBaseConstraint* c);
+QodBaseConstraint* QodDoubleHingeCreateInPool(QoPool* pool);
+QodBaseConstraint* QodDoubleHingeCreate(QodWorld* w);
+void QodDoubleHingeReset(QodBaseConstraint* c);
+QodBaseConstraint* QodA1P3JointCreateInPool(QoPool* pool);
+QodBaseConstraint* QodA1P3JointCreate(QodWorld* w);
+void QodA1P3JointReset(QodBaseConstraint* c);
+QodBaseConstraint* QodA2P3JointCreateInPool(QoPool* pool);
+QodBaseConstraint* QodA2P3JointCreate(QodWorld* w);
+void QodA2P3JointReset(QodBaseConstraint* c);
+QodBaseConstraint* QodMotorJointCreateInPool(QoPool* pool);
+QodBaseConstraint* QodMotorJointCreate(QodWorld* w);
+void QodMotorJointReset(QodBaseConstraint* c);
+
+// --- accessors ----------------------------------------------------------------------
+
+/// Sets the axis from body 1 (or the world origin when slot 1 is empty) towards the
+/// point, (1, 0, 0) when they coincide, and the attachment point at body 0's position.
+/// Refused with a warning when slot 0 holds no body.
+void QodLinear1SetPosition(QodBaseConstraint* J, QoReal x, QoReal y, QoReal z);
+
+/// The primary axis of slot bodyindex's attachment frame, in world coordinates.
+void QodUniversalGetAxis(QodBaseConstraint* J, unsigned bodyindex, QoReal* axis);
+
+/// Whether the angular-3 kind leaves the turn about the primary axis free.
+void QodAngular3EnableRotation(QodBaseConstraint* J, QoBool enable);
+QoBool QodAngular3RotationIsEnabled(const QodBaseConstraint* J);
+
+// The spring keeps its values in its distance limit's lock. Every spring accessor does
+// nothing, or returns 0, for a record that is not a spring.
+/// The length at which the spring exerts no force (the lock position).
+void QodSpringSetNaturalLength(QodBaseConstraint* J, QoReal length);
+QoReal QodSpringGetNaturalLength(const QodBaseConstraint* J);
+/// DBL_MAX makes the spring rigid; 0 removes its stiffness.
+void QodSpringSetStiffness(QodBaseConstraint* J, QoReal k);
+QoReal QodSpringGetStiffness(const QodBaseConstraint* J);
+void QodSpringSetDamping(QodBaseConstraint* J, QoReal d);
+QoReal QodSpringGetDamping(const QodBaseConstraint* J);
+/// The largest force the spring exerts; its lower bound stays -DBL_MAX.
+void QodSpringSetMaxSpringForce(QodBaseConstraint* J, QoReal f);
+QoReal QodSpringGetMaxSpringForce(const QodBaseConstraint* J);
+/// The distance of the attachment points measured in the last step.
+QoReal QodSpringGetLength(const QodBaseConstraint* J);
+
+/// Stores the half opening angle and its cosine.
+void QodConeLimitSetConeHalfAngle(QodBaseConstraint* c, QoReal theta);
+QoReal QodConeLimitGetConeHalfAngle(const QodBaseConstraint* c);
+/// DBL_MAX makes the cone rigid; 0 removes its stiffness.
+void QodConeLimitSetStiffness(QodBaseConstraint* c, QoReal kp);
+QoReal QodConeLimitGetStiffness(const QodBaseConstraint* c);
+void QodConeLimitSetDamping(QodBaseConstraint* c, QoReal kd);
+QoReal QodConeLimitGetDamping(const QodBaseConstraint* c);
+
+/// The travel along the axis (limit 0) and the angle about it (limit 1).
+QodcLimit* QodCylindricalGetLinearLimit(QodBaseConstraint* J);
+QodcLimit* QodCylindricalGetRotationalLimit(QodBaseConstraint* J);
+
+/// The rest length of the distance kind: it pulls only when stretched beyond it.
+void QodDistanceSetDistance(QodBaseConstraint* J, QoReal d);
+QoReal QodDistanceGetDistance(const QodBaseConstraint* J);
+
+// Limits of the multi-coordinate kinds; an index out of range gives null.
+/// The angle (limit 0).
+QodcLimit* QodA1P3JointGetRotationalLimit(QodBaseConstraint* J);
+/// The travel along axis i = 0, 1, 2 (limit 1 + i).
+QodcLimit* QodA1P3JointGetLinearLimit(QodBaseConstraint* J, int i);
+/// Angle i = 0 (about body 0's axis) or 1 (body 1's): limit i.
+QodcLimit* QodA2P3JointGetRotationalLimit(QodBaseConstraint* J, int i);
+/// The travel along axis i = 0, 1, 2 (limit 2 + i).
+QodcLimit* QodA2P3JointGetLinearLimit(QodBaseConstraint* J, int i);
+/// The driven coordinate (limit 0).
+QodcLimit* QodMotorJointGetRotationalLimit(QodBaseConstraint* J);
+
 #endif

@@ -73,6 +73,14 @@ struct QodPartitionOutput {
     QoMemoryAPIStruct* mem;              ///< memory table of the arrays
 };
 
+/// The partitioner's breadth-first queue of bodies.
+struct QodBodyIDQueue {
+    QodBodyID* Q; ///< storage
+    int head;     ///< first pending entry
+    int tail;     ///< one past the last entry
+    int length;   ///< capacity
+};
+
 typedef struct QodPartitionParameters QodPartitionParameters;
 typedef void (*QodPartitionFn)(QodBodyID enabledBodyList, QodPartitionOutput* po, QodPartitionParameters* p);
 typedef void (*QodPartitionEndCB)(QodPartitionOutput* po);
@@ -115,6 +123,12 @@ void QodPartitionUpdate(QodBodyID b, QodPartitionOutput* po, QodPartitionParamet
 /// The default partitioner.
 void QodPartitionerExp(QodBodyID enabledBodyList, QodPartitionOutput* po, QodPartitionParameters* params);
 
+/// Puts every enabled body from b0 on, and every enabled constraint of b0's world, into
+/// one partition 0, then calls cb when given; nothing for a null b0.
+void QodMakeSinglePartition(QodBodyID b0, QodPartitionOutput* po, QodPartitionEndCB cb);
+/// The calling depth of the root of each partition (0 unless the host changes it).
+extern int sCallingDepthStart;
+
 void QodGraphEdgeDataReset(QodGraphEdgeData* ed);
 /// Colour white, idx -1, special_add 0; distance unchanged.
 void QodGraphNodeDataReset(QodGraphNodeData* nd);
@@ -139,12 +153,41 @@ int QodPartitionParametersGetCrossGroupingDepth(const QodPartitionParameters* p)
 
 // --- groupings ------------------------------------------------------------------------
 
+/// The grouping of a body's user group, or null when the group names none of its world's
+/// groupings (group -1, the default, or an id not below n_groupings): such a body uses the
+/// world's own parameters.
+QodGrouping* QodGroupingOfBody(const QodBody* b);
+
 /// A new grouping at index n_groupings; null when memory runs out.
 QodGrouping* QodGroupingCreate(QodWorld* w);
 /// The grouping of an index, creating groupings up to it; null for a negative index.
 QodGrouping* QodGroupingGet(QodWorld* w, int grouping_index);
 
-/// The sleeping test run after each primary partition.
+/// The body's user group = the grouping's id, when both are given.
+void QodGroupingAddBody(QodGrouping* g, QodBody* b);
+/// The body's user group = -1, when the body is given.
+void QodGroupingRemoveBody(QodGrouping* g, QodBody* b);
+QodsParameters* QodGroupingGetSolverParameters(QodGrouping* g);
+QodcConstraintParameters* QodGroupingGetConstraintsParameters(QodGrouping* g);
+void QodGroupingSetSolverParameters(QodGrouping* g, QodsParameters p);
+void QodGroupingSetConstraintsParameters(QodGrouping* g, QodcConstraintParameters p);
+int QodGroupingGetIndex(const QodGrouping* g);
+
+// --- comparators ----------------------------------------------------------------------
+
+/// Body entries by the depth of their node data, ascending.
+bool CompareQodBodyDepth(const QodBodyID& a, const QodBodyID& b);
+/// Constraint entries by partition group, then coupling iteration, ascending.
+bool CompareQodConstraintPartitionGroup(QodBaseConstraint* const& a, QodBaseConstraint* const& b);
+/// Bodies by user group, ascending.
+bool UserGroupLess(const QodBodyID& a, const QodBodyID& b);
+
+// --- sleeping -------------------------------------------------------------------------
+
+/// The sleeping test run after each primary partition: a resting partition's bodies are
+/// put to sleep and the partition is taken back.
 void QodAutoDisableLastPartition(QodPartitionOutput* po);
+/// The end-of-step test: partition groups none of whose bodies moves are put to sleep.
+void TestSleepingPartitionGroup(QodPartitionOutput* po);
 
 #endif

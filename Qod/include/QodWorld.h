@@ -74,6 +74,8 @@ struct QodWorld {
     int max_groupings;                          ///< capacity of groupings
     int maxZorFrames;                           ///< most solver partitions solved at once
     Bk::BkUniverse* universe;                   ///< owning universe, or null
+    /// Work units of threaded packing and unpacking, reused from step to step.
+    Bk::BkArray<class ProcessPartitionWorkUnit>* partition_work_units;
 };
 
 // --- creation and capacity ------------------------------------------------------------
@@ -129,7 +131,44 @@ void QodWorldRemoveKinematicConstraint(QodBaseConstraint* c);
 /// Calls every listed constraint's kinematic update with the time step.
 void QodWorldUpdateKinematicConstraint(QodWorld* w, QoReal dt);
 
+// --- stepping -------------------------------------------------------------------------
+
+/// Partitions the awake bodies, packs, solves and unpacks every partition in one pass
+/// or in slices, and puts resting partition groups to sleep. A frame must exist.
+void QodWorldStep(QodWorld* w, QoReal stepSize);
+/// QodWorldStep with the world's time step.
+void QodWorldStepOne(QodWorld* w);
+/// Integrates every awake body over the time step and clears its forces; after an
+/// aborted step only clears the forces.
+void QodWorldIntegrate(QodWorld* w);
+/// 1 while the last slice of a step is solved.
+QoBool QodWorldGetSolverFinalSlicedStep(const QodWorld* w);
+/// Module-wide settings of the choice between one pass and slices (defaults 128.0, 128
+/// and 100); a ratio below 1.0 is ignored.
+void QodWorldSetQodWorldOnePassPartitionSizeRatio(QoReal ratio);
+void QodWorldSetQodWorldOnePassPartitionSizeTreshold(unsigned size);
+void QodWorldSetQodWorldOnePassPartitionCountTreshold(unsigned size);
+/// Orders thread records: primary before secondary partitions, then by row bound, descending.
+bool ComparePartitionsMaxRows(const QodWorldThreadData& a, const QodWorldThreadData& b);
+/// Orders thread records by partition group (none last), then primaries with secondary
+/// constraints, secondaries, other primaries, then by row bound, descending.
+bool ComparePartitionGroupAndSize(const QodWorldThreadData& a, const QodWorldThreadData& b);
+
 // --- solver parameters ----------------------------------------------------------------
+
+/// Store the value, put the old one back when the solver parameters are refused, and
+/// return the old value.
+QodStepperModel QodWorldSetIntegrationModel(QodWorld* w, QodStepperModel m);
+QodStepperModel QodWorldGetIntegrationModel(const QodWorld* w);
+QodLinearSolver QodWorldSetLinearSolver(QodWorld* w, QodLinearSolver m);
+QodLinearSolver QodWorldGetLinearSolver(const QodWorld* w);
+QodStepperOptions QodWorldSetStepperOptions(QodWorld* w, QodStepperOptions m);
+QodStepperOptions QodWorldGetStepperOptions(const QodWorld* w);
+void QodWorldSetFrameCouplingIterations(QodWorld* w, int frame, int n);
+/// Returns the old setting.
+int QodWorldSetSolverThreaded(QodWorld* w, int count);
+int QodWorldGetSolverThreaded(const QodWorld* w);
+void QodWorldPrintMemoryUsage(QodWorld* w);
 
 /// The LCP setters store the value and return it.
 int QodWorldLCPSetMaxIterations(QodWorld* w, int n);

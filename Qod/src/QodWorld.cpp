@@ -10,19 +10,28 @@
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 #include "QodBaseConstraint.h"
+#include "QodPack.h"
+#include "QodsConstraintFrames.h"
+#include "QodsFrame.h"
 
 QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
     void* memory = QoMemoryAPI_createZeroed(sizeof(QodWorld));
     if (!memory) return nullptr;
     QodWorld* w = new (memory) QodWorld();
 
-    // The solver partitions and the CPU-resource query belong to the solver's frames;
-    // until a step needs them the world holds none.
-    w->constraint_frames = nullptr;
+    w->constraint_frames = QodsConstraintFramesCreate(&QoMemoryAPI);
+    void* unitsMemory = Bk::BkMemory::create(sizeof(ProcessPartitionWorkUnits));
+    if (!w->constraint_frames || !unitsMemory) {
+        QodsConstraintFramesDestroy(w->constraint_frames);
+        Bk::BkMemory::destroy(unitsMemory);
+        QoMemoryAPI_destroy(w);
+        return nullptr;
+    }
+    w->partition_work_units = new (unitsMemory) ProcessPartitionWorkUnits();
     w->thread_data = nullptr;
     w->max_thread_data = 0;
     w->finalSlicedStep = 0;
-    w->cpu_resources = nullptr;
+    w->cpu_resources = QodsQueryCPUResources();
 
     w->maxBodies = (int)maxBodies;
     QoPoolInit(&w->bodyPool, (int)maxBodies, (int)sizeof(QodBody), 16);
@@ -32,6 +41,9 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
     void* arrayMemory = Bk::BkMemory::create(sizeof(QodKinematicConstraintArray));
     if (!arrayMemory) {
         QoPoolTerm(&w->bodyPool);
+        QodsConstraintFramesDestroy(w->constraint_frames);
+        w->partition_work_units->~ProcessPartitionWorkUnits();
+        Bk::BkMemory::destroy(w->partition_work_units);
         QoMemoryAPI_destroy(w);
         return nullptr;
     }
@@ -63,6 +75,10 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
 void QodWorldDestroy(QodWorld* w) {
     if (!w) return;
     QodPartitionOutputDestroy(&w->partitionOutput, &QoMemoryAPI);
+    QodsConstraintFramesDestroy(w->constraint_frames);
+    if (w->params.k_params.zor_frame || w->params.k_params.memory_pool_handler) QodsFrameDestroy(&w->params.k_params);
+    w->partition_work_units->~ProcessPartitionWorkUnits();
+    Bk::BkMemory::destroy(w->partition_work_units);
     w->kineticConstraintHead->~QodKinematicConstraintArray();
     Bk::BkMemory::destroy(w->kineticConstraintHead);
     QoPoolTerm(&w->bodyPool);
@@ -333,10 +349,16 @@ void QodWorldSetComplianceParameters(QodWorld* w, QoReal linearCompliance, QoRea
 }
 
 void QodWorldSetComplianceParametersFromEG(QodWorld* w, QoReal epsilon, QoReal gamma, QoReal h) {
-    // Inverts gamma = 1 / (1 + c·d/h) and epsilon = c·gamma/h² for c and d.
-    QoReal compliance = epsilon * h * h * h / gamma;
+    // Inverts gamma = 1 / (1 + c·d/h) and epsilon = c·gamma/h² for c and d. A velocity
+    // row's softness is loss/h, so the loss c/h gives it the same epsilon over gamma.
+    if (epsilon == 0.0 || gamma == 0.0 || h == 0.0) {
+        QoWarning(0, "QodWorldSetComplianceParametersFromEG: epsilon, gamma and h must not be 0; the parameters "
+                     "are kept.\n");
+        return;
+    }
+    QoReal compliance = epsilon * h * h / gamma;
     QoReal damping = (1.0 - gamma) / (epsilon * h);
-    QoReal loss = compliance / (h * h);
+    QoReal loss = compliance / h;
     QodWorldSetComplianceParameters(w, compliance, compliance, damping, damping, loss, loss);
 }
 

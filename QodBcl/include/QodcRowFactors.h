@@ -121,6 +121,10 @@ QoReal QodcGetBodiesRelOrbitalVelocityAbout(const QodcConstraintHeader* c, const
 /// mPartRef); returns the number of rows written.
 int QodcAddFriction(QodcConstraintHeader* head, QodsInputRowFactors* factors, QodsGBlock* G, int start_row,
                     const QoMatrix4* w, const QoVector3* p, const QodcConstraintParameters* params);
+/// As QodcAddFriction, writing no row at or past end_row: the records that find no
+/// room (the last ones) get no row this step.
+int QodcAddFrictionWithin(QodcConstraintHeader* head, QodsInputRowFactors* factors, QodsGBlock* G, int start_row,
+                          int end_row, const QoMatrix4* w, const QoVector3* p, const QodcConstraintParameters* params);
 /// The bounds, softness and flags of one friction row; the bound is scaled by the
 /// static-friction scale when the record's row of the last step held.
 void setFrictionRow(QodcConstraintHeader* head, Bk::BkConstraintFriction* friction, QodsInputRowFactors* factors,

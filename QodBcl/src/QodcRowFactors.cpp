@@ -482,6 +482,12 @@ QoReal QodcConstraintLimitGetCurrentVelocity(QodBaseConstraint* c, int lid)
 int QodcAddFriction(QodcConstraintHeader* head, QodsInputRowFactors* f, QodsGBlock* G, int start_row,
                     const QoMatrix4* w, const QoVector3* p, const QodcConstraintParameters* params)
 {
+    return QodcAddFrictionWithin(head, f, G, start_row, start_row + 6, w, p, params);
+}
+
+int QodcAddFrictionWithin(QodcConstraintHeader* head, QodsInputRowFactors* f, QodsGBlock* G, int start_row,
+                          int end_row, const QoMatrix4* w, const QoVector3* p, const QodcConstraintParameters* params)
+{
     QoReal d01[3];
     for (int i = 0; i < 3; ++i) {
         d01[i] = w[0][3][i] - w[1][3][i];
@@ -489,7 +495,8 @@ int QodcAddFriction(QodcConstraintHeader* head, QodsInputRowFactors* f, QodsGBlo
     int row = start_row;
     for (int k = 0; k < 6; ++k) {
         Bk::BkConstraintFriction* fr = &head->friction[k];
-        if (!fr->getEnabled() || !(fr->getMaxForce() > 0.0)) {
+        if (!fr->getEnabled() || !(fr->getMaxForce() > 0.0) || row >= end_row) {
+            // A record left without a row, also when the constraint's rows are used up.
             fr->setLastStepRow(0);
             continue;
         }
