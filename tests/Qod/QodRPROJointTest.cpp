@@ -5,6 +5,7 @@
 #include <float.h>
 #include <math.h>
 
+#include "Bk/BkFrame.h"
 #include "Qod/QodTestSupport.h"
 #include "QodcQuaternion.h"
 
@@ -177,4 +178,46 @@ TEST(QodFixedPath, AnyNonZeroIndexNamesTheSecondVelocity)
     QodFixedPathReset(c);
     QodFixedPathGetVelocity(c, 1, v);
     EXPECT_EQ(v[0], 0.0);
+}
+
+// A free body held by the joint to a world frame turned a quarter turn about z, with a
+// relative velocity along that frame's x axis (the world's y axis): the target slides
+// along the body each step and the body follows at the velocity, its attachment point
+// staying on the world frame's origin.
+TEST(QodRPROJointSimulation, BodyFollowsTheMovingTargetInARotatedFrame)
+{
+    Bk::BkFrame::instance();
+    TestWorld tw;
+    QodBody* b = makeBody(tw.w, 0, 0, 0);
+    QodBodySetMass(b, 2.0);
+    QodBodySetSphericalInertiaTensor(b, 0.5);
+    QodBaseConstraint* c = QodRPROJointCreate(tw.w);
+    QodConstraintSetBodies(c, b, nullptr);
+    QodConstraintSetPosition(c, 0, 0, 0);
+    QodConstraintBodySetAxes(c, 1, 0, 1, 0, -1, 0, 0);
+    QodRPROJointSetRelativeVelocity(c, 1, 0, 0);
+    QodConstraintSetNeedKinematicUpdate(c, 1);
+    QodConstraintEnable(c);
+    QodBodyEnable(b);
+    double worst = 0.0;
+    for (int i = 0; i < 120; ++i) {
+        QodWorldUpdateKinematicConstraint(tw.w, QodWorldGetTimeStep(tw.w));
+        QodWorldStep(tw.w, QodWorldGetTimeStep(tw.w));
+        QodWorldIntegrate(tw.w);
+        QoReal p0[3], p1[3];
+        QodConstraintBodyGetPosition(c, 0, p0);
+        QodConstraintBodyGetPosition(c, 1, p1);
+        if (i > 10) {
+            worst = fmax(worst, sqrt((p0[0] - p1[0]) * (p0[0] - p1[0]) + (p0[1] - p1[1]) * (p0[1] - p1[1]) +
+                                     (p0[2] - p1[2]) * (p0[2] - p1[2])));
+        }
+    }
+    QoReal v[3], w[3];
+    QodBodyGetLinearVelocity(b, v);
+    QodBodyGetAngularVelocity(b, w);
+    EXPECT_NEAR(v[1], -1.0, 1e-6);
+    EXPECT_NEAR(v[0], 0.0, 1e-6);
+    EXPECT_NEAR(w[2], 0.0, 1e-6);
+    // The velocity is fed forward along the frame's own axes: the point lags by at most one step.
+    EXPECT_LT(worst, QodWorldGetTimeStep(tw.w) * 1.0 + 1e-6);
 }
