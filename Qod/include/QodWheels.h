@@ -61,7 +61,8 @@ void QodWheelConstraintReset(QodBaseConstraint* c);
 
 /// Sets the chassis (slot 0) and the wheel (slot 1). The wheel body that leaves slot 1
 /// loses its friction-direction callback; a new wheel body takes friction directions
-/// across its hinge axis, so its contacts' friction follows the rolling direction.
+/// across its hinge axis, so its contacts' friction follows the rolling direction. The
+/// same holds when slot 1 is set alone (QodConstraintSetBody) and when a reset empties it.
 void QodCarWheel2SetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel);
 void QodWheelConstraintSetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel);
 

@@ -57,6 +57,9 @@ void resetWheel(QodBaseConstraint* c, const WheelKind& k)
         QodConstraintDisable(c);
     }
     c->bclH.b[0] = c->bclH.b[1] = nullptr;
+    if (c->head.body[1]) {
+        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
+    }
     for (int i = 0; i < k.limitCount; ++i) {
         QodLimitReset(limitOf(c, i));
     }
@@ -84,6 +87,7 @@ QodBaseConstraint* createWheel(QoPool* pool, const WheelKind& k)
     c->head.iNumLimits = k.limitCount;
     c->head.bclFunction = k.builder;
     c->head.setBodyFunc = k.setBodies;
+    c->head.set1BodyFunc = setWheelBody;
     c->head.setAxisFunc = BaseConstraintSetAxis;
     if (k.tag == QodcWHEELCONSTRAINT) {
         reinterpret_cast<QodWheelConstraint*>(c)->bclWheelConstraint.nWheelTable = 0;
@@ -112,18 +116,22 @@ QodBaseConstraint* createWheelInWorld(QodWorld* w, const WheelKind& k)
     return c;
 }
 
-void setWheelBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel)
+// Every change of slot 1, through either body setter, moves the friction-direction
+// callback: a body that stops being the wheel must not keep reading this record's frame.
+void setWheelBody(QodBaseConstraint* c, QodBody* b, int i)
 {
-    if (c->head.body[1]) {
+    if (i == 1 && c->head.body[1]) {
         QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
     }
-    BaseConstraintSetBodies(c, chassis, wheel);
-    if (wheel) {
+    BaseConstraintSetBody(c, b, i);
+    if (i == 1 && b) {
         // The hinge axis in the wheel's frame: contacts of the wheel take their friction
         // directions across and along the rolling direction.
-        QodBodySetFrictionDirectionCB(wheel, QodBodyFrictionDirectionPerpendicularToAxisCB, c->bclH.ref[1][1]);
+        QodBodySetFrictionDirectionCB(b, QodBodyFrictionDirectionPerpendicularToAxisCB, c->bclH.ref[1][1]);
     }
 }
+
+void setWheelBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel) { BaseConstraintSetBodies(c, chassis, wheel); }
 
 void setPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
 {

@@ -230,6 +230,16 @@ TEST(QodWheels, SettingTheBodiesTwiceMovesTheFrictionDirectionCallback)
     EXPECT_EQ(second->frictionDirectionCB, QodBodyFrictionDirectionPerpendicularToAxisCB);
     QodConstraintSetBodies(c, chassis, nullptr);
     EXPECT_EQ(second->frictionDirectionCB, nullptr);
+
+    // Emptying the slot alone, as the owning object does before giving the record back,
+    // or resetting the record, leaves no body reading the record's frame.
+    QodConstraintSetBody(c, 1, first);
+    EXPECT_EQ(first->frictionDirectionCB, QodBodyFrictionDirectionPerpendicularToAxisCB);
+    QodConstraintSetBody(c, 1, nullptr);
+    EXPECT_EQ(first->frictionDirectionCB, nullptr);
+    QodConstraintSetBodies(c, chassis, second);
+    QodWheelConstraintReset(c);
+    EXPECT_EQ(second->frictionDirectionCB, nullptr);
 }
 
 TEST(QodWheels, RatesAreRelativeVelocitiesAboutAndAlongTheAxes)
