@@ -267,7 +267,9 @@ void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int t
         for (int i = threadStart; i < threadEnd; ++i) fn(&w->thread_data[i]);
         return;
     }
+    // Units left empty by the dealing would only cost a hand-over each.
     ProcessPartitionWorkUnits& units = *w->partition_work_units;
-    for (int u = 0; u < n; ++u) pool->add(&units[(size_t)u]);
+    for (int u = 0; u < n; ++u)
+        if (units[(size_t)u].getCount() > 0) pool->add(&units[(size_t)u]);
     for (int u = 0; u < n; ++u) units[(size_t)u].wait();
 }
