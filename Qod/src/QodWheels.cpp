@@ -75,6 +75,21 @@ void resetWheel(QodBaseConstraint* c, const WheelKind& k)
     }
 }
 
+// Every change of slot 1, through either body setter, moves the friction-direction
+// callback: a body that stops being the wheel must not keep reading this record's frame.
+void setWheelBody(QodBaseConstraint* c, QodBody* b, int i)
+{
+    if (i == 1 && c->head.body[1]) {
+        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
+    }
+    BaseConstraintSetBody(c, b, i);
+    if (i == 1 && b) {
+        // The hinge axis in the wheel's frame: contacts of the wheel take their friction
+        // directions across and along the rolling direction.
+        QodBodySetFrictionDirectionCB(b, QodBodyFrictionDirectionPerpendicularToAxisCB, c->bclH.ref[1][1]);
+    }
+}
+
 QodBaseConstraint* createWheel(QoPool* pool, const WheelKind& k)
 {
     QodBaseConstraint* c = BaseConstraintCreateInPool(pool);
@@ -114,21 +129,6 @@ QodBaseConstraint* createWheelInWorld(QodWorld* w, const WheelKind& k)
         QodWorldInsertConstraint(w, c);
     }
     return c;
-}
-
-// Every change of slot 1, through either body setter, moves the friction-direction
-// callback: a body that stops being the wheel must not keep reading this record's frame.
-void setWheelBody(QodBaseConstraint* c, QodBody* b, int i)
-{
-    if (i == 1 && c->head.body[1]) {
-        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
-    }
-    BaseConstraintSetBody(c, b, i);
-    if (i == 1 && b) {
-        // The hinge axis in the wheel's frame: contacts of the wheel take their friction
-        // directions across and along the rolling direction.
-        QodBodySetFrictionDirectionCB(b, QodBodyFrictionDirectionPerpendicularToAxisCB, c->bclH.ref[1][1]);
-    }
 }
 
 void setWheelBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel) { BaseConstraintSetBodies(c, chassis, wheel); }
