@@ -131,8 +131,6 @@ QodBaseConstraint* createWheelInWorld(QodWorld* w, const WheelKind& k)
     return c;
 }
 
-void setWheelBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel) { BaseConstraintSetBodies(c, chassis, wheel); }
-
 void setPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
 {
     for (int i = 0; i < 2; ++i) {
@@ -260,7 +258,7 @@ void setStop(QodcLimit* l, int side, QoReal position, QoReal Kp, QoReal Kd)
     void Qod##Kind##Reset(QodBaseConstraint* c) { resetWheel(c, spec); }                                               \
     void Qod##Kind##SetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel)                                  \
     {                                                                                                                  \
-        setWheelBodies(c, chassis, wheel);                                                                             \
+        BaseConstraintSetBodies(c, chassis, wheel);                                                                    \
     }                                                                                                                  \
     void Qod##Kind##SetPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) { setPosition(c, x, y, z); }       \
     void Qod##Kind##SetSteeringAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) { setAxisRow(c, 0, x, y, z); } \

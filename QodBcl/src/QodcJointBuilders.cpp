@@ -137,8 +137,6 @@ void takePresentPosition(QodcConstraintHeader* c, const QoReal* origin1)
     QodRotateRowTransposed3(c->ref[0][3], d, tm);
 }
 
-const QoReal* bodyQuaternion(const QodcConstraintHeader* c, int k) { return c->q[k]; }
-
 } // namespace
 
 int QodcAddCarWheel2(QodsConstraints* clist, void* constraint, const QodcConstraintParameters* params)
@@ -214,7 +212,7 @@ int QodcAddRPROJoint(QodsConstraints* clist, void* constraint, const QodcConstra
         }
     }
     if (k->angularPlastic) {
-        QodcRelativeOrientation(k->q_rel, k->q[0], k->q[1], bodyQuaternion(c, 0), bodyQuaternion(c, 1));
+        QodcRelativeOrientation(k->q_rel, k->q[0], k->q[1], c->q[0], c->q[1]);
     }
     k->use_q[0] = k->use_q[1] = 1;
     QoVector4 qatt[2], conjRel;
