@@ -46,7 +46,11 @@ TEST(QodUserConstraint, NewRecordHasNoFunctionAndAFreeMotorisedSixthCoordinate) 
 }
 
 namespace {
-struct CountingGeneric : Bk::BkGenericConstraint {
+struct PlainGeneric : Bk::BkGenericConstraint {
+    PlainGeneric() : Bk::BkGenericConstraint(2, 4) {}
+    void update(ConstraintInternal*) override {}
+};
+struct CountingGeneric : PlainGeneric {
     double total = 0;
     void updateKinematic(double h) override { total += h; }
 };
@@ -64,7 +68,7 @@ TEST(QodGenericConstraint, RecordForwardsTheKinematicUpdateToItsObject) {
     EXPECT_EQ(QodWorldGetTotalConstraints(w), 1);
     // Without an object, and with one that does not override the update, nothing happens.
     QodGenericConstraintUpdateKinematic(c, 0.5);
-    Bk::BkGenericConstraint plain;
+    PlainGeneric plain;
     QodGenericConstraintSetBkPointer(g, &plain);
     QodGenericConstraintUpdateKinematic(c, 0.5);
     CountingGeneric counting;

@@ -1,0 +1,382 @@
+#include "QodWheels.h"
+
+#include <float.h>
+#include <math.h>
+
+#include "QodBody.h"
+#include "QodVectorOps.h"
+#include "QodWorld.h"
+#include "QodcJointBuilders.h"
+
+namespace {
+
+// The two wheel kinds share their frames, rates, readers and drivers; they differ in
+// where their spin limit sits and in the wheel constraint's lateral coordinate.
+struct WheelKind {
+    int tag;
+    int limitCount;
+    int hinge;               // limit index of the spin angle
+    const int* frictionRef;  // reference body of friction records 0 to 5 after a reset, -1 untouched
+    int bouncelessCount;     // limits 0 .. bouncelessCount-1 are travels whose stops do not bounce
+    QodcAddConstraintFn builder;
+    QodConstraintSetBodyFn setBodies;
+};
+
+struct LimitSpec {
+    QodLimitTypeEnum type;
+    int coord;
+    int bodyRef;
+};
+
+const LimitSpec kCarWheelLimits[3] = {
+    {kQodLimitTypeLinear, 0, 0}, {kQodLimitTypeAngular, 1, 1}, {kQodLimitTypeAngular, 0, 0}};
+const LimitSpec kWheelConstraintLimits[4] = {{kQodLimitTypeLinear, 0, 0},
+                                             {kQodLimitTypeLinear, 1, 0},
+                                             {kQodLimitTypeAngular, 0, 0},
+                                             {kQodLimitTypeAngular, 1, 1}};
+const int kCarWheelFriction[6] = {0, -1, -1, 0, 1, -1};
+const int kWheelConstraintFriction[6] = {0, 0, -1, 0, 1, -1};
+
+const WheelKind kCarWheel = {QodcCARWHEEL2, 3, kQodCarWheel2Hinge, kCarWheelFriction, 1, QodcAddCarWheel2,
+                             QodCarWheel2SetBodies};
+const WheelKind kWheelConstraint = {QodcWHEELCONSTRAINT, 4, kQodWheelConstraintHinge, kWheelConstraintFriction, 2,
+                                    QodcAddWheelConstraint, QodWheelConstraintSetBodies};
+
+// The limits follow the row header in both kinds.
+QodcLimit* limitOf(QodBaseConstraint* c, int i)
+{
+    return reinterpret_cast<QodcLimit*>(reinterpret_cast<char*>(&c->bclH) + sizeof(QodcConstraintHeader)) + i;
+}
+QodcLimit* steering(QodBaseConstraint* c) { return limitOf(c, 2); }
+
+const LimitSpec* limitSpecs(const WheelKind& k) { return k.tag == QodcCARWHEEL2 ? kCarWheelLimits : kWheelConstraintLimits; }
+
+void resetWheel(QodBaseConstraint* c, const WheelKind& k)
+{
+    if (QodConstraintIsEnabled(c)) {
+        QodConstraintDisable(c);
+    }
+    c->bclH.b[0] = c->bclH.b[1] = nullptr;
+    if (c->head.body[1]) {
+        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
+    }
+    for (int i = 0; i < k.limitCount; ++i) {
+        QodLimitReset(limitOf(c, i));
+    }
+    BaseConstraintReset(c);
+    for (int i = 0; i < 6; ++i) {
+        if (k.frictionRef[i] >= 0) {
+            c->bclH.friction[i].setPartReferenceIndex(k.frictionRef[i]);
+        }
+    }
+    if (k.tag == QodcCARWHEEL2) {
+        QodcCarWheel2& w = reinterpret_cast<QodCarWheel2*>(c)->bclCarWheel2;
+        w.mTransversalOffset = w.mLongitudinalOffset = 0.0;
+    }
+}
+
+// Every change of slot 1, through either body setter, moves the friction-direction
+// callback: a body that stops being the wheel must not keep reading this record's frame.
+void setWheelBody(QodBaseConstraint* c, QodBody* b, int i)
+{
+    if (i == 1 && c->head.body[1]) {
+        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
+    }
+    BaseConstraintSetBody(c, b, i);
+    if (i == 1 && b) {
+        // The hinge axis in the wheel's frame: contacts of the wheel take their friction
+        // directions across and along the rolling direction.
+        QodBodySetFrictionDirectionCB(b, QodBodyFrictionDirectionPerpendicularToAxisCB, c->bclH.ref[1][1]);
+    }
+}
+
+QodBaseConstraint* createWheel(QoPool* pool, const WheelKind& k)
+{
+    QodBaseConstraint* c = BaseConstraintCreateInPool(pool);
+    if (!c) {
+        return nullptr;
+    }
+    c->bclH.tag = k.tag;
+    c->bclH.max_rows = 14;
+    c->bclH.n_bodies = 2;
+    c->head.iNumLimits = k.limitCount;
+    c->head.bclFunction = k.builder;
+    c->head.setBodyFunc = k.setBodies;
+    c->head.set1BodyFunc = setWheelBody;
+    c->head.setAxisFunc = BaseConstraintSetAxis;
+    if (k.tag == QodcWHEELCONSTRAINT) {
+        reinterpret_cast<QodWheelConstraint*>(c)->bclWheelConstraint.nWheelTable = 0;
+    }
+    resetWheel(c, k);
+    const LimitSpec* specs = limitSpecs(k);
+    for (int i = 0; i < k.limitCount; ++i) {
+        QodcLimit* l = limitOf(c, i);
+        l->type = specs[i].type;
+        l->coord = specs[i].coord;
+        l->bodyRef = specs[i].bodyRef;
+    }
+    steering(c)->bMotorStopAtLock = 1;
+    for (int i = 0; i < k.bouncelessCount; ++i) {
+        limitOf(c, i)->limit[0].restitution = limitOf(c, i)->limit[1].restitution = 0.0;
+    }
+    return c;
+}
+
+QodBaseConstraint* createWheelInWorld(QodWorld* w, const WheelKind& k)
+{
+    QodBaseConstraint* c = createWheel(&w->constraintPool, k);
+    if (c) {
+        QodWorldInsertConstraint(w, c);
+    }
+    return c;
+}
+
+void setPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
+{
+    for (int i = 0; i < 2; ++i) {
+        QodConstraintBodySetPosition(c, i, x, y, z);
+        c->bclH.ref[i][3][3] = 1.0;
+    }
+}
+
+// Stores the world axis as row `row` (0 steering, 1 hinge) of both frames and
+// recomputes their third rows.
+void setAxisRow(QodBaseConstraint* c, int row, QoReal x, QoReal y, QoReal z)
+{
+    QoReal a[3] = {x, y, z};
+    const QoReal l2 = QodDot3(a, a);
+    if (l2 > 0.0) {
+        const QoReal inv = 1.0 / sqrt(l2);
+        a[0] *= inv, a[1] *= inv, a[2] *= inv;
+    } else {
+        a[0] = 1.0, a[1] = a[2] = 0.0;
+    }
+    for (int i = 0; i < 2; ++i) {
+        QoVector4* ref = c->bclH.ref[i];
+        QodConvertCOMVector(nullptr, a, c->head.body[i], ref[row]);
+        QodCross3(ref[2], ref[0], ref[1]);
+    }
+}
+
+void setHingeAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
+{
+    setAxisRow(c, 1, x, y, z);
+    if (c->head.body[1]) {
+        QodBodySetFastSpinAxis(c->head.body[1], x, y, z);
+    }
+}
+
+void worldAxis(const QodBaseConstraint* c, int slot, int row, QoReal* v)
+{
+    QodConvertCOMVector(c->head.body[slot], c->bclH.ref[slot][row], nullptr, v);
+}
+
+const QoReal* angularVelocityOf(const QodsBody* b) { return b ? b->velrot : nullptr; }
+
+QoReal relativeSpinAbout(const QoReal* w0, const QoReal* w1, const QoReal* axis)
+{
+    QoReal r = 0.0;
+    if (w1) {
+        r += QodDot3(w1, axis);
+    }
+    if (w0) {
+        r -= QodDot3(w0, axis);
+    }
+    return r;
+}
+
+QoReal steeringAngleRate(const QodBaseConstraint* c)
+{
+    QoReal s[3];
+    worldAxis(c, 0, 0, s);
+    return relativeSpinAbout(angularVelocityOf(c->bclH.b[0]), angularVelocityOf(c->bclH.b[1]), s);
+}
+
+QoReal hingeAngleRate(const QodBaseConstraint* c)
+{
+    QoReal h[3];
+    worldAxis(c, 1, 1, h);
+    QoVector3 w0 = {0, 0, 0}, w1 = {0, 0, 0};
+    if (c->head.body[0]) {
+        QodBodyGetAngularVelocity(c->head.body[0], w0);
+    }
+    if (c->head.body[1]) {
+        QodBodyGetAngularVelocity(c->head.body[1], w1);
+    }
+    return relativeSpinAbout(w0, w1, h);
+}
+
+QoReal travelRate(const QodBaseConstraint* c)
+{
+    QoReal s[3];
+    worldAxis(c, 0, 0, s);
+    QoReal v[3] = {0.0, 0.0, 0.0};
+    if (const QodsBody* chassis = c->bclH.b[0]) {
+        // The chassis attachment point's velocity: p + w x r.
+        QoReal r[3], wxr[3];
+        QodRotateRow3(r, c->bclH.ref[0][3], chassis->tm);
+        QodCross3(wxr, chassis->velrot, r);
+        for (int k = 0; k < 3; ++k) {
+            v[k] = chassis->vel[k] + wxr[k];
+        }
+    }
+    if (const QodsBody* wheel = c->bclH.b[1]) {
+        for (int k = 0; k < 3; ++k) {
+            v[k] -= wheel->vel[k];
+        }
+    }
+    return QodDot3(s, v);
+}
+
+QoReal stiffnessOf(QoReal compliance) { return compliance == 0.0 ? DBL_MAX : 1.0 / compliance; }
+
+void setSpringCoordinate(QodcLimit* l, QoReal Kp, QoReal Kd, QoReal reference)
+{
+    QodLimitSetLock(l, reference, -DBL_MAX, DBL_MAX);
+    QodLimitSetLockSpring(l, Kp, Kd);
+    if (Kp == 0.0) {
+        QodLimitActivateLock(l, 0);
+    }
+}
+
+// Stops are stored as given: no absolute values, and Kp 0 is an infinite compliance.
+void setStop(QodcLimit* l, int side, QoReal position, QoReal Kp, QoReal Kd)
+{
+    QodcSingleLimit& s = l->limit[side];
+    s.stop = position;
+    s.damping = Kd;
+    s.compliance = Kp == DBL_MAX ? 0.0 : 1.0 / Kp;
+}
+
+} // namespace
+
+// The functions both kinds share, named after the kind (Kind), its travel coordinate
+// (Travel) and its description (spec).
+#define QOD_WHEEL_KIND(Kind, Travel, spec)                                                                             \
+    QodBaseConstraint* Qod##Kind##CreateInPool(QoPool* pool) { return createWheel(pool, spec); }                       \
+    QodBaseConstraint* Qod##Kind##Create(QodWorld* w) { return createWheelInWorld(w, spec); }                          \
+    void Qod##Kind##Reset(QodBaseConstraint* c) { resetWheel(c, spec); }                                               \
+    void Qod##Kind##SetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel)                                  \
+    {                                                                                                                  \
+        BaseConstraintSetBodies(c, chassis, wheel);                                                                    \
+    }                                                                                                                  \
+    void Qod##Kind##SetPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) { setPosition(c, x, y, z); }       \
+    void Qod##Kind##SetSteeringAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) { setAxisRow(c, 0, x, y, z); } \
+    void Qod##Kind##SetHingeAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) { setHingeAxis(c, x, y, z); }     \
+    void Qod##Kind##GetSteeringAxis(const QodBaseConstraint* c, QoReal* v) { worldAxis(c, 0, 0, v); }                  \
+    void Qod##Kind##GetHingeAxis(const QodBaseConstraint* c, QoReal* v) { worldAxis(c, 1, 1, v); }                     \
+    QoReal Qod##Kind##GetSteeringAngle(QodBaseConstraint* c) { return QodConstraintLimitGetPosition(c, 2); }           \
+    QoReal Qod##Kind##GetHingeAngle(QodBaseConstraint* c)                                                              \
+    {                                                                                                                  \
+        return QodConstraintLimitGetCurrentPosition(c, spec.hinge);                                                    \
+    }                                                                                                                  \
+    QoReal Qod##Kind##Get##Travel##Height(QodBaseConstraint* c) { return QodConstraintLimitGetPosition(c, 0); }        \
+    QoReal Qod##Kind##GetSteeringAngleRate(const QodBaseConstraint* c) { return steeringAngleRate(c); }                \
+    QoReal Qod##Kind##GetHingeAngleRate(const QodBaseConstraint* c) { return hingeAngleRate(c); }                      \
+    QoReal Qod##Kind##Get##Travel##Rate(const QodBaseConstraint* c) { return travelRate(c); }                          \
+    QoReal Qod##Kind##GetDesiredSteeringAngle(QodBaseConstraint* c) { return steering(c)->lock_position; }             \
+    QoReal Qod##Kind##GetSteeringMotorDesiredVelocity(QodBaseConstraint* c)                                            \
+    {                                                                                                                  \
+        return steering(c)->motor_desired_vel;                                                                         \
+    }                                                                                                                  \
+    QoReal Qod##Kind##GetSteeringMotorMaxForce(QodBaseConstraint* c) { return steering(c)->motor_fmax; }               \
+    int Qod##Kind##IsSteeringLocked(QodBaseConstraint* c) { return QodLimitIsLocked(steering(c)); }                    \
+    QoReal Qod##Kind##GetHingeMotorDesiredVelocity(QodBaseConstraint* c)                                               \
+    {                                                                                                                  \
+        return limitOf(c, spec.hinge)->motor_desired_vel;                                                              \
+    }                                                                                                                  \
+    QoReal Qod##Kind##GetHingeMotorMaxForce(QodBaseConstraint* c) { return limitOf(c, spec.hinge)->motor_fmax; }       \
+    QoReal Qod##Kind##Get##Travel##HighLimit(QodBaseConstraint* c) { return limitOf(c, 0)->limit[1].stop; }            \
+    QoReal Qod##Kind##Get##Travel##LowLimit(QodBaseConstraint* c) { return limitOf(c, 0)->limit[0].stop; }             \
+    QoReal Qod##Kind##Get##Travel##Reference(QodBaseConstraint* c) { return limitOf(c, 0)->lock_position; }            \
+    QoReal Qod##Kind##Get##Travel##Kp(QodBaseConstraint* c) { return stiffnessOf(limitOf(c, 0)->lock_compliance); }    \
+    QoReal Qod##Kind##Get##Travel##Kd(QodBaseConstraint* c) { return limitOf(c, 0)->lock_damping; }                    \
+    void Qod##Kind##SetSteeringAngle(QodBaseConstraint* c, QoReal angle)                                               \
+    {                                                                                                                  \
+        QodLimitSetLock(steering(c), angle, -DBL_MAX, DBL_MAX);                                                        \
+    }                                                                                                                  \
+    void Qod##Kind##SetSteeringLock(QodBaseConstraint* c, QoBool)                                                      \
+    {                                                                                                                  \
+        QodLimitSetLock(steering(c), steering(c)->position, -DBL_MAX, DBL_MAX);                                        \
+    }                                                                                                                  \
+    void Qod##Kind##SetSteeringLimitedForceMotor(QodBaseConstraint* c, QoReal v, QoReal f_min, QoReal f_max)           \
+    {                                                                                                                  \
+        QodLimitSetMotor(steering(c), v, f_min, f_max);                                                                \
+    }                                                                                                                  \
+    void Qod##Kind##SetHingeLimitedForceMotor(QodBaseConstraint* c, QoReal v, QoReal f_min, QoReal f_max)              \
+    {                                                                                                                  \
+        QodLimitSetMotor(limitOf(c, spec.hinge), v, f_min, f_max);                                                     \
+    }                                                                                                                  \
+    void Qod##Kind##Set##Travel(QodBaseConstraint* c, QoReal Kp, QoReal Kd, QoReal reference)                          \
+    {                                                                                                                  \
+        setSpringCoordinate(limitOf(c, 0), Kp, Kd, reference);                                                         \
+    }                                                                                                                  \
+    void Qod##Kind##Set##Travel##HiLimit(QodBaseConstraint* c, QoReal hilimit, QoReal Kp, QoReal Kd)                   \
+    {                                                                                                                  \
+        setStop(limitOf(c, 0), 1, hilimit, Kp, Kd);                                                                    \
+    }                                                                                                                  \
+    void Qod##Kind##Set##Travel##LoLimit(QodBaseConstraint* c, QoReal lolimit, QoReal Kp, QoReal Kd)                   \
+    {                                                                                                                  \
+        setStop(limitOf(c, 0), 0, lolimit, Kp, Kd);                                                                    \
+    }                                                                                                                  \
+    void Qod##Kind##SetSteeringHiLimit(QodBaseConstraint* c, QoReal hilimit, QoReal Kp, QoReal Kd)                     \
+    {                                                                                                                  \
+        setStop(steering(c), 1, hilimit, Kp, Kd);                                                                      \
+    }                                                                                                                  \
+    void Qod##Kind##SetSteeringLoLimit(QodBaseConstraint* c, QoReal lolimit, QoReal Kp, QoReal Kd)                     \
+    {                                                                                                                  \
+        setStop(steering(c), 0, lolimit, Kp, Kd);                                                                      \
+    }                                                                                                                  \
+    void Qod##Kind##ActivateSteeringLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(steering(c), on); } \
+    int Qod##Kind##SteeringLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(steering(c)); }
+
+QOD_WHEEL_KIND(CarWheel2, Suspension, kCarWheel)
+QOD_WHEEL_KIND(WheelConstraint, Vertical, kWheelConstraint)
+
+void QodCarWheel2ActivateSuspensionLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(limitOf(c, 0), on); }
+int QodCarWheel2SuspensionLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(limitOf(c, 0)); }
+
+// --- wheel constraint only -------------------------------------------------------------
+
+namespace {
+QodcLimit* lateral(QodBaseConstraint* c) { return limitOf(c, kQodWheelConstraintLateral); }
+} // namespace
+
+QoReal QodWheelConstraintGetLateralReference(QodBaseConstraint* c) { return lateral(c)->lock_position; }
+QoReal QodWheelConstraintGetLateralKp(QodBaseConstraint* c) { return stiffnessOf(lateral(c)->lock_compliance); }
+QoReal QodWheelConstraintGetLateralKd(QodBaseConstraint* c) { return lateral(c)->lock_damping; }
+QoReal QodWheelConstraintGetYawKp(QodBaseConstraint* c) { return stiffnessOf(steering(c)->lock_compliance); }
+QoReal QodWheelConstraintGetYawKd(QodBaseConstraint* c) { return steering(c)->lock_damping; }
+
+void QodWheelConstraintSetLateral(QodBaseConstraint* c, QoReal Kp, QoReal Kd, QoReal reference)
+{
+    setSpringCoordinate(lateral(c), Kp, Kd, reference);
+}
+void QodWheelConstraintSetYaw(QodBaseConstraint* c, QoReal Kp, QoReal Kd, QoReal reference)
+{
+    setSpringCoordinate(steering(c), Kp, Kd, reference);
+}
+void QodWheelConstraintSetLateralHiLimit(QodBaseConstraint* c, QoReal hilimit, QoReal Kp, QoReal Kd)
+{
+    setStop(lateral(c), 1, hilimit, Kp, Kd);
+}
+void QodWheelConstraintSetLateralLoLimit(QodBaseConstraint* c, QoReal lolimit, QoReal Kp, QoReal Kd)
+{
+    setStop(lateral(c), 0, lolimit, Kp, Kd);
+}
+void QodWheelConstraintActivateVerticalLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(limitOf(c, 0), on); }
+void QodWheelConstraintActivateLateralLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(lateral(c), on); }
+int QodWheelConstraintVerticalLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(limitOf(c, 0)); }
+int QodWheelConstraintLateralLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(lateral(c)); }
+
+void QodWheelConstraintSetWheelTable(QodBaseConstraint* c, int n, QoReal* columns[6])
+{
+    if (!c) {
+        return;
+    }
+    QodcWheelConstraint& w = reinterpret_cast<QodWheelConstraint*>(c)->bclWheelConstraint;
+    w.nWheelTable = n;
+    for (int k = 0; k < 6; ++k) {
+        w.wheelTable[k] = columns[k];
+    }
+}

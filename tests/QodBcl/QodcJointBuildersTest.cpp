@@ -1,0 +1,272 @@
+#include "QodcJointBuilders.h"
+
+#include "QoMemoryAPI.h"
+#include "QodBody.h"
+#include "QodRPROJoint.h"
+#include "QodWheels.h"
+#include "QodWorld.h"
+#include "QodcRowFactors.h"
+
+#include <gtest/gtest.h>
+
+#include <float.h>
+#include <math.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+const int kStoreRows = 48;
+
+// A chassis at the origin and a wheel 0.3 below it, a row store over both, and 60 Hz row
+// parameters. Wheels steer about z and spin about y; the wheel centre is the wheel body's.
+class KindRows : public ::testing::Test {
+protected:
+    QodWorld* w = nullptr;
+    QodBody* b0 = nullptr;
+    QodBody* b1 = nullptr;
+    QodsConstraints* store = nullptr;
+    ZelAssoc entries[2];
+    ZelAssocArray map = {2, entries};
+    QodcConstraintParameters params{};
+
+    void SetUp() override
+    {
+        w = QodWorldCreate(8, 32);
+        b0 = QodBodyCreate(w);
+        b1 = QodBodyCreate(w);
+        QodBodySetPosition(b1, 0, 0, -0.3);
+        entries[0] = {&b0->zorBody, 0};
+        entries[1] = {&b1->zorBody, 1};
+        ZelAssocArraySort(&map);
+        store = QodsConstraintsCreate(&QoMemoryAPI);
+        QodsConstraintsResize(store, 4, 2, kStoreRows, &QoMemoryAPI);
+        QodsConstraintsSetIndices(store, &map);
+        QodcSetCriticalConstraintParameters(&params, 1e-10, 1e-10, 1.0 / 60, 2.0);
+        QodcUpdateConstraintParameters(&params, 0, 0.0, 0.0, 0.0, 1.0 / 60);
+    }
+    void TearDown() override
+    {
+        QodsConstraintsDestroy(store, &QoMemoryAPI);
+        QoMemoryAPI.destroy(store);
+        QodWorldDestroy(w);
+    }
+
+    QodBaseConstraint* wheel(QodBaseConstraint* (*create)(QodWorld*))
+    {
+        QodBaseConstraint* c = create(w);
+        QodConstraintSetBodies(c, b0, b1);
+        QodCarWheel2SetSteeringAxis(c, 0, 0, 1);
+        QodCarWheel2SetHingeAxis(c, 0, 1, 0);
+        QodCarWheel2SetPosition(c, 0, 0, -0.3);
+        QodConstraintEnable(c);
+        return c;
+    }
+    int build(QodBaseConstraint* c)
+    {
+        QodsConstraintsReset(store, kStoreRows, 4, 2);
+        return c->head.bclFunction(store, &c->bclH, &params);
+    }
+};
+
+void enableFriction(QodBaseConstraint* c, std::initializer_list<int> records)
+{
+    for (int k : records) {
+        c->bclH.friction[k].setEnabled(true);
+        c->bclH.friction[k].setMaxForce(1.0);
+    }
+}
+
+// Stops far above the coordinate and a lock between them: the coordinate is locked and
+// beyond its lower stop, so it gets a stop row and a lock row.
+void lockedBeyondStops(QodcLimit* l)
+{
+    QodcSingleLimit s;
+    QodSingleLimitReset(&s);
+    QodSingleLimitSetStop(&s, 6.0);
+    QodLimitSetUpperLimit(l, &s);
+    QodSingleLimitSetStop(&s, 5.0);
+    QodLimitSetLowerLimit(l, &s);
+    QodLimitActivateLimits(l, 1);
+    QodLimitSetLock(l, 5.5, -DBL_MAX, DBL_MAX);
+}
+
+void none(QodBaseConstraint*) {}
+
+} // namespace
+
+TEST_F(KindRows, WheelRowCounts)
+{
+    struct Case {
+        const char* name;
+        QodBaseConstraint* (*create)(QodWorld*);
+        std::function<void(QodBaseConstraint*)> setup;
+        int rows;
+    };
+    const std::vector<Case> cases = {
+        {"free car wheel", QodCarWheel2Create, none, 3},
+        {"car wheel, suspension and steering locked", QodCarWheel2Create,
+         [](QodBaseConstraint* c) {
+             QodCarWheel2SetSuspension(c, DBL_MAX, 0, 0);
+             QodCarWheel2SetSteeringAngle(c, 0.1);
+         },
+         5},
+        {"car wheel, spin locked beyond a stop: single", QodCarWheel2Create,
+         [](QodBaseConstraint* c) { lockedBeyondStops(QodConstraintGetIndexedLimit(c, kQodCarWheel2Hinge)); }, 4},
+        {"car wheel, everything at once", QodCarWheel2Create,
+         [](QodBaseConstraint* c) {
+             for (int i = 0; i < 3; ++i) {
+                 lockedBeyondStops(QodConstraintGetIndexedLimit(c, i));
+             }
+             enableFriction(c, {0, 1, 2, 3, 4, 5});
+         },
+         14},
+        {"free wheel constraint", QodWheelConstraintCreate, none, 2},
+        {"wheel constraint, driven", QodWheelConstraintCreate,
+         [](QodBaseConstraint* c) { QodWheelConstraintSetHingeLimitedForceMotor(c, 3, -1, 1); }, 3},
+        {"wheel constraint, steering beyond a stop and locked: single", QodWheelConstraintCreate,
+         [](QodBaseConstraint* c) { lockedBeyondStops(QodConstraintGetIndexedLimit(c, kQodWheelConstraintSteering)); },
+         3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QodBaseConstraint* c = wheel(k.create);
+        k.setup(c);
+        EXPECT_EQ(build(c), k.rows);
+        EXPECT_EQ(store->n_constraint_rows, k.rows);
+        QodConstraintDisable(c);
+    }
+}
+
+// Every coordinate of the wheel constraint locked beyond a stop (except the single
+// steering) and all six friction records would make 15 rows against its 14: the last
+// friction record gives way.
+TEST_F(KindRows, FullWheelConstraintDropsAFrictionRow)
+{
+    QodBaseConstraint* c = wheel(QodWheelConstraintCreate);
+    for (int i = 0; i < 4; ++i) {
+        lockedBeyondStops(QodConstraintGetIndexedLimit(c, i));
+    }
+    enableFriction(c, {0, 1, 2, 3, 4, 5});
+    ASSERT_EQ(build(c), 14);
+    // 2 geometric rows, 2 + 2 + 1 + 2 limit rows, then friction from row 9.
+    EXPECT_EQ(c->bclH.friction[0].getLastStepRow(), 9);
+    EXPECT_EQ(c->bclH.friction[4].getLastStepRow(), 13);
+    EXPECT_EQ(c->bclH.friction[5].getLastStepRow(), 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(QodLimitIsLocked(QodConstraintGetIndexedLimit(c, i))) << i;
+    }
+}
+
+// Keys 0 and 1 with corrections 0 and 0.1 of the wheel centre's third coordinate (the
+// direction the wheel constraint's point-on-plane row holds): the correction grows with
+// the travel along the steering axis and is extrapolated beyond the keys.
+TEST_F(KindRows, WheelTableShiftsTheWheelFrameAlongItsTravel)
+{
+    QodBaseConstraint* c = wheel(QodWheelConstraintCreate);
+    QoReal keys[2] = {0.0, 1.0}, corr[2] = {0.0, 0.1}, zero[2] = {0.0, 0.0};
+    struct Case {
+        double travel, shift;
+    } cases[] = {{0.5, 0.05}, {2.0, 0.2}, {-1.0, -0.1}, {0.0, 0.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.travel);
+        // The wheel frame's origin k.travel along the steering axis from the chassis frame's.
+        QodConstraintBodySetPosition(c, 1, 0, 0, -0.3 + k.travel);
+        QoReal* none[6] = {keys, zero, zero, zero, zero, zero};
+        QodWheelConstraintSetWheelTable(c, 0, none);
+        ASSERT_EQ(build(c), 2);
+        const double plain = store->phi[0];
+        QoReal* table[6] = {keys, zero, corr, zero, zero, zero};
+        QodWheelConstraintSetWheelTable(c, 2, table);
+        ASSERT_EQ(build(c), 2);
+        // The row holds the wheel frame's origin minus the correction along the third axis.
+        EXPECT_NEAR(store->phi[0] - plain, -k.shift, 1e-12);
+        // One row is not a table.
+        QodWheelConstraintSetWheelTable(c, 1, table);
+        ASSERT_EQ(build(c), 2);
+        EXPECT_EQ(store->phi[0], plain);
+    }
+}
+
+// Euler-angle corrections turn the wheel frame about the chassis frame's axes: about the
+// steering axis the hinge axis stays across it, about the third axis it tilts towards it,
+// which the perpendicular row (row 1) sees as its error.
+TEST_F(KindRows, WheelTableTurnsTheWheelFrame)
+{
+    QodBaseConstraint* c = wheel(QodWheelConstraintCreate);
+    QoReal keys[2] = {0.0, 1.0}, turn[2] = {0.2, 0.2}, zero[2] = {0.0, 0.0};
+    struct Case {
+        int column;
+        double error;
+    } cases[] = {{3, 0.0}, {4, 0.0}, {5, sin(0.2)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.column);
+        QoReal* table[6] = {keys, zero, zero, zero, zero, zero};
+        table[k.column] = turn;
+        QodWheelConstraintSetWheelTable(c, 2, table);
+        ASSERT_EQ(build(c), 2);
+        EXPECT_NEAR(fabs(store->phi[1]), k.error, 1e-12);
+        EXPECT_NEAR(store->phi[0], 0.0, 1e-12);
+    }
+}
+
+TEST_F(KindRows, RelativePositionAndOrientationRows)
+{
+    QodBaseConstraint* c = QodRPROJointCreate(w);
+    QodConstraintSetBodies(c, b0, b1);
+    QodConstraintSetPosition(c, 0, 0, -0.3);
+    QodConstraintEnable(c);
+    ASSERT_EQ(build(c), 6);
+    const QodcRPROJoint& j = reinterpret_cast<QodRPROJoint*>(c)->bclRPROJoint;
+    EXPECT_EQ(j.use_q[0] + j.use_q[1], 2);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(store->phi[i], 0.0, 1e-12) << i;
+    }
+    // The bodies' points separate against the relative velocity given in attachment 1's frame.
+    QodRPROJointSetRelativeVelocity(c, 1, 2, 3);
+    const QoReal omega[3] = {0, 0, 0.5};
+    QodRPROJointSetRelativeAngularVelocity(c, omega);
+    enableFriction(c, {4});
+    ASSERT_EQ(build(c), 7);
+    EXPECT_EQ(store->v0[0], -1.0);
+    EXPECT_EQ(store->v0[2], -3.0);
+    EXPECT_EQ(c->bclH.friction[4].getLastStepRow(), 6);
+
+    // Displaced and turned away from its target, the joint pulls back unless it is plastic.
+    QodBodySetPosition(b1, 0.1, 0, -0.3);
+    QodBodySetQuaternion(b1, cos(0.1), 0, 0, sin(0.1));
+    build(c);
+    EXPECT_NEAR(store->phi[0], -0.1 * cos(0.2), 1e-12);
+    EXPECT_GT(fabs(store->phi[5]), 0.1);
+    QodRPROJointSetPlasticDeformationEnable(c, 1);
+    build(c);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(store->phi[i], 0.0, 1e-12) << i;
+    }
+    // The new pose is the target from now on.
+    QodRPROJointSetPlasticDeformationEnable(c, 0);
+    build(c);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(store->phi[i], 0.0, 1e-12) << i;
+    }
+}
+
+TEST_F(KindRows, FixedPathDrivesTheAttachmentPointsApart)
+{
+    QodBaseConstraint* c = QodFixedPathCreate(w);
+    QodConstraintSetBodies(c, b0, nullptr);
+    // The body turns its attachment frame with it.
+    QodBodySetQuaternion(b0, cos(M_PI / 4), 0, 0, sin(M_PI / 4));
+    QodConstraintBodyCOMSetPositionRel(c, 0, 0, 0, 0);
+    QodConstraintEnable(c);
+    QodFixedPathSetVelocity(c, 0, 1, 0, 0);
+    QodFixedPathSetVelocity(c, 1, 0, 0, 2);
+    enableFriction(c, {0, 3});
+    // No friction rows; attachment 0's velocity is turned with body 0 (x becomes y), the
+    // world's is taken as it is.
+    ASSERT_EQ(build(c), 3);
+    EXPECT_NEAR(store->v0[0], 0.0, 1e-12);
+    EXPECT_NEAR(store->v0[1], -1.0, 1e-12);
+    EXPECT_NEAR(store->v0[2], 2.0, 1e-12);
+}
