@@ -10,6 +10,7 @@
 #include "QodcCouplingBuilders.h"
 #include "QodcEndConstraint.h"
 #include "QodcJointBuilders.h"
+#include "QodcQuaternion.h"
 #include "QodcRowFactors.h"
 #include "QodcRowPrimitives.h"
 #include "QodcWinchBuilders.h"
