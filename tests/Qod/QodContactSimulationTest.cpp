@@ -165,11 +165,19 @@ TEST(QodContactSimulation, BoxOnFourContactsStaysAtRest)
 TEST(QodContactSimulation, SlidingBlockDeceleratesAtMuGAndStops)
 {
     const double v0 = 5.0;
-    for (double mu : {0.2, 0.5}) {
-        SCOPED_TRACE(mu);
+    struct Case {
+        double mu;
+        int along; // world axis of the slide: x is the primary friction axis, y the secondary
+    } cases[] = {{0.2, 0}, {0.5, 0}, {0.5, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "mu " << k.mu << " along " << k.along);
+        const double mu = k.mu;
+        const int across = 1 - k.along;
         GroundScene s;
         QodBody* block = addBox(s, 1.0, 0.6, 0.4, 20.0, mu);
-        QodBodySetLinearVelocity(block, v0, 0, 0);
+        double start[3] = {0, 0, 0};
+        start[k.along] = v0;
+        QodBodySetLinearVelocity(block, start[0], start[1], start[2]);
         const double h = QodWorldGetTimeStep(s.w);
         const double stopTime = v0 / (mu * kG);
         const int steps = (int)((stopTime + 1.0) / h);
@@ -179,12 +187,12 @@ TEST(QodContactSimulation, SlidingBlockDeceleratesAtMuGAndStops)
             s.step();
             double v[3];
             QodBodyGetLinearVelocity(block, v);
-            speed.push_back(v[0]);
-            EXPECT_LT(fabs(v[1]), 1e-6) << i; // no push across the slide
-            EXPECT_LT(fabs(v[2]), 1e-3) << i; // nor off the ground
+            speed.push_back(v[k.along]);
+            EXPECT_LT(fabs(v[across]), 1e-6) << i; // no push across the slide
+            EXPECT_LT(fabs(v[2]), 1e-3) << i;      // nor off the ground
             if (i == steps - (int)(0.5 / h)) {
                 QodBodyGetPosition(block, x);
-                lastX = x[0];
+                lastX = x[k.along];
             }
         }
         // The deceleration over the slide, well clear of its start and its end.
@@ -193,9 +201,9 @@ TEST(QodContactSimulation, SlidingBlockDeceleratesAtMuGAndStops)
         EXPECT_NEAR(decel, mu * kG, 0.02 * mu * kG);
         // It stopped where the deceleration says, and stays there.
         QodBodyGetPosition(block, x);
-        EXPECT_NEAR(x[0], v0 * v0 / (2 * mu * kG), 0.02 * v0 * v0 / (2 * mu * kG));
+        EXPECT_NEAR(x[k.along], v0 * v0 / (2 * mu * kG), 0.02 * v0 * v0 / (2 * mu * kG));
         EXPECT_LT(fabs(speed.back()), 1e-3);
-        EXPECT_LT(fabs(x[0] - lastX), 1e-4);
+        EXPECT_LT(fabs(x[k.along] - lastX), 1e-4);
     }
 }
 
