@@ -156,8 +156,12 @@ QodBaseConstraint* BaseConstraintCreate(QodWorld* w);
 void BaseConstraintReset(QodBaseConstraint* c);
 /// Clears the results of the last step.
 void QodConstraintResetDynamics(QodBaseConstraint* c);
-/// Disables the record and returns it to the pool; nothing for a record already returned.
+/// Disables the record, ends the objects its kind keeps inside it (a contact's material)
+/// and returns it to the pool; nothing for a record already returned.
 void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool);
+/// Ends the objects the record's kind keeps inside it (a contact's material), leaving the
+/// record in place; for the destroy paths and the world's own destruction only.
+void QodConstraintDestroyKindData(QodBaseConstraint* c);
 /// Uncounts the record from its world and returns it to the world's pool.
 void QodConstraintDestroy(QodBaseConstraint* c);
 

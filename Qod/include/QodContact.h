@@ -51,8 +51,12 @@ QodContactID QodContactCreate(QodWorld* w);
 /// for a new record: it does not destroy a previous material.
 void QodContactReset(QodContactID c);
 /// Destroys the contact's material, then returns the record to its world's pool.
-/// Nothing for a record already returned.
+/// Nothing for a record already returned. QodConstraintDestroy on a contact and the
+/// destruction of its world end the material as well.
 void QodContactDestroy(QodContactID c);
+/// Ends the life of the contact's material, leaving the record in place. Called by the
+/// generic destroy paths (QodConstraintDestroyKindData) only, once per contact.
+void QodContactDestroyParams(QodContactID c);
 
 // --- position, normal and friction direction -------------------------------------------
 

@@ -175,9 +175,16 @@ void QodConstraintResetDynamics(QodBaseConstraint* c) {
     }
 }
 
+void QodConstraintDestroyKindData(QodBaseConstraint* c) {
+    if (c->bclH.tag == QodcCONTACT) QodContactDestroyParams(c);
+}
+
 void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool) {
     if (c->bclH.tag == -1) return;
     if (QodConstraintIsEnabled(c)) QodConstraintDisable(c);
+    // Whatever path destroys the record, what the kind built inside it ends here, once:
+    // the tag set next makes every later destroy of the record do nothing.
+    QodConstraintDestroyKindData(c);
     c->bclH.tag = -1;
     QoPoolPutStruct(pool, c);
 }

@@ -62,11 +62,12 @@ void QodContactReset(QodContactID c) {
     BaseConstraintReset(c);
 }
 
+void QodContactDestroyParams(QodContactID c) { row(c).params.~BkContactMaterial(); }
+
 void QodContactDestroy(QodContactID c) {
-    // A returned record no longer holds a material; destroying it twice would free the
-    // material twice.
-    if (!c || c->bclH.tag == -1) return;
-    row(c).params.~BkContactMaterial();
+    // The record's destroy ends the material: a contact destroyed through the plain
+    // constraint path, or twice, frees it once all the same.
+    if (!c) return;
     QodConstraintDestroy(c);
 }
 

@@ -72,8 +72,22 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
     return w;
 }
 
+// Ends what the kinds keep inside the records still in use, enabled or not, before their
+// pool is freed. Every element up to the newest block's next unused one was handed out and
+// initialised once; those back in the pool carry the tag -1 past their free-list link.
+static void destroyLiveConstraintData(QoPool* pool) {
+    for (QoPoolBlock* block = pool->currBlock; block; block = block->next) {
+        char* end = block == pool->currBlock ? pool->nextFreePtr : block->end;
+        for (char* e = block->start; e < end; e += pool->elementSize) {
+            QodBaseConstraint* c = (QodBaseConstraint*)e;
+            if (c->bclH.tag != -1) QodConstraintDestroyKindData(c);
+        }
+    }
+}
+
 void QodWorldDestroy(QodWorld* w) {
     if (!w) return;
+    destroyLiveConstraintData(&w->constraintPool);
     QodPartitionOutputDestroy(&w->partitionOutput, &QoMemoryAPI);
     QodsConstraintFramesDestroy(w->constraint_frames);
     if (w->params.k_params.zor_frame || w->params.k_params.memory_pool_handler) QodsFrameDestroy(&w->params.k_params);

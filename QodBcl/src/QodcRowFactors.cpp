@@ -64,6 +64,13 @@ void QodcComputeSoftness(const QodcConstraintParameters* params, QoReal complian
     // compliance of DBL_MAX (no stiffness) gives the damper it stands for instead of
     // overflowing into a NaN. Without damping such a row is as soft as a double allows.
     const QoReal s = (1.0 / params->h_inv) / compliance;
+    if (s + damping == 0.0) {
+        // h / c below the smallest double and no damping: the limit of the same formulas
+        // instead of 0 / 0.
+        *gamma = 1.0;
+        *epsilon = DBL_MAX;
+        return;
+    }
     *gamma = s / (s + damping);
     *epsilon = fmin(params->h_inv / (s + damping), DBL_MAX);
 }

@@ -524,7 +524,7 @@ TEST(QodBody, FrictionDirectionCallbacksFollowTheBodyAxis) {
     QodBodyFrictionDirectionParallelToAxisCB(b, first);
     QodContactGetDirection(first, d);
     EXPECT_NEAR(d[1], -1.0, 1e-12); // the axis in the contact plane, reversed
-    for (QodBaseConstraint* c : {first, second}) ((QodContact*)c)->bclContact.params.~BkContactMaterial();
+    for (QodBaseConstraint* c : {first, second}) QodContactDestroy(c);
 }
 
 } // namespace

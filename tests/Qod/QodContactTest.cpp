@@ -1,6 +1,7 @@
 #include "QodContact.h"
 
 #include "Bk/BkFrame.h"
+#include "QodJoints.h"
 #include "QodTestSupport.h"
 #include "QodcContactBuilder.h"
 
@@ -91,6 +92,61 @@ TEST(QodContact, EmbeddedMaterialIsMadeAndDestroyedExactlyOnceAndNotTracked)
     QodContactGetParams(again)->setName("fresh");
     EXPECT_STREQ(QodContactGetParams(again)->getName(), "fresh");
     QodContactDestroy(again);
+}
+
+TEST(QodContact, GenericDestroyPathsAndTheWorldEndTheMaterialOnce)
+{
+    Bk::BkFrame::instance();
+    DestroyCounter destructions;
+    Bk::BkReal speed[2] = {0, 10}, coeff[2] = {0.01, 0.02};
+    QodWorld* w = QodWorldCreate(4, 8);
+    QodBody* body = makeBody(w, 0, 0, 0);
+    // Each material holds memory of its own (a name and a table), which the sanitizer
+    // build reports when a material is not destroyed.
+    auto make = [&](const char* name) {
+        QodContactID c = QodContactCreate(w);
+        Bk::BkContactMaterial* m = QodContactGetParams(c);
+        m->setName(name);
+        m->setRollingResistanceCoeffTable(2, speed, coeff);
+        m->addSubscriber(Bk::BkBase::kEventDestroy, &destructions);
+        return c;
+    };
+
+    struct Path {
+        const char* name;
+        void (*first)(QodBaseConstraint*);
+        void (*second)(QodBaseConstraint*);
+    } paths[] = {
+        {"plain destroy, then the contact's", QodConstraintDestroy, QodContactDestroy},
+        {"contact's destroy, then the plain one", QodContactDestroy, QodConstraintDestroy},
+        {"plain destroy twice", QodConstraintDestroy, QodConstraintDestroy},
+    };
+    int expected = 0;
+    for (const Path& p : paths) {
+        SCOPED_TRACE(p.name);
+        QodContactID c = make(p.name);
+        const int before = QodWorldGetTotalConstraints(w);
+        p.first(c);
+        EXPECT_EQ(destructions.destroyed, ++expected);
+        EXPECT_EQ(QodWorldGetTotalConstraints(w), before - 1);
+        p.second(c);
+        EXPECT_EQ(destructions.destroyed, expected) << "a returned record holds no material";
+        EXPECT_EQ(QodWorldGetTotalConstraints(w), before - 1);
+    }
+
+    // Live contacts, enabled or not, end with their world, beside a record of another kind.
+    QodContactID enabled = make("enabled");
+    QodContactSetBodies(enabled, body, nullptr);
+    QodConstraintEnable(enabled);
+    make("disabled");
+    QodContactDestroy(make("destroyed"));
+    ++expected;
+    QodBaseConstraint* hinge = QodHingeCreate(w);
+    QodConstraintSetBodies(hinge, body, nullptr);
+    QodConstraintEnable(hinge);
+    EXPECT_EQ(destructions.destroyed, expected);
+    QodWorldDestroy(w);
+    EXPECT_EQ(destructions.destroyed, expected + 2);
 }
 
 TEST(QodContact, AccessorsAndTheConstraintInterface)

@@ -72,6 +72,29 @@ TEST(QodcRowFactors, SpringWithoutStiffnessIsAPureDamper)
     EXPECT_TRUE(isfinite(b.xgamma[1]));
 }
 
+// Without stiffness the softness stays finite whatever the step, even one so short that
+// the step over the compliance is below the smallest double, and a following damper is
+// still the damper alone.
+TEST(QodcRowFactors, SoftnessWithoutStiffnessIsFiniteForEveryStep)
+{
+    for (QoReal h : {1.0 / 60.0, 1e-3, 1e-12, 1e-17}) {
+        const QodcConstraintParameters p = stepParameters(h);
+        for (QoReal d : {0.0, 4.0}) {
+            QoReal eps = -1, gamma = -1;
+            QodcComputeSoftness(&p, DBL_MAX, d, &eps, &gamma);
+            EXPECT_TRUE(isfinite(eps)) << h << " " << d;
+            EXPECT_GE(gamma, 0.0) << h << " " << d;
+            EXPECT_LE(gamma, 1.0) << h << " " << d;
+            if (d > 0) {
+                EXPECT_DOUBLE_EQ(eps, 1.0 / (h * d)) << h;
+            } else {
+                EXPECT_GT(eps, 1e300) << h; // as soft as a double allows
+                EXPECT_EQ(gamma, 1.0) << h;
+            }
+        }
+    }
+}
+
 TEST(QodcRowFactors, StopIsPassedOnlyBeyondItsTolerance)
 {
     struct Case {
