@@ -398,11 +398,13 @@ TEST_F(BkFrameStepTest, RejectedStepIsRolledBackAndRedoneInSubstepsWithTheChecks
     struct Case {
         unsigned int recoveryCount;
         int substeps;
-    } cases[] = {{10, 10}, {200, 100}};
+        bool continuous; // a rejected pass of a cut step leaves all of it to the substeps
+    } cases[] = {{10, 10, false}, {200, 100, false}, {10, 10, true}};
     for (const Case& c : cases) {
         BkFrame::release();
         log.clear();
         BkFrame* frame = BkFrame::instance();
+        frame->setContinuousCollisionDetection(c.continuous);
         RecordingStepper* s = add(5, 0);
         options().setStepperMode(Options::kModeSafe);
         options().setRecoverySubstepCount(c.recoveryCount);
