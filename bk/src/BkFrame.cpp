@@ -6,6 +6,7 @@
 #include "Bk/BkThread.h"
 #include "Bk/BkThreadPool.h"
 #include "Bk/BkTimer.h"
+#include "Bk/BkUniverse.h"
 #include "BkPluginSystem/BkPluginStepperFactoryRegistry.h"
 
 #include <math.h>
@@ -183,7 +184,7 @@ void BkFrame::addStepper(BkStepperBase* stepper)
         return;
     }
     mSteppers.push_back(stepper);
-    if (stepper->isOfClassType(kBkUniverse_ID)) {
+    if (dynamic_cast<BkUniverse*>(stepper)) {
         mUniverseArr.addUnique(stepper);
     }
     sortByPriority(mSteppers);
@@ -198,6 +199,54 @@ bool BkFrame::removeStepper(BkStepperBase* stepper)
 bool BkFrame::hasStepper(BkStepperBase* stepper) const { return contains(mSteppers, stepper); }
 
 BkStepperBase* BkFrame::getStepper(int index) const { return stepperAt(mSteppers, index); }
+
+// --- universes --------------------------------------------------------------------------
+
+namespace {
+
+// Every observer of a copy of the set, so that an observer may register or
+// unregister observers while it is told.
+template <typename Notify> void notifyObservers(const SortedVector<BkFrame::Observer*>& observers, Notify notify)
+{
+    const SortedVector<BkFrame::Observer*> copy(observers);
+    for (BkFrame::Observer* observer : copy) {
+        BkAssert(observer != nullptr, "observer != __null");
+        if (observer) {
+            notify(*observer);
+        }
+    }
+}
+
+} // namespace
+
+void BkFrame::addUniverse(BkUniverse* universe)
+{
+    BkAssert(universe != nullptr, "pBkUniverse != __null");
+    if (!universe) {
+        return;
+    }
+    notifyObservers(mObservers, [universe](Observer& o) { o.universeAboutToBeAdded(*universe); });
+    addStepper(universe);
+    notifyObservers(mObservers, [universe](Observer& o) { o.universeAdded(*universe); });
+}
+
+bool BkFrame::removeUniverse(BkUniverse* universe)
+{
+    BkAssert(universe != nullptr, "pBkUniverse != __null");
+    if (!universe) {
+        return false;
+    }
+    notifyObservers(mObservers, [universe](Observer& o) { o.universeAboutToBeRemoved(*universe); });
+    const bool removed = removeStepper(universe);
+    notifyObservers(mObservers, [universe](Observer& o) { o.universeRemoved(*universe); });
+    return removed;
+}
+
+BkUniverse* BkFrame::getUniverse(int index) const
+{
+    // Only universes enter that list.
+    return static_cast<BkUniverse*>(stepperAt(mUniverseArr, index));
+}
 
 void BkFrame::addPsStepper(BkStepperBase* stepper)
 {

@@ -8,8 +8,10 @@
 #include "Bk/BkFrame.h"
 #include "Bk/BkFrameSettle.h"
 #include "Bk/BkMessage.h"
+#include "Bk/BkPartitionFilter.h"
 #include "Bk/BkPartitionStatistics.h"
 #include "Bk/BkSolverParameters.h"
+#include "QodWorld.h"
 
 #include <math.h>
 
@@ -318,13 +320,26 @@ void BkFrameStepperOption::preUpdateForce(QodWorld* w, int start, int end) { run
 
 void BkFrameStepperOption::postUpdateForce(QodWorld* w, int start, int end) { runSliceChecks(w, start, end, false); }
 
-void BkFrameStepperOption::runSliceChecks(QodWorld*, int, int, bool)
+void BkFrameStepperOption::runSliceChecks(QodWorld* w, int start, int end, bool pre)
 {
-    if (!mUpdateActionCheck) {
+    BkFrame* frame = BkFrame::currentInstance();
+    if (!mUpdateActionCheck || !frame) {
         return;
     }
-    // The checks see a slice through a partition filter over the world's universe;
-    // a world outside a universe offers no slice to check.
+    BkPartitionFilter filter(w ? QodWorldGetUniverse(w) : nullptr, start, end);
+    for (size_t i = 0; i < mCheckSubscriberArray.size(); ++i) {
+        // Once the step is rejected the slice is not solved further: asking more
+        // checks about it would only repeat the verdict.
+        if (frame->getStepAborted()) {
+            return;
+        }
+        CheckSubscriber* check = mCheckSubscriberArray[i];
+        const bool accepted = pre ? check->subPreUpdateForceCheck(&filter) : check->subPostUpdateForceCheck(&filter);
+        if (!accepted) {
+            frame->setStepAborted();
+            return;
+        }
+    }
 }
 
 // --- forced iterative solver -------------------------------------------------------------

@@ -272,3 +272,83 @@ TEST_F(BkFrameStepperOptionChecks, InstalledChecksRunAroundTheSolveOnlyWhileTheC
     o.getCheckSubscriberArray().clear();
     delete check;
 }
+
+#include "Bk/BkPartitionFilter.h"
+#include "Bk/BkUniverse.h"
+#include "QodWorld.h"
+
+namespace {
+
+// A host check that answers each slice as told and records what it was shown.
+struct SliceCheck : M::CheckSubscriber {
+    SliceCheck(char tag, std::string* log, bool acceptPre, bool acceptPost)
+        : tag(tag), log(log), acceptPre(acceptPre), acceptPost(acceptPost) {}
+    bool subPreUpdateForceCheck(BkPartitionFilter* f) override { return see('<', f), acceptPre; }
+    bool subPostUpdateForceCheck(BkPartitionFilter* f) override { return see('>', f), acceptPost; }
+    void see(char hook, BkPartitionFilter* f)
+    {
+        *log += hook;
+        *log += tag;
+        *log += std::to_string(f->getPartitionCount());
+        universe = f->getUniverse();
+    }
+    char tag;
+    std::string* log;
+    bool acceptPre, acceptPost;
+    BkUniverse* universe = nullptr;
+};
+
+} // namespace
+
+TEST_F(BkFrameStepperOptionChecks, SliceHooksAskTheChecksInOrderUntilOneRejectsTheStep)
+{
+    BkFrame* frame = BkFrame::instance();
+    QodWorld* world = QodWorldCreate(10, 10);
+    ASSERT_NE(world, nullptr);
+    BkUniverse universe;
+    QodWorldSetUniverse(world, &universe);
+    std::string log;
+    SliceCheck* a = new SliceCheck('a', &log, true, true);
+    SliceCheck* b = new SliceCheck('b', &log, true, false);
+    SliceCheck* c = new SliceCheck('c', &log, true, true);
+    for (SliceCheck* check : {a, b, c}) {
+        o.getCheckSubscriberArray().push_back(check);
+    }
+
+    struct Case {
+        const char* what;
+        M::StepperModeEnum mode;
+        bool abortedBefore;
+        bool pre;
+        const char* log;
+        bool aborted;
+    } cases[] = {
+        {"checks off", M::kModeNormal, false, true, "", false},
+        {"every check accepts", M::kModeCheck, false, true, "<a3<b3<c3", false},
+        {"a refusal stops the later checks", M::kModeCheck, false, false, ">a3>b3", true},
+        {"an aborted step asks no check", M::kModeCheck, true, true, "", true},
+    };
+    for (const Case& t : cases) {
+        BkFrame::release();
+        frame = BkFrame::instance();
+        o.setStepperMode(t.mode);
+        if (t.abortedBefore) {
+            frame->setStepAborted();
+        }
+        log.clear();
+        if (t.pre) {
+            o.preUpdateForce(world, 4, 7);
+        } else {
+            o.postUpdateForce(world, 4, 7);
+        }
+        EXPECT_EQ(log, t.log) << t.what;
+        EXPECT_EQ(frame->getStepAborted(), t.aborted) << t.what;
+    }
+    EXPECT_EQ(a->universe, &universe);
+
+    o.getCheckSubscriberArray().clear();
+    for (SliceCheck* check : {a, b, c}) {
+        delete check;
+    }
+    QodWorldDestroy(world);
+}

@@ -398,11 +398,13 @@ TEST_F(BkFrameStepTest, RejectedStepIsRolledBackAndRedoneInSubstepsWithTheChecks
     struct Case {
         unsigned int recoveryCount;
         int substeps;
-    } cases[] = {{10, 10}, {200, 100}};
+        bool continuous; // a rejected pass of a cut step leaves all of it to the substeps
+    } cases[] = {{10, 10, false}, {200, 100, false}, {10, 10, true}};
     for (const Case& c : cases) {
         BkFrame::release();
         log.clear();
         BkFrame* frame = BkFrame::instance();
+        frame->setContinuousCollisionDetection(c.continuous);
         RecordingStepper* s = add(5, 0);
         options().setStepperMode(Options::kModeSafe);
         options().setRecoverySubstepCount(c.recoveryCount);
@@ -499,4 +501,98 @@ TEST_F(BkFrameStepTest, RejectedStepWithoutRecoveryFallsBackToDetectingAndSolvin
     frame->step();
     EXPECT_EQ(s->phases(), "pdksupdksu");
     EXPECT_FALSE(frame->getStepAborted());
+}
+
+// --- universes and observers ------------------------------------------------------------------
+
+#include "Bk/BkUniverse.h"
+
+namespace {
+
+// Records each notification with whether the universe was registered at that moment.
+class RecordingObserver : public BkFrame::Observer {
+public:
+    explicit RecordingObserver(std::string* log) : mLog(log) {}
+    void universeAboutToBeAdded(BkUniverse& u) override { note("+?", u); }
+    void universeAdded(BkUniverse& u) override { note("+!", u); }
+    void universeAboutToBeRemoved(BkUniverse& u) override { note("-?", u); }
+    void universeRemoved(BkUniverse& u) override { note("-!", u); }
+
+private:
+    void note(const char* what, BkUniverse& u)
+    {
+        *mLog += what;
+        *mLog += BkFrame::currentInstance()->hasStepper(&u) ? "in " : "out ";
+    }
+    std::string* mLog;
+};
+
+} // namespace
+
+TEST_F(BkFrameTest, UniversesAreListedAndObserversToldOnlyThroughAddAndRemoveUniverse)
+{
+    BkFrame* frame = BkFrame::instance();
+    std::string log;
+    RecordingObserver observer(&log);
+    frame->registerObserver(&observer);
+    frame->registerObserver(&observer); // once only
+    frame->registerObserver(nullptr);   // ignored
+
+    // As a plain stepper a universe is listed among the universes, unannounced.
+    BkUniverse* quiet = new BkUniverse();
+    EXPECT_EQ(quiet->getPriority(), 5);
+    EXPECT_TRUE(quiet->isOfClassType(kBkStepperBase_ID));
+    EXPECT_STREQ(quiet->getClassName(), "BkUniverse");
+    frame->addStepper(quiet);
+    EXPECT_EQ(frame->getUniverseCount(), 1);
+    EXPECT_EQ(frame->getUniverse(0), quiet);
+    EXPECT_EQ(log, "");
+
+    // Observers are told before and after; an unregistered universe is announced too.
+    BkUniverse* told = new BkUniverse();
+    frame->addUniverse(told);
+    EXPECT_EQ(log, "+?out +!in ");
+    EXPECT_EQ(frame->getUniverse(1), told);
+    EXPECT_EQ(frame->getUniverse(2), nullptr);
+    EXPECT_EQ(frame->getUniverse(-1), nullptr);
+    log.clear();
+    EXPECT_TRUE(frame->removeUniverse(told));
+    EXPECT_FALSE(frame->removeUniverse(told));
+    EXPECT_EQ(log, "-?in -!out -?out -!out ");
+    EXPECT_EQ(frame->getUniverseCount(), 1);
+    delete told; // removed universes are not deleted
+
+    // Removing a universe as a stepper takes it off the universe list as well.
+    EXPECT_TRUE(frame->removeStepper(quiet));
+    EXPECT_EQ(frame->getUniverseCount(), 0);
+    frame->unregisterObserver(&observer);
+    frame->addUniverse(quiet); // owned by the frame again, deleted on release
+    EXPECT_EQ(log, "-?in -!out -?out -!out ");
+    EXPECT_EQ(frame->getUniverse(0), quiet);
+}
+
+TEST_F(BkFrameTest, ObserversAreToldInAddressOrder)
+{
+    BkFrame* frame = BkFrame::instance();
+    std::vector<int> order;
+    struct Tagged : BkFrame::Observer {
+        Tagged(std::vector<int>* o, int t) : order(o), tag(t) {}
+        void universeAdded(BkUniverse&) override { order->push_back(tag); }
+        std::vector<int>* order;
+        int tag;
+    };
+    Tagged tagged[3] = {Tagged(&order, 0), Tagged(&order, 1), Tagged(&order, 2)};
+    for (int i : {2, 0, 1}) {
+        frame->registerObserver(&tagged[i]);
+    }
+    frame->addUniverse(new BkUniverse());
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(BkFrameDeathTest, ANullUniverseIsAFatalError)
+{
+    BkFrame* frame = BkFrame::instance();
+    EXPECT_EXIT(frame->addUniverse(nullptr), testing::ExitedWithCode(1), "pBkUniverse != __null");
+    EXPECT_EXIT(frame->removeUniverse(nullptr), testing::ExitedWithCode(1), "pBkUniverse != __null");
+    BkFrame::release();
 }

@@ -76,8 +76,20 @@ public:
     int getStepperCount() const { return static_cast<int>(mSteppers.size()); }
     /// The stepper at index, or null for an index out of range.
     BkStepperBase* getStepper(int index) const;
+
+    // --- universes
+
+    /// Tells every observer that the universe is about to be added, adds it as a
+    /// stepper, then tells them it was added. A null universe is a fatal error.
+    void addUniverse(BkUniverse* universe);
+    /// Tells every observer that the universe is about to be removed, removes it
+    /// without deleting it, then tells them it was removed, even when it was not
+    /// registered; returns whether it was. A null universe is a fatal error.
+    bool removeUniverse(BkUniverse* universe);
     /// The number of registered steppers that are universes.
     int getUniverseCount() const { return static_cast<int>(mUniverseArr.size()); }
+    /// The universe at index, in order of registration, or null for an index out of range.
+    BkUniverse* getUniverse(int index) const;
 
     /// Particle steppers are steppers that stepPs() can also step alone.
     void addPsStepper(BkStepperBase* stepper);

@@ -1,16 +1,39 @@
 #ifndef BK_UNIVERSE_H
 #define BK_UNIVERSE_H
-/// The universe that owns a dynamics world, as far as the world reaches it: the
-/// grouping whose solver parameters every secondary partition uses.
+/// The stepper that owns one simulated world. The frame steps it at priority 5
+/// and lists it among its universes. So far it carries what the frame and the
+/// dynamics world reach of it: its place among the frame's steppers and the
+/// grouping whose solver parameters every secondary partition uses; its phases
+/// do nothing yet.
+
+#include "Bk/BkClassID.h"
+#include "Bk/BkStepperBase.h"
 
 namespace Bk {
 
-class BkUniverse {
+class BkUniverse : public BkStepperBase {
 public:
     BkUniverse() : mGlobalCouplingSolverGroup(-1) {}
+    ~BkUniverse() override {}
+
+    bool isOfClassType(int inType) const override;
+    bool isOfExactClassType(int inType) const override;
+    const char* getClassName() const override { return "BkUniverse"; }
+    static int getStaticClassType() { return kBkUniverse_ID; }
+    static const IDVector& getIDVector();
+
     /// The grouping of every secondary partition's solver parameters; negative for none.
     int getGlobalCouplingSolverGroup() const { return mGlobalCouplingSolverGroup; }
     void setGlobalCouplingSolverGroup(int group) { mGlobalCouplingSolverGroup = group; }
+
+protected:
+    void preUpdateImpl() override {}
+    void detectCollisionsImpl(BkReal) override {}
+    void advanceKinematicsImpl(BkReal) override {}
+    void solveDynamicsImpl(BkReal) override {}
+    void revertDynamicsImpl() override {}
+    void advanceDynamicsImpl(BkReal) override {}
+    void postUpdateImpl() override {}
 
 private:
     int mGlobalCouplingSolverGroup;
