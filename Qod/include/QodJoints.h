@@ -98,6 +98,25 @@ QOD_KIND_RECORD(QodA1P3Joint, bclA1P3Joint, QodcA1P3Joint);
 QOD_KIND_RECORD(QodA2P3Joint, bclA2P3Joint, QodcA2P3Joint);
 QOD_KIND_RECORD(QodMotorJoint, bclMotorJoint, QodcMotorJoint);
 
+// Handles of the plain kinds: every one is the common record pointer.
+typedef QodBaseConstraint* QodBSJointID;
+typedef QodBaseConstraint* QodHingeID;
+typedef QodBaseConstraint* QodPrismaticID;
+typedef QodBaseConstraint* QodUniversalID;
+typedef QodBaseConstraint* QodHomokineticID;
+typedef QodBaseConstraint* QodLinear1ID;
+typedef QodBaseConstraint* QodLinear2ID;
+typedef QodBaseConstraint* QodLinear3ID;
+typedef QodBaseConstraint* QodAngular3ID;
+typedef QodBaseConstraint* QodSpringID;
+typedef QodBaseConstraint* QodConeLimitID;
+typedef QodBaseConstraint* QodCylindricalID;
+typedef QodBaseConstraint* QodDistanceID;
+typedef QodBaseConstraint* QodDoubleHingeID;
+typedef QodBaseConstraint* QodA1P3JointID;
+typedef QodBaseConstraint* QodA2P3JointID;
+typedef QodBaseConstraint* QodMotorJointID;
+
 // --- creation and reset -------------------------------------------------------------
 //
 // For every kind K: QodKCreateInPool takes a record from the pool (null when the pool

@@ -346,6 +346,19 @@ TEST(QodBody, MoveToRefusesFrozenBodiesAndNonPositiveSteps) {
     EXPECT_EQ(p[0], 1.0);
 }
 
+TEST(QodBody, CopyIsReportedAsNotProvided) {
+    TestWorld tw;
+    QodBody* b = makeBody(tw.w, 0, 0, 0);
+    BkMessageCapture capture;
+    QodBody* copy = QodBodyCopy(b, tw.w);
+    ASSERT_EQ(capture.fatals.size(), 1u);
+    EXPECT_EQ(capture.fatals[0].text, "QodBodyCopy: NOT YET IMPLEMENTED.\n");
+    // The body made before the report is a fresh one of the world, not a copy.
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(QodBodyGetWorld(copy), tw.w);
+    EXPECT_EQ(QodWorldGetTotalBodies(tw.w), 2);
+}
+
 TEST(QodBody, ForcesAndImpulsesAccumulateAboutTheCentreOfMass) {
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 1, 0, 0);

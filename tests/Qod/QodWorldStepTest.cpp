@@ -214,6 +214,29 @@ TEST(QodWorldStep, ModeChoiceOfTheAutomaticMode) {
     }
 }
 
+TEST(QodWorldStep, OnePassRatioBelowOneIsIgnored) {
+    // 304 rows against 208: one pass once the ratio is 1 (304 > 208), sliced at 128.
+    struct Case {
+        const char* name;
+        QoReal ratio;
+        int builtInLastSlice;
+    };
+    const Case cases[] = {
+        {"ratio 1: the largest partition dominates, one pass", 1.0, 10},
+        {"ratio 0.5 is ignored: still 1", 0.5, 10},
+        {"ratio back at 128: slices of 4", 128.0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QodWorldSetQodWorldOnePassPartitionSizeRatio(c.ratio);
+        SliceWorld sw(sizes(304, 208, 160));
+        sw.s.w->maxZorFrames = 4;
+        QodWorldSetSolverThreaded(sw.s.w, 1);
+        EXPECT_EQ(sw.step(), c.builtInLastSlice);
+    }
+    QodWorldSetQodWorldOnePassPartitionSizeRatio(128.0);
+}
+
 TEST(QodWorldStep, AbortedStepSkipsTheRemainingSlicesAndIntegrationOnlyClearsForces) {
     SliceWorld sw(std::vector<int>(10, 160));
     sw.s.w->maxZorFrames = 4;

@@ -207,6 +207,27 @@ TEST(QodWorld, ParametersAndReset) {
     EXPECT_EQ(QodWorldGetPartitionEndCallback(w), QodAutoDisableLastPartition);
 }
 
+TEST(QodWorld, ValidatedSolverSettersKeepTheOldValueWhenRefused) {
+    TestWorld tw;
+    QodWorld* w = tw.w;
+    BkMessageCapture capture;
+    // Accepted: stored, the previous value returned.
+    EXPECT_EQ(QodWorldSetIntegrationModel(w, kQodsStepper), kQodStableStepper);
+    EXPECT_EQ(QodWorldGetIntegrationModel(w), kQodsStepper);
+    EXPECT_EQ(QodWorldSetLinearSolver(w, kQodVBCholeskySolver), kQodBVBRRTCholeskySolver);
+    EXPECT_EQ(QodWorldGetLinearSolver(w), kQodVBCholeskySolver);
+    EXPECT_TRUE(capture.warnings.empty());
+    // Refused (no such model or factorisation): the old value stays and is still returned.
+    EXPECT_EQ(QodWorldSetIntegrationModel(w, (QodStepperModel)7), kQodsStepper);
+    EXPECT_EQ(QodWorldGetIntegrationModel(w), kQodsStepper);
+    EXPECT_EQ(QodWorldSetLinearSolver(w, kQodDenseSolver), kQodVBCholeskySolver);
+    EXPECT_EQ(QodWorldGetLinearSolver(w), kQodVBCholeskySolver);
+    EXPECT_EQ(capture.warnings.size(), 2u);
+    // Options carry no index and are always kept.
+    EXPECT_EQ(QodWorldSetStepperOptions(w, kQodStepperOneStageCollisions), kQodStepperDefaultOptions);
+    EXPECT_EQ(QodWorldGetStepperOptions(w), kQodStepperOneStageCollisions);
+}
+
 TEST(QodWorld, ResizeGrowsToTheCounts) {
     QodWorld* w = QodWorldCreate(1, 1);
     for (int i = 0; i < 5; ++i) QodBodyCreate(w);
