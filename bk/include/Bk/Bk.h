@@ -50,6 +50,7 @@
 #include "Bk/BkMutexScopedLock.h"
 #include "Bk/BkNameValidation.h"
 #include "Bk/BkPart.h"
+#include "Bk/BkPartitionFilter.h"
 #include "Bk/BkPartitionStatistics.h"
 #include "Bk/BkPointer.h"
 #include "Bk/BkPressureSinkageParams.h"
