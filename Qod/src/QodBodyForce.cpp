@@ -108,6 +108,11 @@ QodBodyID* QodBodyForceGetUserBodyArray(QodBodyForceID f) {
 
 void QodBodyForceUpdateAll(QodWorldID w) {
     if (!w) return;
-    for (QodBodyForce* f = w->enabledForceHead; f; f = f->enabledNext)
+    // The next link is read before the update, so a force that disables itself
+    // (a one-shot impulse, say) does not cut the walk short.
+    QodBodyForce* next = nullptr;
+    for (QodBodyForce* f = w->enabledForceHead; f; f = next) {
+        next = f->enabledNext;
         if (f->update) f->update(f);
+    }
 }

@@ -86,3 +86,27 @@ TEST(QodBodyForce, BodyArrays) {
 }
 
 } // namespace
+
+namespace {
+void oneShotUpdate(QodBodyForceID f) {
+    gLog += "u" + std::to_string(f->id);
+    QodBodyForceDisable(f);
+}
+} // namespace
+
+TEST(QodBodyForce, AForceThatDisablesItselfDoesNotStopTheOthers) {
+    TestWorld tw;
+    QodBodyForceID a = makeForce(tw.w, 1);
+    QodBodyForceID once = QodBodyForceCreate(tw.w);
+    QodBodyForceSetConfig(once, 2, oneShotUpdate, nullptr, nullptr, nullptr, nullptr);
+    QodBodyForceID c = makeForce(tw.w, 3);
+    QodBodyForceEnable(a);
+    QodBodyForceEnable(once);
+    QodBodyForceEnable(c);
+    gLog.clear();
+    QodBodyForceUpdateAll(tw.w);
+    EXPECT_EQ(gLog, "u3u2u1");
+    gLog.clear();
+    QodBodyForceUpdateAll(tw.w);
+    EXPECT_EQ(gLog, "u3u1");
+}
