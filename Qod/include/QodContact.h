@@ -46,9 +46,9 @@ struct QodContact {
 /// A new, disabled contact from the world's pool (counted in the world) with its reset
 /// values and a default contact material; QodContactInvalidID when the pool gives none.
 QodContactID QodContactCreate(QodWorld* w);
-/// Disables an enabled contact and sets every field to its reset value, constructing a
-/// default contact material in params (not listed among the frame's live objects). Only
-/// for a new record: it does not destroy a previous material.
+/// Disables an enabled contact and sets every field to its reset value; the contact's
+/// material is destroyed and a default one constructed in params (not listed among the
+/// frame's live objects).
 void QodContactReset(QodContactID c);
 /// Destroys the contact's material, then returns the record to its world's pool.
 /// Nothing for a record already returned. QodConstraintDestroy on a contact and the

@@ -65,6 +65,10 @@ void QodWheelConstraintReset(QodBaseConstraint* c);
 /// same holds when slot 1 is set alone (QodConstraintSetBody) and when a reset empties it.
 void QodCarWheel2SetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel);
 void QodWheelConstraintSetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel);
+/// Called when a wheel record of either kind is destroyed: a wheel body whose
+/// friction-direction callback still reads this record's frame loses it, so it never
+/// reads the record once it is back in its pool. A callback another record set stays.
+void QodWheelReleaseWheelBody(QodBaseConstraint* c);
 
 // --- frames ---------------------------------------------------------------------------
 

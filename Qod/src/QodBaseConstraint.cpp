@@ -177,6 +177,7 @@ void QodConstraintResetDynamics(QodBaseConstraint* c) {
 
 void QodConstraintDestroyKindData(QodBaseConstraint* c) {
     if (c->bclH.tag == QodcCONTACT) QodContactDestroyParams(c);
+    if (c->bclH.tag == QodcCARWHEEL2 || c->bclH.tag == QodcWHEELCONSTRAINT) QodWheelReleaseWheelBody(c);
 }
 
 void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool) {

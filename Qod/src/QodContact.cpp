@@ -17,6 +17,8 @@ static void setVector(QoReal* v, QoReal x, QoReal y, QoReal z) {
 
 // --- creation and destruction ---------------------------------------------------------
 
+static void resetContact(QodContactID c);
+
 QodContactID QodContactCreate(QodWorld* w) {
     QodBaseConstraint* c = BaseConstraintCreate(w);
     if (!c) return QodContactInvalidID;
@@ -31,11 +33,21 @@ QodContactID QodContactCreate(QodWorld* w) {
     k.originalBodies[0] = k.originalBodies[1] = nullptr;
     c->head.setBodyFunc = BaseConstraintSetBodies;
     c->head.setAxisFunc = QodContactSetNormal;
-    QodContactReset(c);
+    resetContact(c);
     return c;
 }
 
 void QodContactReset(QodContactID c) {
+    // A live contact's material holds memory of its own (its name, its table, a tire
+    // model it owns): it ends before the default one is made in its place.
+    if (QodConstraintIsEnabled(c)) QodConstraintDisable(c);
+    QodContactDestroyParams(c);
+    resetContact(c);
+}
+
+// The reset values, with a default material constructed in params over whatever the
+// record holds there: a new record holds no material yet.
+static void resetContact(QodContactID c) {
     if (QodConstraintIsEnabled(c)) QodConstraintDisable(c);
     QodcContact& k = row(c);
     setVector(k.cpos, 0, 0, 0);

@@ -90,6 +90,18 @@ void setWheelBody(QodBaseConstraint* c, QodBody* b, int i)
     }
 }
 
+} // namespace
+
+void QodWheelReleaseWheelBody(QodBaseConstraint* c)
+{
+    QodBody* wheel = c->head.body[1];
+    if (wheel && wheel->frictionDirectionCBData == static_cast<void*>(c->bclH.ref[1][1])) {
+        QodBodySetFrictionDirectionCB(wheel, nullptr, nullptr);
+    }
+}
+
+namespace {
+
 QodBaseConstraint* createWheel(QoPool* pool, const WheelKind& k)
 {
     QodBaseConstraint* c = BaseConstraintCreateInPool(pool);

@@ -60,7 +60,7 @@ void BkGenericConstraint::resetKinematic() {}
 BkGenericConstraint::ConstraintInternal::ConstraintInternal(BkGenericConstraint* owner, QodBaseConstraint* record,
                                                             QodcBuilderFrame* frame, int maxRowCount)
     : mPartCount(record->bclH.n_bodies < kMaxPartCount ? record->bclH.n_bodies : kMaxPartCount),
-      mMaxRowCount(maxRowCount), mRowAdded(0), mFactors(frame->cursor), mOwner(owner), mConstraint(record),
+      mMaxRowCount(maxRowCount), mRowAdded(0), mFactors(frame->cursor), mConstraint(record), mOwner(owner),
       mFrame(frame)
 {
     for (int i = 0; i < kMaxPartCount; ++i) {

@@ -94,6 +94,34 @@ TEST(QodContact, EmbeddedMaterialIsMadeAndDestroyedExactlyOnceAndNotTracked)
     QodContactDestroy(again);
 }
 
+// Resetting a live contact ends its material, with the memory it holds, before the
+// default one takes its place; the sanitizer build reports a material left behind.
+TEST(QodContact, ResetOfALiveContactReplacesItsMaterial)
+{
+    Bk::BkFrame::instance();
+    TestWorld tw;
+    QodContactID c = QodContactCreate(tw.w);
+    Bk::BkReal speed[2] = {0, 10}, coeff[2] = {0.01, 0.02};
+    Bk::BkContactMaterial* m = QodContactGetParams(c);
+    m->setName("worn");
+    m->setRollingResistanceCoeffTable(2, speed, coeff);
+    m->setRestitution(0.5);
+    DestroyCounter destructions;
+    m->addSubscriber(Bk::BkBase::kEventDestroy, &destructions);
+    QodContactSetPenetration(c, 0.2);
+
+    QodContactReset(c);
+    EXPECT_EQ(destructions.destroyed, 1);
+    EXPECT_EQ(QodContactGetParams(c), m);
+    EXPECT_EQ(m->getRestitution(), 0.0);
+    EXPECT_EQ(m->getRollingResistanceCoeffTable().size, 0);
+    EXPECT_STRNE(m->getName(), "worn");
+    EXPECT_EQ(QodContactGetPenetration(c), 0.0);
+    EXPECT_EQ(rowOf(c).head.tag, QodcCONTACT);
+    QodContactDestroy(c);
+    EXPECT_EQ(destructions.destroyed, 1) << "the new material has no subscriber of the old one";
+}
+
 TEST(QodContact, GenericDestroyPathsAndTheWorldEndTheMaterialOnce)
 {
     Bk::BkFrame::instance();

@@ -242,6 +242,33 @@ TEST(QodWheels, SettingTheBodiesTwiceMovesTheFrictionDirectionCallback)
     EXPECT_EQ(second->frictionDirectionCB, nullptr);
 }
 
+// A wheel record destroyed while it still holds its wheel body must not leave the body
+// reading the record's frame from the pool; a callback of another wheel record stays.
+TEST(QodWheels, DestroyingTheRecordClearsOnlyItsOwnFrictionDirectionCallback)
+{
+    TestWorld tw;
+    QodBody* chassis = makeBody(tw.w, 0, 0, 0);
+    QodBody* wheel = makeBody(tw.w, 1, 0, 0);
+    QodBaseConstraint* (*const kinds[2])(QodWorld*) = {QodCarWheel2Create, QodWheelConstraintCreate};
+    for (auto create : kinds) {
+        QodBaseConstraint* c = create(tw.w);
+        QodConstraintSetBodies(c, chassis, wheel);
+        QodConstraintDestroy(c);
+        EXPECT_EQ(wheel->frictionDirectionCB, nullptr);
+        EXPECT_EQ(wheel->frictionDirectionCBData, nullptr);
+
+        QodBaseConstraint* older = create(tw.w);
+        QodBaseConstraint* newer = create(tw.w);
+        QodConstraintSetBodies(older, chassis, wheel);
+        QodConstraintSetBodies(newer, chassis, wheel);
+        QodConstraintDestroy(older);
+        EXPECT_EQ(wheel->frictionDirectionCB, QodBodyFrictionDirectionPerpendicularToAxisCB);
+        EXPECT_EQ(wheel->frictionDirectionCBData, (void*)newer->bclH.ref[1][1]);
+        QodConstraintDestroy(newer);
+        EXPECT_EQ(wheel->frictionDirectionCB, nullptr);
+    }
+}
+
 TEST(QodWheels, RatesAreRelativeVelocitiesAboutAndAlongTheAxes)
 {
     TestWorld tw;

@@ -252,6 +252,41 @@ TEST_F(KindRows, RelativePositionAndOrientationRows)
     }
 }
 
+// The joint's target slides along attachment 1's axes at v_rel, also when attachment 1
+// is turned on its body: the rows ask for the separation that keeps up with the target,
+// so the position error the kinematic update opens is the one the target rates close.
+TEST_F(KindRows, RelativeVelocityRowsFollowTheTurnedAttachmentFrame)
+{
+    QodBaseConstraint* c = QodRPROJointCreate(w);
+    QodConstraintSetBodies(c, b0, b1);
+    QodConstraintSetPosition(c, 0, 0, -0.3);
+    // Attachment 1 turned a quarter turn about z on body 1.
+    QoVector4* ref1 = c->bclH.ref[1];
+    const QoReal turned[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            ref1[r][k] = turned[r][k];
+        }
+    }
+    QodConstraintEnable(c);
+    QodRPROJointSetRelativeVelocity(c, 1, 2, 3);
+    ASSERT_EQ(build(c), 6);
+    double before[3], rate[3];
+    for (int k = 0; k < 3; ++k) {
+        before[k] = store->phi[k];
+        rate[k] = store->v0[k];
+    }
+    const double h = 0.01;
+    QodRPROJointUpdateKinematic(c, h);
+    ASSERT_EQ(build(c), 6);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        // Moving the bodies at the rate asked undoes what the target drift opened.
+        EXPECT_NEAR(store->phi[k] - before[k] + rate[k] * h, 0.0, 1e-12);
+        EXPECT_NEAR(rate[k], -(k + 1.0), 1e-12);
+    }
+}
+
 TEST_F(KindRows, FixedPathDrivesTheAttachmentPointsApart)
 {
     QodBaseConstraint* c = QodFixedPathCreate(w);

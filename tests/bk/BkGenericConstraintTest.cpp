@@ -31,6 +31,7 @@ public:
         ++updates;
         lastPartCount = ci->mPartCount;
         lastMaxRows = ci->mMaxRowCount;
+        lastRecord = ci->mConstraint;
         mRows(ci);
     }
     void updateKinematic(double h) override { kinematicTime += h; }
@@ -38,6 +39,7 @@ public:
     int updates = 0;
     int lastPartCount = -1;
     int lastMaxRows = -1;
+    QodBaseConstraint* lastRecord = nullptr;
     double kinematicTime = 0.0;
 
 private:
@@ -168,6 +170,7 @@ TEST_F(GenericRows, RowsOfTheSubclassThenFriction)
     EXPECT_EQ(g.updates, 1);
     EXPECT_EQ(g.lastPartCount, 2);
     EXPECT_EQ(g.lastMaxRows, 9);
+    EXPECT_EQ(g.lastRecord, c);
     // The friction row follows the subclass's rows.
     EXPECT_EQ(c->bclH.friction[3].getLastStepRow(), 4);
     EXPECT_EQ(store->upper[4], 2.0);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Bk::DumpFileHelper;
@@ -63,4 +64,21 @@ TEST(DumpFileHelper, UnopenableFileGivesNullForTheWholeNesting)
     EXPECT_EQ(a.getFilePtr(), nullptr);
     DumpFileHelper b(nullptr);
     EXPECT_EQ(b.getFilePtr(), nullptr);
+}
+
+TEST(DumpFileHelper, NewDumpFileGetsTheLibrarysPermissionBits)
+{
+    BkTempDumpFile file;
+    remove(file.path.c_str());
+    const mode_t mask = umask(022);
+    {
+        DumpFileHelper a(file.path.c_str());
+        ASSERT_NE(a.getFilePtr(), nullptr);
+        fputs("dump\n", a.getFilePtr());
+    }
+    umask(mask);
+    struct stat st;
+    ASSERT_EQ(stat(file.path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(file.read(), "dump\n");
 }

@@ -45,6 +45,7 @@ public:
         const QoVector4* mWorldAttachment[6];        ///< world attachment frame of each part; null past the parts
         const QoReal* mWorldAttachmentPosition[6];   ///< lever arm of each part; null past the parts
         QodsInputRowFactors mFactors;                ///< the row cursor at the constraint's first row
+        QodBaseConstraint* mConstraint;              ///< the dynamics record being built
 
         /// Three rows keeping the attachment points of parts 0 and 1 together, along the
         /// axes of reference_part's frame, or the world axes when it is negative.
@@ -76,7 +77,6 @@ public:
         bool fits(int n);
 
         BkGenericConstraint* mOwner;  ///< the constraint being built
-        QodBaseConstraint* mConstraint; ///< its dynamics record
         QodcBuilderFrame* mFrame;     ///< the builder's frames and Jacobian scratch
     };
 
