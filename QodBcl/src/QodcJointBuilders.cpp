@@ -70,10 +70,15 @@ int wheelRows(QodsConstraints* clist, Rows& r, QodcLimit* limits, int count, int
 }
 
 // Linear interpolation of column col on the segment (lo, hi) of the keys, extended past
-// the segment's ends.
+// the segment's ends. A segment of repeated keys has no slope: it gives the value at
+// its lower end rather than a division by zero.
 QoReal interpolate(const QoReal* key, const QoReal* col, int lo, int hi, QoReal x)
 {
-    return col[lo] + (x - key[lo]) * (col[hi] - col[lo]) / (key[hi] - key[lo]);
+    const QoReal span = key[hi] - key[lo];
+    if (!(span != 0.0)) {
+        return col[lo];
+    }
+    return col[lo] + (x - key[lo]) * (col[hi] - col[lo]) / span;
 }
 
 // Reshapes the wheel's attachment frame W[1] by the wheel table for this step: the

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <float.h>
 #include <math.h>
 
@@ -208,6 +210,23 @@ TEST_F(KindRows, WheelTableTurnsTheWheelFrame)
         ASSERT_EQ(build(c), 2);
         EXPECT_NEAR(fabs(store->phi[1]), k.error, 1e-12);
         EXPECT_NEAR(store->phi[0], 0.0, 1e-12);
+    }
+}
+
+// A table whose keys repeat (a step in the correction) gives the value at the step's
+// lower end instead of dividing by the zero key span, so no NaN reaches the rows.
+TEST_F(KindRows, WheelTableWithRepeatedKeysStaysFinite)
+{
+    QodBaseConstraint* c = wheel(QodWheelConstraintCreate);
+    QoReal keys[3] = {0.0, 0.0, 1.0}, corr[3] = {0.0, 0.1, 0.1}, zero[3] = {0.0, 0.0, 0.0};
+    QoReal* table[6] = {keys, zero, corr, zero, zero, zero};
+    for (double travel : {-0.5, 0.0, 0.5}) {
+        SCOPED_TRACE(travel);
+        QodConstraintBodySetPosition(c, 1, 0, 0, -0.3 + travel);
+        QodWheelConstraintSetWheelTable(c, 3, table);
+        ASSERT_EQ(build(c), 2);
+        EXPECT_TRUE(std::isfinite(store->phi[0]));
+        EXPECT_TRUE(std::isfinite(store->phi[1]));
     }
 }
 
