@@ -91,15 +91,24 @@ TEST(CycleDetectLcpSolver, UnboundedRowsSolveTheLinearSystemInOneIteration)
 
 TEST(CycleDetectLcpSolver, ZeroBoxRowIsDiscardedAndHeldAtZero)
 {
+    // An empty box, and one narrower than the tolerance on both sides, are the same
+    // row: excluded from the pivoting, held at 0, the other row solved without it.
+    const struct {
+        double lo, hi;
+    } boxes[] = {{0, 0}, {-1e-4, 1e-4}, {0, 1e-4}};
     const std::vector<double> a = {2, 0.5, 0.5, 1};
     DenseProblem p(a, 2);
-    double b[2] = {1, 3}, lo[2] = {-1e-4, -kInf}, hi[2] = {1e-4, kInf}, x[2];
-    int index[2];
-    QodsLCPSolverParameters params = defaults();
-    EXPECT_GT(cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr), 0);
-    EXPECT_EQ(index[0], discard | set_zero);
-    EXPECT_EQ(x[0], 0.0);
-    EXPECT_NEAR(x[1], 3.0, 1e-12);
+    for (const auto& box : boxes) {
+        double b[2] = {1, 3}, lo[2] = {box.lo, -kInf}, hi[2] = {box.hi, kInf}, x[2] = {5, 5};
+        int index[2];
+        QodsLCPSolverParameters params = defaults();
+        EXPECT_GT(cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr), 0) << box.hi;
+        EXPECT_EQ(index[0], 48) << box.hi;
+        EXPECT_EQ(index[0], discard | set_zero);
+        EXPECT_EQ(x[0], 0.0) << box.hi;
+        EXPECT_NEAR(x[1], 3.0, 1e-12) << box.hi;
+        EXPECT_EQ(index[1], free_variable);
+    }
 }
 
 TEST(CycleDetectLcpSolver, WarmStartFromTheSolutionConvergesAtOnce)
