@@ -59,14 +59,16 @@ TEST(SmvBoxedKeller, SingleRowCases)
     const struct {
         const char* name;
         double a, q0, l, u, z;
+        int index; // the state the row ends in
     } cases[] = {
-        {"unilateral, pushing apart: stays at 0", 2.0, -1.0, 0, kInf, 0.0},
-        {"unilateral, pulling: free", 2.0, 3.0, 0, kInf, 1.5},
-        {"bilateral: free from the start", 4.0, -2.0, -kInf, kInf, -0.5},
-        {"box, clamped at the upper bound", 1.0, 5.0, -1, 2, 2.0},
-        {"box, clamped at the lower bound", 1.0, -5.0, -1, 2, -1.0},
-        {"upper bound only", 2.0, 8.0, -kInf, 1, 1.0},
-        {"upper bound only, inside", 2.0, -8.0, -kInf, 1, -4.0},
+        {"unilateral, pushing apart: stays at 0", 2.0, -1.0, 0, kInf, 0.0, tight_lower},
+        {"unilateral, pulling: free", 2.0, 3.0, 0, kInf, 1.5, free_variable},
+        {"bilateral: free from the start", 4.0, -2.0, -kInf, kInf, -0.5, free_variable},
+        {"box, clamped at the upper bound", 1.0, 5.0, -1, 2, 2.0, tight_upper},
+        {"box, clamped at the lower bound", 1.0, -5.0, -1, 2, -1.0, tight_lower},
+        {"upper bound only", 2.0, 8.0, -kInf, 1, 1.0, tight_upper},
+        {"upper bound only, inside", 2.0, -8.0, -kInf, 1, -4.0, free_variable},
+        {"equal bounds: fixed whatever the pull", 2.0, 9.0, 0.25, 0.25, 0.25, tight_lower},
     };
     for (const auto& c : cases) {
         smv_matrix m = makeMatrix(1, &c.a);
@@ -74,6 +76,7 @@ TEST(SmvBoxedKeller, SingleRowCases)
         int index = -1;
         EXPECT_EQ(smv_boxed_keller(&m, &z, &q0, &l, &u, &index, nullptr, nullptr, nullptr), 0) << c.name;
         EXPECT_NEAR(z, c.z, 1e-12) << c.name;
+        EXPECT_EQ(index, c.index) << c.name;
     }
 }
 
@@ -89,9 +92,43 @@ TEST(SmvBoxedKeller, EqualBoundRowStaysFixedAndEveryOtherRowIsSolved)
     int index[3];
     EXPECT_EQ(smv_boxed_keller(&m, z, q0, l, u, index, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(z[1], 0.5);
+    EXPECT_EQ(index[1], tight_lower) << "a fixed row stays where it started";
     expectBoxedSolution(m, z, q0, l, u, 1e-10);
     // Row 0 is free, so its w vanishes: 2 z0 + 0.5 * 0.5 + 0.2 z2 = 1.
     EXPECT_NEAR(2 * z[0] + 0.25 + 0.2 * z[2], 1.0, 1e-12);
+}
+
+// The solve makes at most 15 exchanges. Fifteen uncoupled unilateral rows that all pull
+// need exactly that many; a sixteenth row with equal bounds, pulled hardest of all, must
+// spend none of them, or one of the others is left at its bound.
+TEST(SmvBoxedKeller, FixedRowSpendsNoneOfTheExchanges)
+{
+    const int n = 16;
+    for (int fixedRow : {0, 7, 15}) {
+        double a[n * n] = {};
+        double q0[n], l[n], u[n], z[n];
+        int index[n];
+        for (int i = 0; i < n; ++i) {
+            a[i * n + i] = 1;
+            q0[i] = 1.0 + 0.1 * i;
+            l[i] = 0;
+            u[i] = kInf;
+            z[i] = 3;
+        }
+        q0[fixedRow] = 50;
+        l[fixedRow] = u[fixedRow] = 0.5;
+        smv_matrix m = makeMatrix(n, a);
+        EXPECT_EQ(smv_boxed_keller(&m, z, q0, l, u, index, nullptr, nullptr, nullptr), 0) << fixedRow;
+        for (int i = 0; i < n; ++i) {
+            if (i == fixedRow) {
+                EXPECT_EQ(z[i], 0.5);
+                EXPECT_EQ(index[i], tight_lower);
+            } else {
+                EXPECT_NEAR(z[i], q0[i], 1e-12) << "row " << i << ", fixed row " << fixedRow;
+                EXPECT_EQ(index[i], free_variable) << "row " << i << ", fixed row " << fixedRow;
+            }
+        }
+    }
 }
 
 TEST(SmvBoxedKeller, RandomBlocksSatisfyTheBoxConditions)
