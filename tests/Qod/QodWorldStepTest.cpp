@@ -12,6 +12,7 @@
 #include "QodcRowFactors.h"
 
 #include "Bk/BkFrame.h"
+#include "Bk/BkFrameStepperOption.h"
 #include "Qod/QodPendulumScene.h"
 #include "QodWorld.h"
 
@@ -261,6 +262,64 @@ TEST(QodWorldStep, AbortedStepSkipsTheRemainingSlicesAndIntegrationOnlyClearsFor
         EXPECT_EQ(f[2], 0.0);
     }
     // A new frame starts without the abort.
+    Bk::BkFrame::release();
+    Bk::BkFrame::instance();
+}
+
+namespace {
+
+// A step check that accepts the pre-solve of the first `acceptSlices` slices and
+// refuses the next, counting the slices it is shown before and after their solve.
+struct SliceRefusingCheck : Bk::BkFrameStepperOption::CheckSubscriber {
+    explicit SliceRefusingCheck(int acceptSlices) : accept(acceptSlices) {}
+    bool subPreUpdateForceCheck(Bk::BkPartitionFilter*) override { return ++pre <= accept; }
+    bool subPostUpdateForceCheck(Bk::BkPartitionFilter*) override { return ++post, true; }
+    int accept, pre = 0, post = 0;
+};
+
+} // namespace
+
+TEST(QodWorldStep, CheckRefusingASliceBeforeItsSolveSkipsTheRestAndIntegrationOnlyClearsForces) {
+    using Option = Bk::BkFrameStepperOption;
+    Bk::BkFrame::release();
+    Bk::BkFrame* frame = Bk::BkFrame::instance();
+    Option& o = frame->getStepperOption();
+    SliceRefusingCheck* check = new SliceRefusingCheck(1);
+    o.getCheckSubscriberArray().push_back(check);
+    o.setStepperMode(Option::kModeCheck);
+    {
+        // Ten partitions of 160 rows, serial, four frames: slices of 4, 4 and 2.
+        SliceWorld sw(std::vector<int>(10, 160));
+        sw.s.w->maxZorFrames = 4;
+        QodWorldSetSolverThreaded(sw.s.w, 0);
+        for (QodBody* b : sw.bodies) QodBodyAddForce(b, 1, 0, 0);
+        sw.step();
+        EXPECT_TRUE(frame->getStepAborted());
+        // The first slice was checked, solved and checked again; the second was built and
+        // refused before its solve; the third was never built.
+        EXPECT_EQ(check->pre, 2);
+        EXPECT_EQ(check->post, 1);
+        int built = 0;
+        for (const SliceProbe& p : sw.probes) built += p.seen[0] != 0;
+        EXPECT_EQ(built, 8);
+
+        // Under gravity and a push, no body moves in the aborted step; the forces are cleared.
+        QodWorldIntegrate(sw.s.w);
+        for (QodBody* b : sw.bodies) {
+            double p[3], v[3], f[3];
+            QodBodyGetPosition(b, p);
+            QodBodyGetLinearVelocity(b, v);
+            QodBodyGetForce(b, f);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(p[k], 0.0);
+                EXPECT_EQ(v[k], 0.0);
+                EXPECT_EQ(f[k], 0.0);
+            }
+        }
+    }
+    o.getCheckSubscriberArray().clear();
+    delete check;
+    o.resetStepperMode();
     Bk::BkFrame::release();
     Bk::BkFrame::instance();
 }
