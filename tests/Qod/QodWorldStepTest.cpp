@@ -177,6 +177,22 @@ struct SliceWorld {
         for (SliceProbe& p : probes) last += p.seen[0] == 2;
         return last;
     }
+    // Integrates after an aborted step: under gravity (and any push) no body moves, and
+    // the forces are cleared.
+    void integrateAborted() {
+        QodWorldIntegrate(s.w);
+        for (QodBody* b : bodies) {
+            double p[3], v[3], f[3];
+            QodBodyGetPosition(b, p);
+            QodBodyGetLinearVelocity(b, v);
+            QodBodyGetForce(b, f);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(p[k], 0.0) << k;
+                EXPECT_EQ(v[k], 0.0) << k;
+                EXPECT_EQ(f[k], 0.0) << k;
+            }
+        }
+    }
 };
 
 std::vector<int> sizes(int first, int second, int rest) {
@@ -251,16 +267,7 @@ TEST(QodWorldStep, AbortedStepSkipsTheRemainingSlicesAndIntegrationOnlyClearsFor
     EXPECT_EQ(built, 4);
     EXPECT_EQ(sw.s.w->mSolverPartitionSplitting, 2);
 
-    QodWorldIntegrate(sw.s.w);
-    for (QodBody* b : sw.bodies) {
-        double p[3], v[3], f[3];
-        QodBodyGetPosition(b, p);
-        QodBodyGetLinearVelocity(b, v);
-        QodBodyGetForce(b, f);
-        EXPECT_EQ(p[2], 0.0);
-        EXPECT_EQ(v[2], 0.0);
-        EXPECT_EQ(f[2], 0.0);
-    }
+    sw.integrateAborted();
     // A new frame starts without the abort.
     Bk::BkFrame::release();
     Bk::BkFrame::instance();
@@ -303,19 +310,7 @@ TEST(QodWorldStep, CheckRefusingASliceBeforeItsSolveSkipsTheRestAndIntegrationOn
         for (const SliceProbe& p : sw.probes) built += p.seen[0] != 0;
         EXPECT_EQ(built, 8);
 
-        // Under gravity and a push, no body moves in the aborted step; the forces are cleared.
-        QodWorldIntegrate(sw.s.w);
-        for (QodBody* b : sw.bodies) {
-            double p[3], v[3], f[3];
-            QodBodyGetPosition(b, p);
-            QodBodyGetLinearVelocity(b, v);
-            QodBodyGetForce(b, f);
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(p[k], 0.0);
-                EXPECT_EQ(v[k], 0.0);
-                EXPECT_EQ(f[k], 0.0);
-            }
-        }
+        sw.integrateAborted();
     }
     o.getCheckSubscriberArray().clear();
     delete check;
