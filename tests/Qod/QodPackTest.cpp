@@ -10,6 +10,8 @@
 #include "Qod/QodPendulumScene.h"
 #include "Bk/BkUniverse.h"
 #include "QodPack.h"
+#include "QodPartitioner.h"
+#include "QodcRowFactors.h"
 #include "QodsConstraintFrames.h"
 #include "QodWorld.h"
 
@@ -195,4 +197,43 @@ TEST(QodPack, SafeStepCutsThePartitionsStepToItsBodiesSafeTime) {
         EXPECT_EQ(QodBodyGetSafeTime(b), DBL_MAX);
         QodWorldDestroy(w);
     }
+}
+
+// Resting pendulums in user groups 0 (a soft grouping), 1 (a grouping with the world's
+// defaults), 5 (past the groupings) and -1 (the default group): only the soft group's
+// rod stretches, by the weight times its compliance; a group without a grouping is held
+// by the world's own row parameters, not by those of grouping 0.
+TEST(QodPack, BodiesOutsideTheGroupingsTakeTheWorldsRowParameters) {
+    Bk::BkFrame::instance();
+    QodWorld* w = QodWorldCreate(8, 8);
+    QodWorldSetGravity(w, 0, 0, -9.80665);
+    QodWorldSetPartitionGroupingMode(w, kQodPartitionUserGrouping);
+    const double h = QodWorldGetTimeStep(w), compliance = 1e-2;
+    QodGroupingGet(w, 1)->bcl_params = w->params.bcl_params;
+    QodGrouping* soft = QodGroupingGet(w, 0);
+    soft->bcl_params = w->params.bcl_params;
+    QodcSetCriticalConstraintParameters(&soft->bcl_params, compliance, compliance, h, 2.0);
+    ASSERT_EQ(w->n_groupings, 2);
+
+    const int groups[4] = {0, 1, 5, -1};
+    static double lengths[4];
+    QodBody* bobs[4];
+    for (int i = 0; i < 4; ++i) {
+        const double pivot[3] = {3.0 * i, 0, 0}, bob[3] = {3.0 * i, 0, -1.0};
+        bobs[i] = addPendulum(w, pivot, bob, &lengths[i]);
+        QodBodySetUserGroup(bobs[i], groups[i]);
+    }
+    for (int step = 0; step < 600; ++step) stepWorld(w);
+    for (int i = 0; i < 4; ++i) {
+        double p[3];
+        QodBodyGetPosition(bobs[i], p);
+        const double stretch = -p[2] - lengths[i];
+        if (groups[i] == 0) {
+            EXPECT_NEAR(stretch, 9.80665 * compliance, 0.05 * 9.80665 * compliance);
+        } else {
+            EXPECT_LT(fabs(stretch), 1e-4) << "group " << groups[i];
+        }
+        EXPECT_EQ(QodBodyGetUserGroup(bobs[i]), groups[i]);
+    }
+    QodWorldDestroy(w);
 }

@@ -12,6 +12,7 @@
 #include "QodcRowFactors.h"
 
 #include "Bk/BkFrame.h"
+#include "Bk/BkFrameStepperOption.h"
 #include "Qod/QodPendulumScene.h"
 #include "QodWorld.h"
 
@@ -176,6 +177,22 @@ struct SliceWorld {
         for (SliceProbe& p : probes) last += p.seen[0] == 2;
         return last;
     }
+    // Integrates after an aborted step: under gravity (and any push) no body moves, and
+    // the forces are cleared.
+    void integrateAborted() {
+        QodWorldIntegrate(s.w);
+        for (QodBody* b : bodies) {
+            double p[3], v[3], f[3];
+            QodBodyGetPosition(b, p);
+            QodBodyGetLinearVelocity(b, v);
+            QodBodyGetForce(b, f);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(p[k], 0.0) << k;
+                EXPECT_EQ(v[k], 0.0) << k;
+                EXPECT_EQ(f[k], 0.0) << k;
+            }
+        }
+    }
 };
 
 std::vector<int> sizes(int first, int second, int rest) {
@@ -250,17 +267,54 @@ TEST(QodWorldStep, AbortedStepSkipsTheRemainingSlicesAndIntegrationOnlyClearsFor
     EXPECT_EQ(built, 4);
     EXPECT_EQ(sw.s.w->mSolverPartitionSplitting, 2);
 
-    QodWorldIntegrate(sw.s.w);
-    for (QodBody* b : sw.bodies) {
-        double p[3], v[3], f[3];
-        QodBodyGetPosition(b, p);
-        QodBodyGetLinearVelocity(b, v);
-        QodBodyGetForce(b, f);
-        EXPECT_EQ(p[2], 0.0);
-        EXPECT_EQ(v[2], 0.0);
-        EXPECT_EQ(f[2], 0.0);
-    }
+    sw.integrateAborted();
     // A new frame starts without the abort.
+    Bk::BkFrame::release();
+    Bk::BkFrame::instance();
+}
+
+namespace {
+
+// A step check that accepts the pre-solve of the first `acceptSlices` slices and
+// refuses the next, counting the slices it is shown before and after their solve.
+struct SliceRefusingCheck : Bk::BkFrameStepperOption::CheckSubscriber {
+    explicit SliceRefusingCheck(int acceptSlices) : accept(acceptSlices) {}
+    bool subPreUpdateForceCheck(Bk::BkPartitionFilter*) override { return ++pre <= accept; }
+    bool subPostUpdateForceCheck(Bk::BkPartitionFilter*) override { return ++post, true; }
+    int accept, pre = 0, post = 0;
+};
+
+} // namespace
+
+TEST(QodWorldStep, CheckRefusingASliceBeforeItsSolveSkipsTheRestAndIntegrationOnlyClearsForces) {
+    using Option = Bk::BkFrameStepperOption;
+    Bk::BkFrame::release();
+    Bk::BkFrame* frame = Bk::BkFrame::instance();
+    Option& o = frame->getStepperOption();
+    SliceRefusingCheck* check = new SliceRefusingCheck(1);
+    o.getCheckSubscriberArray().push_back(check);
+    o.setStepperMode(Option::kModeCheck);
+    {
+        // Ten partitions of 160 rows, serial, four frames: slices of 4, 4 and 2.
+        SliceWorld sw(std::vector<int>(10, 160));
+        sw.s.w->maxZorFrames = 4;
+        QodWorldSetSolverThreaded(sw.s.w, 0);
+        for (QodBody* b : sw.bodies) QodBodyAddForce(b, 1, 0, 0);
+        sw.step();
+        EXPECT_TRUE(frame->getStepAborted());
+        // The first slice was checked, solved and checked again; the second was built and
+        // refused before its solve; the third was never built.
+        EXPECT_EQ(check->pre, 2);
+        EXPECT_EQ(check->post, 1);
+        int built = 0;
+        for (const SliceProbe& p : sw.probes) built += p.seen[0] != 0;
+        EXPECT_EQ(built, 8);
+
+        sw.integrateAborted();
+    }
+    o.getCheckSubscriberArray().clear();
+    delete check;
+    o.resetStepperMode();
     Bk::BkFrame::release();
     Bk::BkFrame::instance();
 }

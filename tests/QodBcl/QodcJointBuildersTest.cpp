@@ -191,6 +191,34 @@ TEST_F(KindRows, WheelTableShiftsTheWheelFrameAlongItsTravel)
     }
 }
 
+// Keys 0 and 1 with corrections 0 and 0.1 of the wheel centre's second coordinate: the
+// lateral coordinate the wheel constraint measures moves by 0.05 at travel 0.5 and, beyond
+// the last key, by 0.2 at travel 2.
+TEST_F(KindRows, WheelTableMovesTheLateralCoordinateAndExtrapolates)
+{
+    QodBaseConstraint* c = wheel(QodWheelConstraintCreate);
+    QodcLimit* lateral = QodConstraintGetIndexedLimit(c, 1);
+    QodLimitSetForceCalculatePosition(lateral, 1); // measured although free
+    QoReal keys[2] = {0.0, 1.0}, corr[2] = {0.0, 0.1}, zero[2] = {0.0, 0.0};
+    struct Case {
+        double travel, shift;
+    } cases[] = {{0.5, 0.05}, {2.0, 0.2}, {-1.0, -0.1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.travel);
+        QodConstraintBodySetPosition(c, 1, 0, 0, -0.3 + k.travel);
+        QoReal* none[6] = {keys, zero, zero, zero, zero, zero};
+        QodWheelConstraintSetWheelTable(c, 2, none);
+        build(c);
+        const double plain = lateral->position;
+        QoReal* table[6] = {keys, corr, zero, zero, zero, zero};
+        QodWheelConstraintSetWheelTable(c, 2, table);
+        build(c);
+        // Linear coordinates run from the wheel frame to the chassis frame: the wheel
+        // centre moved by the correction moves the coordinate by minus it.
+        EXPECT_NEAR(lateral->position - plain, -k.shift, 1e-12);
+    }
+}
+
 // Euler-angle corrections turn the wheel frame about the chassis frame's axes: about the
 // steering axis the hinge axis stays across it, about the third axis it tilts towards it,
 // which the perpendicular row (row 1) sees as its error.
