@@ -1,7 +1,7 @@
 #ifndef BK_TEST_MESSAGE_CAPTURE_H
 #define BK_TEST_MESSAGE_CAPTURE_H
 
-// Records the fatal errors and warnings issued while it lives, instead of ending
+// Records the fatal errors, warnings and infos issued while it lives, instead of ending
 // the process or printing them, and restores the previous handlers afterwards.
 
 #include "Bk/BkMessage.h"
@@ -22,16 +22,19 @@ struct BkMessageCapture {
         sActive = this;
         mFatal = QoSetFatalErrorHandler(&recordFatal);
         mWarning = QoSetWarningHandler(&recordWarning);
+        mInfo = QoSetInfoHandler(&recordInfo);
     }
     ~BkMessageCapture()
     {
         QoSetFatalErrorHandler(mFatal);
         QoSetWarningHandler(mWarning);
+        QoSetInfoHandler(mInfo);
         sActive = nullptr;
     }
 
     std::vector<Message> fatals;
     std::vector<Message> warnings;
+    std::vector<Message> infos;
 
 private:
     static std::string format(const char* format, va_list arguments)
@@ -49,9 +52,15 @@ private:
         sActive->warnings.push_back({level, format(f, arguments)});
     }
 
+    static void recordInfo(int level, const char* f, va_list arguments)
+    {
+        sActive->infos.push_back({level, format(f, arguments)});
+    }
+
     static inline BkMessageCapture* sActive = nullptr;
     QoHandler mFatal;
     QoHandler mWarning;
+    QoHandler mInfo;
 };
 
 #endif

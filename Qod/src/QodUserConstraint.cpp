@@ -1,0 +1,106 @@
+#include "QodUserConstraint.h"
+
+#include <float.h>
+#include <math.h>
+
+#include "Bk/BkGenericConstraint.h"
+#include "QodWorld.h"
+#include "QodcJointBuilders.h"
+
+QodUserConstraint* QodUserConstraintCreate(QodWorld* w) {
+    QodBaseConstraint* base = BaseConstraintCreate(w);
+    if (!base) return nullptr;
+    QodUserConstraint* c = (QodUserConstraint*)base;
+    QodcUserConstraint& u = c->bclUser;
+    u.head.max_rows = -1;
+    u.head.tag = QodcUSER;
+    u.userConstraint = nullptr;
+    c->head.bclFunction = nullptr;
+    c->head.setBodyFunc = BaseConstraintSetBodies;
+    c->head.setAxisFunc = BaseConstraintSetAxis;
+    QodUserConstraintReset(c);
+    return c;
+}
+
+void QodUserConstraintReset(QodUserConstraint* c) {
+    QodBaseConstraint* base = (QodBaseConstraint*)c;
+    if (QodConstraintIsEnabled(base)) QodConstraintDisable(base);
+    QodcUserConstraint& u = c->bclUser;
+    for (int i = 0; i < 6; ++i) {
+        QodLimitReset(&u.limit[i]);
+        u.limit[i].type = i < 3 ? kQodLimitTypeLinear : kQodLimitTypeAngular;
+        u.limit[i].coord = i % 3;
+        u.limit[i].bodyRef = 0;
+    }
+    c->head.iNumLimits = 6;
+    BaseConstraintReset(base);
+
+    static const QodParameterTypeEnum kTypes[6] = {kConstraintLinear1, kConstraintLinear1, kConstraintLinear1,
+                                                   kConstraintRot1,    kConstraintRot1,    kConstraintRot2};
+    static const int kAxis1[6] = {0, 1, 2, 1, 2, 0};
+    u.iNumConstraints = 6;
+    for (int i = 0; i < 6; ++i) {
+        u.enumParameterType[i] = kTypes[i];
+        u.constraintState[i] = i < 5 ? kConstrained : kMotorized;
+        u.iAxis1Index[i] = kAxis1[i];
+    }
+    for (int i = 3; i < 6; ++i) u.iAxis2Index[i] = 0;
+    u.iBodyIndex[5] = 0;
+
+    // The sixth coordinate starts as a free-turning motorised rotation between -pi and pi.
+    QodcLimit& l = u.limit[5];
+    l.lock_compliance = 0.0;
+    l.lock_damping = 0.0;
+    l.motor_desired_vel = 20.0;
+    l.motor_fmin = -DBL_MAX;
+    l.motor_fmax = DBL_MAX;
+    l.currentLimitState = kQodLimitActive;
+    l.limit[0].stop = -M_PI;
+    l.limit[1].stop = M_PI;
+}
+
+void QodUserConstraintSetFunction(QodUserConstraint* c, QodcAddConstraintFn f) { c->head.bclFunction = f; }
+QodcAddConstraintFn QodUserConstraintGetFunction(const QodUserConstraint* c) { return c->head.bclFunction; }
+void QodUserConstraintSetConstraintData(QodUserConstraint* c, void* d) { c->bclUser.userConstraint = d; }
+void* QodUserConstraintGetConstraintData(const QodUserConstraint* c) { return c->bclUser.userConstraint; }
+
+// --- generic constraint ---------------------------------------------------------------------
+
+QodGenericConstraint* QodGenericConstraintCreateInPool(QoPool* pool) {
+    QodBaseConstraint* base = BaseConstraintCreateInPool(pool);
+    if (!base) return nullptr;
+    QodGenericConstraint* c = (QodGenericConstraint*)base;
+    QodcGenericConstraint& g = c->bclGenericConstraint;
+    g.head.tag = QodcGENERICCONSTRAINT;
+    g.head.max_rows = 13;
+    g.head.n_bodies = 6;
+    g.bkGenericConstraint = nullptr;
+    c->head.iNumLimits = 0;
+    c->head.bclFunction = QodcAddGenericConstraint;
+    c->head.setBodyFunc = BaseConstraintSetBodies;
+    c->head.setAxisFunc = BaseConstraintSetAxis;
+    c->head.updateKinematicFunction = QodGenericConstraintUpdateKinematic;
+    QodGenericConstraintReset(c);
+    return c;
+}
+
+QodGenericConstraint* QodGenericConstraintCreate(QodWorld* w) {
+    QodGenericConstraint* c = QodGenericConstraintCreateInPool(&w->constraintPool);
+    if (c) QodWorldInsertConstraint(w, (QodBaseConstraint*)c);
+    return c;
+}
+
+void QodGenericConstraintReset(QodGenericConstraint* c) {
+    QodBaseConstraint* base = (QodBaseConstraint*)c;
+    if (QodConstraintIsEnabled(base)) QodConstraintDisable(base);
+    BaseConstraintReset(base);
+}
+
+void QodGenericConstraintSetBkPointer(QodGenericConstraint* c, Bk::BkGenericConstraint* g) {
+    c->bclGenericConstraint.bkGenericConstraint = g;
+}
+
+void QodGenericConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h) {
+    Bk::BkGenericConstraint* g = ((QodGenericConstraint*)c)->bclGenericConstraint.bkGenericConstraint;
+    if (g) g->updateKinematic(h);
+}

@@ -1,0 +1,260 @@
+#include "QodsConstraintFrames.h"
+
+#include "Bk/BkFrame.h"
+#include "QoMessage.h"
+
+namespace {
+
+// A partition takes part in the coupling iterations until it has done its own limit.
+inline bool unfinished(const StepperData* sd) { return sd->iteration < sd->max_iteration; }
+
+// Partitions of fewer bodies than this share a unit with the one before them.
+const int kSmallPartitionBodies = 4;
+
+void setupPartition(StepperData* sd, int position)
+{
+    sd->iteration = 0;
+    WorldStepper* model = sd->model();
+    model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
+    model->initialize();
+    sd->partitionIndex = position;
+}
+
+void syncAndSolve(StepperData* sd)
+{
+    WorldStepper* model = sd->model();
+    model->pre_sync_forces();
+    model->get_forces();
+}
+
+} // namespace
+
+void BasePartitionWorkUnit::process() { count = 0; }
+
+void BasePartitionWorkUnit::take(StepperData* sd, int position)
+{
+    partitionIndex[count] = position;
+    stepperData[count] = sd;
+    ++count;
+}
+
+void SetupPartitionWorkUnit::process()
+{
+    for (int k = 0; k < count; ++k) {
+        setupPartition(stepperData[k], partitionIndex[k]);
+    }
+    count = 0;
+}
+
+void PreAndUpdatePartitionWorkUnit::process()
+{
+    for (int k = 0; k < count; ++k) {
+        syncAndSolve(stepperData[k]);
+    }
+    count = 0;
+}
+
+void UpdatePartitionWorkUnit::process()
+{
+    for (int k = 0; k < count; ++k) {
+        stepperData[k]->model()->get_forces();
+    }
+    count = 0;
+}
+
+void AccelerationPartitionWorkUnit::process()
+{
+    for (int k = 0; k < count; ++k) {
+        stepperData[k]->model()->computeAcceleration();
+    }
+    count = 0;
+}
+
+void CleanUpPartitionWorkUnit::process()
+{
+    for (int k = 0; k < count; ++k) {
+        stepperData[k]->model()->cleanup();
+    }
+    count = 0;
+}
+
+void InternalConstraintFrames::fillWorkUnit(BasePartitionWorkUnit* wu, unsigned& i, unsigned n, bool all)
+{
+    if (all || unfinished(mSteppers[i])) {
+        wu->take(mSteppers[i], (int)i);
+    }
+    // A large partition ends a unit that holds something already and is left for
+    // the next one; while the unit is still empty, any partition may start it.
+    while (i + 1 < n && wu->count < kQodsWorkUnitCapacity) {
+        StepperData* next = mSteppers[i + 1];
+        if (wu->count > 0 && next->nb >= kSmallPartitionBodies) {
+            break;
+        }
+        ++i;
+        if (all || unfinished(next)) {
+            wu->take(next, (int)i);
+        }
+    }
+}
+
+int InternalConstraintFrames::getStepperDataMaxIteration() const
+{
+    int most = 1;
+    for (unsigned k = 0; k < mCountPrimary; ++k) {
+        if (mSteppers[k]->max_iteration > most) {
+            most = mSteppers[k]->max_iteration;
+        }
+    }
+    return most;
+}
+
+void InternalConstraintFrames::report() {}
+
+template <class Unit> void InternalConstraintFrames::runUnits(Bk::BkArray<Unit>& units)
+{
+    // Units go in one at a time: the list form of add would build a vector on the
+    // system heap at every pass.
+    for (Unit& unit : units) {
+        thread_pool->add(&unit);
+    }
+    for (Unit& unit : units) {
+        unit.wait();
+    }
+}
+
+template <class Unit> void InternalConstraintFrames::runAll(Bk::BkArray<Unit>& units, unsigned n)
+{
+    if (units.size() < n) {
+        units.resize(n);
+    }
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned start = i;
+        fillWorkUnit(&units[start], i, n, true);
+    }
+    runUnits(units);
+}
+
+template <class Unit>
+void InternalConstraintFrames::runUnfinished(Bk::BkArray<Unit>& units, unsigned first, unsigned n)
+{
+    size_t u = 0;
+    for (unsigned i = first; i < n && u < units.size(); ++i) {
+        fillWorkUnit(&units[u], i, n, false);
+        if (units[u].count > 0) {
+            ++u;
+        }
+    }
+    runUnits(units);
+}
+
+void InternalConstraintFrames::finishIteration(unsigned first, unsigned last)
+{
+    for (unsigned k = first; k < last; ++k) {
+        StepperData* sd = mSteppers[k];
+        if (unfinished(sd)) {
+            sd->model()->post_sync_forces();
+            ++sd->iteration;
+        }
+    }
+}
+
+void InternalConstraintFrames::work(bool threadedRun)
+{
+    const unsigned P = mCountPrimary;
+    const unsigned S = mCountSecondary;
+    if (P == 0) {
+        return;
+    }
+    if (threadedRun) {
+        // The pool is asked for at every threaded step: a frame released and made
+        // again between steps has a new one.
+        Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
+        thread_pool = frame ? frame->getThreadPool() : nullptr;
+        threadedRun = thread_pool != nullptr;
+    }
+
+    // 1. Setup.
+    if (threadedRun) {
+        runAll(setup_work_units, P);
+    } else {
+        for (unsigned k = 0; k < P; ++k) {
+            setupPartition(mSteppers[k], (int)k);
+        }
+    }
+    for (unsigned k = P; k < P + S; ++k) {
+        setupPartition(mSteppers[k], (int)k);
+    }
+    if (threadedRun) {
+        const unsigned wanted = P > S ? P : S;
+        if (pre_and_update_work_units.size() < wanted) {
+            pre_and_update_work_units.resize(wanted);
+            update_work_units.resize(wanted);
+        }
+    }
+
+    // 2. Coupling iterations: the secondaries see the primaries' forces of the
+    // previous iteration, the primaries the secondaries' of this one.
+    const int K = getStepperDataMaxIteration();
+    for (int it = 0; it < K; ++it) {
+        if (S > 0) {
+            for (unsigned k = P; k < P + S; ++k) {
+                if (unfinished(mSteppers[k])) {
+                    mSteppers[k]->model()->pre_sync_forces();
+                }
+            }
+            if (threadedRun && S >= 2) {
+                runUnfinished(update_work_units, P, P + S);
+            } else {
+                for (unsigned k = P; k < P + S; ++k) {
+                    if (unfinished(mSteppers[k])) {
+                        mSteppers[k]->model()->get_forces();
+                    }
+                }
+            }
+            finishIteration(P, P + S);
+        }
+        if (threadedRun && P > 1) {
+            runUnfinished(pre_and_update_work_units, 0, P);
+            finishIteration(0, P);
+        } else {
+            for (unsigned k = 0; k < P; ++k) {
+                StepperData* sd = mSteppers[k];
+                if (unfinished(sd)) {
+                    syncAndSolve(sd);
+                    sd->model()->post_sync_forces();
+                    ++sd->iteration;
+                }
+            }
+        }
+    }
+
+    // 3. Accelerations of the primaries.
+    if (threadedRun && P >= 2) {
+        runAll(accel_work_units, P);
+    } else {
+        for (unsigned k = 0; k < P; ++k) {
+            mSteppers[k]->model()->computeAcceleration();
+        }
+    }
+
+    // 4. Clean-up, serially.
+    for (unsigned k = 0; k < P + S; ++k) {
+        mSteppers[k]->model()->cleanup();
+    }
+    report();
+}
+
+void QodsStep(QodsConstraintFrames* F, int last)
+{
+    if (!F) {
+        return;
+    }
+    if (last) {
+        if (F->step++ == 0) {
+            QoInfo(12, F->threaded > 0 ? "QodsStep: Using threaded version.\n"
+                                       : "QodsStep: Not using threaded version.\n");
+        }
+    }
+    InternalConstraintFrames* internal = static_cast<InternalConstraintFrames*>(F);
+    internal->work(F->threaded > 0 && F->mCountPrimary > 1);
+}

@@ -1,0 +1,28 @@
+#ifndef BK_COLLISION_GEOMETRY_H
+#define BK_COLLISION_GEOMETRY_H
+
+#include "Bk/BkBaseUserData.h"
+
+namespace Bk {
+
+/// The object layer's collision object: a shape placed on a part. This form carries the
+/// static state that the dynamics body switches when it falls asleep or wakes up.
+class BkCollisionGeometry : public BkBaseUserData {
+public:
+    BkCollisionGeometry();
+    ~BkCollisionGeometry() override;
+
+    const char* getClassName() const override { return "BkCollisionGeometry"; }
+
+    /// Whether the geometry never moves.
+    virtual bool isStatic() const { return mStatic; }
+    /// Marks the geometry static or not; nothing happens when the value is unchanged.
+    virtual void setStatic(bool isStatic);
+
+private:
+    bool mStatic;
+};
+
+} // namespace Bk
+
+#endif

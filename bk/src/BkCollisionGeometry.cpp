@@ -1,0 +1,14 @@
+#include "Bk/BkCollisionGeometry.h"
+
+namespace Bk {
+
+BkCollisionGeometry::BkCollisionGeometry() : mStatic(false) {}
+
+BkCollisionGeometry::~BkCollisionGeometry() {}
+
+void BkCollisionGeometry::setStatic(bool isStatic) {
+    if (mStatic == isStatic) return;
+    mStatic = isStatic;
+}
+
+} // namespace Bk

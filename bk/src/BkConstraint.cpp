@@ -1,0 +1,9 @@
+#include "Bk/BkConstraint.h"
+
+namespace Bk {
+
+BkConstraint::BkConstraint() {}
+
+BkConstraint::~BkConstraint() {}
+
+} // namespace Bk

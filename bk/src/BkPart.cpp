@@ -1,0 +1,9 @@
+#include "Bk/BkPart.h"
+
+namespace Bk {
+
+BkPart::BkPart() {}
+
+BkPart::~BkPart() {}
+
+} // namespace Bk

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string>
+#include <vector>
+
+#include "Bk/BkFrame.h"
+#include "QoMessage.h"
+#include "Qod/QodPendulumScene.h"
+#include "QodPack.h"
+#include "QodWorld.h"
+
+TEST(QodPack, AnImpulseActsAsAForceForOneStep) {
+    Bk::BkFrame::instance();
+    QodWorld* w = QodWorldCreate(4, 4);
+    QodBody* b = QodBodyCreate(w);
+    QodBodySetMass(b, 2.0);
+    QodBodyEnable(b);
+    QodBodyAddImpulse(b, 1, 0, 0);
+    QodWorldStep(w, 0.01);
+    EXPECT_DOUBLE_EQ(b->zorBody.force[0], 100.0);
+    EXPECT_EQ(b->impulseAdded, 0);
+    EXPECT_DOUBLE_EQ(b->impulseLinear[0], 0.0);
+    QodWorldIntegrate(w);
+    double v[3];
+    QodBodyGetLinearVelocity(b, v);
+    // The momentum change equals the impulse.
+    EXPECT_DOUBLE_EQ(2.0 * v[0], 1.0);
+    QodWorldStep(w, 0.01);
+    EXPECT_DOUBLE_EQ(b->zorBody.force[0], 0.0);
+    QodWorldIntegrate(w);
+    QodBodyGetLinearVelocity(b, v);
+    EXPECT_DOUBLE_EQ(2.0 * v[0], 1.0);
+    QodWorldDestroy(w);
+}
+
+TEST(QodPack, ThreadedRecordsAreDealtToUnitsBySize) {
+    struct Case {
+        std::vector<int> bodies;
+        std::vector<std::vector<int>> units; // records of the unit at each index
+    };
+    const std::vector<Case> cases = {
+        {std::vector<int>(40, 1), {}},
+        {{12, 3, 3, 8}, {{0}, {1, 2}, {}, {3}}},
+        {{7, 5, 6}, {{0, 1}, {}, {2}}},
+    };
+    for (const Case& c : cases) {
+        QodWorld* w = QodWorldCreate(4, 4);
+        const int n = (int)c.bodies.size();
+        QodPartitionOutputResize(&w->partitionOutput, n, 0, 0, nullptr);
+        w->thread_data = (QodWorldThreadData*)QoMemoryAPI_create(sizeof(QodWorldThreadData) * (size_t)n);
+        w->max_thread_data = n;
+        for (int i = 0; i < n; ++i) {
+            w->partitionOutput.bodiesSize[i] = c.bodies[(size_t)i];
+            w->thread_data[i] = {w, i, i};
+        }
+        std::vector<std::vector<int>> expected = c.units;
+        if (expected.empty()) {
+            // 40 single bodies: 32 records in the unit at 0, the other 8 in the unit at 32.
+            expected.assign(40, {});
+            for (int i = 0; i < 40; ++i) expected[i < 32 ? 0 : 32].push_back(i);
+        }
+        ASSERT_TRUE(QodPackDealWorkUnits(w, pre_process_partition, 0, n));
+        for (int u = 0; u < n; ++u) {
+            ProcessPartitionWorkUnit& unit = (*w->partition_work_units)[(size_t)u];
+            std::vector<int> got;
+            for (int i = 0; i < unit.getCount(); ++i) got.push_back(((QodWorldThreadData*)unit.td[i])->partitionID);
+            EXPECT_EQ(got, expected[(size_t)u]) << "unit " << u << " of " << n;
+            unit.init(pre_process_partition);
+        }
+        QodWorldDestroy(w);
+    }
+}
+
+TEST(QodPack, ProportionalFrictionBoundsFollowTheLoad) {
+    Bk::BkFrame::instance();
+    QodWorld* w = QodWorldCreate(4, 4);
+    QodWorldSetGravity(w, 0, 0, -10);
+    double pivot[3] = {0, 0, 0}, bob[3] = {0, 0, -1}, length = 0;
+    QodBody* b = addPendulum(w, pivot, bob, &length);
+    QodBaseConstraint* c = b->constraintList->constraint;
+    for (int i : {0, 3}) {
+        Bk::BkConstraintFriction& f = c->bclH.friction[i];
+        f.setCoefficient(0.5);
+        f.setPartReferenceIndex(0);
+        f.setProportional(true);
+        f.setEnabled(true);
+    }
+    ASSERT_TRUE(c->bclH.hasProportionalFriction);
+    stepWorld(w);
+    // A bob hanging at rest is held by its weight, across the x axis of the frame.
+    const double* F = c->head.resultForce[0];
+    EXPECT_NEAR(F[2], 10.0, 1e-6);
+    EXPECT_NEAR(c->bclH.friction[0].getMaxForce(), 5.0, 1e-6);
+    EXPECT_DOUBLE_EQ(c->bclH.friction[0].getMaxForce(), c->bclH.friction[3].getMaxForce());
+    QodWorldDestroy(w);
+}
+
+namespace {
+std::string sWarnings;
+void keepWarning(int, const char* text) { sWarnings += text; }
+int sCalls = 0;
+int countingRows(QodsConstraints*, void*, const QodcConstraintParameters*) { return ++sCalls, 0; }
+} // namespace
+
+TEST(QodPack, UserConstraintsThatCannotBeBuiltAreLeftOut) {
+    Bk::BkFrame::instance();
+    QodWorld* w = QodWorldCreate(4, 4);
+    QodBody* b = QodBodyCreate(w);
+    QodBodyEnable(b);
+    QodUserConstraint* tooMany = QodUserConstraintCreate(w);
+    QodUserConstraint* noFunction = QodUserConstraintCreate(w);
+    for (QodUserConstraint* u : {tooMany, noFunction}) QodConstraintSetBodies((QodBaseConstraint*)u, b, nullptr);
+    QodUserConstraintSetFunction(tooMany, countingRows);
+    tooMany->bclUser.head.max_rows = 17;
+    noFunction->bclUser.head.max_rows = 1;
+    QodConstraintEnable((QodBaseConstraint*)tooMany);
+    QodConstraintEnable((QodBaseConstraint*)noFunction);
+
+    sWarnings.clear();
+    sCalls = 0;
+    QoShow old = QoSetWarningShow(keepWarning);
+    QodWorldStep(w, 0.01);
+    QoSetWarningShow(old);
+    EXPECT_EQ(sCalls, 0);
+    EXPECT_NE(sWarnings.find("17 rows"), std::string::npos) << sWarnings;
+    EXPECT_EQ(w->partitionOutput.constraintsSize[0], 0);
+    EXPECT_EQ(w->partitionOutput.maxConstraintsRows[0], 0);
+
+    // Within the record's rows the builder is called.
+    tooMany->bclUser.head.max_rows = 16;
+    QodWorldStep(w, 0.01);
+    EXPECT_EQ(sCalls, 1);
+    QodWorldDestroy(w);
+}

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <string.h>
+
+#include <limits.h>
+#include <string>
+#include <vector>
+
+#include "QoMessage.h"
+#include "QodBodyForce.h"
+#include "QodcRowFactors.h"
+
+#include "Bk/BkFrame.h"
+#include "Qod/QodPendulumScene.h"
+#include "QodWorld.h"
+
+namespace {
+
+const double kG = 9.80665;
+
+struct StepWorld {
+    QodWorld* w;
+    StepWorld() {
+        Bk::BkFrame::instance();
+        w = QodWorldCreate(16, 16);
+        QodWorldSetGravity(w, 0, 0, -kG);
+    }
+    ~StepWorld() { QodWorldDestroy(w); }
+};
+
+double angleOf(QodBody* b) {
+    double p[3];
+    QodBodyGetPosition(b, p);
+    return atan2(p[0], -p[2]);
+}
+
+} // namespace
+
+TEST(QodWorldStep, FreeFallFollowsTheSemiImplicitIntegrator) {
+    StepWorld s;
+    QodBody* b = QodBodyCreate(s.w);
+    QodBodySetMass(b, 2.0);
+    QodBodyEnable(b);
+    stepWorld(s.w);
+    double v[3], p[3];
+    QodBodyGetLinearVelocity(b, v);
+    QodBodyGetPosition(b, p);
+    // v = -g h, then x = v h: the position moves with the new velocity.
+    EXPECT_NEAR(v[2], -0.1634442, 1e-7);
+    EXPECT_NEAR(p[2], -0.0027241, 1e-7);
+    EXPECT_DOUBLE_EQ(v[0], 0.0);
+    EXPECT_DOUBLE_EQ(p[0], 0.0);
+}
+
+TEST(QodWorldStep, EmptyWorldSolvesNothing) {
+    StepWorld s;
+    s.w->finalSlicedStep = 1;
+    QodWorldStepOne(s.w);
+    EXPECT_EQ(s.w->finalSlicedStep, 0);
+    EXPECT_EQ(s.w->partitionOutput.nPartitions, 0);
+}
+
+TEST(QodWorldStep, UserPendulumKeepsItsLengthAndPeriod) {
+    StepWorld s;
+    const double L = 1.0, theta0 = 0.1;
+    double pivot[3] = {0, 0, 0}, bob[3] = {L * sin(theta0), 0, -L * cos(theta0)}, length = 0;
+    QodBody* b = addPendulum(s.w, pivot, bob, &length);
+    const double h = QodWorldGetTimeStep(s.w);
+
+    double maxDrift = 0, lastAngle = angleOf(b), firstCrossing = -1, lastCrossing = -1;
+    int crossings = 0;
+    for (int i = 1; i <= 1000; ++i) {
+        stepWorld(s.w);
+        double p[3];
+        QodBodyGetPosition(b, p);
+        maxDrift = fmax(maxDrift, fabs(sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) - L));
+        const double a = angleOf(b);
+        if ((lastAngle > 0) != (a > 0)) {
+            // Linear interpolation of the crossing time between the two steps.
+            const double t = (i - 1 + lastAngle / (lastAngle - a)) * h;
+            if (firstCrossing < 0) firstCrossing = t;
+            lastCrossing = t;
+            ++crossings;
+        }
+        lastAngle = a;
+    }
+    EXPECT_LT(maxDrift, 1e-3);
+    ASSERT_GE(crossings, 3);
+    const double period = 2 * (lastCrossing - firstCrossing) / (crossings - 1);
+    const double expected = 2 * M_PI * sqrt(L / kG);
+    EXPECT_NEAR(period, expected, 0.01 * expected);
+    EXPECT_TRUE(QodBodyIsEnabled(b));
+}
+
+namespace {
+
+// 100 independent pendulums of different lengths, stepped with the solver threaded or not.
+struct PendulumField {
+    StepWorld s;
+    double lengths[100];
+    QodBody* bobs[100];
+    explicit PendulumField(int threaded) {
+        QodWorldSetSolverThreaded(s.w, threaded);
+        for (int i = 0; i < 100; ++i) {
+            double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.3 + 0.01 * i, 0.1, -1.0};
+            bobs[i] = addPendulum(s.w, pivot, bob, &lengths[i]);
+        }
+    }
+};
+
+} // namespace
+
+TEST(QodWorldStep, SerialAndThreadedStepsAgreeBitForBit) {
+    PendulumField serial(0), threaded(1);
+    for (int i = 0; i < 60; ++i) {
+        stepWorld(serial.s.w);
+        stepWorld(threaded.s.w);
+    }
+    for (int i = 0; i < 100; ++i) {
+        const QodsBody& a = serial.bobs[i]->zorBody;
+        const QodsBody& b = threaded.bobs[i]->zorBody;
+        EXPECT_EQ(memcmp(a.tm, b.tm, sizeof a.tm), 0) << i;
+        EXPECT_EQ(memcmp(a.vel, b.vel, sizeof a.vel), 0) << i;
+        EXPECT_EQ(memcmp(a.velrot, b.velrot, sizeof a.velrot), 0) << i;
+    }
+    EXPECT_EQ(threaded.s.w->partitionOutput.nPartitions, 100);
+}
+
+namespace {
+
+// Each constraint notes whether it was built in the step's last slice; the first one
+// built can abort the step. Slices are packed on the stepping thread in these tests
+// whenever the abort is used.
+struct SliceProbe {
+    QodWorld* w;
+    int seen[20];
+};
+SliceProbe* sProbe = nullptr;
+bool sAbortOnBuild = false;
+
+int probeRows(QodsConstraints*, void* header, const QodcConstraintParameters*) {
+    int* seen = (int*)((QodcUserConstraint*)header)->userConstraint;
+    *seen = 1 + sProbe->w->finalSlicedStep;
+    if (sAbortOnBuild) Bk::BkFrame::instance()->setStepAborted();
+    return 0;
+}
+
+// Ten single-body partitions with the given row bounds (multiples of 16); returns the
+// number of partitions built in the last slice.
+struct SliceWorld {
+    StepWorld s;
+    SliceProbe probes[10];
+    QodBody* bodies[10];
+    explicit SliceWorld(const std::vector<int>& rows) {
+        for (int i = 0; i < 10; ++i) {
+            probes[i].w = s.w;
+            bodies[i] = QodBodyCreate(s.w);
+            QodBodyEnable(bodies[i]);
+            for (int k = 0; k < rows[(size_t)i] / 16; ++k) {
+                QodUserConstraint* u = QodUserConstraintCreate(s.w);
+                QodConstraintSetBodies((QodBaseConstraint*)u, bodies[i], nullptr);
+                QodUserConstraintSetFunction(u, probeRows);
+                QodUserConstraintSetConstraintData(u, &probes[i].seen[k]);
+                u->bclUser.head.max_rows = 16;
+                QodConstraintEnable((QodBaseConstraint*)u);
+            }
+        }
+    }
+    int step() {
+        for (SliceProbe& p : probes)
+            for (int& v : p.seen) v = 0;
+        sProbe = &probes[0];
+        QodWorldStepOne(s.w);
+        int last = 0;
+        for (SliceProbe& p : probes) last += p.seen[0] == 2;
+        return last;
+    }
+};
+
+std::vector<int> sizes(int first, int second, int rest) {
+    std::vector<int> r(10, rest);
+    r[0] = first;
+    r[1] = second;
+    return r;
+}
+
+} // namespace
+
+TEST(QodWorldStep, ModeChoiceOfTheAutomaticMode) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        int maxZorFrames;
+        int threaded;
+        int builtInLastSlice;
+    };
+    const Case cases[] = {
+        {"default frame limit: one pass", sizes(304, 208, 160), INT_MAX, 1, 10},
+        {"largest 304 rows is not 128 times 208: slices of 4", sizes(304, 208, 160), 4, 1, 2},
+        {"largest below 128 rows: one pass", sizes(96, 96, 96), 4, 1, 10},
+        {"serial solver: sliced, 10 partitions within the count threshold", sizes(304, 208, 160), INT_MAX, 0, 10},
+        {"serial solver with 4 frames: slices of 4", sizes(304, 208, 160), 4, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SliceWorld sw(c.rows);
+        sw.s.w->maxZorFrames = c.maxZorFrames;
+        QodWorldSetSolverThreaded(sw.s.w, c.threaded);
+        EXPECT_EQ(sw.step(), c.builtInLastSlice);
+        EXPECT_EQ(sw.s.w->finalSlicedStep, 0);
+        // Every partition was built in some slice.
+        for (const SliceProbe& p : sw.probes) EXPECT_NE(p.seen[0], 0);
+    }
+}
+
+TEST(QodWorldStep, AbortedStepSkipsTheRemainingSlicesAndIntegrationOnlyClearsForces) {
+    SliceWorld sw(std::vector<int>(10, 160));
+    sw.s.w->maxZorFrames = 4;
+    sw.s.w->mSolverPartitionSplitting = 2;
+    QodWorldSetSolverThreaded(sw.s.w, 0);
+    sAbortOnBuild = true;
+    sw.step();
+    sAbortOnBuild = false;
+    int built = 0;
+    for (const SliceProbe& p : sw.probes) built += p.seen[0] != 0;
+    EXPECT_EQ(built, 4);
+    EXPECT_EQ(sw.s.w->mSolverPartitionSplitting, 2);
+
+    QodWorldIntegrate(sw.s.w);
+    for (QodBody* b : sw.bodies) {
+        double p[3], v[3], f[3];
+        QodBodyGetPosition(b, p);
+        QodBodyGetLinearVelocity(b, v);
+        QodBodyGetForce(b, f);
+        EXPECT_EQ(p[2], 0.0);
+        EXPECT_EQ(v[2], 0.0);
+        EXPECT_EQ(f[2], 0.0);
+    }
+    // A new frame starts without the abort.
+    Bk::BkFrame::release();
+    Bk::BkFrame::instance();
+}
+
+namespace {
+std::string sOrder;
+void noteForce(QodBodyForceID f) { sOrder += (char)f->id; }
+} // namespace
+
+TEST(QodWorldStep, BodyForcesUpdateMostRecentlyEnabledFirst) {
+    StepWorld s;
+    QodBody* b = QodBodyCreate(s.w);
+    QodBodyEnable(b);
+    for (char id : {'A', 'B', 'C'}) {
+        QodBodyForceID f = QodBodyForceCreate(s.w);
+        QodBodyForceSetConfig(f, id, noteForce, nullptr, nullptr, nullptr, nullptr);
+        QodBodyForceEnable(f);
+    }
+    sOrder.clear();
+    QodWorldStepOne(s.w);
+    EXPECT_EQ(sOrder, "CBA");
+}
+
+namespace {
+std::string sEGWarnings;
+void keepEGWarning(int, const char* text) { sEGWarnings += text; }
+} // namespace
+
+TEST(QodWorldStep, SoftnessFromEpsilonAndGammaIsWhatTheRowsGet) {
+    StepWorld s;
+    const double h = 0.01, epsilon = 1e-4, gamma = 0.2;
+    QodWorldSetComplianceParametersFromEG(s.w, epsilon, gamma, h);
+    QodWorldSetTimeStep(s.w, h);
+    QodWorldUpdateConstraintParameters(s.w);
+    const QodcConstraintParameters& p = s.w->params.bcl_params;
+    for (int cls : {0, 1}) {
+        EXPECT_NEAR(p.diag[cls], epsilon, 1e-12 * epsilon);
+        EXPECT_NEAR(p.rhs[cls], gamma, 1e-12);
+    }
+    // Velocity rows are as soft as position rows relative to their correction.
+    for (int cls : {2, 3}) EXPECT_NEAR(p.diag[cls], epsilon / gamma, 1e-12 * epsilon / gamma);
+    double check[2];
+    QodcComputeSoftness(&p, QodWorldGetLinearCompliance(s.w), QodWorldGetLinearDamping(s.w), &check[0], &check[1]);
+    EXPECT_NEAR(check[0], epsilon, 1e-12 * epsilon);
+    EXPECT_NEAR(check[1], gamma, 1e-12);
+
+    const double compliance = QodWorldGetLinearCompliance(s.w);
+    QoShow old = QoSetWarningShow(keepEGWarning);
+    for (double e : {0.0, 1e-3}) {
+        sEGWarnings.clear();
+        QodWorldSetComplianceParametersFromEG(s.w, e, e == 0.0 ? gamma : 0.0, h);
+        EXPECT_FALSE(sEGWarnings.empty());
+        EXPECT_EQ(QodWorldGetLinearCompliance(s.w), compliance);
+    }
+    QoSetWarningShow(old);
+}

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <float.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "QodTestSupport.h"
+#include "bk/BkMessageCapture.h"
+
+namespace {
+
+TEST(QodWorld, CreationSetsCapacitiesAndDefaults) {
+    TestWorld tw;
+    QodWorld* w = tw.w;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(QodWorldGetMaxBodies(w), 16);
+    EXPECT_EQ(QodWorldGetMaxConstraints(w), 16);
+    EXPECT_EQ(QodWorldGetTimeStep(w), 1.0 / 60.0);
+    QoVector3 g;
+    QodWorldGetGravity(w, g);
+    EXPECT_EQ(g[0], 0.0);
+    EXPECT_EQ(g[2], 0.0);
+    EXPECT_EQ(w->maxZorFrames, INT_MAX);
+    EXPECT_STREQ(w->toolkitVersionString, "6.1.2 (build 993)");
+    EXPECT_STREQ(w->constraintPool.name, "world constraintPool");
+    EXPECT_EQ(w->constraintPool.structSize, QodConstraintUnionSize);
+    EXPECT_GE(w->partitionOutput.maxPartition, 10);
+    EXPECT_GE(w->partitionOutput.maxBodies, 16);
+    EXPECT_EQ(QodWorldGetPartitioner(w), QodPartitionerExp);
+    EXPECT_EQ(QodWorldGetPartitionEndCallback(w), QodAutoDisableLastPartition);
+    EXPECT_EQ(QodWorldGetAutoDisable(w), 1);
+    // Row parameters: compliance 1e-10 with a critical damping of a five-step half life.
+    EXPECT_EQ(QodWorldGetLinearCompliance(w), 1e-10);
+    EXPECT_NEAR(QodWorldGetAngularDamping(w) * 1e-10 / (double)(1.0f / 60.0f), 5.0, 1e-9);
+}
+
+TEST(QodWorld, InsertingABodyTwiceIsRefused) {
+    TestWorld a, b;
+    QodBody* body = QodBodyCreate(a.w);
+    BkMessageCapture capture;
+    QodWorldInsertBody(a.w, body);
+    QodWorldInsertBody(b.w, body);
+    ASSERT_EQ(capture.warnings.size(), 2u);
+    EXPECT_EQ(capture.warnings[0].text, "QodWorldInsertBody: Body already in world.\n");
+    EXPECT_EQ(capture.warnings[0].level, 0);
+    EXPECT_EQ(capture.warnings[1].text, "QodWorldInsertBody: Body already in a different world.\n");
+    EXPECT_EQ(QodWorldGetTotalBodies(a.w), 1);
+    EXPECT_EQ(QodWorldGetTotalBodies(b.w), 0);
+    EXPECT_EQ(QodBodyGetWorld(body), a.w);
+}
+
+TEST(QodWorld, InsertingAnEnabledBodyLinksItIntoTheEnabledList) {
+    TestWorld tw, other;
+    QodBody* b = QodBodyCreateInPool(&other.w->bodyPool);
+    QodBodyEnable(b); // outside any world: marked enabled, not listed
+    EXPECT_EQ(QodBodyGetEnabledTime(b), 0);
+    QodWorldInsertBody(tw.w, b);
+    EXPECT_EQ(QodWorldGetEnabledBodies(tw.w), 1);
+    EXPECT_EQ(tw.w->enabledBodyHead, b);
+    QodWorldRemoveBody(b);
+    EXPECT_EQ(QodWorldGetEnabledBodies(tw.w), 0);
+    EXPECT_EQ(QodWorldGetTotalBodies(tw.w), 0);
+    EXPECT_FALSE(QodBodyIsEnabled(b));
+    QodBodyDestroyInPool(b, &other.w->bodyPool);
+}
+
+TEST(QodWorld, GravityWakesDisabledDynamicBodiesOnly) {
+    TestWorld tw;
+    QodBody* dynamic = makeBody(tw.w, 0, 0, 0);
+    QodBody* frozen = makeBody(tw.w, 1, 0, 0);
+    QodBody* kinematic = makeBody(tw.w, 2, 0, 0);
+    QodBodyFreeze(frozen);
+    QodBodyMakeKinematic(kinematic);
+    QodWorldSetGravity(tw.w, 0, 0, -9.80665);
+    EXPECT_TRUE(QodBodyIsEnabled(dynamic));
+    EXPECT_FALSE(QodBodyIsEnabled(frozen));
+    EXPECT_FALSE(QodBodyIsEnabled(kinematic));
+    EXPECT_EQ(QodWorldGetEnabledBodies(tw.w), 1);
+    QoVector3 g;
+    QodWorldGetGravity(tw.w, g);
+    EXPECT_EQ(g[2], -9.80665);
+}
+
+// Bodies inserted, removed, enabled and disabled at random: the world's two intrusive lists
+// always hold exactly what a plain reference says, with consistent back links and counts.
+TEST(QodWorld, IntrusiveListsKeepTheirInvariants) {
+    TestWorld tw;
+    std::mt19937 rng(12345);
+    const int kBodies = 40;
+    std::vector<QodBody*> bodies;
+    for (int i = 0; i < kBodies; ++i) bodies.push_back(QodBodyCreateInPool(&tw.w->bodyPool));
+    std::vector<bool> inWorld(kBodies, false), enabled(kBodies, false);
+    auto next = [](QodBody* b) -> QodBody*& { return b->next; };
+    auto tome = [](QodBody* b) { return b->tome; };
+    auto enext = [](QodBody* b) -> QodBody*& { return b->enabledNext; };
+    auto etome = [](QodBody* b) { return b->enabledTome; };
+    for (int step = 0; step < 5000; ++step) {
+        int i = (int)(rng() % kBodies);
+        QodBody* b = bodies[(size_t)i];
+        switch (rng() % 4) {
+        case 0:
+            if (!inWorld[(size_t)i]) {
+                QodWorldInsertBody(tw.w, b);
+                inWorld[(size_t)i] = true;
+            }
+            break;
+        case 1:
+            QodWorldRemoveBody(b); // a body outside any world is left as it is
+            if (inWorld[(size_t)i]) enabled[(size_t)i] = false;
+            inWorld[(size_t)i] = false;
+            break;
+        case 2:
+            QodBodyEnable(b);
+            enabled[(size_t)i] = true;
+            break;
+        case 3:
+            QodBodyDisable(b);
+            enabled[(size_t)i] = false;
+            break;
+        }
+        std::vector<QodBody*> all, awake, expectedAll, expectedAwake;
+        for (QodBody* e = tw.w->bodyHead; e; e = e->next) all.push_back(e);
+        for (QodBody* e = tw.w->enabledBodyHead; e; e = e->enabledNext) awake.push_back(e);
+        for (int k = 0; k < kBodies; ++k) {
+            if (inWorld[(size_t)k]) expectedAll.push_back(bodies[(size_t)k]);
+            if (inWorld[(size_t)k] && enabled[(size_t)k]) expectedAwake.push_back(bodies[(size_t)k]);
+        }
+        std::sort(all.begin(), all.end());
+        std::sort(awake.begin(), awake.end());
+        std::sort(expectedAll.begin(), expectedAll.end());
+        std::sort(expectedAwake.begin(), expectedAwake.end());
+        ASSERT_EQ(all, expectedAll) << "step " << step;
+        ASSERT_EQ(awake, expectedAwake) << "step " << step;
+        ASSERT_EQ(QodWorldGetTotalBodies(tw.w), (int)all.size());
+        ASSERT_EQ(QodWorldGetEnabledBodies(tw.w), (int)awake.size());
+        ASSERT_TRUE(listLinksConsistent(tw.w->bodyHead, &tw.w->bodyHead, next, tome));
+        ASSERT_TRUE(listLinksConsistent(tw.w->enabledBodyHead, &tw.w->enabledBodyHead, enext, etome));
+    }
+    for (QodBody* b : bodies) {
+        QodWorldRemoveBody(b);
+        QodBodyDestroyInPool(b, &tw.w->bodyPool);
+    }
+}
+
+TEST(QodWorld, KinematicArrayMovesTheLastEntryIntoAFreedSlot) {
+    TestWorld tw;
+    QodBaseConstraint* c[3];
+    for (QodBaseConstraint*& r : c) {
+        r = makeRecord(tw.w, QodcHINGE, 13);
+        QodConstraintSetNeedKinematicUpdate(r, 1);
+    }
+    EXPECT_EQ(tw.w->kineticConstraintHead->size(), 3u);
+    EXPECT_EQ(c[2]->head.kinematicUpdateIndex, 2);
+    QodWorldAddKinematicConstraint(tw.w, c[1]); // already listed: nothing
+    EXPECT_EQ(tw.w->kineticConstraintHead->size(), 3u);
+    QodWorldRemoveKinematicConstraint(c[0]);
+    EXPECT_EQ(c[0]->head.kinematicUpdateIndex, -1);
+    EXPECT_EQ(c[2]->head.kinematicUpdateIndex, 0);
+    EXPECT_EQ((*tw.w->kineticConstraintHead)[0], c[2]);
+    EXPECT_EQ(tw.w->kineticConstraintHead->size(), 2u);
+    // Removing a constraint from the world also takes it off the array.
+    QodWorldRemoveConstraint(c[1]);
+    EXPECT_EQ(tw.w->kineticConstraintHead->size(), 1u);
+    EXPECT_EQ(QodConstraintGetWorld(c[1]), nullptr);
+    EXPECT_EQ(QodWorldGetTotalConstraints(tw.w), 2);
+}
+
+TEST(QodWorld, StiffnessAndGainAreStoredAsInverses) {
+    TestWorld tw;
+    QodWorld* w = tw.w;
+    QodWorldSetLinearStiffness(w, DBL_MAX);
+    EXPECT_EQ(QodWorldGetLinearCompliance(w), 0.0);
+    EXPECT_EQ(QodWorldGetLinearStiffness(w), DBL_MAX);
+    QodWorldSetAngularStiffness(w, 1e6);
+    EXPECT_EQ(QodWorldGetAngularCompliance(w), 1e-6);
+    QodWorldSetLinearKineticGain(w, 4);
+    EXPECT_EQ(QodWorldGetLinearKineticGain(w), 4.0);
+    QodWorldSetAngularKineticLoss(w, 0);
+    EXPECT_EQ(QodWorldGetAngularKineticGain(w), DBL_MAX);
+}
+
+TEST(QodWorld, ParametersAndReset) {
+    TestWorld tw;
+    QodWorld* w = tw.w;
+    EXPECT_EQ(QodWorldLCPSetMaxIterations(w, 50), 50);
+    EXPECT_EQ(QodWorldLCPGetMaxIterations(w), 50);
+    EXPECT_EQ(QodWorldSetCtIterativeSolverMaxIt(w, 7), 20);
+    EXPECT_EQ(QodWorldGetCtIterativeSolverMaxIt(w), 7);
+    QodWorldLCPSetH5DumpingDesc(w, "first");
+    QodWorldLCPSetH5DumpingDesc(w, "second");
+    EXPECT_STREQ(w->params.k_params.lcp_parameters.description, "second");
+    EXPECT_EQ(QodWorldSetPartitionerCrossGroupingDepth(w, 3), 0);
+    EXPECT_EQ(QodWorldGetPartitionerCrossGroupingDepht(w), 3);
+    QodWorldSetAutoDisable(w, 0);
+    EXPECT_EQ(QodWorldGetPartitionEndCallback(w), nullptr);
+    QodWorldSetGravity(w, 1, 2, 3);
+    QodWorldSetTimeStep(w, 0.005);
+    QodWorldReset(w);
+    QoVector3 g;
+    QodWorldGetGravity(w, g);
+    EXPECT_EQ(g[1], 0.0);
+    EXPECT_EQ(QodWorldGetTimeStep(w), 0.005);
+    EXPECT_EQ(QodWorldLCPGetMaxIterations(w), 35);
+    EXPECT_EQ(QodWorldGetPartitionerCrossGroupingDepht(w), 0);
+    EXPECT_EQ(QodWorldGetPartitionEndCallback(w), QodAutoDisableLastPartition);
+}
+
+TEST(QodWorld, ResizeGrowsToTheCounts) {
+    QodWorld* w = QodWorldCreate(1, 1);
+    for (int i = 0; i < 5; ++i) QodBodyCreate(w);
+    EXPECT_EQ(QodWorldGetMaxBodies(w), 1);
+    QodWorldResizeIfNeeded(w);
+    EXPECT_EQ(QodWorldGetMaxBodies(w), 5);
+    EXPECT_GE(w->partitionOutput.maxBodies, 5);
+    EXPECT_EQ(w->resize, 0);
+    QodWorldResize(w, 2, 1); // nothing shrinks
+    EXPECT_GE(w->partitionOutput.maxBodies, 5);
+    QodWorldDestroy(w);
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "constraint_solver.h"
+
+#include "QodsConstraintFrames.h"
+#include "smv_matrix.h"
+
+#include "SolverTestScene.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const QoReal kInertia[3] = {0.3, 0.2, 0.25};
+
+// A body hanging from a fixed point, with a second body hanging from it.
+ScenePartition twoLinkChain(SolverScene& s)
+{
+    ScenePartition p;
+    const QoReal top[3] = {0, 0, -1};
+    const QoReal bottom[3] = {0.2, 0, -2};
+    p.bodies = {s.addBody(2, kInertia, top), s.addBody(1, kInertia, bottom)};
+    p.joints = {{0, -1, {0, 0, 0}}, {1, 0, {0.1, 0, -1.5}}};
+    s.bodies[1].vel[0] = 0.5;
+    return p;
+}
+
+// Runs one partition's model up to its solved forces, leaving the solver's
+// arrays in place until cleanup.
+struct Solved {
+    StepperData* sd;
+    explicit Solved(SolverScene& s) : sd(s.frames->mSteppers[0])
+    {
+        WorldStepper* model = sd->model();
+        model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
+        model->initialize();
+        model->pre_sync_forces();
+        model->get_forces();
+    }
+    ~Solved() { sd->model()->cleanup(); }
+};
+
+TEST(itr_constraint_solver, BodyForceIsTheSumOfItsConstraintsForces)
+{
+    SolverScene s;
+    ScenePartition p = twoLinkChain(s);
+    p.ctSolver = kQodCTSolverITER;
+    s.pack({p}, 0);
+    Solved run(s);
+    itr_constraint_solver* cs = dynamic_cast<itr_constraint_solver*>(run.sd->ct_solver());
+    ASSERT_NE(cs, nullptr);
+    EXPECT_EQ(cs->nc, 2);
+    const QodsConstraints* c = run.sd->c;
+    // Body 0 (partition index 0) carries a block of both constraints.
+    QoReal sum[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int blocks = 0;
+    for (int g = 0; g < c->n_g_blocks; ++g) {
+        if (c->g_bodies_idx[g] == 0) {
+            ++blocks;
+            for (int i = 0; i < 8; ++i) {
+                sum[i] += c->g_forces[g][i];
+            }
+        }
+    }
+    EXPECT_EQ(blocks, 2);
+    for (int i : {0, 1, 2, 4, 5, 6}) {
+        EXPECT_NEAR(cs->Fb[i], sum[i], 1e-12) << i;
+    }
+    // Each block is built from its own constraint's rows: 3 x 3.
+    EXPECT_EQ(cs->M[0].n, 3);
+    EXPECT_EQ(cs->M[1].n, 3);
+}
+
+// Rows bounded above hold the bound with both solvers when the unbounded force would exceed it.
+TEST(constraint_solver, BoundedRowsStopAtTheirBoundWithEitherSolver)
+{
+    const QoReal cap = 5;
+    QoReal lambda[2][3];
+    for (int solver = 0; solver < 2; ++solver) {
+        SolverScene s;
+        ScenePartition p;
+        const QoReal pos[3] = {0, 0, -1};
+        p.bodies = {s.addBody(2.5, kInertia, pos)};
+        p.joints = {{0, -1, {0, 0, 0}}};
+        p.ctSolver = solver;
+        s.pack({p}, 0);
+        QodsConstraints* c = QodsConstraintFramesGetFrame(s.frames, 0);
+        c->upper[2] = cap;
+        QodsStep(s.frames, 0);
+        for (int r = 0; r < 3; ++r) {
+            lambda[solver][r] = c->lambda[r];
+        }
+        // The weight is not carried: the body accelerates downwards.
+        EXPECT_LT(s.bodies[0].accel[2], -1);
+    }
+    EXPECT_NEAR(lambda[0][2], cap, 1e-9);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_NEAR(lambda[1][r], lambda[0][r], 1e-9) << r;
+    }
+}
+
+TEST(itr_constraint_solver, CleanupBeforeAnySetupDoesNothing)
+{
+    itr_constraint_solver* cs = new itr_constraint_solver();
+    ASSERT_NE(cs, nullptr);
+    cs->cleanup();
+    EXPECT_EQ(cs->M, nullptr);
+    delete cs;
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+// The replaced operators below pair malloc with free on purpose.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <new>
+#include <stdlib.h>
+
+#include "Bk/BkFrame.h"
+#include "QoMemoryAPI.h"
+#include "Qod/QodPendulumScene.h"
+#include "QodWorld.h"
+
+namespace {
+
+std::atomic<bool> sCounting(false);
+std::atomic<long> sAllocations(0);
+
+void count() {
+    if (sCounting.load(std::memory_order_relaxed)) sAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* countingCreate(size_t n) { return count(), MallocCreate(n); }
+void* countingCreateZeroed(size_t n) { return count(), Calloc(n); }
+void* countingCreateAligned(size_t n, size_t a) { return count(), MallocCreateAligned(n, a); }
+void* countingResize(void* p, size_t n) { return count(), MallocResize(p, n); }
+
+// The table is replaced before any test touches the library.
+const bool sInstalled = [] {
+    QoMemoryAPI.create = countingCreate;
+    QoMemoryAPI.createZeroed = countingCreateZeroed;
+    QoMemoryAPI.createAligned = countingCreateAligned;
+    QoMemoryAPI.resize = countingResize;
+    return true;
+}();
+
+} // namespace
+
+void* operator new(size_t n) {
+    count();
+    if (void* p = malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { free(p); }
+void operator delete[](void* p) noexcept { free(p); }
+void operator delete(void* p, size_t) noexcept { free(p); }
+void operator delete[](void* p, size_t) noexcept { free(p); }
+
+TEST(QodWorldStepAlloc, SteadyThreadedStepsAllocateNothing) {
+    ASSERT_TRUE(sInstalled);
+    Bk::BkFrame::instance();
+    QodWorld* w = QodWorldCreate(16, 16);
+    QodWorldSetGravity(w, 0, 0, -9.80665);
+    QodWorldSetSolverThreaded(w, 1);
+    static double lengths[100];
+    for (int i = 0; i < 100; ++i) {
+        double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.3 + 0.01 * i, 0.1, -1.0};
+        addPendulum(w, pivot, bob, &lengths[i]);
+    }
+    for (int i = 0; i < 10; ++i) stepWorld(w);
+    sAllocations = 0;
+    sCounting = true;
+    for (int i = 10; i < 100; ++i) stepWorld(w);
+    sCounting = false;
+    EXPECT_EQ(sAllocations.load(), 0);
+    EXPECT_EQ(QodWorldGetEnabledBodies(w), 100);
+    QodWorldDestroy(w);
+
+    // Both counters are live: a world and a plain new are seen.
+    sCounting = true;
+    QodWorld* probe = QodWorldCreate(1, 1);
+    int* plain = new int(1);
+    sCounting = false;
+    EXPECT_GE(sAllocations.load(), 2);
+    delete plain;
+    QodWorldDestroy(probe);
+}
