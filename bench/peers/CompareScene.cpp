@@ -124,6 +124,8 @@ void pendulums(Scene* s, int count)
         s->bodies.push_back(box(centre, q));
         s->joints.push_back(joint(*s, JointKind::Hinge, -1, k, pivot, axisY));
     }
+    // Each pendulum is its own small system, so the direct solvers run it too.
+    s->dense = true;
     s->threaded = true;
 }
 

@@ -184,7 +184,7 @@ void addLibraryEngines(std::vector<Engine>* out)
 {
     out->push_back({"brakan", "this library, direct solver (default), double", false, {1, 2, 4, 8}, makeDirect,
                     parameters});
-    out->push_back({"brakan-iter", "this library, iterative solver at 20 iterations, double", false, {1, 2, 4, 8},
+    out->push_back({"brakan-iter", "this library, iterative solver at 20 iterations, double", false, {1},
                     makeIterative, parameters});
 }
 
