@@ -29,6 +29,9 @@ public:
     OdeSimulation(const Scene& scene, bool quick) : mQuick(quick), mTimeStep(scene.timeStep)
     {
         ensureOde();
+        // The quick step shuffles its rows with ODE's random numbers: the same seed
+        // for every run makes the runs alike.
+        dRandSetSeed(0);
         mWorld = dWorldCreate();
         dWorldSetGravity(mWorld, scene.gravity[0], scene.gravity[1], scene.gravity[2]);
         dWorldSetAutoDisableFlag(mWorld, 0);
