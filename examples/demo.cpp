@@ -1,61 +1,80 @@
-// A small host program: it routes the library's allocations through its own
-// counting functions, fills and drains an element pool, and reports what the
-// library did through the message functions.
+// A small host program: a chain of three point-like bobs hanging from a fixed point,
+// each link a user constraint whose row function keeps two attachment points at a
+// fixed distance. The chain starts out horizontal and swings down under gravity; the
+// program steps it for three seconds and prints where the bobs are.
 
-#include "Qo.h"
-#include "Bk/Bk.h"
-
+#include <math.h>
 #include <stdio.h>
+
+#include "Bk/BkFrame.h"
+#include "QodBody.h"
+#include "QodUserConstraint.h"
+#include "QodWorld.h"
+#include "QodcBuilderFrame.h"
+#include "QodcEndConstraint.h"
+#include "QodcRowPrimitives.h"
 
 namespace {
 
-int sAllocations = 0;
-QoMemoryAPIStruct sDefaults;
+const int kLinks = 3;
+const double kLinkLength = 0.5;
 
-void* countingCreate(size_t bytes)
+// One distance row between the attachment of slot 0 and that of slot 1.
+int linkRows(QodsConstraints* rows, void* header, const QodcConstraintParameters* params)
 {
-    ++sAllocations;
-    return sDefaults.create(bytes);
+    QodcUserConstraint* link = (QodcUserConstraint*)header;
+    QodcBuilderFrame frame;
+    QodcBuilderFrameBegin(&frame, rows, &link->head, params);
+    const int n = QodcSetDistanceConstraint(&frame.cursor, frame.G, 0, frame.d01, frame.p, kLinkLength, 1);
+    return QodcEndConstraint(rows, &link->head, &frame.cursor, n, params);
 }
-
-struct Particle {
-    double position[3];
-    double velocity[3];
-};
 
 } // namespace
 
 int main()
 {
-    sDefaults = QoMemoryAPI;
-    QoMemoryAPI.create = countingCreate;
+    Bk::BkFrame::instance(); // the world steps within the frame
+    QodWorld* world = QodWorldCreate(kLinks, kLinks);
+    QodWorldSetGravity(world, 0, 0, -9.80665);
 
-    QoPool pool = {};
-    QoPoolSetPoolName(&pool, "particles");
-    QoPoolInit(&pool, 64, sizeof(Particle), 16);
+    QodBody* bobs[kLinks];
+    QodBody* previous = nullptr; // the world: the chain hangs from the origin
+    for (int i = 0; i < kLinks; ++i) {
+        QodBody* bob = QodBodyCreate(world);
+        QodBodySetMass(bob, 1.0);
+        QodBodySetSphericalInertiaTensor(bob, 1e-4);
+        QodBodySetPosition(bob, kLinkLength * (i + 1), 0, 0);
+        QodBodyEnable(bob);
 
-    Particle* particles[200];
-    for (int i = 0; i < 200; ++i) {
-        particles[i] = static_cast<Particle*>(QoPoolGetStruct(&pool));
-        particles[i]->position[0] = i;
+        QodUserConstraint* link = QodUserConstraintCreate(world);
+        QodBaseConstraint* c = (QodBaseConstraint*)link;
+        QodConstraintSetBodies(c, bob, previous);
+        QodConstraintBodyCOMSetPositionRel(c, 0, 0, 0, 0);
+        QodConstraintBodySetPosition(c, 1, kLinkLength * i, 0, 0);
+        QodUserConstraintSetFunction(link, linkRows);
+        link->bclUser.head.max_rows = 1;
+        QodConstraintEnable(c);
+        bobs[i] = previous = bob;
     }
-    const int afterFill = sAllocations;
-    printf("pool 'particles': %zu elements in use, %d system allocations\n", QoPoolGetUsed(&pool), afterFill);
 
-    // Steady state: returning and taking elements again needs no allocation.
-    for (int round = 0; round < 1000; ++round) {
-        for (int i = 0; i < 200; ++i) {
-            QoPoolPutStruct(&pool, particles[i]);
+    const double h = QodWorldGetTimeStep(world);
+    printf("  time   bob 1 (x, z)      bob 2 (x, z)      bob 3 (x, z)\n");
+    for (int step = 0; step <= 180; ++step) {
+        if (step % 15 == 0) {
+            printf("%6.2f", step * h);
+            for (QodBody* bob : bobs) {
+                double p[3];
+                QodBodyGetPosition(bob, p);
+                printf("   %7.3f %7.3f", p[0], p[2]);
+            }
+            printf("\n");
         }
-        for (int i = 0; i < 200; ++i) {
-            particles[i] = static_cast<Particle*>(QoPoolGetStruct(&pool));
-        }
+        QodWorldUpdateKinematicConstraint(world, h);
+        QodWorldStep(world, h);
+        QodWorldIntegrate(world);
     }
-    printf("after 1000 put/get rounds: %d more system allocations\n", sAllocations - afterFill);
 
-    fflush(stdout);
-    Bk::BkInfo(0, "demo: element size %d bytes, %d live elements\n", pool.elementSize, pool.totalElementCount);
-    QoPoolTerm(&pool);
-    QoMemoryAPI = sDefaults;
+    QodWorldDestroy(world);
+    Bk::BkFrame::release();
     return 0;
 }

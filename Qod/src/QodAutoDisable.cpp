@@ -46,19 +46,22 @@ void QodAutoDisableLastPartition(QodPartitionOutput* po) {
 }
 
 void TestSleepingPartitionGroup(QodPartitionOutput* po) {
-    // The per-partition slice order is not needed once the step has been solved, so it
-    // holds the awake mark of each group (indexed by the group's smallest partition).
-    int* awake = po->refIndex;
+    // The breadth-first queue is idle once partitioning is over; its storage holds the
+    // awake mark of each group, indexed by the group's smallest partition. That index is
+    // a primary partition, and every primary holds a body, so it fits the body capacity.
+    void** awake = po->scratch1;
     const int n = po->nPartitions;
-    for (int i = 0; i < n; ++i) awake[i] = 0;
-    for (int p = 0; p < n; ++p) {
+    void* const kAwake = po;
+    auto grouped = [&](int p) {
         const int g = po->pgroupIndex[p];
-        if (po->partition_type[p] != kQodPartitionPrimary || g == INT_MAX || g < 0 || g >= n || awake[g]) continue;
-        if (anyBodyMoving(po, p)) awake[g] = 1;
-    }
+        return po->partition_type[p] == kQodPartitionPrimary && g != INT_MAX && g >= 0 && g < po->maxBodies;
+    };
+    for (int p = 0; p < n; ++p)
+        if (grouped(p)) awake[po->pgroupIndex[p]] = nullptr;
+    for (int p = 0; p < n; ++p)
+        if (grouped(p) && !awake[po->pgroupIndex[p]] && anyBodyMoving(po, p)) awake[po->pgroupIndex[p]] = kAwake;
     for (int p = 0; p < n; ++p) {
-        const int g = po->pgroupIndex[p];
-        if (po->partition_type[p] != kQodPartitionPrimary || g == INT_MAX || g < 0 || g >= n || awake[g]) continue;
+        if (!grouped(p) || awake[po->pgroupIndex[p]]) continue;
         const int start = po->bodiesStart[p];
         for (int i = 0; i < po->bodiesSize[p]; ++i) putToSleep(po->bodies[start + i]);
     }

@@ -54,7 +54,8 @@ QOD_CONSTRAINT_KIND_RECORDS(QOD_FITS)
 #undef QOD_SIZE_OF
 
 int getQodConstraintUnionSize() { return (int)kConstraintUnionSize; }
-const int QodConstraintUnionSize = getQodConstraintUnionSize();
+// Constant-initialised, so that pools made by other static initialisers already see it.
+const int QodConstraintUnionSize = (int)kConstraintUnionSize;
 
 // --- builders of the kinds ------------------------------------------------------------
 

@@ -125,8 +125,8 @@ void QodBodySetTransform(QodBody* b, const QoVector4* m) {
 }
 
 void QodBodySetTransformAndUpdateConstraintAttachments(QodBody* b, const QoVector4* m) {
-    // Each constraint's world attachment is read before the jump and written back after it,
-    // in its own slot, so the saved values need no storage beyond the list walk itself.
+    // Each non-contact constraint's world attachment is read before the jump and written back
+    // after it, in list order; the saved values live in one scratch block for the call.
     struct Saved {
         QoVector3 position, primary, orthogonal;
     };
@@ -139,6 +139,7 @@ void QodBodySetTransformAndUpdateConstraintAttachments(QodBody* b, const QoVecto
     }
     Saved* saved = (Saved*)QoMemoryAPI_create(sizeof(Saved) * (size_t)count);
     if (!saved) {
+        // Without room to remember them the attachments move with the body.
         QodBodySetTransform(b, m);
         return;
     }

@@ -267,8 +267,7 @@ void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int t
         for (int i = threadStart; i < threadEnd; ++i) fn(&w->thread_data[i]);
         return;
     }
-    // Only the unit at the start of each run holds records; queueing the empty ones
-    // would cost a wake-up and a wait each, which dominates with many small partitions.
+    // Units left empty by the dealing would only cost a hand-over each.
     ProcessPartitionWorkUnits& units = *w->partition_work_units;
     for (int u = 0; u < n; ++u)
         if (units[(size_t)u].getCount() > 0) pool->add(&units[(size_t)u]);

@@ -148,12 +148,17 @@ void sortCandidates(QodPartitionOutput* po, int from, int to) {
     stableSort(po->sorted_bodies + from, to - from, (QodBodyID*)po->scratch1, UserGroupLess);
 }
 
-// Grows the body arrays by doubling; false when memory is refused.
-bool roomForBody(QodPartitionOutput* po) {
+// Grows the body arrays by doubling; false when memory is refused. A queue in use moves
+// with its storage.
+bool roomForBody(QodPartitionOutput* po, QodBodyIDQueue* Q = nullptr) {
     if (po->totalBodies < po->maxBodies) return true;
     const int n_sorted = po->n_sorted_bodies;
     bool ok = QodPartitionOutputResize(po, 0, po->maxBodies > 0 ? 2 * po->maxBodies : 16, 0, nullptr) != 0;
     po->n_sorted_bodies = n_sorted; // the candidates were copied with the arrays
+    if (Q) {
+        Q->Q = (QodBodyID*)po->scratch1;
+        Q->length = po->maxBodies;
+    }
     return ok && po->totalBodies < po->maxBodies;
 }
 
@@ -183,7 +188,7 @@ void push(QodBodyIDQueue* Q, QodBody* b) {
     if (Q->tail < Q->length) Q->Q[Q->tail++] = b;
 }
 
-bool startPartition(QodPartitionOutput* po) {
+bool QodPartitionOutputStartPartition(QodPartitionOutput* po) {
     if (po->nPartitions >= po->maxPartition &&
         !QodPartitionOutputResize(po, po->maxPartition > 0 ? 2 * po->maxPartition : 10, 0, 0, nullptr))
         return false;
@@ -199,8 +204,8 @@ bool startPartition(QodPartitionOutput* po) {
     return true;
 }
 
-void addBody(QodPartitionOutput* po, QodBody* b, int depth) {
-    if (!roomForBody(po)) return;
+void QodPartitionOutputAddBody(QodPartitionOutput* po, QodBody* b, int depth, QodBodyIDQueue* Q) {
+    if (!roomForBody(po, Q)) return;
     const int p = po->nPartitions;
     if (!QodBodyIsEnabled(b)) QodBodyEnable(b);
     b->node_data.distance = depth;
@@ -223,7 +228,7 @@ void placePrimary(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* root, Q
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
         if (!joinsPartitions(c, k) || b == root || b == sRoot || b->node_data.color != kQodGraphNodeWhite) continue;
-        addBody(po, b, depth);
+        QodPartitionOutputAddBody(po, b, depth, Q);
         push(Q, b);
     }
 }
@@ -296,7 +301,7 @@ void FillPartitionLayer(QodBody* root, QodPartitionOutput* po, QodPartitionParam
     const int p = po->nPartitions;
     bool added = false;
     if (root->node_data.color == kQodGraphNodeWhite) {
-        addBody(po, root, depth);
+        QodPartitionOutputAddBody(po, root, depth, Q);
         added = true;
     }
     if (callingDepth == 1) {
@@ -368,7 +373,7 @@ void reclaimSecondaries(QodPartitionOutput* po, int s0) {
 }
 
 void buildPrimary(QodBody* root, QodPartitionOutput* po, QodPartitionParameters* params) {
-    if (!startPartition(po)) return;
+    if (!QodPartitionOutputStartPartition(po)) return;
     const int p = po->nPartitions;
     const int s0 = po->nsconstraints;
     const QodGrouping* grouping = QodGroupingOfBody(root);
@@ -413,6 +418,11 @@ void setChain(int* pg, int x, int r) {
     }
 }
 
+// A slot body that lies in one of this step's partitions joins the constraint's group.
+bool inPartition(const QodPartitionOutput* po, const QodBody* b, const QodBody* sRoot) {
+    return b && b != sRoot && b->zorBody.partition_index >= 0 && b->zorBody.partition_index < po->nPartitions;
+}
+
 void joinGroups(QodPartitionOutput* po, QodBaseConstraint* c) {
     int* pg = po->pgroupIndex;
     QodBody* sRoot = strongestRoot(c);
@@ -420,7 +430,7 @@ void joinGroups(QodPartitionOutput* po, QodBaseConstraint* c) {
     int r = e >= 0 && e < po->nPartitions ? findGroup(pg, e) : INT_MAX;
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
-        if (!b || b == sRoot || b->zorBody.partition_index < 0) continue;
+        if (!inPartition(po, b, sRoot)) continue;
         const int root = findGroup(pg, b->zorBody.partition_index);
         if (root < r) r = root;
     }
@@ -428,7 +438,7 @@ void joinGroups(QodPartitionOutput* po, QodBaseConstraint* c) {
     if (e >= 0 && e < po->nPartitions) setChain(pg, e, r);
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
-        if (!b || b == sRoot || b->zorBody.partition_index < 0) continue;
+        if (!inPartition(po, b, sRoot)) continue;
         setChain(pg, b->zorBody.partition_index, r);
     }
     e = r;
@@ -441,9 +451,9 @@ void findSecondaryPartitionCouplingIteration(QodPartitionOutput* po, int q) {
         QodBody* sRoot = strongestRoot(c);
         for (int s = 0; s < slotCount(c); ++s) {
             QodBody* b = c->head.body[s];
-            if (!b || b == sRoot) continue;
+            if (!inPartition(po, b, sRoot)) continue;
             const int pi = b->zorBody.partition_index;
-            if (pi >= 0 && po->coupling_iterations[pi] < k) po->coupling_iterations[pi] = k;
+            if (po->coupling_iterations[pi] < k) po->coupling_iterations[pi] = k;
         }
         if (po->coupling_iterations[q] < k) po->coupling_iterations[q] = k;
     }
@@ -470,7 +480,7 @@ void buildSecondaries(QodPartitionOutput* po, QodPartitionParameters* params) {
     const int maxSize = params->secondaryPartitionMaxSize > 0 ? params->secondaryPartitionMaxSize : 1;
     int i = 0;
     while (i < ns) {
-        if (!startPartition(po)) return;
+        if (!QodPartitionOutputStartPartition(po)) return;
         const int q = po->nPartitions;
         const int group = po->sconstraints[i]->head.edge_data.e_pgroup_index;
         const int iteration = po->sconstraints[i]->head.edge_data.coupling_iteration;
@@ -536,7 +546,7 @@ void QodPartitionerExp(QodBodyID enabledBodyList, QodPartitionOutput* po, QodPar
 void QodMakeSinglePartition(QodBodyID b0, QodPartitionOutput* po, QodPartitionEndCB cb) {
     if (!b0) return;
     po->nPartitions = po->totalBodies = po->totalConstraints = 0;
-    if (!startPartition(po)) return;
+    if (!QodPartitionOutputStartPartition(po)) return;
     for (QodBody* b = b0; b; b = b->enabledNext) {
         if (!roomForBody(po)) break;
         po->bodies[po->totalBodies++] = b;

@@ -161,7 +161,8 @@ private:
 
 /// Solves the slice: when last is non-zero the step count rises and the first such
 /// call reports at info level 12 which path the set takes. Runs threaded when the
-/// set is threaded, holds more than one primary and a frame with a pool exists.
+/// set is threaded, holds more than one primary and a frame exists whose pool has
+/// workers; otherwise serially.
 void QodsStep(QodsConstraintFrames* F, int last);
 
 /// A new empty set over mem: threaded, no partitions, no work units.

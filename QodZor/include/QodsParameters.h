@@ -15,25 +15,26 @@
 class QoMemoryPool;
 struct QodsFrame;
 
-/// Index of a stepper model in the solver frame.
-enum QodStepperModel {
+/// Index of a stepper model in the solver frame. The index enumerations are 32-bit
+/// so that any stored value, valid or not, can be read and reported.
+enum QodStepperModel : int32_t {
     kQodStableStepper = 0, ///< stable rotational model with non-inertial forces
     kQodsStepper = 1       ///< model without non-inertial forces
 };
 
 /// Option bits passed through to the stepper.
-enum QodStepperOptions {
+enum QodStepperOptions : int32_t {
     kQodStepperDefaultOptions = 0,
     kQodStepperOneStageCollisions = 2
 };
 
 /// Index of an LCP function in the solver frame.
-enum QodLCPSolver {
+enum QodLCPSolver : int32_t {
     kQodLCPSolverBM = 0
 };
 
 /// Index of a linear solver (matrix factorisation); only 0 and 1 are registered.
-enum QodLinearSolver {
+enum QodLinearSolver : int32_t {
     kQodVBCholeskySolver = 0,
     kQodBVBRRTCholeskySolver = 1,
     kQodDenseSolver = 2,

@@ -170,10 +170,11 @@ void InternalConstraintFrames::work(bool threadedRun)
     }
     if (threadedRun) {
         // The pool is asked for at every threaded step: a frame released and made
-        // again between steps has a new one.
+        // again between steps has a new one. Without a frame, or with a pool of no
+        // workers (whose units would never run), the step runs serially.
         Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
         thread_pool = frame ? frame->getThreadPool() : nullptr;
-        threadedRun = thread_pool != nullptr;
+        threadedRun = thread_pool != nullptr && thread_pool->getThreadCount() > 0;
     }
 
     // 1. Setup.

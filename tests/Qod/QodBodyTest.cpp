@@ -53,6 +53,27 @@ TEST(QodBody, FreshBodyHasTheDocumentedDefaults) {
     QodBodyDestroyInPool(b, &tw.w->bodyPool);
 }
 
+TEST(QodBody, ResetTakesTheModuleDefaultsAndDisables) {
+    TestWorld tw;
+    QodBody* old = makeBody(tw.w, 0, 0, 0);
+    QodAutoDisableParams saved, changed = {1, 2, 3, 4, 5};
+    QodBodyGetDefaultAutoDisableParams(&saved);
+    QodBodySetDefaultAutoDisableParams(changed);
+    QodBody* fresh = makeBody(tw.w, 0, 0, 0);
+    EXPECT_EQ(QodBodyGetAutoDisableAliveWindow(fresh), 5);
+    EXPECT_EQ(QodBodyGetAutoDisableVelocityThreshold(old), 0.14); // already reset: keeps its own
+    QodBodySetDefaultAutoDisableParams(saved);
+    QodBodyEnable(fresh);
+    QodBodySetMass(fresh, 3);
+    QodBodySetUserGroup(fresh, 2);
+    QodBodyReset(fresh);
+    EXPECT_FALSE(QodBodyIsEnabled(fresh));
+    EXPECT_EQ(QodWorldGetEnabledBodies(tw.w), 0);
+    EXPECT_EQ(QodBodyGetMass(fresh), 1.0);
+    EXPECT_EQ(QodBodyGetUserGroup(fresh), 2); // the group is not the reset's
+    EXPECT_EQ(QodBodyGetWorld(fresh), tw.w);
+}
+
 TEST(QodBody, QuaternionSetterGivesAnOrthonormalRotation) {
     TestWorld tw;
     QodBody* b = QodBodyCreate(tw.w);

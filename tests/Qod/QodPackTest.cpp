@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "Bk/BkFrame.h"
 #include "QoMessage.h"
 #include "Qod/QodPendulumScene.h"
+#include "Bk/BkUniverse.h"
 #include "QodPack.h"
+#include "QodsConstraintFrames.h"
 #include "QodWorld.h"
 
 TEST(QodPack, AnImpulseActsAsAForceForOneStep) {
@@ -132,4 +135,64 @@ TEST(QodPack, UserConstraintsThatCannotBeBuiltAreLeftOut) {
     QodWorldStep(w, 0.01);
     EXPECT_EQ(sCalls, 1);
     QodWorldDestroy(w);
+}
+
+namespace {
+int oneRow(QodsConstraints* rows, void* header, const QodcConstraintParameters* params) {
+    QodcUserConstraint* u = (QodcUserConstraint*)header;
+    QodcBuilderFrame f;
+    QodcBuilderFrameBegin(&f, rows, &u->head, params);
+    const int n = QodcSetDistanceConstraint(&f.cursor, f.G, 0, f.d01, f.p, 1.0, 1);
+    return QodcEndConstraint(rows, &u->head, &f.cursor, n, params);
+}
+} // namespace
+
+TEST(QodPack, SecondaryPartitionsTakeTheUniversesCouplingGroup) {
+    Bk::BkFrame::instance();
+    for (bool withUniverse : {false, true}) {
+        QodWorld* w = QodWorldCreate(4, 4);
+        QodGroupingGet(w, 1)->k_params.stepper_model = (QodStepperModel)1;
+        for (int g = 0; g < 2; ++g) w->groupings[g]->secondaryid = 0;
+        Bk::BkUniverse universe;
+        universe.setGlobalCouplingSolverGroup(1);
+        if (withUniverse) QodWorldSetUniverse(w, &universe);
+        QodBody* a = QodBodyCreate(w);
+        QodBody* b = QodBodyCreate(w);
+        QodBodySetPosition(b, 1, 0, 0);
+        QodBodySetUserGroup(b, 1);
+        QodUserConstraint* u = QodUserConstraintCreate(w);
+        QodConstraintSetBodies((QodBaseConstraint*)u, a, b);
+        QodUserConstraintSetFunction(u, oneRow);
+        u->bclUser.head.max_rows = 1;
+        QodConstraintEnable((QodBaseConstraint*)u);
+        QodBodyEnable(a);
+        QodBodyEnable(b);
+        QodWorldStepOne(w);
+        ASSERT_EQ(w->partitionOutput.nPartitions, 3);
+        // Primaries first, the secondary last in the slice.
+        EXPECT_EQ(w->partitionOutput.partition_type[w->partitionOutput.refIndex[2]], kQodPartitionSecondary);
+        EXPECT_EQ(QodsConstraintFramesGetZorParameters(w->constraint_frames, 2)->stepper_model, withUniverse ? 1 : 0);
+        QodWorldDestroy(w);
+    }
+}
+
+TEST(QodPack, SafeStepCutsThePartitionsStepToItsBodiesSafeTime) {
+    Bk::BkFrame::instance();
+    struct Case {
+        double safeTime, force;
+    };
+    // An impulse of 1 over the step used: a safe time of 0 keeps the full step of 0.01.
+    for (Case c : {Case{0.005, 200.0}, Case{0.0, 100.0}, Case{0.02, 100.0}}) {
+        QodWorld* w = QodWorldCreate(4, 4);
+        QodBody* b = QodBodyCreate(w);
+        QodBodyEnable(b);
+        w->safe_step = 1;
+        QodBodySetSafeTime(b, c.safeTime);
+        QodBodyAddImpulse(b, 1, 0, 0);
+        QodWorldStep(w, 0.01);
+        EXPECT_DOUBLE_EQ(b->zorBody.force[0], c.force) << c.safeTime;
+        QodWorldIntegrate(w);
+        EXPECT_EQ(QodBodyGetSafeTime(b), DBL_MAX);
+        QodWorldDestroy(w);
+    }
 }

@@ -105,6 +105,14 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
          },
          {{P, 3, 2}, {P, 3, 2}, {P, 1, 0}, {S, 4, 2}},
          true},
+        {"a link met after the body limit between bodies of the partition is taken back",
+         [](QodWorld* w) {
+             QodGroupingGet(w, 0)->max_partition_bodies = 2;
+             std::vector<QodBody*> b = chain(w, 2, 0);
+             link(w, b[0], b[1]);
+         },
+         {{P, 2, 2}},
+         false},
         {"cross-group depth 1 takes one body of the next group",
          [](QodWorld* w) {
              QodGroupingGet(w, 1);
@@ -148,7 +156,12 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
         for (int p = 0; p < po.nPartitions; ++p) got.push_back({po.partition_type[p], po.bodiesSize[p], po.constraintsSize[p]});
         EXPECT_EQ(got, c.expected);
         if (c.oneGroup) {
-            for (int p = 0; p < po.nPartitions; ++p) EXPECT_EQ(po.pgroupIndex[p], 0) << p;
+            // Each partition of these cases touches a secondary constraint, and so takes
+            // the coupling iterations of the groupings' solver parameters.
+            for (int p = 0; p < po.nPartitions; ++p) {
+                EXPECT_EQ(po.pgroupIndex[p], 0) << p;
+                EXPECT_EQ(po.coupling_iterations[p], QodWorldGetCouplingIterations(w)) << p;
+            }
         }
         int gflags = 0;
         for (QodBaseConstraint* k = w->enabledConstraintHead; k; k = k->head.enabledNext) {
@@ -206,5 +219,27 @@ TEST(QodPartitioner, GroupingsAreMadeUpToTheIndexAsked) {
     EXPECT_EQ(QodGroupingOfBody(b), nullptr);
     QodBodySetUserGroup(b, 4);
     EXPECT_EQ(QodGroupingOfBody(b), nullptr);
+    QodWorldDestroy(w);
+}
+
+namespace {
+int sEndCalls = 0;
+void countEnd(QodPartitionOutput*) { ++sEndCalls; }
+} // namespace
+
+TEST(QodPartitioner, SinglePartitionHoldsEveryEnabledBodyAndConstraint) {
+    QodWorld* w = QodWorldCreate(4, 4);
+    std::vector<QodBody*> b = chain(w, 3, -1);
+    QodBodyCreate(w); // disabled: left out
+    sEndCalls = 0;
+    QodMakeSinglePartition(w->enabledBodyHead, &w->partitionOutput, countEnd);
+    const QodPartitionOutput& po = w->partitionOutput;
+    EXPECT_EQ(po.nPartitions, 1);
+    EXPECT_EQ(po.bodiesSize[0], 3);
+    EXPECT_EQ(po.constraintsSize[0], 2);
+    for (QodBody* body : b) EXPECT_EQ(QodBodyGetPartition(body), 0);
+    EXPECT_EQ(sEndCalls, 1);
+    QodMakeSinglePartition(nullptr, &w->partitionOutput, countEnd);
+    EXPECT_EQ(sEndCalls, 1);
     QodWorldDestroy(w);
 }

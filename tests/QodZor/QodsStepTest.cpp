@@ -173,33 +173,61 @@ TEST(QodsStep, NoPrimaryMeansNoWork)
     EXPECT_EQ(s.bodies[0].cf[2], 0);
 }
 
-// A pendulum hanging at rest: the joint carries the weight, whichever solver and
-// model solve it, and both solvers give the same force (the iterative one is exact
-// after its first sweep of a single constraint).
-TEST(QodsStep, HangingPendulumCarriesItsWeightWithEitherSolver)
+// A pendulum hanging at rest: the joint carries the weight, whichever solver,
+// model and factorisation solve it.
+TEST(QodsStep, HangingPendulumCarriesItsWeight)
 {
     const QoReal mass = 2.5;
-    QoReal force[2][2][3];
     for (int solver = 0; solver < 2; ++solver) {
         for (int model = 0; model < 2; ++model) {
-            SolverScene s;
-            ScenePartition p = hangingChain(s, 1, mass);
-            p.ctSolver = solver;
-            p.model = model;
-            s.pack({p}, 0);
-            QodsStep(s.frames, 1);
-            const QodsBody& b = s.bodies[0];
-            EXPECT_NEAR(b.cf[2], mass * SolverScene::kGravity, 1e-6) << solver << model;
-            for (int i = 0; i < 3; ++i) {
-                EXPECT_NEAR(b.accel[i], 0, 1e-6);
-                EXPECT_NEAR(b.ct[i], 0, 1e-9);
-                force[solver][model][i] = b.cf[i];
+            for (int linear = 0; linear < 2; ++linear) {
+                SolverScene s;
+                ScenePartition p = hangingChain(s, 1, mass);
+                p.ctSolver = solver;
+                p.model = model;
+                s.pack({p}, 0);
+                QodsConstraintFramesGetZorParameters(s.frames, 0)->linear_solver = (QodLinearSolver)linear;
+                QodsStep(s.frames, 1);
+                const QodsBody& b = s.bodies[0];
+                EXPECT_NEAR(b.cf[2], mass * SolverScene::kGravity, 1e-6) << solver << model << linear;
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_NEAR(b.accel[i], 0, 1e-6);
+                    EXPECT_NEAR(b.ct[i], 0, 1e-9);
+                }
             }
         }
     }
+}
+
+// A tilted, swinging and spinning pendulum: both solvers give the same joint
+// force, since the iterative one solves a single constraint exactly in its first sweep.
+TEST(QodsStep, SinglePendulumSameForcesWithEitherSolver)
+{
     for (int model = 0; model < 2; ++model) {
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(force[0][model][i], force[1][model][i], 1e-9);
+        QoReal lambda[2][3];
+        for (int solver = 0; solver < 2; ++solver) {
+            SolverScene s;
+            const QoReal inertia[3] = {0.2, 0.35, 0.5};
+            const QoReal pos[3] = {0.5, 0.2, -0.8};
+            ScenePartition p;
+            p.bodies = {s.addBody(1.7, inertia, pos)};
+            p.joints = {{0, -1, {0, 0, 0}}};
+            p.ctSolver = solver;
+            p.model = model;
+            s.bodies[0].vel[0] = 0.8;
+            s.bodies[0].vel[1] = -0.6;
+            s.bodies[0].velrot[2] = 1.5;
+            s.bodies[0].velrot[0] = 0.4;
+            s.pack({p}, 0);
+            QodsStep(s.frames, 1);
+            const QodsConstraints* c = QodsConstraintFramesGetFrame(s.frames, 0);
+            for (int r = 0; r < 3; ++r) {
+                lambda[solver][r] = c->lambda[r];
+            }
+        }
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_NE(lambda[0][r], 0) << r;
+            EXPECT_NEAR(lambda[1][r], lambda[0][r], 1e-9) << "model " << model << " row " << r;
         }
     }
 }
@@ -254,7 +282,8 @@ void buildCoupledScene(SolverScene& s)
         s.bodies[k].velrot[0] = 0.05 * (QoReal)k;
     }
     // Secondaries join the last body of one primary to the first of the next.
-    for (int k = 0; k + 1 < 10; k += 3) {
+    int secondaries = 0;
+    for (int k = 0; k + 1 < 10; k += 3, ++secondaries) {
         ScenePartition sec;
         const int a = parts[k].bodies.back();
         const int b = parts[k + 1].bodies.front();
@@ -264,7 +293,7 @@ void buildCoupledScene(SolverScene& s)
         sec.couplingIterations = 2;
         parts.push_back(sec);
     }
-    s.pack(parts, 4);
+    s.pack(parts, secondaries);
 }
 
 TEST_F(QodsStepThreaded, MatchesSerialBitForBit)
@@ -300,6 +329,30 @@ TEST_F(QodsStepThreaded, MatchesSerialBitForBit)
                 memset(b.ct, 0, sizeof b.ct);
             }
         }
+    }
+}
+
+// With no frame, or a pool without workers, a threaded set solves on the
+// caller's thread and gets the same forces.
+TEST_F(QodsStepThreaded, WithoutWorkersTheStepRunsSerially)
+{
+    for (int frameKind = 0; frameKind < 3; ++frameKind) {
+        if (frameKind == 1) {
+            Bk::BkFrame::instance()->setMaxThreadCount(0);
+        } else if (frameKind == 2) {
+            Bk::BkFrame::release();
+            Bk::BkFrame::instance();
+        }
+        SolverScene serial, threaded;
+        buildCoupledScene(serial);
+        buildCoupledScene(threaded);
+        QodsConstraintFramesSetThreaded(serial.frames, 0);
+        QodsStep(serial.frames, 0);
+        QodsStep(threaded.frames, 0);
+        for (size_t k = 0; k < serial.bodies.size(); ++k) {
+            EXPECT_EQ(memcmp(serial.bodies[k].cf, threaded.bodies[k].cf, sizeof(QoVector4)), 0) << k;
+        }
+        EXPECT_EQ(dealt(internal(threaded)->setup_work_units).empty(), frameKind < 2) << frameKind;
     }
 }
 

@@ -31,6 +31,7 @@ struct ScenePartition {
     int ctSolver = 0;
     int model = 0;
     int couplingIterations = 0;
+    int extraRows = 0; // room for one more constraint of this many rows, written by the test
 };
 
 struct SolverScene {
@@ -78,9 +79,9 @@ struct SolverScene {
         std::vector<int> nc(n), nb(n), rows(n), idx(n), ref(n);
         window.clear();
         for (int p = 0; p < n; ++p) {
-            nc[p] = std::max<int>(1, (int)parts[p].joints.size());
+            nc[p] = std::max<int>(1, (int)parts[p].joints.size() + (parts[p].extraRows > 0));
             nb[p] = (int)parts[p].bodies.size();
-            rows[p] = 3 * (int)parts[p].joints.size();
+            rows[p] = 3 * (int)parts[p].joints.size() + parts[p].extraRows;
             idx[p] = (int)window.size();
             ref[p] = p;
             for (int s : parts[p].bodies) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <float.h>
+#include <string.h>
+
 #include <vector>
 
 namespace {
@@ -96,6 +99,59 @@ TEST(constraint_solver, BoundedRowsStopAtTheirBoundWithEitherSolver)
     EXPECT_NEAR(lambda[0][2], cap, 1e-9);
     for (int r = 0; r < 3; ++r) {
         EXPECT_NEAR(lambda[1][r], lambda[0][r], 1e-9) << r;
+    }
+}
+
+// A box pushed sideways on the ground harder than friction can hold: the friction
+// force stops at the coefficient times the normal force (Coulomb's limit), with the
+// friction box scaled from the solved normal force by either solver.
+TEST(constraint_solver, SlidingContactFrictionStopsAtCoulombsLimit)
+{
+    const QoReal mu = 0.5, mass = 1, push = 50;
+    QoReal lambda[2][3];
+    for (int solver = 0; solver < 2; ++solver) {
+        SolverScene s;
+        ScenePartition p;
+        const QoReal pos[3] = {0, 0, 0.5};
+        p.bodies = {s.addBody(mass, kInertia, pos)};
+        p.ctSolver = solver;
+        p.extraRows = 3;
+        s.bodies[0].force[0] = push;
+        s.pack({p}, 0);
+        QodsConstraints* c = QodsConstraintFramesGetFrame(s.frames, 0);
+        // Contact rows at the bottom point a = (0, 0, -0.5): normal z, then friction x
+        // and y, each row (n, a x n), the friction rows referring back to the normal.
+        QodsGRow g[3];
+        memset(g, 0, sizeof g);
+        g[0][2] = 1;
+        g[1][0] = 1;
+        g[1][4] = -0.5;
+        g[2][1] = 1;
+        g[2][3] = 0.5;
+        c->lower[0] = 0;
+        c->upper[0] = DBL_MAX;
+        for (int r = 1; r < 3; ++r) {
+            c->lower[r] = -DBL_MAX;
+            c->upper[r] = DBL_MAX;
+            c->reference_normal[r] = (unsigned)r;
+            c->friction_coefficient[r] = mu;
+        }
+        c->use_scaled_box_friction = 1;
+        QodsBody* slots[1] = {&s.bodies[0]};
+        QodsGBlock blocks[1] = {g};
+        QodsInputRowFactors f;
+        memset(&f, 0, sizeof f);
+        f.G = blocks;
+        QodsConstraintsPushConstraint(c, &f, slots, 1, 3, 0, 0);
+        QodsStep(s.frames, 0);
+        for (int r = 0; r < 3; ++r) {
+            lambda[solver][r] = c->lambda[r];
+        }
+    }
+    for (int solver = 0; solver < 2; ++solver) {
+        EXPECT_NEAR(lambda[solver][0], mass * SolverScene::kGravity, 1e-9) << solver;
+        EXPECT_NEAR(lambda[solver][1], -mu * lambda[solver][0], 1e-9) << solver;
+        EXPECT_NEAR(lambda[solver][2], 0, 1e-9) << solver;
     }
 }
 

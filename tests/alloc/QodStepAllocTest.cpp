@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <new>
+#include <sched.h>
 #include <stdlib.h>
+#include <vector>
+
+#include "Bk/BkThreadPool.h"
 
 #include "Bk/BkFrame.h"
 #include "QoMemoryAPI.h"
@@ -35,6 +39,25 @@ const bool sInstalled = [] {
     return true;
 }();
 
+// The pool's queue grows, once, to the longest backlog it meets, and when a backlog of a
+// given length first happens depends on how fast the workers drain it. Holding every
+// worker while 256 units wait makes that growth happen here, before the counted steps.
+struct HoldUnit : Bk::BkThreadPool::WorkUnit {
+    std::atomic<bool>* release = nullptr;
+    void process() override {
+        while (release && !release->load()) sched_yield();
+    }
+};
+
+void growPoolQueue(Bk::BkThreadPool* pool) {
+    std::atomic<bool> release(false);
+    std::vector<HoldUnit> units(pool->getThreadCount() + 256);
+    for (HoldUnit& u : units) u.release = &release;
+    for (HoldUnit& u : units) pool->add(&u);
+    release = true;
+    for (HoldUnit& u : units) u.wait();
+}
+
 } // namespace
 
 void* operator new(size_t n) {
@@ -50,7 +73,7 @@ void operator delete[](void* p, size_t) noexcept { free(p); }
 
 TEST(QodWorldStepAlloc, SteadyThreadedStepsAllocateNothing) {
     ASSERT_TRUE(sInstalled);
-    Bk::BkFrame::instance();
+    growPoolQueue(Bk::BkFrame::instance()->getThreadPool());
     QodWorld* w = QodWorldCreate(16, 16);
     QodWorldSetGravity(w, 0, 0, -9.80665);
     QodWorldSetSolverThreaded(w, 1);
