@@ -73,7 +73,10 @@ void resetHomokinetic(QodBaseConstraint* c)
 }
 void resetAngular3(QodBaseConstraint* c) { as<QodAngular3>(c)->bclAngular3.bEnableRotation = 0; }
 // A new spring is a rigid rod of length 0 until its length and stiffness are set.
-void resetSpring(QodBaseConstraint* c) { as<QodSpring>(c)->bclSpring.limit.currentControlState = kQodConstraintControlLockActive; }
+void resetSpring(QodBaseConstraint* c)
+{
+    as<QodSpring>(c)->bclSpring.limit.currentControlState = kQodConstraintControlLockActive;
+}
 void resetConeLimit(QodBaseConstraint* c)
 {
     QodcConeLimit& k = as<QodConeLimit>(c)->bclConeLimit;
@@ -182,6 +185,8 @@ QodcLimit* indexedLimit(QodBaseConstraint* J, int first, int count, int i)
 bool isSpring(const QodBaseConstraint* J) { return J && J->bclH.tag == QodcSPRING; }
 QodcLimit* springLimit(QodBaseConstraint* J) { return &as<QodSpring>(J)->bclSpring.limit; }
 const QodcLimit* springLimit(const QodBaseConstraint* J) { return &as<QodSpring>(J)->bclSpring.limit; }
+QodcConeLimit& cone(QodBaseConstraint* c) { return as<QodConeLimit>(c)->bclConeLimit; }
+const QodcConeLimit& cone(const QodBaseConstraint* c) { return as<QodConeLimit>(c)->bclConeLimit; }
 
 } // namespace
 
@@ -247,8 +252,14 @@ void QodUniversalGetAxis(QodBaseConstraint* J, unsigned bodyindex, QoReal* axis)
     QodConstraintBodyGetAxis(J, (int)bodyindex, axis);
 }
 
-void QodAngular3EnableRotation(QodBaseConstraint* J, QoBool enable) { as<QodAngular3>(J)->bclAngular3.bEnableRotation = enable; }
-QoBool QodAngular3RotationIsEnabled(const QodBaseConstraint* J) { return as<QodAngular3>(J)->bclAngular3.bEnableRotation; }
+void QodAngular3EnableRotation(QodBaseConstraint* J, QoBool enable) 
+{
+    as<QodAngular3>(J)->bclAngular3.bEnableRotation = enable;
+}
+QoBool QodAngular3RotationIsEnabled(const QodBaseConstraint* J)
+{
+    return as<QodAngular3>(J)->bclAngular3.bEnableRotation;
+}
 
 void QodSpringSetNaturalLength(QodBaseConstraint* J, QoReal length)
 {
@@ -256,7 +267,10 @@ void QodSpringSetNaturalLength(QodBaseConstraint* J, QoReal length)
         springLimit(J)->lock_position = length;
     }
 }
-QoReal QodSpringGetNaturalLength(const QodBaseConstraint* J) { return isSpring(J) ? springLimit(J)->lock_position : 0.0; }
+QoReal QodSpringGetNaturalLength(const QodBaseConstraint* J)
+{
+    return isSpring(J) ? springLimit(J)->lock_position : 0.0;
+}
 
 void QodSpringSetStiffness(QodBaseConstraint* J, QoReal k)
 {
@@ -288,15 +302,15 @@ QoReal QodSpringGetLength(const QodBaseConstraint* J) { return isSpring(J) ? spr
 
 void QodConeLimitSetConeHalfAngle(QodBaseConstraint* c, QoReal theta)
 {
-    QodcConeLimit& k = as<QodConeLimit>(c)->bclConeLimit;
+    QodcConeLimit& k = cone(c);
     k.cone_half_angle = theta;
     k.cos_cone_half_angle = cos(theta);
 }
-QoReal QodConeLimitGetConeHalfAngle(const QodBaseConstraint* c) { return as<QodConeLimit>(c)->bclConeLimit.cone_half_angle; }
-void QodConeLimitSetStiffness(QodBaseConstraint* c, QoReal kp) { as<QodConeLimit>(c)->bclConeLimit.compliance = complianceOf(kp); }
-QoReal QodConeLimitGetStiffness(const QodBaseConstraint* c) { return stiffnessOf(as<QodConeLimit>(c)->bclConeLimit.compliance); }
-void QodConeLimitSetDamping(QodBaseConstraint* c, QoReal kd) { as<QodConeLimit>(c)->bclConeLimit.damping = kd; }
-QoReal QodConeLimitGetDamping(const QodBaseConstraint* c) { return as<QodConeLimit>(c)->bclConeLimit.damping; }
+QoReal QodConeLimitGetConeHalfAngle(const QodBaseConstraint* c) { return cone(c).cone_half_angle; }
+void QodConeLimitSetStiffness(QodBaseConstraint* c, QoReal kp) { cone(c).compliance = complianceOf(kp); }
+QoReal QodConeLimitGetStiffness(const QodBaseConstraint* c) { return stiffnessOf(cone(c).compliance); }
+void QodConeLimitSetDamping(QodBaseConstraint* c, QoReal kd) { cone(c).damping = kd; }
+QoReal QodConeLimitGetDamping(const QodBaseConstraint* c) { return cone(c).damping; }
 
 QodcLimit* QodCylindricalGetLinearLimit(QodBaseConstraint* J) { return indexedLimit(J, 0, 1, 0); }
 QodcLimit* QodCylindricalGetRotationalLimit(QodBaseConstraint* J) { return indexedLimit(J, 1, 1, 0); }

@@ -80,7 +80,10 @@ struct Build {
     // Whether the kind's own rows, rows of them written at once from the current row, fit.
     bool fits(int n) const { return rows + n <= capacity; }
 
-    void alongPlane(const QoReal* n, int refBody) { rows += QodcSetDot2Constraint(f(), fr.G, rows, fr.d01, n, fr.p, refBody, 1); }
+    void alongPlane(const QoReal* n, int refBody)
+    {
+        rows += QodcSetDot2Constraint(f(), fr.G, rows, fr.d01, n, fr.p, refBody, 1);
+    }
     void perpendicular(const QoReal* a, const QoReal* b) { rows += QodcSetDot1Constraint(f(), fr.G, rows, a, b, 1); }
     void spherical(int linearAxisReferenceBody)
     {
@@ -155,7 +158,8 @@ int QodcAddLimitRows(QodcConstraintHeader* c, QodsInputRowFactors* f, QodsGBlock
                      QodcLimit* L, const QoMatrix4* w, const QoVector3* p, const QoReal* d01,
                      const QodcConstraintParameters* params, QoBool single)
 {
-    if (limitIdle(L)) {
+    // A coordinate must name an axis of slot 0's or slot 1's frame.
+    if (limitIdle(L) || L->coord < 0 || L->coord > 2 || L->bodyRef < 0 || L->bodyRef > 1) {
         return 0;
     }
     const QoReal* axis = w[L->bodyRef][L->coord];
