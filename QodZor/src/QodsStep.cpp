@@ -118,9 +118,12 @@ void InternalConstraintFrames::report() {}
 template <class Unit> void InternalConstraintFrames::runUnits(Bk::BkArray<Unit>& units)
 {
     // Units go in one at a time: the list form of add would build a vector on the
-    // system heap at every pass.
+    // system heap at every pass. Empty units stay out: each would cost a wake-up and
+    // a wait, and with many small partitions most units are empty.
     for (Unit& unit : units) {
-        thread_pool->add(&unit);
+        if (unit.count > 0) {
+            thread_pool->add(&unit);
+        }
     }
     for (Unit& unit : units) {
         unit.wait();

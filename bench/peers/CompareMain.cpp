@@ -1,0 +1,152 @@
+// The comparison driver: runs every scene through every engine built in,
+// each case in a fresh process of this program so that peak memory belongs
+// to that case alone, and prints one Markdown table.
+//
+//   brakan_compare [--runs N] [--scene ID]... [--engine NAME]...
+//   brakan_compare --case ENGINE SCENE THREADS RUNS   (one case; used by the driver)
+
+#include "CompareRunner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace compare;
+
+namespace {
+
+const Engine* findEngine(const std::vector<Engine>& all, const std::string& name)
+{
+    for (const Engine& e : all)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+int runCase(int argc, char** argv)
+{
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s --case ENGINE SCENE THREADS RUNS\n", argv[0]);
+        return 2;
+    }
+    const std::vector<Engine> all = engines();
+    const Engine* engine = findEngine(all, argv[2]);
+    Scene scene;
+    const int threads = std::atoi(argv[4]);
+    const int runs = std::atoi(argv[5]);
+    if (!engine || !makeScene(argv[3], &scene) || threads < 1 || runs < 1) {
+        std::fprintf(stderr, "unknown case\n");
+        return 2;
+    }
+    const Measurement m = measure(*engine, scene, threads, runs);
+    std::printf("RESULT %.17g %.17g %.17g %ld\n", m.msPerStep, m.largestGap, m.allocationsPerStep, m.peakKiB);
+    return 0;
+}
+
+// Runs one case in a child process of this same program and reads its result line.
+bool runChild(const std::string& engine, const std::string& scene, int threads, int runs, Measurement* m)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        const std::string t = std::to_string(threads), r = std::to_string(runs);
+        const char* args[] = {"brakan_compare", "--case", engine.c_str(), scene.c_str(), t.c_str(), r.c_str(), nullptr};
+        execv("/proc/self/exe", const_cast<char* const*>(args));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    const size_t at = out.find("RESULT ");
+    return at != std::string::npos &&
+           std::sscanf(out.c_str() + at, "RESULT %lg %lg %lg %ld", &m->msPerStep, &m->largestGap,
+                       &m->allocationsPerStep, &m->peakKiB) == 4;
+}
+
+bool wanted(const std::vector<std::string>& list, const std::string& name)
+{
+    if (list.empty()) return true;
+    for (const std::string& s : list)
+        if (s == name) return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--case") == 0) return runCase(argc, argv);
+
+    int runs = 5;
+    std::vector<std::string> onlyScenes, onlyEngines;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc)
+            runs = std::atoi(argv[++i]);
+        else if (a == "--scene" && i + 1 < argc)
+            onlyScenes.push_back(argv[++i]);
+        else if (a == "--engine" && i + 1 < argc)
+            onlyEngines.push_back(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--scene ID]... [--engine NAME]...\n", argv[0]);
+            return 2;
+        }
+    }
+    if (runs < 1) runs = 1;
+
+    const std::vector<Engine> all = engines();
+    std::printf("Machine: %u cores; %d timed runs per case after one warm-up; median shown.\n\n",
+                std::thread::hardware_concurrency(), runs);
+    std::printf("| Scene | Engine | Threads | ms/step | Speed-up | Largest joint gap (m) | Allocations/step | Peak memory (MiB) |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const std::string& id : sceneIds()) {
+        if (!wanted(onlyScenes, id)) continue;
+        Scene scene;
+        makeScene(id, &scene);
+        for (const Engine& e : all) {
+            if (!wanted(onlyEngines, e.name) || (e.dense && !scene.dense)) continue;
+            const std::vector<int> counts = scene.threaded ? e.threads : std::vector<int>{1};
+            double single = 0;
+            for (int t : counts) {
+                Measurement m{};
+                std::printf("| %s | %s | %d | ", id.c_str(), e.name.c_str(), t);
+                if (!runChild(e.name, id, t, runs, &m)) {
+                    std::printf("failed | | | | |\n");
+                    std::fflush(stdout);
+                    continue;
+                }
+                if (t == 1) single = m.msPerStep;
+                char speedUp[32] = "";
+                if (counts.size() > 1 && single > 0) std::snprintf(speedUp, sizeof speedUp, "%.2f", single / m.msPerStep);
+                char allocs[32] = "";
+                if (m.allocationsPerStep >= 0) std::snprintf(allocs, sizeof allocs, "%.2f", m.allocationsPerStep);
+                std::printf("%.3f | %s | %.2e | %s | %.1f |\n", m.msPerStep, speedUp, m.largestGap, allocs,
+                            m.peakKiB / 1024.0);
+                std::fflush(stdout);
+            }
+        }
+    }
+    std::printf("\nEngines and their joint softness and error reduction (each engine's defaults):\n\n");
+    for (const Engine& e : all) {
+        if (!wanted(onlyEngines, e.name)) continue;
+        std::printf("- %s: %s; %s.\n", e.name.c_str(), e.solver.c_str(), e.parameters().c_str());
+    }
+    std::printf("\nThe peers run single-threaded: Debian's Bullet is built without threads and ODE's threading is not used.\n");
+    return 0;
+}
