@@ -7,6 +7,8 @@
 #include "QodWorld.h"
 #include "QodcRowFactors.h"
 
+#include "TwoBodyRowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,37 +25,9 @@ const int kStoreRows = 48;
 
 // A chassis at the origin and a wheel 0.3 below it, a row store over both, and 60 Hz row
 // parameters. Wheels steer about z and spin about y; the wheel centre is the wheel body's.
-class KindRows : public ::testing::Test {
+class KindRows : public TwoBodyRows {
 protected:
-    QodWorld* w = nullptr;
-    QodBody* b0 = nullptr;
-    QodBody* b1 = nullptr;
-    QodsConstraints* store = nullptr;
-    ZelAssoc entries[2];
-    ZelAssocArray map = {2, entries};
-    QodcConstraintParameters params{};
-
-    void SetUp() override
-    {
-        w = QodWorldCreate(8, 32);
-        b0 = QodBodyCreate(w);
-        b1 = QodBodyCreate(w);
-        QodBodySetPosition(b1, 0, 0, -0.3);
-        entries[0] = {&b0->zorBody, 0};
-        entries[1] = {&b1->zorBody, 1};
-        ZelAssocArraySort(&map);
-        store = QodsConstraintsCreate(&QoMemoryAPI);
-        QodsConstraintsResize(store, 4, 2, kStoreRows, &QoMemoryAPI);
-        QodsConstraintsSetIndices(store, &map);
-        QodcSetCriticalConstraintParameters(&params, 1e-10, 1e-10, 1.0 / 60, 2.0);
-        QodcUpdateConstraintParameters(&params, 0, 0.0, 0.0, 0.0, 1.0 / 60);
-    }
-    void TearDown() override
-    {
-        QodsConstraintsDestroy(store, &QoMemoryAPI);
-        QoMemoryAPI.destroy(store);
-        QodWorldDestroy(w);
-    }
+    KindRows() : TwoBodyRows(0, 0, -0.3, kStoreRows, 32) {}
 
     QodBaseConstraint* wheel(QodBaseConstraint* (*create)(QodWorld*))
     {
@@ -64,11 +38,6 @@ protected:
         QodCarWheel2SetPosition(c, 0, 0, -0.3);
         QodConstraintEnable(c);
         return c;
-    }
-    int build(QodBaseConstraint* c)
-    {
-        QodsConstraintsReset(store, kStoreRows, 4, 2);
-        return c->head.bclFunction(store, &c->bclH, &params);
     }
 };
 

@@ -7,6 +7,8 @@
 #include "QodcEndConstraint.h"
 #include "QodcRowFactors.h"
 
+#include "TwoBodyRowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <float.h>
@@ -21,38 +23,9 @@ const int kStoreRows = 48;
 
 // Two dynamic bodies a metre apart on x, a row store over them, and 60 Hz row parameters.
 // A joint is attached at the midpoint with its axis along z unless a case says otherwise.
-class PlainJointRows : public ::testing::Test {
+class PlainJointRows : public TwoBodyRows {
 protected:
-    QodWorld* w = nullptr;
-    QodBody* b0 = nullptr;
-    QodBody* b1 = nullptr;
-    QodsConstraints* store = nullptr;
-    ZelAssoc entries[2];
-    ZelAssocArray map = {2, entries};
-    QodcConstraintParameters params{};
-
-    void SetUp() override
-    {
-        w = QodWorldCreate(8, 32);
-        b0 = QodBodyCreate(w);
-        b1 = QodBodyCreate(w);
-        QodBodySetPosition(b0, 0, 0, 0);
-        QodBodySetPosition(b1, 1, 0, 0);
-        entries[0] = {&b0->zorBody, 0};
-        entries[1] = {&b1->zorBody, 1};
-        ZelAssocArraySort(&map);
-        store = QodsConstraintsCreate(&QoMemoryAPI);
-        QodsConstraintsResize(store, 4, 2, kStoreRows, &QoMemoryAPI);
-        QodsConstraintsSetIndices(store, &map);
-        QodcSetCriticalConstraintParameters(&params, 1e-10, 1e-10, 1.0 / 60, 2.0);
-        QodcUpdateConstraintParameters(&params, 0, 0.0, 0.0, 0.0, 1.0 / 60);
-    }
-    void TearDown() override
-    {
-        QodsConstraintsDestroy(store, &QoMemoryAPI);
-        QoMemoryAPI.destroy(store);
-        QodWorldDestroy(w);
-    }
+    PlainJointRows() : TwoBodyRows(1, 0, 0, kStoreRows, 32) {}
 
     QodBaseConstraint* joint(QodBaseConstraint* (*create)(QodWorld*))
     {
@@ -62,12 +35,6 @@ protected:
         QodConstraintSetAxis(c, 0, 0, 1);
         QodConstraintEnable(c);
         return c;
-    }
-    // The rows of one call of the joint's builder on an empty store.
-    int build(QodBaseConstraint* c)
-    {
-        QodsConstraintsReset(store, kStoreRows, 4, 2);
-        return c->head.bclFunction(store, &c->bclH, &params);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Bk/BkGenericConstraint.h"
 
+#include "QodBcl/TwoBodyRowFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <float.h>
@@ -55,37 +57,9 @@ public:
 const int kStoreRows = 32;
 
 // Two bodies 1 m apart along x, a row store over them and 60 Hz row parameters.
-class GenericRows : public ::testing::Test {
+class GenericRows : public TwoBodyRows {
 protected:
-    QodWorld* w = nullptr;
-    QodBody* b0 = nullptr;
-    QodBody* b1 = nullptr;
-    QodsConstraints* store = nullptr;
-    ZelAssoc entries[2];
-    ZelAssocArray map = {2, entries};
-    QodcConstraintParameters params{};
-
-    void SetUp() override
-    {
-        w = QodWorldCreate(8, 8);
-        b0 = QodBodyCreate(w);
-        b1 = QodBodyCreate(w);
-        QodBodySetPosition(b1, 1, 0, 0);
-        entries[0] = {&b0->zorBody, 0};
-        entries[1] = {&b1->zorBody, 1};
-        ZelAssocArraySort(&map);
-        store = QodsConstraintsCreate(&QoMemoryAPI);
-        QodsConstraintsResize(store, 4, 2, kStoreRows, &QoMemoryAPI);
-        QodsConstraintsSetIndices(store, &map);
-        QodcSetCriticalConstraintParameters(&params, 1e-10, 1e-10, 1.0 / 60, 2.0);
-        QodcUpdateConstraintParameters(&params, 0, 0.0, 0.0, 0.0, 1.0 / 60);
-    }
-    void TearDown() override
-    {
-        QodsConstraintsDestroy(store, &QoMemoryAPI);
-        QoMemoryAPI.destroy(store);
-        QodWorldDestroy(w);
-    }
+    GenericRows() : TwoBodyRows(1, 0, 0, kStoreRows, 8) {}
     // Joins the two bodies with g, attached at (0.5, 0, 0) on both.
     QodBaseConstraint* attach(BkGenericConstraint& g)
     {
@@ -95,11 +69,6 @@ protected:
         QodConstraintSetPosition(c, 0.5, 0, 0);
         QodConstraintEnable(c);
         return c;
-    }
-    int build(QodBaseConstraint* c)
-    {
-        QodsConstraintsReset(store, kStoreRows, 4, 2);
-        return c->head.bclFunction(store, &c->bclH, &params);
     }
 };
 
