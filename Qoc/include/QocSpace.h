@@ -1,0 +1,13 @@
+#ifndef QOC_SPACE_H
+#define QOC_SPACE_H
+
+/// The procedural interface of the broad-phase space.
+
+#include "QoTypes.h"
+#include "QocModel.h"
+
+/// Parks a model out of the broad phase (parked 1) or brings it back (parked 0); the model
+/// layer calls it when a model's disabled status enters or leaves long-term disabling.
+void QocSpaceParkModel(QocModelID cm, QoBool parked);
+
+#endif
