@@ -3,7 +3,9 @@
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 
+#include "CountingMemoryTable.h"
 #include "ScratchDirectory.h"
+#include "SourceTreePath.h"
 
 #include <gtest/gtest.h>
 
@@ -372,43 +374,6 @@ TEST_F(QoASEObjectTest, MaterialReferencesGiveTheLineByLineResult)
     QoASEObjectDestroy(o);
 }
 
-// A memory table that counts the blocks it hands out and takes back, and can refuse one
-// request: the reader's failures must leave the balance where it was.
-struct CountingMemory {
-    static inline long sLive = 0;
-    static inline long sRequests = 0;
-    static inline long sFailAt = -1;
-    static bool refuse() { return sRequests++ == sFailAt; }
-    static void* create(size_t n) { return refuse() ? nullptr : (++sLive, MallocCreate(n)); }
-    static void* createZeroed(size_t n) { return refuse() ? nullptr : (++sLive, Calloc(n)); }
-    static void* resize(void* p, size_t n)
-    {
-        if (refuse()) {
-            return nullptr;
-        }
-        sLive += p ? 0 : 1;
-        return MallocResize(p, n);
-    }
-    static void destroy(void* p)
-    {
-        sLive -= p ? 1 : 0;
-        MallocDestroy(p);
-    }
-
-    explicit CountingMemory(long failAt = -1) : mSaved(QoMemoryAPI)
-    {
-        sLive = 0;
-        sRequests = 0;
-        sFailAt = failAt;
-        QoMemoryAPI.create = create;
-        QoMemoryAPI.createZeroed = createZeroed;
-        QoMemoryAPI.resize = resize;
-        QoMemoryAPI.destroy = destroy;
-    }
-    ~CountingMemory() { QoMemoryAPI = mSaved; }
-    QoMemoryAPIStruct mSaved;
-};
-
 const char kTriangle[] = "*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n"
                          "*MESH_VERTEX 2 0 1 0\n*MESH_FACE 0: A: 0 B: 1 C: 2\n";
 
@@ -425,7 +390,7 @@ TEST_F(QoASEObjectTest, DirectoryEmptyNameAndReadErrorGiveNull)
 
     QoHandler old = QoSetWarningHandler(recordWarning);
     {
-        CountingMemory memory;
+        CountingMemoryTable memory;
         sWarnings.clear();
         // A directory cannot be opened as a file: silently null, like a missing file.
         EXPECT_EQ(QoASEObjectLoad((first + "/mesh.ase").c_str(), 1, 1, 1), nullptr);
@@ -442,7 +407,7 @@ TEST_F(QoASEObjectTest, DirectoryEmptyNameAndReadErrorGiveNull)
         ASSERT_EQ(sWarnings.size(), 1u);
         EXPECT_NE(sWarnings[0].find("/proc/self/mem"), std::string::npos) << sWarnings[0];
         EXPECT_NE(sWarnings[0].find("read error"), std::string::npos) << sWarnings[0];
-        EXPECT_EQ(CountingMemory::sLive, 0);
+        EXPECT_EQ(CountingMemoryTable::sLive, 0);
     }
     QoSetWarningHandler(old);
 
@@ -471,7 +436,7 @@ TEST_F(QoASEObjectTest, AFailedAllocationGivesNullWithAMessage)
     QoHandler old = QoSetWarningHandler(recordWarning);
     long failAt = 0;
     for (;; ++failAt) {
-        CountingMemory memory(failAt);
+        CountingMemoryTable memory(failAt);
         sWarnings.clear();
         QoASEObject* o = QoASEObjectLoad(path.c_str(), 1, 1, 1);
         if (o) {
@@ -479,7 +444,7 @@ TEST_F(QoASEObjectTest, AFailedAllocationGivesNullWithAMessage)
             EXPECT_TRUE(sWarnings.empty());
             break;
         }
-        EXPECT_EQ(CountingMemory::sLive, 0) << failAt;
+        EXPECT_EQ(CountingMemoryTable::sLive, 0) << failAt;
         if (failAt < 2) {
             EXPECT_TRUE(sWarnings.empty()) << failAt;
             continue;
@@ -496,7 +461,6 @@ TEST_F(QoASEObjectTest, AFailedAllocationGivesNullWithAMessage)
 } // namespace
 
 #include <dirent.h>
-#include <unistd.h>
 
 namespace {
 
@@ -504,19 +468,7 @@ namespace {
 // seed is a valid file and loads.
 TEST(QoASEObjectCorpus, EverySeedLoads)
 {
-    std::string dir = __FILE__;
-    if (dir[0] != '/') {
-        // A compiler cache can make the name relative to the top build directory, two levels
-        // above this program (build/tests/QoGlobalsTests).
-        char program[4096];
-        const ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
-        ASSERT_GT(n, 0);
-        program[n] = '\0';
-        std::string top = program;
-        top = top.substr(0, top.rfind('/'));
-        dir = top.substr(0, top.rfind('/')) + "/" + dir;
-    }
-    dir = dir.substr(0, dir.rfind('/')) + "/../../fuzz/corpus";
+    const std::string dir = sourceTreePath(__FILE__, "../../fuzz/corpus");
     DIR* handle = opendir(dir.c_str());
     ASSERT_NE(handle, nullptr) << dir;
     int seeds = 0;
