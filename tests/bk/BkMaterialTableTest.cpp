@@ -539,6 +539,10 @@ TEST(BkMaterialTable, ClearWithTheDefaultGivesANewTable)
     EXPECT_EQ(t.getMaterialCount(), 0u);
     EXPECT_EQ(t.getDefaultMaterial(), nullptr);
     EXPECT_EQ(t.getContactMaterial(0, 0), nullptr);
+    BkMessageCapture capture;
+    EXPECT_EQ(t.getContactMaterial(nullptr, nullptr), nullptr) << "no default material to stand for";
+    ASSERT_EQ(capture.fatals.size(), 1u);
+    EXPECT_EQ(capture.fatals[0].text, "BkArray::isValidIndex : range error\n");
 }
 
 TEST(BkMaterialTable, SetContactMaterialGoesByTheIndices)
