@@ -221,23 +221,28 @@ void QocGoodbye(QocModelPair* p)
 
 QoBool QocIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    const QocIntersectFn fn = p->m_intersectFn;
     result->pair = p;
     result->safeTime = 0.0;
-    if (!p->m_intersectFn) {
+    if (!fn) {
         result->contactCount = 0;
         result->groupCount = 0;
         result->touch = 0;
         return 0;
     }
-    result->touch = p->m_intersectFn(p, result);
-    // Composite pair functions stamp their sub-models themselves.
-    if (result->contactCount > 0 && !isComposite(p->model1) && !isComposite(p->model2)) {
+    // Composite pair functions stamp their sub-models themselves. Whether the pair is one is
+    // read before the call, so that those loads overlap the pair function's work.
+    const bool stamp = !isComposite(p->model1) && !isComposite(p->model2);
+    result->touch = fn(p, result);
+    const int count = result->contactCount;
+    if (count > 0 && stamp) {
         QocContact* c = result->contacts;
-        uint64_t n = (uint64_t)result->contactCount;
-        if (n > result->contactMaxCount) n = result->contactMaxCount;
+        const uint64_t n = (uint64_t)count < result->contactMaxCount ? (uint64_t)count : result->contactMaxCount;
+        QocModel* m1 = p->model1;
+        QocModel* m2 = p->model2;
         for (uint64_t i = 0; i < n; ++i) {
-            c[i].model1 = p->model1;
-            c[i].model2 = p->model2;
+            c[i].model1 = m1;
+            c[i].model2 = m2;
         }
     }
     return 1;
