@@ -31,6 +31,24 @@ static inline bool isComposite(const QocModel* m)
     return m->mGeometry && m->mGeometry->mID == kQocGeometryComposite;
 }
 
+// A pair without both models or without both geometries is reported (errors 14 and 10, both
+// fatal) rather than read through null pointers; true when the pair is whole.
+static bool validPair(const QocModelPair* p, const char* caller)
+{
+    char text[128];
+    if (!p->model1 || !p->model2) {
+        snprintf(text, sizeof text, " in %s.", caller);
+        QocError(gQocCoreErrorList, kQocErrorNum_InvalidPair, text);
+        return false;
+    }
+    if (!p->model1->mGeometry || !p->model2->mGeometry) {
+        snprintf(text, sizeof text, " (a model without geometry) in %s.", caller);
+        QocError(gQocCoreErrorList, kQocErrorNum_InvalidPtr_Geometry, text);
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Table
 
@@ -124,12 +142,17 @@ QocInteractions* QocInteractionTableGetInteractions(QocModelPair* p, QoBool* swa
     QoBool localSwap;
     if (!swap) swap = &localSwap;
     *swap = 0;
+    if (!validPair(p, "QocInteractionTableGetInteractions")) return &sNoInteractions;
     QocModel* m1 = p->model1;
     QocModel* m2 = p->model2;
-    if (!m1 || !m2 || !m1->mGeometry || !m2->mGeometry) return &sNoInteractions;
     const int t1 = m1->mGeometry->mID;
     const int t2 = m2->mGeometry->mID;
-    if (!inTable(t1) || !inTable(t2)) return &sNoInteractions;
+    if (!inTable(t1) || !inTable(t2)) {
+        char text[160];
+        snprintf(text, sizeof text, " Pair combination was (%d, %d).", t1, t2);
+        QocError(gQocCoreErrorList, QocErrorNum_FindInteractionUnknownGeom, text);
+        return &sNoInteractions;
+    }
     QocInteractionTableElement* e = element(t1, t2);
     *swap = e->swap;
     // Same-type pairs are ordered smaller bounding sphere first; equal radii keep the order,
@@ -173,9 +196,10 @@ QocLineSegIntersectListFn QocLineSegGetIntersectListFnPtr(int geoType)
 
 QoBool QocNearby(QocModelPair* p)
 {
+    if (!validPair(p, "QocNearby")) return 0;
     QocModel* m1 = p->model1;
     QocModel* m2 = p->model2;
-    if (!m1 || !m2 || !m1->mGeometry || !m2->mGeometry || !m1->mGlobalTM || !m2->mGlobalTM) return 0;
+    if (!m1->mGlobalTM || !m2->mGlobalTM) return 0;
     QoReal lo1[3], hi1[3], lo2[3], hi2[3];
     QocModelGetAABB(m1, lo1, hi1);
     QocModelGetAABB(m2, lo2, hi2);
