@@ -228,6 +228,28 @@ TEST_F(QocuRequestTableTest, FailingAllocationsLeaveTheTableAsItWas)
     EXPECT_EQ(p.request, elements + 1);
 }
 
+TEST_F(QocuRequestTableTest, AReplacedTableStaysReadableForItsPairs)
+{
+    QocRequest d = requestWith(4);
+    QocuRequestTableInit(2, &d);
+    QocRequest six = requestWith(6);
+    QocuRequestTableSetRequest(0, 1, &six);
+    QocuRequestTableEnable();
+    models[0]->mRequestID = 0;
+    models[1]->mRequestID = 1;
+    QocModelPair p;
+    QocModelPairReset(&p, models[0], models[1]);
+    QocHello(&p);
+
+    QocuRequestTable* replacement = QocuRequestTableInit(3, &d);
+    EXPECT_EQ(p.request->contactMaxCount, 6u); // read through the old array (ASan)
+    EXPECT_EQ(QocGetHelloCallbackData(), replacement);
+    QocModelPairReset(&p, models[0], models[1]);
+    QocHello(&p);
+    EXPECT_EQ(p.request, QocuRequestTableGetRequestPtr(0, 1));
+    EXPECT_EQ(p.request->contactMaxCount, 4u);
+}
+
 TEST_F(QocuRequestTableTest, TermClearsTheTableAndItsCallback)
 {
     QocRequest d = requestWith(4);
