@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>

@@ -11,6 +11,7 @@
 
 #include <math.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
