@@ -12,7 +12,9 @@
 #include <math.h>
 
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -97,4 +99,26 @@ TEST(CnvQhullHooks, EveryFailedAllocationGivesNullAndLeavesNothing)
         EXPECT_EQ(table.liveBlocks(), 0u) << "allocation " << k << " of " << needed << " failed";
         EXPECT_EQ(table.foreignDestroys(), 0) << k;
     }
+}
+
+// Every build has its own qhull context, so hulls can be built on several threads at once;
+// the hooks' record of the table's blocks is shared and locked.
+TEST(CnvQhullThreaded, HullsBuildOnTwoThreadsAtOnce)
+{
+    std::vector<std::array<double, 3>> points = spherePoints(200);
+    std::atomic<int> built(0);
+    auto work = [&]() {
+        for (int i = 0; i < 20; ++i) {
+            CnvPolyhedron* p = hullOf(points);
+            if (p && p->vertices.n == 200) {
+                ++built;
+            }
+            cnvFreeHull(p);
+        }
+    };
+    std::thread a(work);
+    std::thread b(work);
+    a.join();
+    b.join();
+    EXPECT_EQ(built.load(), 40);
 }
