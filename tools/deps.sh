@@ -1,6 +1,6 @@
 # Sourced by the set-up commands: installs the Debian packages the build needs
 # when they are missing (as root), or prints the apt-get line for others.
-brakan_packages="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev"
+brakan_packages="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libqhull-dev"
 
 brakan_install_deps() {
     local missing=""

@@ -4,6 +4,7 @@
 /// The collision layer.
 
 #include "Qo.h"
+#include "CnvPolyhedron.h"
 #include "QocComposite.h"
 #include "QocContact.h"
 #include "QocError.h"

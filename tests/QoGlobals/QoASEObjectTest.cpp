@@ -407,7 +407,7 @@ TEST_F(QoASEObjectTest, DirectoryEmptyNameAndReadErrorGiveNull)
         ASSERT_EQ(sWarnings.size(), 1u);
         EXPECT_NE(sWarnings[0].find("/proc/self/mem"), std::string::npos) << sWarnings[0];
         EXPECT_NE(sWarnings[0].find("read error"), std::string::npos) << sWarnings[0];
-        EXPECT_EQ(CountingMemoryTable::sLive, 0);
+        EXPECT_EQ(memory.liveBlocks(), 0u);
     }
     QoSetWarningHandler(old);
 
@@ -436,7 +436,7 @@ TEST_F(QoASEObjectTest, AFailedAllocationGivesNullWithAMessage)
     QoHandler old = QoSetWarningHandler(recordWarning);
     long failAt = 0;
     for (;; ++failAt) {
-        CountingMemoryTable memory(failAt);
+        CountingMemoryTable memory(failAt + 1);
         sWarnings.clear();
         QoASEObject* o = QoASEObjectLoad(path.c_str(), 1, 1, 1);
         if (o) {
@@ -444,7 +444,7 @@ TEST_F(QoASEObjectTest, AFailedAllocationGivesNullWithAMessage)
             EXPECT_TRUE(sWarnings.empty());
             break;
         }
-        EXPECT_EQ(CountingMemoryTable::sLive, 0) << failAt;
+        EXPECT_EQ(memory.liveBlocks(), 0u) << failAt;
         if (failAt < 2) {
             EXPECT_TRUE(sWarnings.empty()) << failAt;
             continue;

@@ -111,7 +111,7 @@ TEST(BkCollisionPairRequest, ARecordThatCannotBeMadeIsAFatalReport)
 {
     BkMessageCapture capture;
     {
-        CountingMemoryTable memory(0);
+        CountingMemoryTable memory(1);
         BkCollisionPairRequest r(5, false);
         ASSERT_EQ(capture.fatals.size(), 1u);
         EXPECT_EQ(capture.fatals[0].text, "BkCollisionPairRequest : out of memory\n");

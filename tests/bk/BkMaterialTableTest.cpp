@@ -579,7 +579,7 @@ TEST(BkMaterialTable, ContactMaterialLookupDoesNotAllocate)
         last = t.getContactMaterial(m[k % 3], m[(k / 3) % 3]);
     }
     EXPECT_NE(last, nullptr);
-    EXPECT_EQ(CountingMemoryTable::sRequests, 0);
+    EXPECT_EQ(memory.attempts(), 0);
 }
 
 TEST(BkMaterialTable, DumpOfThreeMaterials)
