@@ -8,6 +8,7 @@
 #include "Bk/BkConstraint.h"
 #include "QoMath.h"
 #include "QoMessage.h"
+#include "QoVectorKernel.h"
 #include "QodBody.h"
 #include "QodContact.h"
 #include "QodCoupled.h"
@@ -463,7 +464,7 @@ static void frameAroundAxis(QoVector3* frame, QoReal x, QoReal y, QoReal z) {
         QoReal l = sqrt(a[1] * a[1] + a[2] * a[2]);
         s[0] = 0.0, s[1] = -a[2] / l, s[2] = a[1] / l;
     }
-    QodCross3(frame[2], a, s);
+    QoCross3(frame[2], a, s);
 }
 
 // Stores a world-frame triple of axes into slot i, turned into the slot's centre-of-mass frame.
@@ -489,7 +490,7 @@ void QodConstraintBodySetAxis(QodBaseConstraint* c, int i, QoReal x, QoReal y, Q
 static void axesFrame(QoVector3* frame, const QoReal* p, const QoReal* s) {
     unitAxis(frame[0], p[0], p[1], p[2]);
     unitAxis(frame[1], s[0], s[1], s[2]);
-    QodCross3(frame[2], frame[0], frame[1]);
+    QoCross3(frame[2], frame[0], frame[1]);
 }
 
 void QodConstraintBodySetAxes(QodBaseConstraint* c, int i, QoReal px, QoReal py, QoReal pz, QoReal sx, QoReal sy,
@@ -506,7 +507,7 @@ void QodConstraintSetAxes(QodBaseConstraint* c, QoReal px, QoReal py, QoReal pz,
         QoVector3 p, s;
         unitAxis(p, px, py, pz);
         unitAxis(s, sx, sy, sz);
-        ((QodUniversal*)c)->bclUniversal.axis1_dot_axis2 = QodDot3(p, s);
+        ((QodUniversal*)c)->bclUniversal.axis1_dot_axis2 = QoDot3(p, s);
     }
 }
 

@@ -4,11 +4,11 @@
 #include <string.h>
 
 #include "QoMath.h"
+#include "QoVectorKernel.h"
 #include "QodBody.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
-#include "QodcQuaternion.h"
 
 namespace {
 
@@ -86,11 +86,11 @@ void QodRPROJointReset(QodBaseConstraint* c)
     }
     QodcRPROJoint& j = rpro(c);
     for (int i = 0; i < 2; ++i) {
-        QodcQuatIdentity(j.q[i]);
+        QoQuatIdentity(j.q[i]);
         j.use_q[i] = 0;
     }
     QodZero3(j.v_rel);
-    QodcQuatIdentity(j.q_rel);
+    QoQuatIdentity(j.q_rel);
     QodZero3(j.omega);
     j.linearPlastic = j.angularPlastic = 0;
     BaseConstraintReset(c);
@@ -110,7 +110,7 @@ void QodRPROJointUpdateKinematic(QodBaseConstraint* c, QoReal h)
 {
     QodcRPROJoint& j = rpro(c);
     QodcConstraintHeader& head = c->bclH;
-    if (QodDot3(j.v_rel, j.v_rel) > 1e-7) {
+    if (QoDot3(j.v_rel, j.v_rel) > 1e-7) {
         QoMatrix4 W1;
         if (head.r[1]) {
             QoMatrix4TMCompound(W1, head.ref[1], head.r[1]);
@@ -129,11 +129,11 @@ void QodRPROJointUpdateKinematic(QodBaseConstraint* c, QoReal h)
             head.ref[0][3][k] += h * g[k];
         }
     }
-    if (QodDot3(j.omega, j.omega) > 1e-7) {
+    if (QoDot3(j.omega, j.omega) > 1e-7) {
         QoVector4 R;
-        QodcQuatIdentity(R);
+        QoQuatIdentity(R);
         QoQuaternionFiniteRotation(R, j.omega, -h);
-        QodcQuatMultiply(j.q_rel, R, j.q_rel);
+        QoQuatMultiply(j.q_rel, R, j.q_rel);
     }
 }
 
@@ -162,11 +162,11 @@ void QodRPROJointSetRelativeQuaternionFromBodies(QodBaseConstraint* J)
         if (J->head.body[i]) {
             QodBodyGetQuaternion(J->head.body[i], qb[i]);
         } else {
-            QodcQuatIdentity(qb[i]);
+            QoQuatIdentity(qb[i]);
         }
     }
     QoVector4 q;
-    QodcRelativeOrientation(q, j.q[0], j.q[1], qb[0], qb[1]);
+    QoQuatRelativeOrientation(q, j.q[0], j.q[1], qb[0], qb[1]);
     QodRPROJointSetRelativeQuaternion(J, q);
 }
 

@@ -3,6 +3,7 @@
 #include <float.h>
 #include <math.h>
 
+#include "QoVectorKernel.h"
 #include "QodBody.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
@@ -156,7 +157,7 @@ void setPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
 void setAxisRow(QodBaseConstraint* c, int row, QoReal x, QoReal y, QoReal z)
 {
     QoReal a[3] = {x, y, z};
-    const QoReal l2 = QodDot3(a, a);
+    const QoReal l2 = QoDot3(a, a);
     if (l2 > 0.0) {
         const QoReal inv = 1.0 / sqrt(l2);
         a[0] *= inv, a[1] *= inv, a[2] *= inv;
@@ -166,7 +167,7 @@ void setAxisRow(QodBaseConstraint* c, int row, QoReal x, QoReal y, QoReal z)
     for (int i = 0; i < 2; ++i) {
         QoVector4* ref = c->bclH.ref[i];
         QodConvertCOMVector(nullptr, a, c->head.body[i], ref[row]);
-        QodCross3(ref[2], ref[0], ref[1]);
+        QoCross3(ref[2], ref[0], ref[1]);
     }
 }
 
@@ -189,10 +190,10 @@ QoReal relativeSpinAbout(const QoReal* w0, const QoReal* w1, const QoReal* axis)
 {
     QoReal r = 0.0;
     if (w1) {
-        r += QodDot3(w1, axis);
+        r += QoDot3(w1, axis);
     }
     if (w0) {
-        r -= QodDot3(w0, axis);
+        r -= QoDot3(w0, axis);
     }
     return r;
 }
@@ -227,7 +228,7 @@ QoReal travelRate(const QodBaseConstraint* c)
         // The chassis attachment point's velocity: p + w x r.
         QoReal r[3], wxr[3];
         QodRotateRow3(r, c->bclH.ref[0][3], chassis->tm);
-        QodCross3(wxr, chassis->velrot, r);
+        QoCross3(wxr, chassis->velrot, r);
         for (int k = 0; k < 3; ++k) {
             v[k] = chassis->vel[k] + wxr[k];
         }
@@ -237,7 +238,7 @@ QoReal travelRate(const QodBaseConstraint* c)
             v[k] -= wheel->vel[k];
         }
     }
-    return QodDot3(s, v);
+    return QoDot3(s, v);
 }
 
 QoReal stiffnessOf(QoReal compliance) { return compliance == 0.0 ? DBL_MAX : 1.0 / compliance; }
