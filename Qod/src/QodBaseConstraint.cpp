@@ -13,16 +13,14 @@
 #include "QodContact.h"
 #include "QodCoupled.h"
 #include "QodJoints.h"
+#include "QodKindTable.h"
 #include "QodRPROJoint.h"
 #include "QodUserConstraint.h"
 #include "QodVectorOps.h"
 #include "QodWheels.h"
 #include "QodWorld.h"
-#include "QodcContactBuilder.h"
-#include "QodcCouplingBuilders.h"
 #include "QodcJointBuilders.h"
 #include "QodcLimit.h"
-#include "QodcWinchBuilders.h"
 
 // --- pool element size ----------------------------------------------------------------
 
@@ -57,20 +55,6 @@ QOD_CONSTRAINT_KIND_RECORDS(QOD_FITS)
 int getQodConstraintUnionSize() { return (int)kConstraintUnionSize; }
 // Constant-initialised, so that pools made by other static initialisers already see it.
 const int QodConstraintUnionSize = (int)kConstraintUnionSize;
-
-// --- builders of the kinds ------------------------------------------------------------
-
-// The kind's own row builder by kind id; null where unlocking leaves the builder unchanged
-// (sum of distances, differential, coupled distance and user kinds).
-static const QodcAddConstraintFn kKindBuilders[QodcJointTypeCount] = {
-    QodcAddBSJoint,       QodcAddHinge,           QodcAddPrismatic,   QodcAddCarWheel2,
-    QodcAddWheelConstraint, QodcAddContact,       QodcAddFixedPath,   QodcAddRPROJoint,
-    QodcAddUniversal,     QodcAddHomokinetic,     QodcAddLinear1,     QodcAddLinear2,
-    QodcAddLinear3,       QodcAddAngular3,        QodcAddSpring,      QodcAddConeLimit,
-    QodcAddGearRatio,     QodcAddContactGear,     QodcAddScrewJoint,  QodcAddWinchJoint,
-    QodcAddDoubleWinchJoint, nullptr,             QodcAddCylindrical, QodcAddDistance,
-    QodcAddDoubleHinge,   nullptr,                nullptr,            QodcAddA1P3Joint,
-    QodcAddA2P3Joint,     QodcAddMotorJoint,      nullptr,            QodcAddGenericConstraint};
 
 // --- creation and destruction ---------------------------------------------------------
 
@@ -177,8 +161,8 @@ void QodConstraintResetDynamics(QodBaseConstraint* c) {
 }
 
 void QodConstraintDestroyKindData(QodBaseConstraint* c) {
-    if (c->bclH.tag == QodcCONTACT) QodContactDestroyParams(c);
-    if (c->bclH.tag == QodcCARWHEEL2 || c->bclH.tag == QodcWHEELCONSTRAINT) QodWheelReleaseWheelBody(c);
+    const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
+    if (d && d->releaseFields) d->releaseFields(c);
 }
 
 void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool) {
@@ -609,10 +593,8 @@ static const char* ownerName(const QodBaseConstraint* c) {
 }
 
 int QodConstraintIsLockableConstraint(const QodBaseConstraint* c) {
-    int tag = c->bclH.tag;
-    bool lockableKind = (tag >= 0 && tag <= 20) || tag == 22 || tag == 23 || tag == 24 || tag == 27 || tag == 28 ||
-                        tag == 29;
-    return lockableKind && c->bclH.max_rows > 5 ? 1 : 0;
+    const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
+    return d && d->lockable && c->bclH.max_rows > 5 ? 1 : 0;
 }
 
 QoBool QodConstraintLockConstraint(QodBaseConstraint* c) {
@@ -630,8 +612,9 @@ void QodConstraintUnlockConstraint(QodBaseConstraint* c) {
     if (!QodConstraintIsLockedConstraint(c)) return;
     if (!QodConstraintIsLockableConstraint(c))
         QoWarning(0, "QodConstraintUnlockConstraint: '%s' constraint is not lockable.\n", ownerName(c));
-    int tag = c->bclH.tag;
-    if (tag >= 0 && tag < QodcJointTypeCount && kKindBuilders[tag]) c->head.bclFunction = kKindBuilders[tag];
+    // A lockable kind's own rows come back; a kind that cannot be locked keeps what it has.
+    const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
+    if (d && d->lockable && d->builder) c->head.bclFunction = d->builder;
 }
 
 // --- kinematic update -----------------------------------------------------------------

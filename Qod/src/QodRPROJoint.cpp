@@ -6,6 +6,7 @@
 #include "QoMath.h"
 #include "QoVectorKernel.h"
 #include "QodBody.h"
+#include "QodKindTable.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
@@ -51,39 +52,12 @@ void copyBounds(const double* bounds, int first, QoReal s[3])
 
 // --- relative position and orientation joint -------------------------------------------
 
-QodBaseConstraint* QodRPROCreateInPool(QoPool* pool)
-{
-    QodBaseConstraint* c = BaseConstraintCreateInPool(pool);
-    if (!c) {
-        return nullptr;
-    }
-    c->bclH.tag = QodcRPROJOINT;
-    c->bclH.max_rows = 12;
-    c->bclH.n_bodies = 2;
-    c->head.iNumLimits = 0;
-    c->head.bclFunction = QodcAddRPROJoint;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.set1BodyFunc = QodRPROConstraintSetBody;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    c->head.updateKinematicFunction = QodRPROJointUpdateKinematic;
-    QodRPROJointReset(c);
-    return c;
-}
+QodBaseConstraint* QodRPROCreateInPool(QoPool* pool) { return QodKindCreateInPool(pool, QodcRPROJOINT); }
+QodBaseConstraint* QodRPROJointCreate(QodWorld* w) { return QodKindCreate(w, QodcRPROJOINT); }
+void QodRPROJointReset(QodBaseConstraint* c) { QodKindReset(c, QodcRPROJOINT); }
 
-QodBaseConstraint* QodRPROJointCreate(QodWorld* w)
+void QodRPROJointResetFields(QodBaseConstraint* c)
 {
-    QodBaseConstraint* c = QodRPROCreateInPool(&w->constraintPool);
-    if (c) {
-        QodWorldInsertConstraint(w, c);
-    }
-    return c;
-}
-
-void QodRPROJointReset(QodBaseConstraint* c)
-{
-    if (QodConstraintIsEnabled(c)) {
-        QodConstraintDisable(c);
-    }
     QodcRPROJoint& j = rpro(c);
     for (int i = 0; i < 2; ++i) {
         QoQuatIdentity(j.q[i]);
@@ -93,7 +67,6 @@ void QodRPROJointReset(QodBaseConstraint* c)
     QoQuatIdentity(j.q_rel);
     QodZero3(j.omega);
     j.linearPlastic = j.angularPlastic = 0;
-    BaseConstraintReset(c);
 }
 
 void QodRPROConstraintSetBody(QodBaseConstraint* c, QodBody* b, int i)
@@ -218,31 +191,13 @@ QoBool QodRPROJointGetPlasticDeformationEnable(const QodBaseConstraint* J)
 
 // --- fixed path -------------------------------------------------------------------------
 
-QodBaseConstraint* QodFixedPathCreate(QodWorld* w)
-{
-    QodBaseConstraint* c = BaseConstraintCreate(w);
-    if (!c) {
-        return nullptr;
-    }
-    c->bclH.tag = QodcFIXEDPATH;
-    c->bclH.max_rows = 9;
-    c->bclH.n_bodies = 2;
-    c->head.iNumLimits = 0;
-    c->head.bclFunction = QodcAddFixedPath;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    QodFixedPathReset(c);
-    return c;
-}
+QodBaseConstraint* QodFixedPathCreate(QodWorld* w) { return QodKindCreate(w, QodcFIXEDPATH); }
+void QodFixedPathReset(QodBaseConstraint* c) { QodKindReset(c, QodcFIXEDPATH); }
 
-void QodFixedPathReset(QodBaseConstraint* c)
+void QodFixedPathResetFields(QodBaseConstraint* c)
 {
-    if (QodConstraintIsEnabled(c)) {
-        QodConstraintDisable(c);
-    }
     QodZero3(path(c).vel1);
     QodZero3(path(c).vel2);
-    BaseConstraintReset(c);
 }
 
 void QodFixedPathSetVelocity(QodBaseConstraint* J, unsigned bodyindex, QoReal dx, QoReal dy, QoReal dz)
