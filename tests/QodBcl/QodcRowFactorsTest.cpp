@@ -325,7 +325,6 @@ TEST(QodcRowFactors, AnglesUnwrapAgainstThePreviousValue)
         const QoReal x[3] = {cos(k.angle), sin(k.angle), 0.0};
         EXPECT_NEAR(QodcUpdateRotationalPosition(k.previous, x, u, v), k.expected, 1e-12) << k.previous;
     }
-    EXPECT_NEAR(2.0 * M_PI - 3.1, 3.183, 1e-3);
 }
 
 TEST(QodcRowFactors, MeasuredVelocitiesAreTheRatesOfTheCoordinates)
