@@ -25,6 +25,7 @@
 // --- pool element size ----------------------------------------------------------------
 
 // Every kind's record, in kind-id order. The pool element size is the largest of them.
+// clang-format off
 #define QOD_CONSTRAINT_KIND_RECORDS(X)                                                                        \
     X(QodBSJoint) X(QodHinge) X(QodPrismatic) X(QodCarWheel2) X(QodWheelConstraint) X(QodContact)             \
     X(QodFixedPath) X(QodRPROJoint) X(QodUniversal) X(QodHomokinetic) X(QodLinear1) X(QodLinear2)             \
@@ -32,6 +33,7 @@
     X(QodScrewJoint) X(QodWinchJoint) X(QodDoubleWinchJoint) X(QodSumDistance) X(QodCylindrical)              \
     X(QodDistance) X(QodDoubleHinge) X(QodDifferentialJoint) X(QodCoupledDistance) X(QodA1P3Joint)            \
     X(QodA2P3Joint) X(QodMotorJoint) X(QodUserConstraint) X(QodGenericConstraint)
+// clang-format on
 
 #define QOD_SIZE_OF(T) sizeof(T),
 #define QOD_COUNT_ONE(T) +1
