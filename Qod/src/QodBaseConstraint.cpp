@@ -180,7 +180,7 @@ void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool) {
 void QodConstraintDestroy(QodBaseConstraint* c) {
     // A returned record's first bytes carry the pool's free list, so its world is read
     // only while the record is live.
-    if (c->bclH.tag == -1) return;
+    if (!c || c->bclH.tag == -1) return;
     QodWorld* w = c->head.world;
     if (!w) return;
     --w->nConstraints;

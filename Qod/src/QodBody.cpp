@@ -48,6 +48,7 @@ QodBody* QodBodyCreateInPool(QoPool* pool) {
 }
 
 QodBody* QodBodyCreate(QodWorld* w) {
+    if (!w) return nullptr;
     QodBody* b = QodBodyCreateInPool(&w->bodyPool);
     if (b) QodWorldInsertBody(w, b);
     return b;
@@ -95,6 +96,7 @@ void QodBodyDestroyInPool(QodBody* b, QoPool* pool) {
 }
 
 void QodBodyDestroy(QodBody* b) {
+    if (!b) return;
     // Only a body in a world knows its pool; any other is left to its creator.
     QodWorld* w = b->world;
     if (!w) return;

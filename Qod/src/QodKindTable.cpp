@@ -220,6 +220,9 @@ QodBaseConstraint* QodKindCreateInPool(QoPool* pool, int tag)
 
 QodBaseConstraint* QodKindCreate(QodWorld* w, int tag)
 {
+    if (!w) {
+        return nullptr;
+    }
     QodBaseConstraint* c = QodKindCreateInPool(&w->constraintPool, tag);
     if (c) {
         QodWorldInsertConstraint(w, c);
