@@ -59,6 +59,23 @@ inline void QoQuatIdentity(QoReal* r)
     r[1] = r[2] = r[3] = 0.0;
 }
 
+/// The rotation rows (the images of the x, y and z axes) of q divided by |q|², into the first
+/// three columns of rows 0 to 2 of m: a q of any non-zero length gives a rotation.
+inline void QoQuatToRotationRows(QoReal (*m)[4], const QoReal* q)
+{
+    const QoReal w = q[0], x = q[1], y = q[2], z = q[3];
+    const QoReal inv = 1.0 / (w * w + x * x + y * y + z * z);
+    m[0][0] = (w * w + x * x - y * y - z * z) * inv;
+    m[0][1] = 2.0 * (x * y + w * z) * inv;
+    m[0][2] = 2.0 * (x * z - w * y) * inv;
+    m[1][0] = 2.0 * (x * y - w * z) * inv;
+    m[1][1] = (w * w - x * x + y * y - z * z) * inv;
+    m[1][2] = 2.0 * (y * z + w * x) * inv;
+    m[2][0] = 2.0 * (x * z + w * y) * inv;
+    m[2][1] = 2.0 * (y * z - w * x) * inv;
+    m[2][2] = (w * w - x * x - y * y + z * z) * inv;
+}
+
 /// rel = conj(qb1 qa1) qb0 qa0: the orientation of attachment frame 0 seen from attachment
 /// frame 1, with qak the attachment orientations relative to their bodies and qbk the
 /// bodies' orientations (null for an empty slot, taken as the identity). rel may alias

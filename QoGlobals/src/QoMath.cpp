@@ -21,23 +21,6 @@ inline QoReal normalize3(QoReal* v)
     return n;
 }
 
-// Rotation rows of the quaternion q divided by |q|², so that a non-unit q still gives a
-// rotation: rows are the images of the x, y and z axes.
-void rotationFromQuaternion(QoReal (*m)[4], const QoReal* q)
-{
-    const QoReal w = q[0], x = q[1], y = q[2], z = q[3];
-    const QoReal inv = 1.0 / (w * w + x * x + y * y + z * z);
-    m[0][0] = (w * w + x * x - y * y - z * z) * inv;
-    m[0][1] = 2.0 * (x * y + w * z) * inv;
-    m[0][2] = 2.0 * (x * z - w * y) * inv;
-    m[1][0] = 2.0 * (x * y - w * z) * inv;
-    m[1][1] = (w * w - x * x + y * y - z * z) * inv;
-    m[1][2] = 2.0 * (y * z + w * x) * inv;
-    m[2][0] = 2.0 * (x * z + w * y) * inv;
-    m[2][1] = 2.0 * (y * z - w * x) * inv;
-    m[2][2] = (w * w - x * x - y * y + z * z) * inv;
-}
-
 // 3 by 3 product of the rotation blocks, r = a·b or a·bᵀ; r may alias a or b.
 void rotationProduct(QoReal (*r)[4], const QoReal (*a)[4], const QoReal (*b)[4], bool transposeB)
 {
@@ -583,7 +566,7 @@ void QoMatrix4TMUpdateFromVelocities(QoMatrix4 aTransformReturn, QoReal aEpsilon
     }
     QoQuaternionFiniteRotation(q, aAngularVelocity, aTimeStep);
     const QoReal t[3] = {aTransform[3][0], aTransform[3][1], aTransform[3][2]};
-    rotationFromQuaternion(aTransformReturn, q);
+    QoQuatToRotationRows(aTransformReturn, q);
     for (int j = 0; j < 3; ++j) {
         aTransformReturn[3][j] = t[j] + aVelocity[j] * aTimeStep;
     }

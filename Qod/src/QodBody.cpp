@@ -189,26 +189,15 @@ void QodBodySetQuaternion(QodBody* b, QoReal qw, QoReal qx, QoReal qy, QoReal qz
         // No direction can be read from a (near) zero quaternion: take the identity.
         qw = 1.0;
         qx = qy = qz = 0.0;
-        l2 = 1.0;
     } else if (fabs(l2 - 1.0) >= 1e-7) {
         QoReal inv = 1.0 / sqrt(l2);
         qw *= inv;
         qx *= inv;
         qy *= inv;
         qz *= inv;
-        l2 = qw * qw + qx * qx + qy * qy + qz * qz;
     }
-    QoReal s = 1.0 / l2;
-    QoVector4* m = b->bodyTM;
-    m[0][0] = (qw * qw + qx * qx - qy * qy - qz * qz) * s;
-    m[0][1] = 2.0 * (qx * qy + qw * qz) * s;
-    m[0][2] = 2.0 * (qx * qz - qw * qy) * s;
-    m[1][0] = 2.0 * (qx * qy - qw * qz) * s;
-    m[1][1] = (qw * qw - qx * qx + qy * qy - qz * qz) * s;
-    m[1][2] = 2.0 * (qy * qz + qw * qx) * s;
-    m[2][0] = 2.0 * (qx * qz + qw * qy) * s;
-    m[2][1] = 2.0 * (qy * qz - qw * qx) * s;
-    m[2][2] = (qw * qw - qx * qx - qy * qy + qz * qz) * s;
+    const QoReal q[4] = {qw, qx, qy, qz};
+    QoQuatToRotationRows(b->bodyTM, q);
     UpdateCOMTransform(b);
 }
 
