@@ -49,7 +49,8 @@ struct QodKindDesc {
     }
     constexpr QodKindDesc notLockable() const { return with(&QodKindDesc::lockable, false); }
     constexpr QodKindDesc withBodies(int n) const { return with(&QodKindDesc::bodies, n); }
-    /// counted of the records limits[0 .. records-1] count as the kind's limits.
+    /// The kind holds `records` limit records laid out as layout[0 .. records-1]; the first
+    /// `counted` of them are the limits it counts.
     constexpr QodKindDesc withLimits(int counted, int records, const QodLimitDesc* layout) const
     {
         return with(&QodKindDesc::countedLimits, counted)
