@@ -261,7 +261,8 @@ void BM_QocMovingBoxBox(benchmark::State& state)
     const double dt = 1.0;
     QoReal T;
     const auto run = [&] {
-        for (Case& c : cases) benchmark::DoNotOptimize(MovingBoxBoxIntersect(half, c.tm0, c.v0, half, c.tm1, c.v1, dt, &T, nullptr));
+        for (Case& c : cases)
+            benchmark::DoNotOptimize(MovingBoxBoxIntersect(half, c.tm0, c.v0, half, c.tm1, c.v1, dt, &T, nullptr));
     };
 #ifdef BRAKAN_BENCH_BULLET
     btBoxShape a(btVector3(0.5, 0.5, 0.5)), b(btVector3(0.5, 0.5, 0.5));
@@ -324,7 +325,8 @@ struct Grid {
                     QocUserTriangleInit(&tri);
                     for (int q = 0; q < 3; ++q) tri.vertices[q] = &vertices[3 * corners[t][q]];
                     const QoReal *a = tri.vertices[0], *b = tri.vertices[1], *d = tri.vertices[2];
-                    const QoReal e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+                    const QoReal e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+                                 e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
                     QoReal* nrm = &normals[3 * k];
                     nrm[0] = e1[1] * e2[2] - e1[2] * e2[1];
                     nrm[1] = e1[2] * e2[0] - e1[0] * e2[2];

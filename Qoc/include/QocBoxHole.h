@@ -48,8 +48,7 @@ QoI16 QocBoxHoleRegisterType();
 
 void QocBoxHoleDestroy(QocGeometryID g);
 void QocBoxHoleUpdateAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[6]);
-void QocBoxHoleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
-                       QoReal bounds[6]);
+void QocBoxHoleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6]);
 void QocBoxHoleGetXYAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4]);
 void QocBoxHoleGetXYAABB(QocGeometryID g, const lsTransform& tm, QoReal bounds[4]);
 void QocBoxHoleGetBSphere(QocGeometryID g, QoReal centre[3], QoReal* radius);

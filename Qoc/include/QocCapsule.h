@@ -53,8 +53,7 @@ void QocCapsuleDestroy(QocGeometryID g);
 /// The world bounds: on world axis i, T ± (mR·√(1 − z_i²) + |z_i|·(mRz + mR)), a bound that is
 /// at least the exact mR + |z_i|·mRz.
 void QocCapsuleUpdateAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[6]);
-void QocCapsuleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
-                       QoReal bounds[6]);
+void QocCapsuleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6]);
 void QocCapsuleGetXYAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4]);
 /// Centre (0, 0, 0), radius mR + mRz.
 void QocCapsuleGetBSphere(QocGeometryID g, QoReal centre[3], QoReal* radius);

@@ -74,8 +74,8 @@ int IxTriangleListLineSegment(QocModelID m, QoReal start[3], QoReal end[3], QocL
                               Bk::BkLineSegIntersectSub* filter);
 /// The segment against one user triangle given in the model's local frame; sets the result's
 /// index to the triangle's, and on a hit its position, normal and distance; 1 on a hit.
-int IxModelTriangleLineSegment(QocModelID m, const QoReal start[3], const QoReal end[3], const QocUserTriangle* triangle,
-                               QocLineSegIntersectResult* result);
+int IxModelTriangleLineSegment(QocModelID m, const QoReal start[3], const QoReal end[3],
+                               const QocUserTriangle* triangle, QocLineSegIntersectResult* result);
 /// The segment against triangle `index` of the buffer of the list the model holds; 0 when the
 /// index lies outside the first min(triangleCount, triangleMaxCount) triangles.
 int IxTriangleListTriangleLineSegment(QocModelID m, const QoReal start[3], const QoReal end[3], int index,

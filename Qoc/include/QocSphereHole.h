@@ -36,7 +36,8 @@ QoI16 QocSphereHoleRegisterType();
 void QocSphereHoleDestroy(QocGeometryID g);
 /// The world bounds: the centre ± mRadius on every axis.
 void QocSphereHoleUpdateAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[6]);
-void QocSphereHoleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6]);
+void QocSphereHoleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
+                          QoReal bounds[6]);
 void QocSphereHoleGetXYAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4]);
 /// Centre (0, 0, 0), radius mRadius.
 void QocSphereHoleGetBSphere(QocGeometryID g, QoReal centre[3], QoReal* radius);

@@ -46,20 +46,20 @@ union QocTriangleListElement {
 };
 
 struct QocTriangleList {
-    QocGeometry m_g;                                     ///< header: type id 5, skin
-    QoReal mR[3];                                        ///< half extents of the bounding box
-    QoReal mBBLow[3];                                    ///< minimum corner of the box, local frame
-    QoReal mBBHi[3];                                     ///< maximum corner of the box, local frame
-    QoReal mRadius;                                      ///< bounding-sphere radius, the length of mR
-    QoReal mGridSize;                                    ///< step length of ray queries; 0: follows from the box
-    QocUserTriangle* triangleList;                       ///< buffer the generators fill; not owned
-    int triangleCount;                                   ///< triangles written by the last generator call
-    int triangleMaxCount;                                ///< capacity of the buffer
-    int cacheIndex;                                      ///< -1 after creation; kept by shallow copies
-    void* userData;                                      ///< the caller's data, copied into scratch lists
-    QocTriangleListElement element;                      ///< tag -1 after creation; copied into scratch lists
-    QocTriangleListFn triangleListGenerator;             ///< near-sphere generator
-    QocTriangleListAABBFn triangleListAABBGenerator;     ///< box generator
+    QocGeometry m_g;                                       ///< header: type id 5, skin
+    QoReal mR[3];                                          ///< half extents of the bounding box
+    QoReal mBBLow[3];                                      ///< minimum corner of the box, local frame
+    QoReal mBBHi[3];                                       ///< maximum corner of the box, local frame
+    QoReal mRadius;                                        ///< bounding-sphere radius, the length of mR
+    QoReal mGridSize;                                      ///< step length of ray queries; 0: follows from the box
+    QocUserTriangle* triangleList;                         ///< buffer the generators fill; not owned
+    int triangleCount;                                     ///< triangles written by the last generator call
+    int triangleMaxCount;                                  ///< capacity of the buffer
+    int cacheIndex;                                        ///< -1 after creation; kept by shallow copies
+    void* userData;                                        ///< the caller's data, copied into scratch lists
+    QocTriangleListElement element;                        ///< tag -1 after creation; copied into scratch lists
+    QocTriangleListFn triangleListGenerator;               ///< near-sphere generator
+    QocTriangleListAABBFn triangleListAABBGenerator;       ///< box generator
     QocTriangleListLineSegFn triangleListLineSegGenerator; ///< segment generator
     QocTriangleListGetTriByIndexFn triangleListByIndexGenerator; ///< by-index generator
 };

@@ -21,8 +21,10 @@ int IxTriangleLineSegment(const lsVec3& A, const lsVec3& B, const lsVec3& C, con
     // component, where the triangle's projection is least degenerate.
     const lsVec3 n = normalTri.abs();
     int drop;
-    if (n[0] > n[1]) drop = n[0] > n[2] ? 0 : 2;
-    else drop = n[1] > n[2] ? 1 : 2;
+    if (n[0] > n[1])
+        drop = n[0] > n[2] ? 0 : 2;
+    else
+        drop = n[1] > n[2] ? 1 : 2;
     const int u = drop == 0 ? 1 : 0, v = drop == 2 ? 1 : 2;
     const lsVec3 b = B - A, c = C - A, q = X - A;
     const lsReal det = b[u] * c[v] - b[v] * c[u];

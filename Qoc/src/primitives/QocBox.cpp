@@ -36,9 +36,9 @@ QoI16 QocBoxGetTypeId() { return gQocBoxTypeId; }
 
 QoI16 QocBoxRegisterType()
 {
-    gQocBoxTypeId = QocGeometryRegisterType(kQocGeometryBox, gQocBoxTypeName, QocBoxDestroy, QocBoxGetAABB,
-                                            QocBoxGetXYAABB, QocBoxGetBSphere, QocBoxMaximumPoint,
-                                            QocBoxGetMassProperties, QocBoxGetPointInVolume);
+    gQocBoxTypeId =
+        QocGeometryRegisterType(kQocGeometryBox, gQocBoxTypeName, QocBoxDestroy, QocBoxGetAABB, QocBoxGetXYAABB,
+                                QocBoxGetBSphere, QocBoxMaximumPoint, QocBoxGetMassProperties, QocBoxGetPointInVolume);
     return gQocBoxTypeId;
 }
 
@@ -59,10 +59,7 @@ void QocBoxGetXYAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4])
     qocprim::xyAabbFromUpdate<QocBoxUpdateAABB>(g, tm, bounds);
 }
 
-void QocBoxGetXYAABB(QocGeometryID g, const lsTransform& tm, QoReal bounds[4])
-{
-    QocBoxGetXYAABB(g, tm.m, bounds);
-}
+void QocBoxGetXYAABB(QocGeometryID g, const lsTransform& tm, QoReal bounds[4]) { QocBoxGetXYAABB(g, tm.m, bounds); }
 
 void QocBoxGetBSphere(QocGeometryID g, QoReal centre[3], QoReal* radius)
 {

@@ -43,9 +43,9 @@ QoI16 QocBoxHoleGetTypeId() { return gQocBoxHoleTypeId; }
 
 QoI16 QocBoxHoleRegisterType()
 {
-    gQocBoxHoleTypeId = QocGeometryRegisterType(kQocGeometryBoxHole, gQocBoxHoleTypeName, QocBoxHoleDestroy, QocBoxHoleGetAABB,
-                                            QocBoxHoleGetXYAABB, QocBoxHoleGetBSphere, QocBoxHoleMaximumPoint,
-                                            QocBoxHoleGetMassProperties, QocBoxHoleGetPointInVolume);
+    gQocBoxHoleTypeId = QocGeometryRegisterType(
+        kQocGeometryBoxHole, gQocBoxHoleTypeName, QocBoxHoleDestroy, QocBoxHoleGetAABB, QocBoxHoleGetXYAABB,
+        QocBoxHoleGetBSphere, QocBoxHoleMaximumPoint, QocBoxHoleGetMassProperties, QocBoxHoleGetPointInVolume);
     return gQocBoxHoleTypeId;
 }
 

@@ -52,10 +52,9 @@ QoI16 QocCapsuleGetTypeId() { return gQocCapsuleTypeId; }
 
 QoI16 QocCapsuleRegisterType()
 {
-    gQocCapsuleTypeId = QocGeometryRegisterType(kQocGeometryCapsule, gQocCapsuleTypeName, QocCapsuleDestroy,
-                                                QocCapsuleGetAABB, QocCapsuleGetXYAABB, QocCapsuleGetBSphere,
-                                                QocCapsuleMaximumPoint, QocCapsuleGetMassProperties,
-                                                QocCapsuleGetPointInVolume);
+    gQocCapsuleTypeId = QocGeometryRegisterType(
+        kQocGeometryCapsule, gQocCapsuleTypeName, QocCapsuleDestroy, QocCapsuleGetAABB, QocCapsuleGetXYAABB,
+        QocCapsuleGetBSphere, QocCapsuleMaximumPoint, QocCapsuleGetMassProperties, QocCapsuleGetPointInVolume);
     return gQocCapsuleTypeId;
 }
 
@@ -66,8 +65,7 @@ void QocCapsuleUpdateAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[6])
     qocprim::cylinderUpdateAABB(tm, cap(g)->mR, cap(g)->mRz + cap(g)->mR, bounds);
 }
 
-void QocCapsuleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
-                       QoReal bounds[6])
+void QocCapsuleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6])
 {
     qocprim::aabbFromUpdate<QocCapsuleUpdateAABB>(g, tm, minCorner, maxCorner, bounds);
 }

@@ -15,7 +15,10 @@ QocGeometryID QocConeCreate(QoReal length, QoReal lowerRadius, QoReal upperRadiu
     return g;
 }
 
-QocGeometryID QocConeCreatePointed(QoReal length, QoReal lowerRadius) { return QocConeCreate(length, lowerRadius, 0.0); }
+QocGeometryID QocConeCreatePointed(QoReal length, QoReal lowerRadius)
+{
+    return QocConeCreate(length, lowerRadius, 0.0);
+}
 
 void QocConeSetGeometricalParameters(QocGeometryID g, QoReal length, QoReal lowerRadius, QoReal upperRadius)
 {

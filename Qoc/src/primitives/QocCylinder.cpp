@@ -51,17 +51,19 @@ void QocCylinderMaximumPointLocal(QocGeometryID g, const QoReal direction[3], Qo
     qocprim::roundSupportLocal(cyl(g)->mR, cyl(g)->mRz, direction, lsVec3(direction[0], direction[1], 0.0), point);
 }
 
-void QocCylinderSetMaxEdgeCosForEdgeContact(QocGeometryID g, QoReal cosine) { cyl(g)->mMaxEdgeCosForEdgeContact = cosine; }
+void QocCylinderSetMaxEdgeCosForEdgeContact(QocGeometryID g, QoReal cosine)
+{
+    cyl(g)->mMaxEdgeCosForEdgeContact = cosine;
+}
 QoReal QocCylinderGetMaxEdgeCosForEdgeContact(QocGeometryID g) { return cyl(g)->mMaxEdgeCosForEdgeContact; }
 
 QoI16 QocCylinderGetTypeId() { return gQocCylinderTypeId; }
 
 QoI16 QocCylinderRegisterType()
 {
-    gQocCylinderTypeId = QocGeometryRegisterType(kQocGeometryCylinder, gQocCylinderTypeName, QocCylinderDestroy,
-                                                 QocCylinderGetAABB, QocCylinderGetXYAABB, QocCylinderGetBSphere,
-                                                 QocCylinderMaximumPoint, QocCylinderGetMassProperties,
-                                                 QocCylinderGetPointInVolume);
+    gQocCylinderTypeId = QocGeometryRegisterType(
+        kQocGeometryCylinder, gQocCylinderTypeName, QocCylinderDestroy, QocCylinderGetAABB, QocCylinderGetXYAABB,
+        QocCylinderGetBSphere, QocCylinderMaximumPoint, QocCylinderGetMassProperties, QocCylinderGetPointInVolume);
     return gQocCylinderTypeId;
 }
 
@@ -72,8 +74,7 @@ void QocCylinderUpdateAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[6]
     qocprim::cylinderUpdateAABB(tm, cyl(g)->mR, cyl(g)->mRz, bounds);
 }
 
-void QocCylinderGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
-                        QoReal bounds[6])
+void QocCylinderGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6])
 {
     qocprim::aabbFromUpdate<QocCylinderUpdateAABB>(g, tm, minCorner, maxCorner, bounds);
 }

@@ -9,7 +9,8 @@ static QocCylinderHole* hole(QocGeometryID g) { return (QocCylinderHole*)g; }
 
 QocGeometryID QocCylinderHoleCreate(QoReal radius, QoReal height)
 {
-    QocGeometry* g = qocprim::createRecord(sizeof(QocCylinderHole), QocCylinderHoleGetTypeId, QocCylinderHoleRegisterType);
+    QocGeometry* g =
+        qocprim::createRecord(sizeof(QocCylinderHole), QocCylinderHoleGetTypeId, QocCylinderHoleRegisterType);
     if (g) {
         QocCylinderHoleSetGeometricalParameters(g, radius, height);
         g->mSkin = qocprim::kCavitySkin;
@@ -57,10 +58,10 @@ QoI16 QocCylinderHoleGetTypeId() { return gQocCylinderHoleTypeId; }
 
 QoI16 QocCylinderHoleRegisterType()
 {
-    gQocCylinderHoleTypeId = QocGeometryRegisterType(kQocGeometryCylinderHole, gQocCylinderHoleTypeName, QocCylinderHoleDestroy,
-                                                 QocCylinderHoleGetAABB, QocCylinderHoleGetXYAABB, QocCylinderHoleGetBSphere,
-                                                 QocCylinderHoleMaximumPoint, QocCylinderHoleGetMassProperties,
-                                                 QocCylinderHoleGetPointInVolume);
+    gQocCylinderHoleTypeId = QocGeometryRegisterType(
+        kQocGeometryCylinderHole, gQocCylinderHoleTypeName, QocCylinderHoleDestroy, QocCylinderHoleGetAABB,
+        QocCylinderHoleGetXYAABB, QocCylinderHoleGetBSphere, QocCylinderHoleMaximumPoint,
+        QocCylinderHoleGetMassProperties, QocCylinderHoleGetPointInVolume);
     return gQocCylinderHoleTypeId;
 }
 
@@ -72,7 +73,7 @@ void QocCylinderHoleUpdateAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bound
 }
 
 void QocCylinderHoleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
-                        QoReal bounds[6])
+                            QoReal bounds[6])
 {
     qocprim::aabbFromUpdate<QocCylinderHoleUpdateAABB>(g, tm, minCorner, maxCorner, bounds);
 }

@@ -47,8 +47,10 @@ bool OverlapCylSphere(QoReal* outSep, QoReal outNormal[3], QoReal outPos[3], QoI
         } else {
             // The side pushes towards the axis; a centre on the axis has no radial direction
             // of its own, so it takes x.
-            if (rho > 0.0) n.set(-c[0] / rho, -c[1] / rho, 0.0);
-            else n.set(-1.0, 0.0, 0.0);
+            if (rho > 0.0)
+                n.set(-c[0] / rho, -c[1] / rho, 0.0);
+            else
+                n.set(-1.0, 0.0, 0.0);
             *outDims = 0x0303;
             *outRadiusOfCurvature = R;
             touching = -dr > eps;

@@ -118,7 +118,8 @@ bool IxRayAABBIntersect(const QoReal minCorner[3], const QoReal maxCorner[3], co
 {
     bool inside = true;
     for (int i = 0; i < 3; ++i) inside = inside && origin[i] > minCorner[i] && origin[i] < maxCorner[i];
-    if (!inside) return IxRayAABBOverlap(minCorner, maxCorner, origin, direction, outPoint, outLength, outFace) != DISJOINT;
+    if (!inside)
+        return IxRayAABBOverlap(minCorner, maxCorner, origin, direction, outPoint, outLength, outFace) != DISJOINT;
 
     // From inside, the exit is the nearest plane ahead on each axis.
     QoReal best = qocprim::kRealMax, plane = 0.0;
@@ -207,8 +208,10 @@ int CylinderLineSegment(const QoMatrix4 transform, QoReal radius, QoReal halfHei
     // The normal follows the surface that was crossed: a cap hit keeps the axis even when
     // rounding leaves its height a hair inside the caps.
     lsVec3 normal;
-    if (cap) normal = p[2] < 0.0 ? -T.axis(2) : T.axis(2);
-    else normal = T.transformWithoutTranslate(lsVec3(p[0] / R, p[1] / R, 0.0));
+    if (cap)
+        normal = p[2] < 0.0 ? -T.axis(2) : T.axis(2);
+    else
+        normal = T.transformWithoutTranslate(lsVec3(p[0] / R, p[1] / R, 0.0));
     writeHit(result, T.transform(p), normal, t * D.norm());
     return 1;
 }
@@ -221,7 +224,10 @@ int IxCylinderLineSegment(QocModelID m, QoReal start[3], QoReal end[3], QocLineS
                                end, result, filter);
 }
 
-void QocPlaneLineSegmentRegisterInteraction() { QocLineSegRegisterInteraction(QocPlaneGetTypeId(), IxPlaneLineSegment); }
+void QocPlaneLineSegmentRegisterInteraction()
+{
+    QocLineSegRegisterInteraction(QocPlaneGetTypeId(), IxPlaneLineSegment);
+}
 void QocBoxLineSegmentRegisterInteraction() { QocLineSegRegisterInteraction(QocBoxGetTypeId(), IxBoxLineSegment); }
 void QocSphereLineSegmentRegisterInteraction()
 {

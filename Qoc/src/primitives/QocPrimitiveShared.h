@@ -41,9 +41,15 @@ inline lsVec3 localDirection(const QoMatrix4 tm, const QoReal d[3])
     return lsTransformFrom(tm).inverseTransformWithoutTranslate(lsVec3(d));
 }
 /// The world point of tm's frame point p, written into out.
-inline void placePoint(const QoMatrix4 tm, const lsVec3& p, QoReal out[3]) { lsTransformFrom(tm).transform(p).get(out); }
+inline void placePoint(const QoMatrix4 tm, const lsVec3& p, QoReal out[3])
+{
+    lsTransformFrom(tm).transform(p).get(out);
+}
 /// The world point p in tm's frame.
-inline lsVec3 localPoint(const QoMatrix4 tm, const QoReal p[3]) { return lsTransformFrom(tm).inverseTransform(lsVec3(p)); }
+inline lsVec3 localPoint(const QoMatrix4 tm, const QoReal p[3])
+{
+    return lsTransformFrom(tm).inverseTransform(lsVec3(p));
+}
 
 /// Bounds centre ± e per axis, in the order min x, max x, min y, max y, min z, max z.
 inline void boundsAround(const QoReal centre[3], const QoReal e[3], QoReal bounds[6])
@@ -69,9 +75,8 @@ inline void axialWorldHalfExtents(const QoMatrix4 tm, QoReal r, QoReal hz, QoRea
     }
 }
 /// A kind's GetAABB from its UpdateAABB: the bounds, then split into the two corners.
-template <void (*Update)(QocGeometryID, const QoMatrix4, QoReal*)>
-inline void aabbFromUpdate(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
-                           QoReal bounds[6])
+template <void (*Update)(QocGeometryID, const QoMatrix4, QoReal*)> inline void
+aabbFromUpdate(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6])
 {
     Update(g, tm, bounds);
     QocConvertBounds(bounds, minCorner, maxCorner);

@@ -21,9 +21,9 @@ QoI16 QocSphereGetTypeId() { return gQocSphereTypeId; }
 
 QoI16 QocSphereRegisterType()
 {
-    gQocSphereTypeId = QocGeometryRegisterType(kQocGeometrySphere, gQocSphereTypeName, QocSphereDestroy, QocSphereGetAABB,
-                                               QocSphereGetXYAABB, QocSphereGetBSphere, QocSphereMaximumPoint,
-                                               QocSphereGetMassProperties, QocSphereGetPointInVolume);
+    gQocSphereTypeId = QocGeometryRegisterType(
+        kQocGeometrySphere, gQocSphereTypeName, QocSphereDestroy, QocSphereGetAABB, QocSphereGetXYAABB,
+        QocSphereGetBSphere, QocSphereMaximumPoint, QocSphereGetMassProperties, QocSphereGetPointInVolume);
     return gQocSphereTypeId;
 }
 

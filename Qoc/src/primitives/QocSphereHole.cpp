@@ -24,9 +24,10 @@ QoI16 QocSphereHoleGetTypeId() { return gQocSphereHoleTypeId; }
 
 QoI16 QocSphereHoleRegisterType()
 {
-    gQocSphereHoleTypeId = QocGeometryRegisterType(kQocGeometrySphereHole, gQocSphereHoleTypeName, QocSphereHoleDestroy, QocSphereHoleGetAABB,
-                                               QocSphereHoleGetXYAABB, QocSphereHoleGetBSphere, QocSphereHoleMaximumPoint,
-                                               QocSphereHoleGetMassProperties, QocSphereHoleGetPointInVolume);
+    gQocSphereHoleTypeId = QocGeometryRegisterType(kQocGeometrySphereHole, gQocSphereHoleTypeName, QocSphereHoleDestroy,
+                                                   QocSphereHoleGetAABB, QocSphereHoleGetXYAABB,
+                                                   QocSphereHoleGetBSphere, QocSphereHoleMaximumPoint,
+                                                   QocSphereHoleGetMassProperties, QocSphereHoleGetPointInVolume);
     return gQocSphereHoleTypeId;
 }
 
@@ -37,7 +38,8 @@ void QocSphereHoleUpdateAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[
     qocprim::ballUpdateAABB(tm, hole(g)->mRadius, bounds);
 }
 
-void QocSphereHoleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6])
+void QocSphereHoleGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
+                          QoReal bounds[6])
 {
     qocprim::aabbFromUpdate<QocSphereHoleUpdateAABB>(g, tm, minCorner, maxCorner, bounds);
 }

@@ -63,7 +63,8 @@ void QocTriangleListSetBB(QocGeometryID g, const QoReal minimum[3], const QoReal
         l->mBBLow[i] = minimum[i];
         l->mBBHi[i] = maximum[i];
     }
-    l->mRadius = qocprim::setHalfExtents(l->mR, maximum[0] - minimum[0], maximum[1] - minimum[1], maximum[2] - minimum[2]);
+    l->mRadius =
+        qocprim::setHalfExtents(l->mR, maximum[0] - minimum[0], maximum[1] - minimum[1], maximum[2] - minimum[2]);
 }
 
 void QocTriangleListGetBBDimensions(QocGeometryID g, QoReal* dx, QoReal* dy, QoReal* dz)
@@ -94,7 +95,10 @@ void QocTriangleListGetList(QocGeometryID g, QocUserTriangle** buffer, int* coun
 }
 
 void QocTriangleListSetGenerator(QocGeometryID g, QocTriangleListFn f) { list(g)->triangleListGenerator = f; }
-void QocTriangleListSetAABBGenerator(QocGeometryID g, QocTriangleListAABBFn f) { list(g)->triangleListAABBGenerator = f; }
+void QocTriangleListSetAABBGenerator(QocGeometryID g, QocTriangleListAABBFn f)
+{
+    list(g)->triangleListAABBGenerator = f;
+}
 void QocTriangleListSetByIndexGenerator(QocGeometryID g, QocTriangleListGetTriByIndexFn f)
 {
     list(g)->triangleListByIndexGenerator = f;
@@ -135,11 +139,10 @@ QoI16 QocTriangleListGetTypeId() { return gQocTriangleListTypeId; }
 
 QoI16 QocTriangleListRegisterType()
 {
-    gQocTriangleListTypeId =
-        QocGeometryRegisterType(kQocGeometryTriangleList, gQocTriangleListTypeName, QocTriangleListDestroy,
-                                QocTriangleListGetAABB, QocTriangleListGetXYAABB, QocTriangleListGetBSphere,
-                                QocTriangleListMaximumPoint, QocTriangleListGetMassProperties,
-                                QocTriangleListGetPointInVolume);
+    gQocTriangleListTypeId = QocGeometryRegisterType(
+        kQocGeometryTriangleList, gQocTriangleListTypeName, QocTriangleListDestroy, QocTriangleListGetAABB,
+        QocTriangleListGetXYAABB, QocTriangleListGetBSphere, QocTriangleListMaximumPoint,
+        QocTriangleListGetMassProperties, QocTriangleListGetPointInVolume);
     return gQocTriangleListTypeId;
 }
 

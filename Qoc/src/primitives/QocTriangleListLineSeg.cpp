@@ -67,7 +67,8 @@ static int answer(const ListRay& ray, const lsTransform& T, QocLineSegIntersectR
 
 // The number of sub-segments of the stretch from entry to exit: one for a short stretch, else
 // its length over the step, within 10 to 100 (a step that is not a positive number gives 10).
-static int pieceCount(QoReal stretch, QoReal splitTest, const QocTriangleList* l, const QoReal lo[3], const QoReal hi[3])
+static int pieceCount(QoReal stretch, QoReal splitTest, const QocTriangleList* l, const QoReal lo[3],
+                      const QoReal hi[3])
 {
     if (!(splitTest > kSplitLength)) return 1;
     QoReal step = l->mGridSize;
@@ -152,8 +153,8 @@ int IxTriangleListLineSegment(QocModelID m, QoReal start[3], QoReal end[3], QocL
     return answer(ray, T, result);
 }
 
-int IxModelTriangleLineSegment(QocModelID m, const QoReal start[3], const QoReal end[3], const QocUserTriangle* triangle,
-                               QocLineSegIntersectResult* result)
+int IxModelTriangleLineSegment(QocModelID m, const QoReal start[3], const QoReal end[3],
+                               const QocUserTriangle* triangle, QocLineSegIntersectResult* result)
 {
     const lsTransform& T = modelFrame(m);
     ListRay ray;

@@ -19,11 +19,9 @@ TEST(QocMovingBoxBox, ContactTimeFromTheRelativeMotion)
         int hit;
         double T;
     } cases[] = {
-        {{-6, 0, 0}, 1, 2.0 / 6.0},
-        {{-2, 0, 0}, 1, 1.0},
-        {{2, 0, 0}, 0, 0.0},
-        {{-1, 0, 0}, 0, 0.0},
-        {{-8, 0, 0}, 1, 0.25}, // crosses from one side of the axis to the other within the step
+        {{-6, 0, 0}, 1, 2.0 / 6.0}, {{-2, 0, 0}, 1, 1.0},  {{2, 0, 0}, 0, 0.0},
+        {{-1, 0, 0}, 0, 0.0},       {{-8, 0, 0}, 1, 0.25}, // crosses from one side of the axis to the other within the
+                                                           // step
         {{-6, 6, 0}, 1, 2.0 / 6.0},
     };
     for (const auto& c : cases) {

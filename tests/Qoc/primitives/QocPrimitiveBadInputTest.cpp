@@ -42,12 +42,16 @@ TEST(QocPrimitiveBadInput, SeededSweepThroughEveryOperation)
     std::mt19937 rng(99);
     for (int round = 0; round < 300; ++round) {
         const double a = pick(rng), b = pick(rng), c = pick(rng);
-        std::vector<QocGeometryID> kinds = {QocPlaneCreate(),          QocSphereCreate(a),
-                                            QocBoxCreate(a, b, c),     QocCylinderCreate(a, b),
-                                            QocConeCreate(a, b, c),    QocCapsuleCreate(a, b),
-                                            QocSphereHoleCreate(a),    QocBoxHoleCreate(a, b, c),
-                                            QocCylinderHoleCreate(a, b), QocTriangleListCreate2(a, b, c, nullptr, nullptr,
-                                                                                               emptySegments)};
+        std::vector<QocGeometryID> kinds = {QocPlaneCreate(),
+                                            QocSphereCreate(a),
+                                            QocBoxCreate(a, b, c),
+                                            QocCylinderCreate(a, b),
+                                            QocConeCreate(a, b, c),
+                                            QocCapsuleCreate(a, b),
+                                            QocSphereHoleCreate(a),
+                                            QocBoxHoleCreate(a, b, c),
+                                            QocCylinderHoleCreate(a, b),
+                                            QocTriangleListCreate2(a, b, c, nullptr, nullptr, emptySegments)};
         ((QocTriangleList*)kinds.back())->mGridSize = pick(rng);
         QocTriangleList scratch;
         QocTriangleListInit(&scratch);
@@ -56,7 +60,8 @@ TEST(QocPrimitiveBadInput, SeededSweepThroughEveryOperation)
         scratch.triangleMaxCount = 2;
 
         QoMatrix4 tm;
-        if (round % 3) primtest::randomTransform(rng, tm);
+        if (round % 3)
+            primtest::randomTransform(rng, tm);
         else
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j) tm[i][j] = pick(rng);

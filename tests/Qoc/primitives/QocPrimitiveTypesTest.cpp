@@ -166,7 +166,9 @@ TEST_F(QocPrimitiveTypes, EndCentersAndLocalSupportPoints)
         {{0, 0, -1}, {0, 0, -2}, {0, 0, -1.5}},
         {{0, 0, 0}, {0, 0, 2}, {0, 0, 1}},
         // Just above the single-precision 1e-4 guard (9.999999747378752e-5): the rim point.
-        {{9.9999999e-5, 0, 1}, {1, 0, 2}, {0.5 * 9.9999999e-5 / sqrt(1 + 9.9999999e-9), 0, 1 + 0.5 / sqrt(1 + 9.9999999e-9)}},
+        {{9.9999999e-5, 0, 1},
+         {1, 0, 2},
+         {0.5 * 9.9999999e-5 / sqrt(1 + 9.9999999e-9), 0, 1 + 0.5 / sqrt(1 + 9.9999999e-9)}},
         {{9.99999e-5, 0, 0}, {0, 0, 2}, {0, 0, 1}},
         {{3, 4, -1}, {0.6, 0.8, -2}, {0.5 * 3 / sqrt(26.0), 0.5 * 4 / sqrt(26.0), -1 - 0.5 / sqrt(26.0)}},
     };
@@ -257,10 +259,11 @@ std::vector<KindCase> kindCases()
     const double tlo[3] = {-0.2, 0.3, -1.0}, thi[3] = {1.0, 0.8, 0.4};
     return {
         {"sphere", [] { return QocSphereCreate(0.7); }, [=](std::vector<P3>& o) { sampleBall(o, 0.7, 0, 0, n); }, true},
-        {"sphere hole", [] { return QocSphereHoleCreate(0.7); }, [=](std::vector<P3>& o) { sampleBall(o, 0.7, 0, 0, n); },
-         true},
+        {"sphere hole", [] { return QocSphereHoleCreate(0.7); },
+         [=](std::vector<P3>& o) { sampleBall(o, 0.7, 0, 0, n); }, true},
         {"box", [] { return QocBoxCreate(1, 2, 3); }, [=](std::vector<P3>& o) { sampleBox(o, lo, hi, n); }, true},
-        {"box hole", [] { return QocBoxHoleCreate(1, 2, 3); }, [=](std::vector<P3>& o) { sampleBox(o, lo, hi, n); }, true},
+        {"box hole", [] { return QocBoxHoleCreate(1, 2, 3); }, [=](std::vector<P3>& o) { sampleBox(o, lo, hi, n); },
+         true},
         {"cylinder", [] { return QocCylinderCreate(0.5, 2); },
          [=](std::vector<P3>& o) {
              sampleDisc(o, 0.5, 1, n);
@@ -292,7 +295,8 @@ std::vector<KindCase> kindCases()
                  }
          },
          true},
-        {"triangle list", [=] {
+        {"triangle list",
+         [=] {
              QocGeometryID g = QocTriangleListCreate(0, 0, 0, nullptr);
              QocTriangleListSetBB(g, tlo, thi);
              return g;
