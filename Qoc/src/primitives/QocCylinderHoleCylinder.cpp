@@ -11,7 +11,7 @@ int FindHPoint2(const QoReal& p, const QoReal& u, const QoReal& v, QoReal r, QoR
     const auto height = [&](QoReal x) { return p + r * u * sin(x) + r * v * cos(x); };
     int found = 0;
     bool crossed = false; // some probe lay past the target, on the side away from 0
-    QoReal x = 0.0;
+    QoReal x = 0.0, last = 0.0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         QoReal candidate = x;
         QoReal best = fabs(height(x) - target), previous = best;
@@ -32,10 +32,11 @@ int FindHPoint2(const QoReal& p, const QoReal& u, const QoReal& v, QoReal r, QoR
                 reversed = true;
             }
             previous = error;
+            last = x;
             x += step;
         }
         if (best < tolerance) angles[found++] = candidate;
-        x += M_PI;
+        x = last + M_PI; // the second try starts half a turn past the first one's last probe
     }
     if (!crossed) return 0;
     if (found == 2) {
