@@ -11,6 +11,7 @@
 #include "QocFramework.h"
 #include "QocGeometry.h"
 #include "QocInteractions.h"
+#include "QocJacobi.h"
 #include "QocLineSegIntersect.h"
 #include "QocModel.h"
 #include "QocModelPair.h"
