@@ -56,7 +56,13 @@ static bool equalWithin(double a, double b, double tol)
 
 BkMassProperties::BkMassProperties() : mReferenceFrame(&sIdentityTransform), mMass(0.0), mInertia{} {}
 
-BkMassProperties::BkMassProperties(BkPart* part) : mReferenceFrame(&part->getTransform()), mMass(0.0), mInertia{} {}
+BkMassProperties::BkMassProperties(BkPart* part)
+    : mReferenceFrame(part ? &part->getTransform() : &sIdentityTransform), mMass(0.0), mInertia{}
+{
+    if (!part) {
+        BkWarning(0, "BkMassProperties: no part given, the record uses the identity reference frame.\n");
+    }
+}
 
 BkMassProperties::~BkMassProperties() {}
 

@@ -203,6 +203,15 @@ TEST(BkMassProperties, EdgeCases)
              BkMassProperties::setInertiaRatioLimit(0.01);
              EXPECT_EQ(BkMassProperties::sInertiaRatioLimit, 0.01);
          }},
+        {"a null part warns and keeps the identity frame",
+         [] {
+             BkMessageCapture capture;
+             BkMassProperties mp(static_cast<BkPart*>(nullptr));
+             EXPECT_TRUE(mp.getHasIdentityReferenceFrame());
+             ASSERT_EQ(capture.warnings.size(), 1u);
+             EXPECT_EQ(capture.warnings[0].text,
+                       "BkMassProperties: no part given, the record uses the identity reference frame.\n");
+         }},
         {"self operations warn",
          [] {
              BkMassProperties a = record(2, BkVector3(1, 0, 0), diag(1, 2, 3));
