@@ -19,6 +19,7 @@
 #include "QocFramework.h"
 #include "QocGeometry.h"
 #include "QocInteractions.h"
+#include "QocJacobi.h"
 #include "QocLineSegIntersect.h"
 #include "QocLineSegPrimitives.h"
 #include "QocModel.h"
