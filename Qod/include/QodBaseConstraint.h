@@ -1,5 +1,9 @@
 #ifndef QOD_BASE_CONSTRAINT_H
 #define QOD_BASE_CONSTRAINT_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// The common constraint record: the dynamics header (world membership, bodies, list
 /// links, results, the kind's functions) followed by the row header (kind id, attachment
 /// frames, solver-body pointers, per-row softness and bounds, friction, solver results).
@@ -261,5 +265,7 @@ void QodConstraintUnlockConstraint(QodBaseConstraint* c);
 
 /// Lists or unlists the record in its world's kinematic-update list.
 void QodConstraintSetNeedKinematicUpdate(QodBaseConstraint* c, QoBool v);
+
+QOD_API_END
 
 #endif

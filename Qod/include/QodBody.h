@@ -1,5 +1,9 @@
 #ifndef QOD_BODY_H
 #define QOD_BODY_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// The rigid body of the dynamics library: its pose in the body frame and in the
 /// centre-of-mass frame, mass and inertia, velocities, the forces and impulses gathered
 /// for the next step, its sleep and motion state, and the solver's body record.
@@ -270,5 +274,7 @@ void QodConvertStiffnessDampingToEpsilonGamma(QoReal stiffness, QoReal damping, 
 void UpdateCOMTransform(QodBody* b);
 /// Derives the body transform from the integrated centre-of-mass transform.
 void UpdateBodyTransform(QodBody* b);
+
+QOD_API_END
 
 #endif

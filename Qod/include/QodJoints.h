@@ -1,5 +1,9 @@
 #ifndef QOD_JOINTS_H
 #define QOD_JOINTS_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Records of the joint kinds. Kinds with coordinates keep their limits first.
 
 #include "QodKindRecord.h"
@@ -239,5 +243,7 @@ QodcLimit* QodA2P3JointGetRotationalLimit(QodBaseConstraint* J, int i);
 QodcLimit* QodA2P3JointGetLinearLimit(QodBaseConstraint* J, int i);
 /// The driven coordinate (limit 0).
 QodcLimit* QodMotorJointGetRotationalLimit(QodBaseConstraint* J);
+
+QOD_API_END
 
 #endif

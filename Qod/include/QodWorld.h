@@ -1,5 +1,9 @@
 #ifndef QOD_WORLD_H
 #define QOD_WORLD_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// The dynamics world: the bodies, constraints and body forces it owns, their lists,
 /// the pools they come from, the step-wide parameters and the user groupings.
 
@@ -17,7 +21,7 @@ class BkUniverse;
 }
 
 struct QodBaseConstraint;
-struct QodsConstraintFrames;
+class QodsConstraintFrames;
 struct QodWorld;
 typedef QodWorld* QodWorldID;
 
@@ -248,5 +252,7 @@ int QodWorldGetPartitionerSecondaryMaxSize(const QodWorld* w);
 /// Returns the old depth.
 int QodWorldSetPartitionerCrossGroupingDepth(QodWorld* w, int depth);
 int QodWorldGetPartitionerCrossGroupingDepht(const QodWorld* w);
+
+QOD_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QODC_QUATERNION_H
 #define QODC_QUATERNION_H
 
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// Quaternion helpers of the dynamics library and its row builders (w, x, y, z; Hamilton products).
 
 #include "QoTypes.h"
@@ -54,5 +57,7 @@ inline void QodcRelativeOrientation(QoReal* rel, const QoReal* qa0, const QoReal
     QodcQuatConjugate(f1, f1);
     QodcQuatMultiply(rel, f1, f0);
 }
+
+QODC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_MATERIAL_H
 #define BK_MATERIAL_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A named surface material: the material parameters plus the list of contact
 /// materials merged from it (its dependencies, not owned), so that a change of any of
 /// its parameters re-merges each of them that is not locked, at once. Materials are
@@ -59,5 +62,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_MATERIAL_TABLE_H
 #define BK_MATERIAL_TABLE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The merge of two materials into a contact material. One process-wide merge
 /// function, replaceable by the host, serves every contact material; by default it
 /// is defaultMergeMaterialFn.
@@ -38,5 +41,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif
