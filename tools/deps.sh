@@ -27,4 +27,5 @@ brakan_install_deps() {
     fi
 }
 
-brakan_jobs() { nproc 2>/dev/null || echo 4; }
+# Parallel jobs: BRAKAN_JOBS when set (on a shared machine), else one per processor.
+brakan_jobs() { echo "${BRAKAN_JOBS:-$(nproc 2>/dev/null || echo 4)}"; }
