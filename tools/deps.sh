@@ -6,14 +6,20 @@ brakan_test_only_packages="libgtest-dev libgmock-dev libbenchmark-dev"
 
 # brakan_install_deps [demo]: the packages of the whole build, or of the demo's only.
 brakan_install_deps() {
-    local wanted="$brakan_packages" missing="" p
+    local wanted="$brakan_packages" p
     if [ "${1:-}" = demo ]; then
         wanted=""
         for p in $brakan_packages; do
             case " $brakan_test_only_packages " in *" $p "*) ;; *) wanted="$wanted $p" ;; esac
         done
     fi
-    for p in $wanted; do
+    brakan_require_packages $wanted
+}
+
+# brakan_require_packages PACKAGE...: installs those that are missing.
+brakan_require_packages() {
+    local missing="" p
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
