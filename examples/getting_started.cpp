@@ -41,7 +41,7 @@ int main()
         QodWorldIntegrate(world);  // moves the bodies with them and clears the applied forces
         if (step % 15 == 0) {
             double p[3];
-            QodBodyGetPosition(arm, p); // the arm's centre of mass, in world coordinates
+            QodBodyGetPosition(arm, p); // the origin of the arm's frame, in world coordinates
             printf("t %.2f s  hinge angle %.3f rad  arm at (%.3f, %.3f)\n", step * h,
                    QodConstraintLimitGetPosition(hinge, 0), p[0], p[1]);
         }
