@@ -42,8 +42,7 @@ int main()
         double f[3];
         QodConstraintGetForce(joints[i], 0, f); // what joint i applied to link i in the last step
         const double weight = (n - i) * m * g;
-        printf("joint %d pulls link %d up with %8.4f N; links %d to %d weigh %8.4f N\n", i, i, f[2], i, n - 1,
-               weight);
+        printf("joint %d pulls link %d up with %8.4f N; links %d to %d weigh %8.4f N\n", i, i, f[2], i, n - 1, weight);
         ok = ok && fabs(f[2] - weight) < 1e-3 * weight;
     }
     double bottom[3];

@@ -58,7 +58,8 @@ int main()
             for (int k = 0; k < 3; ++k) {
                 at[k] = tm[3][k] + local[i][0] * tm[0][k] + local[i][1] * tm[1][k] + local[i][2] * tm[2][k];
             }
-            if (step > 0) ((QodContact*)corners[i])->bclContact.flags |= 4; // the same contact as last step
+            if (step > 0)
+                ((QodContact*)corners[i])->bclContact.flags |= 4; // the same contact as last step
             QodContactSetPosition(corners[i], at[0], at[1], at[2]);
             QodContactSetPenetration(corners[i], -at[2]);
             QodContactSetBodies(corners[i], box, nullptr); // the box against the world
@@ -78,7 +79,8 @@ int main()
     printf("friction: slid %.4f m; v0^2/(2*mu*g) = %.4f m (%.2f %% apart)\n", p[0], expected,
            100 * fabs(p[0] - expected) / expected);
 
-    for (QodContactID c : corners) QodContactDestroy(c);
+    for (QodContactID c : corners)
+        QodContactDestroy(c);
     QodWorldDestroy(world);
     Bk::BkFrame::release();
     return fabs(p[0] - expected) < 0.02 * expected && highest < 1e-3 ? 0 : 1;

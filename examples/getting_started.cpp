@@ -8,7 +8,7 @@
 
 int main()
 {
-    Bk::BkFrame::instance(); // the frame: thread pool, step checks, abort flag
+    Bk::BkFrame::instance();                // the frame: thread pool, step checks, abort flag
     QodWorld* world = QodWorldCreate(2, 1); // room for 2 bodies and 1 constraint
     QodWorldSetGravity(world, 0, 0, 0);
 
@@ -37,8 +37,8 @@ int main()
 
     const double h = QodWorldGetTimeStep(world); // 1/60 s
     for (int step = 1; step <= 120; ++step) {
-        QodWorldStep(world, h);    // solves the constraints: new velocities, constraint forces
-        QodWorldIntegrate(world);  // moves the bodies with them and clears the applied forces
+        QodWorldStep(world, h);   // solves the constraints: new velocities, constraint forces
+        QodWorldIntegrate(world); // moves the bodies with them and clears the applied forces
         if (step % 15 == 0) {
             double p[3];
             QodBodyGetPosition(arm, p); // the origin of the arm's frame, in world coordinates

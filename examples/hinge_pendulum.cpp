@@ -39,7 +39,8 @@ int main()
         const double angle = atan2(p[0], -p[2]);
         if ((last > 0) != (angle > 0)) {
             const double t = (step - 1 + last / (last - angle)) * h;
-            if (first < 0) first = t;
+            if (first < 0)
+                first = t;
             latest = t;
             ++crossings;
         }

@@ -35,8 +35,10 @@ int main()
         double u[3];
         QodBodyGetLinearVelocity(slider, u);
         fastest = fmax(fastest, u[0]);
-        if (reached < 0 && u[0] >= v * (1 - 1e-9)) reached = step * h;
-        if (step % 30 == 0) printf("t %.2f s  speed %.4f m/s\n", step * h, u[0]);
+        if (reached < 0 && u[0] >= v * (1 - 1e-9))
+            reached = step * h;
+        if (step % 30 == 0)
+            printf("t %.2f s  speed %.4f m/s\n", step * h, u[0]);
     }
     printf("prismatic motor: reached %.2f m/s after %.3f s; m*v/F = %.3f s\n", v, reached, m * v / F);
 

@@ -1,6 +1,6 @@
 # Sourced by the set-up commands: installs the Debian packages the build needs
 # when they are missing (as root), or prints the apt-get line for others.
-brakan_packages="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev"
+brakan_packages="cmake ninja-build g++ libqhull-dev libgtest-dev libgmock-dev libbenchmark-dev"
 # What only the tests and benchmarks use; the demo's build goes without them.
 brakan_test_only_packages="libgtest-dev libgmock-dev libbenchmark-dev"
 

@@ -9,6 +9,7 @@ LAYERS = [
     ("QodZor/include/Qods.h", "QODS_H", "The constraint solver.", "QodZor/include", "", ["Qo.h"]),
     ("Qod/include/Qod.h", "QOD_H", "The dynamics library: bodies, world, constraint kinds and contacts.", "Qod/include", "", ["Qods.h"]),
     ("QodBcl/include/Qodc.h", "QODC_H", "The constraint-row builders.", "QodBcl/include", "", ["Qod.h"]),
+    ("Qoc/include/Qoc.h", "QOC_H", "The collision layer.", "Qoc/include", "", ["Qo.h"]),
     ("bk/include/Bk/Bk.h", "BK_H", "The object layer.", "bk/include", None, []),
 ]
 

@@ -8,9 +8,10 @@ QO_API_BEGIN
 /// coordinates and materials of every geometry object of a file, merged into one mesh.
 ///
 /// The reader is line-oriented and tolerant of lines it does not know, but strict about
-/// the numbers that address its arrays: a count that is negative or larger than the file
-/// could hold, an element given before its count, or an index outside its count makes
-/// the load fail with a warning.
+/// the numbers that address its arrays: a negative count, a count whose elements could not
+/// fit in the rest of the file (nor, with the counts before it, in the whole file) at the
+/// shortest line each element takes, an element given before its count, or an index outside
+/// its count makes the load fail with a warning. Memory and time stay linear in the file's size.
 
 #include "QoTypes.h"
 
@@ -66,8 +67,9 @@ struct QoASEObject {
 };
 
 /// Reads a file opened through the search path, scaling positions per axis. Null when the file
-/// cannot be opened (silently), when it ends inside a face-normal block, or when a count or an
-/// index in it is invalid (with a warning naming the line).
+/// cannot be opened or is a directory (silently), when it ends inside a face-normal block; null
+/// with a warning for a null or empty name, and, naming the file, for a read error, a failed
+/// allocation, or a count or an index in it that is invalid.
 QoASEObject* QoASEObjectLoad(const char* filename, QoReal xScale, QoReal yScale, QoReal zScale);
 /// Frees the object and everything it owns; null is ignored.
 void QoASEObjectDestroy(QoASEObject* object);

@@ -72,7 +72,7 @@ void QoSaveWholeFile(const char* name, const QoU8* data, const int size);
 // ---- Streams ----
 
 /// Opens a stream with the buffered mode "r", "w", "wb", "a+" or "rb" for modes 0 to 4.
-/// Null, silently, when the file cannot be opened or the mode is unknown.
+/// Null, silently, when the file cannot be opened, names a directory or the mode is unknown.
 QoStream QoStreamOpen(const char* filename, QoOpenMode_enum mode);
 /// QoStreamOpen of the name as given, then behind each search-path prefix in order; the
 /// stream keeps the caller's name, not the joined one.

@@ -3,6 +3,8 @@
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 
+#include <errno.h>
+#include <limits.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -12,14 +14,28 @@ namespace {
 // Lines arrive in pieces of at most 255 characters; each piece is handled as a line.
 constexpr int kLineSize = 256;
 
+// The shortest piece of the file that can give one element of a counted array: its token,
+// the separator and the numbers, one character each and one between two of them ("0 0 0 0").
+// A face is given by its face, texture-face and face-normal lines; the texture face is the
+// shortest. A sub-material takes at least its name line.
+constexpr long shortestLine(size_t tokenSize, int numbers) { return long(tokenSize) - 1 + 1 + 2 * numbers - 1; }
+constexpr long kVertexLine = shortestLine(sizeof "*MESH_VERTEX", 4);
+constexpr long kFaceLine = shortestLine(sizeof "*MESH_TFACE", 4);
+constexpr long kTextureVertexLine = shortestLine(sizeof "*MESH_TVERT", 4);
+constexpr long kMaterialLine = shortestLine(sizeof "*MATERIAL", 1);
+constexpr long kSubMaterialLine = long(sizeof "*MATERIAL_NAME") - 1;
+
 struct Reader {
     QoStream stream;
     const char* filename;
     QoASEObject* object;
     QoReal scale[3];
-    // Every element takes at least one byte of the file, so no honest count exceeds its size;
-    // the bound keeps a corrupt count from asking for an absurd allocation.
-    long maxCount;
+    // The file's size, and the bytes that the counts read so far need for their elements at
+    // the shortest line each takes. An honest file gives every counted element its own line,
+    // so what the counts need never exceeds the file (nor, for one count, the rest of it
+    // behind its line). The bound keeps memory and time linear in the file's size.
+    long size;
+    long reserved;
     int line;
     // Counts before the current geometry object's count lines: per-object indexes plus
     // these bases are global indexes.
@@ -33,13 +49,28 @@ struct Reader {
     bool secondaryChannel;
     bool earlyEnd;
     bool failed;
-    long numSubsTotal;
+    // The last material reference of the current face range, written to the range's faces
+    // when the range ends (next face count, next object, end of file) rather than on every
+    // reference line: the same result, without a pass over the faces per line.
+    bool pendingMaterial;
+    int pendingMaterialId;
     char text[kLineSize];
 };
 
+FILE* fileOf(const Reader& r) { return static_cast<FILE*>(r.stream->handle); }
+
+bool fail(Reader& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// False at the end of the file, and on a read error, which fails the load: a file that
+// cannot be read to its end is not a loaded mesh.
 bool readLine(Reader& r)
 {
+    errno = 0;
     if (!QoStreamReadLine(r.text, kLineSize, r.stream)) {
+        if (ferror(fileOf(r))) {
+            const int error = errno;
+            fail(r, "read error (%s)", strerror(error));
+        }
         return false;
     }
     ++r.line;
@@ -57,8 +88,6 @@ const char* arguments(const char* text, const char* token)
     found += strlen(token);
     return *found ? found + 1 : found;
 }
-
-bool fail(Reader& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 bool fail(Reader& r, const char* format, ...)
 {
@@ -95,8 +124,9 @@ bool resizeArray(Reader& r, void** block, int oldCount, int newCount, size_t ele
     return true;
 }
 
-// Reads a count; false when the line does not convert (ignored) or the count is invalid (failed).
-bool readCount(Reader& r, const char* args, long base, int* count)
+// Reads a count of elements that take at least elementLine bytes each; false when the line
+// does not convert (ignored) or the count is invalid (failed).
+bool readCount(Reader& r, const char* args, long elementLine, int* count)
 {
     if (sscanf(args, "%d", count) != 1) {
         return false;
@@ -104,9 +134,13 @@ bool readCount(Reader& r, const char* args, long base, int* count)
     if (*count < 0) {
         return fail(r, "negative count %d", *count);
     }
-    if (base + *count > r.maxCount) {
+    const long position = ftell(fileOf(r));
+    const long rest = position < 0 ? 0 : r.size - position;
+    const long need = *count * elementLine;
+    if (need > rest || r.reserved + need > r.size) {
         return fail(r, "count %d is larger than the file can hold", *count);
     }
+    r.reserved += need;
     return true;
 }
 
@@ -123,18 +157,26 @@ bool checkIndex(Reader& r, bool haveCount, int index, int count, const char* wha
 }
 
 // Grows one of the object's per-object arrays at its count line.
-bool readArrayCount(Reader& r, const char* args, int* total, int* base, bool* have, void** block,
-                    size_t elemSize)
+bool readArrayCount(Reader& r, const char* args, long elementLine, int* total, int* base, bool* have,
+                    void** block, size_t elemSize)
 {
     int count;
-    if (!readCount(r, args, *total, &count)) {
+    if (!readCount(r, args, elementLine, &count)) {
         return false;
     }
     const int old = *total;
+    if (count > INT_MAX - old) {
+        return fail(r, "count %d makes more than %d entries", count, INT_MAX);
+    }
+    // The counts change only once the array has its new size, so that a failed resize
+    // leaves an object whose counts describe its arrays.
+    if (!resizeArray(r, block, old, old + count, elemSize)) {
+        return false;
+    }
     *base = old;
     *total = old + count;
     *have = true;
-    return resizeArray(r, block, old, *total, elemSize);
+    return true;
 }
 
 void readVertex(Reader& r, const char* args)
@@ -239,14 +281,10 @@ void readTextureFace(Reader& r, const char* args)
 
 bool setSubMaterialCount(Reader& r, QoASEMaterial& material, int count)
 {
-    if (r.numSubsTotal - material.numSubs + count > r.maxCount) {
-        return fail(r, "sub-material count %d is larger than the file can hold", count);
-    }
     void* block = material.subMaterials;
     if (!resizeArray(r, &block, material.numSubs, count, sizeof(QoASESubMaterial))) {
         return false;
     }
-    r.numSubsTotal += count - material.numSubs;
     material.subMaterials = static_cast<QoASESubMaterial*>(block);
     material.numSubs = count;
     return true;
@@ -256,7 +294,7 @@ void readMaterialCount(Reader& r, const char* args)
 {
     QoASEObject* o = r.object;
     int count;
-    if (!readCount(r, args, 0, &count)) {
+    if (!readCount(r, args, kMaterialLine, &count)) {
         return;
     }
     for (int m = count; m < o->numMaterials; ++m) {
@@ -320,7 +358,7 @@ void readMaterial(Reader& r, const char* args)
             diffuseMap = false;
         } else if ((a = arguments(text, "*NUMSUBMTLS"))) {
             int count;
-            if (readCount(r, a, 0, &count)) {
+            if (readCount(r, a, kSubMaterialLine, &count)) {
                 setSubMaterialCount(r, material, count);
             }
         } else if ((a = arguments(text, "*MATERIAL_AMBIENT"))) {
@@ -346,6 +384,19 @@ void readMaterial(Reader& r, const char* args)
     }
 }
 
+// Writes the pending material reference to the faces of the current face range.
+void flushMaterial(Reader& r)
+{
+    if (!r.pendingMaterial) {
+        return;
+    }
+    QoASEObject* o = r.object;
+    for (int f = r.fBase; f < o->numFaces; ++f) {
+        o->faces[f].materialId = r.pendingMaterialId;
+    }
+    r.pendingMaterial = false;
+}
+
 // One line of the main rules; the first rule that matches applies.
 void readMainLine(Reader& r)
 {
@@ -355,17 +406,19 @@ void readMainLine(Reader& r)
     void* block;
     if ((a = arguments(text, "*MESH_NUMVERTEX"))) {
         block = o->verts;
-        readArrayCount(r, a, &o->numVerts, &r.vBase, &r.haveVerts, &block, sizeof(QoVector3));
+        readArrayCount(r, a, kVertexLine, &o->numVerts, &r.vBase, &r.haveVerts, &block, sizeof(QoVector3));
         o->verts = static_cast<QoVector3*>(block);
     } else if ((a = arguments(text, "*MESH_NUMFACES"))) {
+        flushMaterial(r);
         block = o->faces;
-        readArrayCount(r, a, &o->numFaces, &r.fBase, &r.haveFaces, &block, sizeof(QoASEFace));
+        readArrayCount(r, a, kFaceLine, &o->numFaces, &r.fBase, &r.haveFaces, &block, sizeof(QoASEFace));
         o->faces = static_cast<QoASEFace*>(block);
     } else if ((a = arguments(text, "*MESH_VERTEX"))) {
         readVertex(r, a);
     } else if ((a = arguments(text, "*MESH_FACENORMAL"))) {
         readFaceNormals(r, a);
     } else if (strstr(text, "*GEOMOBJECT")) {
+        flushMaterial(r);
         r.secondaryChannel = false;
         r.haveVerts = r.haveFaces = r.haveUvs = false;
     } else if (strstr(text, "*MESH_MAPPINGCHANNEL")) {
@@ -374,7 +427,7 @@ void readMainLine(Reader& r)
         readFace(r, a);
     } else if (!r.secondaryChannel && (a = arguments(text, "*MESH_NUMTVERTEX"))) {
         block = o->uvs;
-        readArrayCount(r, a, &o->numUvs, &r.tBase, &r.haveUvs, &block, sizeof(QoASEUV));
+        readArrayCount(r, a, kTextureVertexLine, &o->numUvs, &r.tBase, &r.haveUvs, &block, sizeof(QoASEUV));
         o->uvs = static_cast<QoASEUV*>(block);
     } else if (!r.secondaryChannel && (a = arguments(text, "*MESH_TVERT"))) {
         readTextureVertex(r, a);
@@ -383,9 +436,8 @@ void readMainLine(Reader& r)
     } else if ((a = arguments(text, "*MATERIAL_REF"))) {
         int id;
         if (sscanf(a, "%d", &id) == 1) {
-            for (int f = r.fBase; f < o->numFaces; ++f) {
-                o->faces[f].materialId = id;
-            }
+            r.pendingMaterial = true;
+            r.pendingMaterialId = id;
         }
     } else if ((a = arguments(text, "*MATERIAL_COUNT"))) {
         readMaterialCount(r, a);
@@ -409,12 +461,18 @@ long streamSize(QoStream stream)
 
 QoASEObject* QoASEObjectLoad(const char* filename, QoReal xScale, QoReal yScale, QoReal zScale)
 {
+    // An empty name joined to a prefix names the prefix's directory, never a file.
+    if (!filename || !*filename) {
+        QoWarning(0, "QoASEObjectLoad: no file name\n");
+        return nullptr;
+    }
     QoStream stream = QoStreamOpenWithSearch(filename, kQoOpenModeRDONLY);
     if (!stream) {
         return nullptr;
     }
     QoASEObject* object = static_cast<QoASEObject*>(QoMemoryAPI_createZeroed(sizeof(QoASEObject)));
     if (!object) {
+        QoWarning(0, "QoASEObjectLoad: %s: out of memory for the object\n", filename);
         QoStreamClose(stream);
         return nullptr;
     }
@@ -426,12 +484,13 @@ QoASEObject* QoASEObjectLoad(const char* filename, QoReal xScale, QoReal yScale,
     r.scale[0] = xScale;
     r.scale[1] = yScale;
     r.scale[2] = zScale;
-    r.maxCount = streamSize(stream);
+    r.size = streamSize(stream);
     // The early end of a face-normal block fails the load at the next line read, which
     // is the end of the file.
     while (!r.failed && !r.earlyEnd && readLine(r)) {
         readMainLine(r);
     }
+    flushMaterial(r);
     QoStreamClose(stream);
     if (r.failed || r.earlyEnd) {
         QoASEObjectDestroy(object);

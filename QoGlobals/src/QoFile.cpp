@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char* QoDefaultFileLocationsArray[22] = {
@@ -181,6 +182,13 @@ QoStream openStream(const char* path, const char* name, QoOpenMode_enum mode)
     }
     FILE* handle = fopen(path, kStreamModes[mode]);
     if (!handle) {
+        return nullptr;
+    }
+    // A directory opens for reading but fails on the first read: it is no file, and the
+    // search goes on behind the next prefix.
+    struct stat info;
+    if (fstat(fileno(handle), &info) == 0 && S_ISDIR(info.st_mode)) {
+        fclose(handle);
         return nullptr;
     }
     QoStream stream = static_cast<QoStream>(QoMemoryAPI_create(sizeof(_QoStream)));

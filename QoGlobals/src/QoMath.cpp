@@ -3,47 +3,22 @@
 #include <math.h>
 #include <string.h>
 
+#include "QoVectorKernel.h"
+
 namespace {
 
-inline QoReal dot3(const QoReal* a, const QoReal* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 inline QoReal clampUnit(QoReal x) { return x > 1.0 ? 1.0 : (x < -1.0 ? -1.0 : x); }
-
-// r = a × b; r must not alias a or b.
-inline void cross3(QoReal* r, const QoReal* a, const QoReal* b)
-{
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
 
 // Divides v by its length when that is positive; returns the length.
 inline QoReal normalize3(QoReal* v)
 {
-    const QoReal n = sqrt(dot3(v, v));
+    const QoReal n = sqrt(QoDot3(v, v));
     if (n > 0.0) {
         v[0] /= n;
         v[1] /= n;
         v[2] /= n;
     }
     return n;
-}
-
-// Rotation rows of the quaternion q divided by |q|², so that a non-unit q still gives a
-// rotation: rows are the images of the x, y and z axes.
-void rotationFromQuaternion(QoReal (*m)[4], const QoReal* q)
-{
-    const QoReal w = q[0], x = q[1], y = q[2], z = q[3];
-    const QoReal inv = 1.0 / (w * w + x * x + y * y + z * z);
-    m[0][0] = (w * w + x * x - y * y - z * z) * inv;
-    m[0][1] = 2.0 * (x * y + w * z) * inv;
-    m[0][2] = 2.0 * (x * z - w * y) * inv;
-    m[1][0] = 2.0 * (x * y - w * z) * inv;
-    m[1][1] = (w * w - x * x + y * y - z * z) * inv;
-    m[1][2] = 2.0 * (y * z + w * x) * inv;
-    m[2][0] = 2.0 * (x * z + w * y) * inv;
-    m[2][1] = 2.0 * (y * z - w * x) * inv;
-    m[2][2] = (w * w - x * x - y * y + z * z) * inv;
 }
 
 // 3 by 3 product of the rotation blocks, r = a·b or a·bᵀ; r may alias a or b.
@@ -155,8 +130,8 @@ void eulerRotationRows(Rows m, QoReal xangle, QoReal yangle, QoReal zangle)
 
 QoReal QoVector3AreaOfTriangle(const QoVector3 a, const QoVector3 b)
 {
-    const QoReal ab = dot3(a, b);
-    const QoReal radicand = dot3(a, a) * dot3(b, b) - ab * ab;
+    const QoReal ab = QoDot3(a, b);
+    const QoReal radicand = QoDot3(a, a) * QoDot3(b, b) - ab * ab;
     // Parallel edges can round the radicand slightly below zero.
     return radicand > 0.0 ? 0.5 * sqrt(radicand) : 0.0;
 }
@@ -213,7 +188,7 @@ void QoQuaternionFromTM(QoVector4 q, const QoMatrix4 tm)
 {
     QoReal sum = 0.0;
     for (int i = 0; i < 3; ++i) {
-        sum += dot3(tm[i], tm[i]);
+        sum += QoDot3(tm[i], tm[i]);
     }
     // A rotation has nine squared entries summing to 3; this undoes a uniform scale.
     const QoReal scale = sqrt(3.0 / sum);
@@ -246,7 +221,7 @@ void QoQuaternionFromTM(QoVector4 q, const QoMatrix4 tm)
 
 void QoQuaternionFiniteRotation(QoVector4 q, const QoVector3 w, QoReal h)
 {
-    const QoReal n = sqrt(dot3(w, w));
+    const QoReal n = sqrt(QoDot3(w, w));
     // The small constant keeps a zero velocity finite: the axis is then 0 and so is the angle.
     const QoReal inv = 1.0 / (n + 1e-14);
     const QoReal u[3] = {w[0] * inv, w[1] * inv, w[2] * inv};
@@ -255,8 +230,8 @@ void QoQuaternionFiniteRotation(QoVector4 q, const QoVector3 w, QoReal h)
     const QoReal qw = q[0];
     const QoReal qv[3] = {q[1], q[2], q[3]};
     QoReal uxq[3];
-    cross3(uxq, u, qv);
-    q[0] = c * qw - s * dot3(u, qv);
+    QoCross3(uxq, u, qv);
+    q[0] = c * qw - s * QoDot3(u, qv);
     for (int i = 0; i < 3; ++i) {
         q[1 + i] = c * qv[i] + qw * s * u[i] + s * uxq[i];
     }
@@ -264,12 +239,12 @@ void QoQuaternionFiniteRotation(QoVector4 q, const QoVector3 w, QoReal h)
 
 void QoQuaternionForRotation(QoVector4 q, const QoVector3 a, const QoVector3 b)
 {
-    const QoReal d = dot3(a, b);
+    const QoReal d = QoDot3(a, b);
     QoReal c = d * 0.5;
     c = c > 0.5 ? 0.5 : (c < -0.5 ? -0.5 : c);
     QoReal axis[3];
     if (fabs(d - 1.0) >= 1e-14 && fabs(d + 1.0) >= 1e-14) {
-        cross3(axis, a, b);
+        QoCross3(axis, a, b);
         if (normalize3(axis) == 0.0) {
             axis[0] = 1.0; axis[1] = 0.0; axis[2] = 0.0;
         }
@@ -426,7 +401,7 @@ QoBool QoMatrix3IsValidOrientationMatrix(const QoMatrix3 rot, QoReal tolerance)
     QoMatrix3 p;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            p[i][j] = dot3(rot[i], rot[j]);
+            p[i][j] = QoDot3(rot[i], rot[j]);
         }
     }
     if (!QoMatrix3IsIdentity(p, tolerance)) {
@@ -516,7 +491,7 @@ void QoMatrix4TMInvert(QoMatrix4 tm)
     const QoReal t[3] = {tm[3][0], tm[3][1], tm[3][2]};
     // t' = −t·Rᵀ: component i is minus the dot product of the old row i with t.
     for (int i = 0; i < 3; ++i) {
-        tm[3][i] = -dot3(tm[i], t);
+        tm[3][i] = -QoDot3(tm[i], t);
     }
     for (int i = 0; i < 3; ++i) {
         for (int j = i + 1; j < 3; ++j) {
@@ -591,7 +566,7 @@ void QoMatrix4TMUpdateFromVelocities(QoMatrix4 aTransformReturn, QoReal aEpsilon
     }
     QoQuaternionFiniteRotation(q, aAngularVelocity, aTimeStep);
     const QoReal t[3] = {aTransform[3][0], aTransform[3][1], aTransform[3][2]};
-    rotationFromQuaternion(aTransformReturn, q);
+    QoQuatToRotationRows(aTransformReturn, q);
     for (int j = 0; j < 3; ++j) {
         aTransformReturn[3][j] = t[j] + aVelocity[j] * aTimeStep;
     }
@@ -638,10 +613,10 @@ void QoMatrix4TMUpdateFromVelocitiesAndAcceler(QoMatrix4 ret, QoReal aEpsilon, Q
     for (int j = 0; j < 3; ++j) {
         ret[3][j] = tm[3][j] + v[j] * h + 0.5 * a[j] * h * h;
     }
-    const QoReal magnitudes = sqrt(dot3(w, w)) + sqrt(dot3(alpha, alpha)) * h;
+    const QoReal magnitudes = sqrt(QoDot3(w, w)) + sqrt(QoDot3(alpha, alpha)) * h;
     // The turn is about the velocity at the end of the step, w + alpha·h, for the whole step.
     QoReal k[3] = {w[0] + alpha[0] * h, w[1] + alpha[1] * h, w[2] + alpha[2] * h};
-    const QoReal n = sqrt(dot3(k, k));
+    const QoReal n = sqrt(QoDot3(k, k));
     if (h < aEpsilon || magnitudes < aEpsilon || n == 0.0) {
         if (ret != tm) {
             for (int i = 0; i < 3; ++i) {

@@ -9,15 +9,6 @@ QOD_API_BEGIN
 
 #include "QoTypes.h"
 
-inline QoReal QodDot3(const QoReal* a, const QoReal* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-/// r = a x b; r may alias neither a nor b.
-inline void QodCross3(QoReal* r, const QoReal* a, const QoReal* b) {
-    r[0] = a[1] * b[2] - a[2] * b[1];
-    r[1] = a[2] * b[0] - a[0] * b[2];
-    r[2] = a[0] * b[1] - a[1] * b[0];
-}
-
 inline void QodCopy3(QoReal* r, const QoReal* a) { r[0] = a[0]; r[1] = a[1]; r[2] = a[2]; }
 inline void QodZero3(QoReal* r) { r[0] = r[1] = r[2] = 0.0; }
 inline void QodZero4(QoReal* r) { r[0] = r[1] = r[2] = r[3] = 0.0; }

@@ -8,24 +8,24 @@
 #include "Bk/BkConstraint.h"
 #include "QoMath.h"
 #include "QoMessage.h"
+#include "QoVectorKernel.h"
 #include "QodBody.h"
 #include "QodContact.h"
 #include "QodCoupled.h"
 #include "QodJoints.h"
+#include "QodKindTable.h"
 #include "QodRPROJoint.h"
 #include "QodUserConstraint.h"
 #include "QodVectorOps.h"
 #include "QodWheels.h"
 #include "QodWorld.h"
-#include "QodcContactBuilder.h"
-#include "QodcCouplingBuilders.h"
 #include "QodcJointBuilders.h"
 #include "QodcLimit.h"
-#include "QodcWinchBuilders.h"
 
 // --- pool element size ----------------------------------------------------------------
 
 // Every kind's record, in kind-id order. The pool element size is the largest of them.
+// clang-format off
 #define QOD_CONSTRAINT_KIND_RECORDS(X)                                                                        \
     X(QodBSJoint) X(QodHinge) X(QodPrismatic) X(QodCarWheel2) X(QodWheelConstraint) X(QodContact)             \
     X(QodFixedPath) X(QodRPROJoint) X(QodUniversal) X(QodHomokinetic) X(QodLinear1) X(QodLinear2)             \
@@ -33,6 +33,7 @@
     X(QodScrewJoint) X(QodWinchJoint) X(QodDoubleWinchJoint) X(QodSumDistance) X(QodCylindrical)              \
     X(QodDistance) X(QodDoubleHinge) X(QodDifferentialJoint) X(QodCoupledDistance) X(QodA1P3Joint)            \
     X(QodA2P3Joint) X(QodMotorJoint) X(QodUserConstraint) X(QodGenericConstraint)
+// clang-format on
 
 #define QOD_SIZE_OF(T) sizeof(T),
 #define QOD_COUNT_ONE(T) +1
@@ -56,20 +57,6 @@ QOD_CONSTRAINT_KIND_RECORDS(QOD_FITS)
 int getQodConstraintUnionSize() { return (int)kConstraintUnionSize; }
 // Constant-initialised, so that pools made by other static initialisers already see it.
 const int QodConstraintUnionSize = (int)kConstraintUnionSize;
-
-// --- builders of the kinds ------------------------------------------------------------
-
-// The kind's own row builder by kind id; null where unlocking leaves the builder unchanged
-// (sum of distances, differential, coupled distance and user kinds).
-static const QodcAddConstraintFn kKindBuilders[QodcJointTypeCount] = {
-    QodcAddBSJoint,       QodcAddHinge,           QodcAddPrismatic,   QodcAddCarWheel2,
-    QodcAddWheelConstraint, QodcAddContact,       QodcAddFixedPath,   QodcAddRPROJoint,
-    QodcAddUniversal,     QodcAddHomokinetic,     QodcAddLinear1,     QodcAddLinear2,
-    QodcAddLinear3,       QodcAddAngular3,        QodcAddSpring,      QodcAddConeLimit,
-    QodcAddGearRatio,     QodcAddContactGear,     QodcAddScrewJoint,  QodcAddWinchJoint,
-    QodcAddDoubleWinchJoint, nullptr,             QodcAddCylindrical, QodcAddDistance,
-    QodcAddDoubleHinge,   nullptr,                nullptr,            QodcAddA1P3Joint,
-    QodcAddA2P3Joint,     QodcAddMotorJoint,      nullptr,            QodcAddGenericConstraint};
 
 // --- creation and destruction ---------------------------------------------------------
 
@@ -176,8 +163,8 @@ void QodConstraintResetDynamics(QodBaseConstraint* c) {
 }
 
 void QodConstraintDestroyKindData(QodBaseConstraint* c) {
-    if (c->bclH.tag == QodcCONTACT) QodContactDestroyParams(c);
-    if (c->bclH.tag == QodcCARWHEEL2 || c->bclH.tag == QodcWHEELCONSTRAINT) QodWheelReleaseWheelBody(c);
+    const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
+    if (d && d->releaseFields) d->releaseFields(c);
 }
 
 void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool) {
@@ -193,7 +180,7 @@ void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool) {
 void QodConstraintDestroy(QodBaseConstraint* c) {
     // A returned record's first bytes carry the pool's free list, so its world is read
     // only while the record is live.
-    if (c->bclH.tag == -1) return;
+    if (!c || c->bclH.tag == -1) return;
     QodWorld* w = c->head.world;
     if (!w) return;
     --w->nConstraints;
@@ -463,7 +450,7 @@ static void frameAroundAxis(QoVector3* frame, QoReal x, QoReal y, QoReal z) {
         QoReal l = sqrt(a[1] * a[1] + a[2] * a[2]);
         s[0] = 0.0, s[1] = -a[2] / l, s[2] = a[1] / l;
     }
-    QodCross3(frame[2], a, s);
+    QoCross3(frame[2], a, s);
 }
 
 // Stores a world-frame triple of axes into slot i, turned into the slot's centre-of-mass frame.
@@ -489,7 +476,7 @@ void QodConstraintBodySetAxis(QodBaseConstraint* c, int i, QoReal x, QoReal y, Q
 static void axesFrame(QoVector3* frame, const QoReal* p, const QoReal* s) {
     unitAxis(frame[0], p[0], p[1], p[2]);
     unitAxis(frame[1], s[0], s[1], s[2]);
-    QodCross3(frame[2], frame[0], frame[1]);
+    QoCross3(frame[2], frame[0], frame[1]);
 }
 
 void QodConstraintBodySetAxes(QodBaseConstraint* c, int i, QoReal px, QoReal py, QoReal pz, QoReal sx, QoReal sy,
@@ -506,7 +493,7 @@ void QodConstraintSetAxes(QodBaseConstraint* c, QoReal px, QoReal py, QoReal pz,
         QoVector3 p, s;
         unitAxis(p, px, py, pz);
         unitAxis(s, sx, sy, sz);
-        ((QodUniversal*)c)->bclUniversal.axis1_dot_axis2 = QodDot3(p, s);
+        ((QodUniversal*)c)->bclUniversal.axis1_dot_axis2 = QoDot3(p, s);
     }
 }
 
@@ -608,10 +595,8 @@ static const char* ownerName(const QodBaseConstraint* c) {
 }
 
 int QodConstraintIsLockableConstraint(const QodBaseConstraint* c) {
-    int tag = c->bclH.tag;
-    bool lockableKind = (tag >= 0 && tag <= 20) || tag == 22 || tag == 23 || tag == 24 || tag == 27 || tag == 28 ||
-                        tag == 29;
-    return lockableKind && c->bclH.max_rows > 5 ? 1 : 0;
+    const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
+    return d && d->lockable && c->bclH.max_rows > 5 ? 1 : 0;
 }
 
 QoBool QodConstraintLockConstraint(QodBaseConstraint* c) {
@@ -629,8 +614,9 @@ void QodConstraintUnlockConstraint(QodBaseConstraint* c) {
     if (!QodConstraintIsLockedConstraint(c)) return;
     if (!QodConstraintIsLockableConstraint(c))
         QoWarning(0, "QodConstraintUnlockConstraint: '%s' constraint is not lockable.\n", ownerName(c));
-    int tag = c->bclH.tag;
-    if (tag >= 0 && tag < QodcJointTypeCount && kKindBuilders[tag]) c->head.bclFunction = kKindBuilders[tag];
+    // A lockable kind's own rows come back; a kind that cannot be locked keeps what it has.
+    const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
+    if (d && d->lockable && d->builder) c->head.bclFunction = d->builder;
 }
 
 // --- kinematic update -----------------------------------------------------------------

@@ -8,18 +8,13 @@
 #include "Bk/BkPart.h"
 #include "QoMath.h"
 #include "QoMessage.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodContact.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 
 static QodAutoDisableParams sDefaultAutoDisableParams = {0.14, 0.03, 0.045, 0.045, 10};
-
-// Solver flag bits managed by the body.
-static const int kFlagFastSpin = 1;
-static const int kFlagSphericalInertia = 4;
-static const int kFlagFrozen = 16;
-static const int kFlagKinematic = 32;
 
 static inline QoReal* comPosition(QodBody* b) { return b->zorBody.tm[3]; }
 static inline const QoReal* comPosition(const QodBody* b) { return b->zorBody.tm[3]; }
@@ -53,6 +48,7 @@ QodBody* QodBodyCreateInPool(QoPool* pool) {
 }
 
 QodBody* QodBodyCreate(QodWorld* w) {
+    if (!w) return nullptr;
     QodBody* b = QodBodyCreateInPool(&w->bodyPool);
     if (b) QodWorldInsertBody(w, b);
     return b;
@@ -100,6 +96,7 @@ void QodBodyDestroyInPool(QodBody* b, QoPool* pool) {
 }
 
 void QodBodyDestroy(QodBody* b) {
+    if (!b) return;
     // Only a body in a world knows its pool; any other is left to its creator.
     QodWorld* w = b->world;
     if (!w) return;
@@ -192,26 +189,15 @@ void QodBodySetQuaternion(QodBody* b, QoReal qw, QoReal qx, QoReal qy, QoReal qz
         // No direction can be read from a (near) zero quaternion: take the identity.
         qw = 1.0;
         qx = qy = qz = 0.0;
-        l2 = 1.0;
     } else if (fabs(l2 - 1.0) >= 1e-7) {
         QoReal inv = 1.0 / sqrt(l2);
         qw *= inv;
         qx *= inv;
         qy *= inv;
         qz *= inv;
-        l2 = qw * qw + qx * qx + qy * qy + qz * qz;
     }
-    QoReal s = 1.0 / l2;
-    QoVector4* m = b->bodyTM;
-    m[0][0] = (qw * qw + qx * qx - qy * qy - qz * qz) * s;
-    m[0][1] = 2.0 * (qx * qy + qw * qz) * s;
-    m[0][2] = 2.0 * (qx * qz - qw * qy) * s;
-    m[1][0] = 2.0 * (qx * qy - qw * qz) * s;
-    m[1][1] = (qw * qw - qx * qx + qy * qy - qz * qz) * s;
-    m[1][2] = 2.0 * (qy * qz + qw * qx) * s;
-    m[2][0] = 2.0 * (qx * qz + qw * qy) * s;
-    m[2][1] = 2.0 * (qy * qz - qw * qx) * s;
-    m[2][2] = (qw * qw - qx * qx - qy * qy + qz * qz) * s;
+    const QoReal q[4] = {qw, qx, qy, qz};
+    QoQuatToRotationRows(b->bodyTM, q);
     UpdateCOMTransform(b);
 }
 
@@ -271,7 +257,7 @@ void QodBodyMoveTo(QodBody* b, const QoVector4* newTm, QoReal dt) {
     for (int i = 0; i < 3; ++i) w[i] *= invStep;
     QodBodySetLinearVelocity(b, v[0], v[1], v[2]);
     QodBodySetAngularVelocity(b, w[0], w[1], w[2]);
-    if (QodDot3(v, v) > 0.0 || QodDot3(w, w) > 0.0) QodBodyEnableConnectedBodies(b);
+    if (QoDot3(v, v) > 0.0 || QoDot3(w, w) > 0.0) QodBodyEnableConnectedBodies(b);
 }
 
 // --- mass and inertia -----------------------------------------------------------------
@@ -321,12 +307,12 @@ void QodBodySetSphericalInertiaTensor(QodBody* b, QoReal i) {
 
 void QodBodySetSphericalInertiaFlag(QodBody* b, QoBool v) {
     if (v)
-        b->zorBody.flags |= kFlagSphericalInertia;
+        b->zorBody.flags |= kQodsBodyFlagIsSphericalInertia;
     else
-        b->zorBody.flags &= ~kFlagSphericalInertia;
+        b->zorBody.flags &= ~kQodsBodyFlagIsSphericalInertia;
 }
 
-int QodBodyIsSphericalInertiaFlagSet(const QodBody* b) { return b->zorBody.flags & kFlagSphericalInertia; }
+int QodBodyIsSphericalInertiaFlagSet(const QodBody* b) { return b->zorBody.flags & kQodsBodyFlagIsSphericalInertia; }
 
 // --- velocities and accelerations -----------------------------------------------------
 
@@ -356,7 +342,7 @@ void QodBodyGetVelocityAtPoint(const QodBody* b, const QoReal* p, QoReal* v) {
     }
     QoVector3 r, wr;
     for (int i = 0; i < 3; ++i) r[i] = p[i] - comPosition(b)[i];
-    QodCross3(wr, b->zorBody.velrot, r);
+    QoCross3(wr, b->zorBody.velrot, r);
     for (int i = 0; i < 3; ++i) v[i] = b->zorBody.vel[i] + wr[i];
 }
 
@@ -367,9 +353,9 @@ void QodBodyGetAccelerationAtPoint(const QodBody* b, const QoReal* p, QoReal* a)
     }
     QoVector3 r, ar, wr, wwr;
     for (int i = 0; i < 3; ++i) r[i] = p[i] - comPosition(b)[i];
-    QodCross3(ar, b->zorBody.accelrot, r);
-    QodCross3(wr, b->zorBody.velrot, r);
-    QodCross3(wwr, b->zorBody.velrot, wr);
+    QoCross3(ar, b->zorBody.accelrot, r);
+    QoCross3(wr, b->zorBody.velrot, r);
+    QoCross3(wwr, b->zorBody.velrot, wr);
     for (int i = 0; i < 3; ++i) a[i] = b->zorBody.accel[i] + ar[i] + wwr[i];
 }
 
@@ -382,8 +368,8 @@ QoReal QodBodyGetKineticEnergy(const QodBody* b) {
     const QoReal* v = b->zorBody.vel;
     const QoReal* w = b->zorBody.velrot;
     QoVector3 Iw;
-    for (int i = 0; i < 3; ++i) Iw[i] = QodDot3(b->zorBody._I[i], w);
-    return 0.5 * (b->mass * QodDot3(v, v) + QodDot3(w, Iw));
+    for (int i = 0; i < 3; ++i) Iw[i] = QoDot3(b->zorBody._I[i], w);
+    return 0.5 * (b->mass * QoDot3(v, v) + QoDot3(w, Iw));
 }
 
 void QodBodyResetVelocityAndAcceleration(QodBody* b) {
@@ -395,7 +381,7 @@ void QodBodyResetVelocityAndAcceleration(QodBody* b) {
 }
 
 void QodBodySetFastSpinAxisRel(QodBody* b, QoReal x, QoReal y, QoReal z) {
-    b->zorBody.flags |= kFlagFastSpin;
+    b->zorBody.flags |= kQodsBodyFlagUseFastSpin;
     QoReal* a = b->zorBody.fastSpinAxis;
     QoReal l2 = x * x + y * y + z * z;
     if (l2 > 0.0) {
@@ -415,8 +401,8 @@ void QodBodySetFastSpinAxis(QodBody* b, QoReal x, QoReal y, QoReal z) {
     QodBodySetFastSpinAxisRel(b, r[0], r[1], r[2]);
 }
 
-void QodBodySetNoFastSpinAxis(QodBody* b) { b->zorBody.flags &= ~kFlagFastSpin; }
-int QodBodyIsFastSpinAxisSet(const QodBody* b) { return b->zorBody.flags & kFlagFastSpin; }
+void QodBodySetNoFastSpinAxis(QodBody* b) { b->zorBody.flags &= ~kQodsBodyFlagUseFastSpin; }
+int QodBodyIsFastSpinAxisSet(const QodBody* b) { return b->zorBody.flags & kQodsBodyFlagUseFastSpin; }
 void QodBodyGetFastSpinAxis(const QodBody* b, QoReal* v) { QodCopy3(v, b->zorBody.fastSpinAxis); }
 
 // --- forces, torques and impulses -----------------------------------------------------
@@ -430,7 +416,7 @@ void QodBodyAddForce(QodBody* b, QoReal fx, QoReal fy, QoReal fz) {
 void QodBodyAddForceAtPosition(QodBody* b, const QoReal* f, const QoReal* p) {
     QoVector3 r, t;
     for (int i = 0; i < 3; ++i) r[i] = p[i] - comPosition(b)[i];
-    QodCross3(t, r, f);
+    QoCross3(t, r, f);
     for (int i = 0; i < 3; ++i) {
         b->zorBody.force[i] += f[i];
         b->zorBody.torque[i] += t[i];
@@ -459,7 +445,7 @@ void QodBodyAddImpulse(QodBody* b, QoReal ix, QoReal iy, QoReal iz) {
 void QodBodyAddImpulseAtPosition(QodBody* b, const QoReal* i, const QoReal* p) {
     QoVector3 r, t;
     for (int k = 0; k < 3; ++k) r[k] = p[k] - comPosition(b)[k];
-    QodCross3(t, r, i);
+    QoCross3(t, r, i);
     for (int k = 0; k < 3; ++k) {
         b->impulseLinear[k] += i[k];
         b->impulseAngular[k] += t[k];
@@ -548,7 +534,7 @@ void QodBodyDisableNoCB(QodBody* b) { disableBody(b, false); }
 void QodBodyFreeze(QodBody* b) {
     if (QodBodyIsFrozen(b)) return;
     QodBodyDisableNoCB(b);
-    b->zorBody.flags |= kFlagFrozen;
+    b->zorBody.flags |= kQodsBodyIsFrozen;
     b->stateFlags |= kQodBodyIsFrozen;
     QodBodyUpdateConstraintToNewState(b);
 }
@@ -560,7 +546,7 @@ void QodBodyUnFreeze(QodBody* b) {
         QodBodyEnableNoCB(b);
         QodBodyResetDynamics(b);
     }
-    b->zorBody.flags &= ~kFlagFrozen;
+    b->zorBody.flags &= ~kQodsBodyIsFrozen;
     QodBodyUpdateConstraintToNewState(b);
 }
 
@@ -569,7 +555,7 @@ void QodBodyMakeKinematic(QodBody* b) {
     if (QodBodyIsKinematic(b)) return;
     QodBodyDisableNoCB(b);
     b->stateFlags |= kQodBodyIsKinematic;
-    b->zorBody.flags |= kFlagKinematic;
+    b->zorBody.flags |= kQodsBodyIsKinematic;
     QodBodyUpdateConstraintToNewState(b);
 }
 
@@ -577,7 +563,7 @@ void QodBodyMakeDynamic(QodBody* b) {
     if (b->stateFlags == 0) return;
     b->stateFlags = 0;
     QodBodyEnable(b);
-    b->zorBody.flags &= ~kFlagKinematic;
+    b->zorBody.flags &= ~kQodsBodyIsKinematic;
     QodBodyUpdateConstraintToNewState(b);
 }
 
@@ -683,10 +669,10 @@ void QodBodySetAutoDisableAliveWindow(QodBody* b, int steps) { b->autoDisablePar
 int QodBodyIsMovingTest(const QodBody* b) {
     const QodsBody& z = b->zorBody;
     const QodAutoDisableParams& p = b->autoDisableParams;
-    if (QodDot3(z.vel, z.vel) > p.vel_thresh * p.vel_thresh) return 1;
-    if (QodDot3(z.velrot, z.velrot) > p.velrot_thresh * p.velrot_thresh) return 1;
-    if (QodDot3(z.accel, z.accel) > p.acc_thresh * p.acc_thresh) return 1;
-    if (QodDot3(z.accelrot, z.accelrot) > p.accrot_thresh * p.accrot_thresh) return 1;
+    if (QoDot3(z.vel, z.vel) > p.vel_thresh * p.vel_thresh) return 1;
+    if (QoDot3(z.velrot, z.velrot) > p.velrot_thresh * p.velrot_thresh) return 1;
+    if (QoDot3(z.accel, z.accel) > p.acc_thresh * p.acc_thresh) return 1;
+    if (QoDot3(z.accelrot, z.accelrot) > p.accrot_thresh * p.accrot_thresh) return 1;
     return b->enabledTime < p.alive_window;
 }
 
@@ -717,12 +703,12 @@ static void setFrictionDirections(QodBodyID body, QodContactID contacts, bool pa
         QoVector3 n, d, na;
         QodContactGetNormal(c, n);
         if (parallel) {
-            QodCross3(na, n, a);
-            QodCross3(d, n, na);
+            QoCross3(na, n, a);
+            QoCross3(d, n, na);
         } else {
-            QodCross3(d, n, a);
+            QoCross3(d, n, a);
         }
-        QoReal l2 = QodDot3(d, d);
+        QoReal l2 = QoDot3(d, d);
         if (l2 > 0.1) {
             QoReal inv = 1.0 / sqrt(l2);
             QodContactSetDirection(c, d[0] * inv, d[1] * inv, d[2] * inv);

@@ -1,6 +1,7 @@
 #include "QodContact.h"
 
 #include "Bk/BkFrame.h"
+#include "QodKindTable.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 #include "QodcContactBuilder.h"
@@ -17,38 +18,17 @@ static void setVector(QoReal* v, QoReal x, QoReal y, QoReal z) {
 
 // --- creation and destruction ---------------------------------------------------------
 
-static void resetContact(QodContactID c);
+QodContactID QodContactCreate(QodWorld* w) { return QodKindCreate(w, QodcCONTACT); }
 
-QodContactID QodContactCreate(QodWorld* w) {
-    QodBaseConstraint* c = BaseConstraintCreate(w);
-    if (!c) return QodContactInvalidID;
-    QodcContact& k = row(c);
-    k.head.tag = QodcCONTACT;
-    k.head.max_rows = 6;
-    ((QodContact*)c)->nextContact = QodContactInvalidID;
-    c->head.iNumLimits = 0;
-    k.groupIndex = -1;
-    c->head.bclFunction = QodcAddContact;
-    k.tm0 = k.tm1 = nullptr;
-    k.originalBodies[0] = k.originalBodies[1] = nullptr;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.setAxisFunc = QodContactSetNormal;
-    resetContact(c);
-    return c;
-}
+// A live contact's material holds memory of its own (its name, its table, a tire model it
+// owns): the reset ends it (QodContactDestroyParams) before the default one is made in its place.
+void QodContactReset(QodContactID c) { QodKindReset(c, QodcCONTACT); }
 
-void QodContactReset(QodContactID c) {
-    // A live contact's material holds memory of its own (its name, its table, a tire
-    // model it owns): it ends before the default one is made in its place.
-    if (QodConstraintIsEnabled(c)) QodConstraintDisable(c);
-    QodContactDestroyParams(c);
-    resetContact(c);
-}
+void QodContactCreateFields(QodBaseConstraint* c) { ((QodContact*)c)->nextContact = QodContactInvalidID; }
 
 // The reset values, with a default material constructed in params over whatever the
 // record holds there: a new record holds no material yet.
-static void resetContact(QodContactID c) {
-    if (QodConstraintIsEnabled(c)) QodConstraintDisable(c);
+void QodContactResetFields(QodBaseConstraint* c) {
     QodcContact& k = row(c);
     setVector(k.cpos, 0, 0, 0);
     setVector(k.posRel0, 0, 0, 0);
@@ -71,7 +51,6 @@ static void resetContact(QodContactID c) {
     k.flags = 0;
     k.groupIndex = -1;
     k.originalBodies[0] = k.originalBodies[1] = nullptr;
-    BaseConstraintReset(c);
 }
 
 void QodContactDestroyParams(QodContactID c) { row(c).params.~BkContactMaterial(); }

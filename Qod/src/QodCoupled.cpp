@@ -3,6 +3,7 @@
 #include <float.h>
 #include <string.h>
 
+#include "QodKindTable.h"
 #include "QodWorld.h"
 #include "QodcCouplingBuilders.h"
 #include "QodcLimit.h"
@@ -31,189 +32,6 @@ const QodcCoupledDistance& coupledDistance(const QodBaseConstraint* c)
 }
 
 const QoReal kDefaultLifetime = 1.0 / 6.0;
-
-void resetGearRatio(QodBaseConstraint* c)
-{
-    QodcGearRatio& g = gear(c);
-    g.ratio = 1.0;
-    g.max_torque = DBL_MAX;
-    g.min_torque = -DBL_MAX;
-    g.differential = 0.0;
-    g.differentialposition = 0.0;
-    g.backLash = 0.0;
-    g.positional = 0;
-    g.pos[0] = g.pos[1] = 0.0;
-    g.velocityIndex[0] = g.velocityIndex[1] = 3;
-    g.refBodyAxis[0] = 0;
-    g.refBodyAxis[1] = 1;
-    g.positionOffsetMeanLifetime = kDefaultLifetime;
-    g.engageMode = 0;
-}
-
-void resetScrew(QodBaseConstraint* c)
-{
-    QodcScrewJoint& s = screw(c);
-    s.ratio = 1.0;
-    s.max_torque = DBL_MAX;
-    s.min_torque = -DBL_MAX;
-    s.differential = 0.0;
-    s.refBodyAxis[0] = 0;
-    s.refBodyAxis[1] = 1;
-}
-
-void resetDifferential(QodBaseConstraint* c)
-{
-    QodcDifferential& d = differential(c);
-    for (int i = 0; i < 3; ++i) {
-        d.ratio[i] = 1.0;
-        d.refBodyAxis[i] = i;
-        d.pos[i] = 0.0;
-        d.velocityIndex[i] = 3;
-    }
-    d.max_torque = DBL_MAX;
-    d.min_torque = -DBL_MAX;
-    d.positional = 0;
-    d.differentialposition = 0.0;
-    d.positionOffsetMeanLifetime = kDefaultLifetime;
-}
-
-void resetContactGear(QodBaseConstraint* c)
-{
-    QodcContactGear& g = as<QodContactGear>(c)->bclContactGear;
-    for (int i = 0; i < 2; ++i) {
-        g.radius[i] = 1.0;
-        g.gearType[i] = kGearCircular;
-        g.teethCount[i] = 0;
-    }
-    g.max_force_forward = DBL_MAX;
-    g.max_force_reverse = DBL_MAX;
-    g.stiffness = DBL_MAX;
-    g.damping = 0.0;
-    g.backLash = 0.0;
-    g.wormTeethTanAngle = 0.0;
-    g.offsetPosition = 0.0;
-    g.inContact = 0;
-    memset(g.ref_pos, 0, sizeof g.ref_pos);
-    memset(g.pos, 0, sizeof g.pos);
-}
-
-void resetWinch(QodBaseConstraint* c)
-{
-    QodcWinchJoint& w = winch(c);
-    w.ratio = 1.0;
-    w.max_torque = DBL_MAX;
-    w.min_torque = 0.0;
-    w.differential = 0.0;
-    w.positional = 1;
-    w.position = 0.0;
-    w.differentialposition = 0.0;
-    w.positionOffsetMeanLifetime = kDefaultLifetime;
-    w.distance = 0.0;
-    w.mindistance = 0.0;
-    w.maxdistance = DBL_MAX;
-    w.winchdir = 1.0;
-    w.velocityIndex = 3;
-    w.refBodyAxis = 0;
-}
-
-void resetDoubleWinch(QodBaseConstraint* c)
-{
-    QodcDoubleWinchJoint& w = as<QodDoubleWinchJoint>(c)->bclDoubleWinchJoint;
-    w.radius[0] = w.radius[1] = 1.0;
-    w.line_count = 1.0;
-    w.max_force = DBL_MAX;
-    w.min_force = 0.0;
-    w.differential = 0.0;
-    w.distance = 0.0;
-    w.distanceMin = 0.0;
-    w.distanceMax = DBL_MAX;
-    w.consider_frame_rotation = 1;
-    memset(w.line_attachment_pos, 0, sizeof w.line_attachment_pos);
-}
-
-void resetSumDistance(QodBaseConstraint* c)
-{
-    QodcSumDistance& s = as<QodSumDistance>(c)->bclSumDistance;
-    for (int k = 0; k < 5; ++k) {
-        s.line_count[k] = 1.0;
-        s.mid_point_enabled[k] = 0;
-    }
-    memset(s.mid_point_position, 0, sizeof s.mid_point_position);
-    s.max_force = DBL_MAX;
-    s.min_force = 0.0;
-    s.differential = 0.0;
-    s.distance = 0.0;
-    s.distanceMin = 0.0;
-    s.distanceMax = DBL_MAX;
-    s.responseTime = kDefaultLifetime;
-}
-
-void resetCoupledDistance(QodBaseConstraint* c)
-{
-    QodcCoupledDistance& d = coupledDistance(c);
-    d.max_force = DBL_MAX;
-    d.min_force = -DBL_MAX;
-}
-
-// What distinguishes one coupled kind from another at creation and reset.
-struct CoupledKind {
-    int tag;
-    int maxRows;
-    int bodies;
-    QodcAddConstraintFn builder;
-    QodConstraintUpdateKinematicFn kinematic; // null: the default of the limits
-    void (*resetFields)(QodBaseConstraint*);
-};
-
-const CoupledKind kGearRatio = {QodcGEARRATIO, 1, 4, QodcAddGearRatio, QodGearRatioUpdateKinematic, resetGearRatio};
-const CoupledKind kContactGear = {QodcCONTACTGEAR, 1, 2, QodcAddContactGear, QodContactGearUpdateKinematic,
-                                  resetContactGear};
-const CoupledKind kScrew = {QodcSCREWJOINT, 1, 4, QodcAddScrewJoint, nullptr, resetScrew};
-const CoupledKind kWinch = {QodcWINCHJOINT, 2, 4, QodcAddWinchJoint, QodWinchUpdateKinematic, resetWinch};
-const CoupledKind kDoubleWinch = {QodcDOUBLEWINCHJOINT, 1, 2, QodcAddDoubleWinchJoint, QodDoubleWinchUpdateKinematic,
-                                  resetDoubleWinch};
-const CoupledKind kSumDistance = {QodcSUMDISTANCE, 1, 6, QodcAddSumDistance, QodSumDistanceUpdateKinematic,
-                                  resetSumDistance};
-const CoupledKind kDifferential = {QodcDIFFERENTIAL, 1, 6, QodcAddDifferential, QodDifferentialUpdateKinematic,
-                                   resetDifferential};
-const CoupledKind kCoupledDistance = {QodcCOUPLEDDISTANCE, 1, 3, QodcAddCoupledDistance, nullptr,
-                                      resetCoupledDistance};
-
-void resetKind(QodBaseConstraint* c, const CoupledKind& k)
-{
-    if (QodConstraintIsEnabled(c)) {
-        QodConstraintDisable(c);
-    }
-    k.resetFields(c);
-    BaseConstraintReset(c);
-}
-
-QodBaseConstraint* createKind(QoPool* pool, const CoupledKind& k)
-{
-    QodBaseConstraint* c = BaseConstraintCreateInPool(pool);
-    if (!c) {
-        return nullptr;
-    }
-    c->bclH.tag = k.tag;
-    c->bclH.max_rows = k.maxRows;
-    c->bclH.n_bodies = k.bodies;
-    c->head.iNumLimits = 0;
-    c->head.bclFunction = k.builder;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    c->head.updateKinematicFunction = k.kinematic ? k.kinematic : QodConstraintUpdateKinematic;
-    resetKind(c, k);
-    return c;
-}
-
-QodBaseConstraint* createKindInWorld(QodWorld* w, const CoupledKind& k)
-{
-    QodBaseConstraint* c = createKind(&w->constraintPool, k);
-    if (c) {
-        QodWorldInsertConstraint(w, c);
-    }
-    return c;
-}
 
 // Torque bounds of the gears: a bound set beyond the other one swaps roles with it.
 QoReal setMaxWithSwap(QoReal& max, QoReal& min, QoReal t)
@@ -258,21 +76,139 @@ QoReal setMagnitude(QoReal& field, QoReal value)
 
 } // namespace
 
-#define QOD_COUPLED_KIND(Name, spec)                                                                                   \
-    QodBaseConstraint* Qod##Name##CreateInPool(QoPool* pool) { return createKind(pool, spec); }                        \
-    QodBaseConstraint* Qod##Name##Create(QodWorld* w) { return createKindInWorld(w, spec); }                           \
-    void Qod##Name##Reset(QodBaseConstraint* c) { resetKind(c, spec); }
+// --- the kinds' own fields -------------------------------------------------------------
 
-QOD_COUPLED_KIND(GearRatio, kGearRatio)
-QOD_COUPLED_KIND(ScrewJoint, kScrew)
-QOD_COUPLED_KIND(DifferentialJoint, kDifferential)
-QOD_COUPLED_KIND(ContactGear, kContactGear)
-QOD_COUPLED_KIND(WinchJoint, kWinch)
-QOD_COUPLED_KIND(DoubleWinchJoint, kDoubleWinch)
-QOD_COUPLED_KIND(SumDistance, kSumDistance)
-QOD_COUPLED_KIND(CoupledDistance, kCoupledDistance)
+void QodGearRatioResetFields(QodBaseConstraint* c)
+{
+    QodcGearRatio& g = gear(c);
+    g.ratio = 1.0;
+    g.max_torque = DBL_MAX;
+    g.min_torque = -DBL_MAX;
+    g.differential = 0.0;
+    g.differentialposition = 0.0;
+    g.backLash = 0.0;
+    g.positional = 0;
+    g.pos[0] = g.pos[1] = 0.0;
+    g.velocityIndex[0] = g.velocityIndex[1] = 3;
+    g.refBodyAxis[0] = 0;
+    g.refBodyAxis[1] = 1;
+    g.positionOffsetMeanLifetime = kDefaultLifetime;
+    g.engageMode = 0;
+}
 
-#undef QOD_COUPLED_KIND
+void QodScrewJointResetFields(QodBaseConstraint* c)
+{
+    QodcScrewJoint& s = screw(c);
+    s.ratio = 1.0;
+    s.max_torque = DBL_MAX;
+    s.min_torque = -DBL_MAX;
+    s.differential = 0.0;
+    s.refBodyAxis[0] = 0;
+    s.refBodyAxis[1] = 1;
+}
+
+void QodDifferentialJointResetFields(QodBaseConstraint* c)
+{
+    QodcDifferential& d = differential(c);
+    for (int i = 0; i < 3; ++i) {
+        d.ratio[i] = 1.0;
+        d.refBodyAxis[i] = i;
+        d.pos[i] = 0.0;
+        d.velocityIndex[i] = 3;
+    }
+    d.max_torque = DBL_MAX;
+    d.min_torque = -DBL_MAX;
+    d.positional = 0;
+    d.differentialposition = 0.0;
+    d.positionOffsetMeanLifetime = kDefaultLifetime;
+}
+
+void QodContactGearResetFields(QodBaseConstraint* c)
+{
+    QodcContactGear& g = as<QodContactGear>(c)->bclContactGear;
+    for (int i = 0; i < 2; ++i) {
+        g.radius[i] = 1.0;
+        g.gearType[i] = kGearCircular;
+        g.teethCount[i] = 0;
+    }
+    g.max_force_forward = DBL_MAX;
+    g.max_force_reverse = DBL_MAX;
+    g.stiffness = DBL_MAX;
+    g.damping = 0.0;
+    g.backLash = 0.0;
+    g.wormTeethTanAngle = 0.0;
+    g.offsetPosition = 0.0;
+    g.inContact = 0;
+    memset(g.ref_pos, 0, sizeof g.ref_pos);
+    memset(g.pos, 0, sizeof g.pos);
+}
+
+void QodWinchJointResetFields(QodBaseConstraint* c)
+{
+    QodcWinchJoint& w = winch(c);
+    w.ratio = 1.0;
+    w.max_torque = DBL_MAX;
+    w.min_torque = 0.0;
+    w.differential = 0.0;
+    w.positional = 1;
+    w.position = 0.0;
+    w.differentialposition = 0.0;
+    w.positionOffsetMeanLifetime = kDefaultLifetime;
+    w.distance = 0.0;
+    w.mindistance = 0.0;
+    w.maxdistance = DBL_MAX;
+    w.winchdir = 1.0;
+    w.velocityIndex = 3;
+    w.refBodyAxis = 0;
+}
+
+void QodDoubleWinchJointResetFields(QodBaseConstraint* c)
+{
+    QodcDoubleWinchJoint& w = as<QodDoubleWinchJoint>(c)->bclDoubleWinchJoint;
+    w.radius[0] = w.radius[1] = 1.0;
+    w.line_count = 1.0;
+    w.max_force = DBL_MAX;
+    w.min_force = 0.0;
+    w.differential = 0.0;
+    w.distance = 0.0;
+    w.distanceMin = 0.0;
+    w.distanceMax = DBL_MAX;
+    w.consider_frame_rotation = 1;
+    memset(w.line_attachment_pos, 0, sizeof w.line_attachment_pos);
+}
+
+void QodSumDistanceResetFields(QodBaseConstraint* c)
+{
+    QodcSumDistance& s = as<QodSumDistance>(c)->bclSumDistance;
+    for (int k = 0; k < 5; ++k) {
+        s.line_count[k] = 1.0;
+        s.mid_point_enabled[k] = 0;
+    }
+    memset(s.mid_point_position, 0, sizeof s.mid_point_position);
+    s.max_force = DBL_MAX;
+    s.min_force = 0.0;
+    s.differential = 0.0;
+    s.distance = 0.0;
+    s.distanceMin = 0.0;
+    s.distanceMax = DBL_MAX;
+    s.responseTime = kDefaultLifetime;
+}
+
+void QodCoupledDistanceResetFields(QodBaseConstraint* c)
+{
+    QodcCoupledDistance& d = coupledDistance(c);
+    d.max_force = DBL_MAX;
+    d.min_force = -DBL_MAX;
+}
+
+QOD_KIND_FUNCTIONS(GearRatio, QodcGEARRATIO)
+QOD_KIND_FUNCTIONS(ScrewJoint, QodcSCREWJOINT)
+QOD_KIND_FUNCTIONS(DifferentialJoint, QodcDIFFERENTIAL)
+QOD_KIND_FUNCTIONS(ContactGear, QodcCONTACTGEAR)
+QOD_KIND_FUNCTIONS(WinchJoint, QodcWINCHJOINT)
+QOD_KIND_FUNCTIONS(DoubleWinchJoint, QodcDOUBLEWINCHJOINT)
+QOD_KIND_FUNCTIONS(SumDistance, QodcSUMDISTANCE)
+QOD_KIND_FUNCTIONS(CoupledDistance, QodcCOUPLEDDISTANCE)
 
 // Accessors that read or write one field, 0 and nothing changed for a null record.
 #define QOD_GETTER(Name, record, field)                                                                                \

@@ -1,20 +1,12 @@
 #include <math.h>
 
 #include "QoMessage.h"
+#include "QoVectorKernel.h"
 #include "QodBody.h"
 #include "QodCoupled.h"
 #include "QodVectorOps.h"
 
 namespace {
-
-QoReal length3(const QoReal* a) { return sqrt(QodDot3(a, a)); }
-
-void scale3(QoReal* r, QoReal s)
-{
-    for (int k = 0; k < 3; ++k) {
-        r[k] *= s;
-    }
-}
 
 // Rest lengths of the line kinds stay in their range; the upper end wins a crossed range.
 void clampRestLength(QoReal& distance, QoReal minimum, QoReal maximum)
@@ -41,7 +33,7 @@ void pointVelocity(const QodsBody* b, const QoReal* m, QoReal* u)
         return;
     }
     const QoReal arm[3] = {m[0] - b->tm[3][0], m[1] - b->tm[3][1], m[2] - b->tm[3][2]};
-    QodCross3(u, b->velrot, arm);
+    QoCross3(u, b->velrot, arm);
     for (int k = 0; k < 3; ++k) {
         u[k] += b->vel[k];
     }
@@ -103,7 +95,7 @@ void QodContactGearUpdateKinematic(QodBaseConstraint* c, QoReal h)
         QodCopy3(g.pos[i], p[i]);
     }
     QoReal d[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
-    if (QodDot3(d, d) < eps) {
+    if (QoDot3(d, d) < eps) {
         return;
     }
 
@@ -122,34 +114,34 @@ void QodContactGearUpdateKinematic(QodBaseConstraint* c, QoReal h)
         }
         special = 1;
     } else {
-        QodCross3(n, d, a[0]);
+        QoCross3(n, d, a[0]);
         if (g.teethCount[0] == 0 && g.teethCount[1] > 1) {
             k = 1;
         }
     }
-    const QoReal nLength = length3(n);
+    const QoReal nLength = QoLength3(n);
     if (nLength < eps) {
         return;
     }
-    scale3(n, 1.0 / nLength);
+    QoScale3(n, 1.0 / nLength);
 
     QoReal t[3];
-    QodCross3(t, a[k], n);
-    if (QodDot3(d, t) < 0.0) {
-        scale3(t, -1.0);
+    QoCross3(t, a[k], n);
+    if (QoDot3(d, t) < 0.0) {
+        QoScale3(t, -1.0);
     }
-    const QoReal tLength = length3(t);
+    const QoReal tLength = QoLength3(t);
     if (tLength < eps) {
         return;
     }
-    scale3(t, 1.0 / tLength);
-    if (QodDot3(d, t) > g.radius[0] + g.radius[1] + 1e-7) {
+    QoScale3(t, 1.0 / tLength);
+    if (QoDot3(d, t) > g.radius[0] + g.radius[1] + 1e-7) {
         return;
     }
 
     // Pitch points: on a rack the foot of the other centre on the rack line, on a wheel
     // its pitch radius towards the other gear. The meshing point lies between them.
-    const QoReal dn = QodDot3(d, n);
+    const QoReal dn = QoDot3(d, n);
     QoReal m[3];
     for (int i = 0; i < 3; ++i) {
         const QoReal c0 = g.gearType[0] == kGearLinear ? dn * n[i] : g.radius[0] * t[i];
@@ -165,34 +157,34 @@ void QodContactGearUpdateKinematic(QodBaseConstraint* c, QoReal h)
     for (int i = 0; i < 3; ++i) {
         du[i] = u0[i] - u1[i];
     }
-    const QoReal s = QodDot3(du, n) * h;
+    const QoReal s = QoDot3(du, n) * h;
     QoReal delta0[3], delta1[3], dd[3];
     meshingDisplacement(g.head.b[0], g.ref_pos[0], m, delta0);
     meshingDisplacement(g.head.b[1], g.ref_pos[1], m, delta1);
     for (int i = 0; i < 3; ++i) {
         dd[i] = delta1[i] - delta0[i];
     }
-    const QoReal x = QodDot3(dd, n);
+    const QoReal x = QoDot3(dd, n);
 
     QoReal tip[3] = {m[0] - p[k][0], m[1] - p[k][1], m[2] - p[k][2]};
     const bool toothed = g.teethCount[k] >= 1;
-    const QoReal hp = toothed ? M_PI * length3(tip) / g.teethCount[k] : (g.radius[0] + g.radius[1]) * 0.1;
+    const QoReal hp = toothed ? M_PI * QoLength3(tip) / g.teethCount[k] : (g.radius[0] + g.radius[1]) * 0.1;
 
     // A displacement that the velocities do not explain (a body moved by hand, the first
     // step) is not taken as the teeth's travel; the velocities' is used instead.
     const bool worm = special >= 0 && g.gearType[special] == kGearWorm;
     QoReal w[3];
-    QodCross3(w, n, t);
+    QoCross3(w, n, t);
     QoReal o = g.offsetPosition;
     if (fabs(o + x) > 10.0 * fabs(s) + 2.0 * hp) {
         o += s;
         if (worm) {
-            o += QodDot3(du, w) * h * g.wormTeethTanAngle;
+            o += QoDot3(du, w) * h * g.wormTeethTanAngle;
         }
     } else {
         o += x;
         if (worm) {
-            o += QodDot3(dd, w) * g.wormTeethTanAngle;
+            o += QoDot3(dd, w) * g.wormTeethTanAngle;
         }
     }
     if (toothed) {
@@ -234,17 +226,17 @@ void QodDoubleWinchUpdateLineAttachment(QodBaseConstraint* c)
         for (int k = 0; k < 3; ++k) {
             d[k] = dw.line_attachment_pos[0][k] - dw.line_attachment_pos[1][k];
         }
-        const QoReal dLength = length3(d);
+        const QoReal dLength = QoLength3(d);
         if (dLength > 0.0) {
-            scale3(d, 1.0 / dLength);
+            QoScale3(d, 1.0 / dLength);
         } else {
             d[0] = 1.0;
             d[1] = d[2] = 0.0;
         }
         for (int i = 0; i < 2; ++i) {
             QoReal e[3];
-            QodCross3(e, a[i], d);
-            const QoReal eLength = length3(e);
+            QoCross3(e, a[i], d);
+            const QoReal eLength = QoLength3(e);
             if (eLength <= 1e-14) {
                 QoWarning(0, "QodDoubleWinchUpdateLineAttachment: cannot update line attachment which are parallel "
                              "to a pulley's rotation axis");
@@ -266,10 +258,10 @@ void QodDoubleWinchUpdateKinematic(QodBaseConstraint* c, QoReal h)
         attachment(c, i, p[i], a[i]);
     }
     QoReal u[3] = {p[0][0] - p[1][0], p[0][1] - p[1][1], p[0][2] - p[1][2]};
-    QoReal L = QodDot3(u, u);
+    QoReal L = QoDot3(u, u);
     if (L > 0.0) {
         L = sqrt(L);
-        scale3(u, 1.0 / L);
+        QoScale3(u, 1.0 / L);
     } else {
         u[0] = 1.0;
         u[1] = u[2] = 0.0;
@@ -288,9 +280,9 @@ void QodDoubleWinchUpdateKinematic(QodBaseConstraint* c, QoReal h)
         QodCopy3(w1, b1->velrot);
     }
     // The line turning as a whole about the pulleys winds both of them.
-    if (dw.consider_frame_rotation && fabs(L) > 1e-7 && length3(v) > 1e-7) {
+    if (dw.consider_frame_rotation && fabs(L) > 1e-7 && QoLength3(v) > 1e-7) {
         QoReal turn[3];
-        QodCross3(turn, v, u);
+        QoCross3(turn, v, u);
         for (int k = 0; k < 3; ++k) {
             w0[k] += turn[k] / L;
             w1[k] += turn[k] / L;
@@ -301,7 +293,7 @@ void QodDoubleWinchUpdateKinematic(QodBaseConstraint* c, QoReal h)
         // The strands share out the wound length; without strands there is no share.
         QoWarning(0, "QodDoubleWinchUpdateKinematic: the line count is 0; the rest length is left as it is.\n");
     } else {
-        dw.distance += h * (dw.radius[0] * QodDot3(w0, a[0]) + dw.differential - dw.radius[1] * QodDot3(w1, a[1])) /
+        dw.distance += h * (dw.radius[0] * QoDot3(w0, a[0]) + dw.differential - dw.radius[1] * QoDot3(w1, a[1])) /
                        dw.line_count;
     }
     clampRestLength(dw.distance, dw.distanceMin, dw.distanceMax);

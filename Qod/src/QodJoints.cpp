@@ -5,170 +5,14 @@
 
 #include "QoMessage.h"
 #include "QodBody.h"
+#include "QodKindTable.h"
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
 
 namespace {
 
-// The limits of every kind follow the row header directly; this reaches them whether
-// the kind counts them or not (the distance kind keeps one it does not count).
-QodcLimit* limitRecord(QodBaseConstraint* c, int i)
-{
-    return reinterpret_cast<QodcLimit*>(reinterpret_cast<char*>(&c->bclH) + sizeof(QodcConstraintHeader)) + i;
-}
-
-struct LimitSpec {
-    QodLimitTypeEnum type;
-    int coord;
-    int bodyRef;
-};
-
-const int kUntouched = -1;
-
-// What distinguishes one plain kind from another at creation and reset.
-struct KindSpec {
-    int tag;
-    int maxRows;
-    int countedLimits;           // iNumLimits
-    int limitRecords;            // limit records the kind holds
-    LimitSpec limits[5];
-    QodcAddConstraintFn builder;
-    int frictionRef[6];          // reference body of each friction record after a reset, or kUntouched
-    void (*createFields)(QodBaseConstraint*); // kind fields set once at creation
-    void (*resetFields)(QodBaseConstraint*);  // kind fields put back by every reset
-};
-
-const LimitSpec kAngular00 = {kQodLimitTypeAngular, 0, 0};
-const LimitSpec kAngular01 = {kQodLimitTypeAngular, 0, 1};
-const LimitSpec kAngular11 = {kQodLimitTypeAngular, 1, 1};
-const LimitSpec kLinear00 = {kQodLimitTypeLinear, 0, 0};
-const LimitSpec kLinear10 = {kQodLimitTypeLinear, 1, 0};
-const LimitSpec kLinear20 = {kQodLimitTypeLinear, 2, 0};
-const LimitSpec kDistance = {kQodLimitTypeDistance, -1, 0};
-const LimitSpec kDistance00 = {kQodLimitTypeDistance, 0, 0};
-
-#define QOD_NO_FRICTION_REF {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}
-
 template <typename Record> Record* as(QodBaseConstraint* c) { return reinterpret_cast<Record*>(c); }
 template <typename Record> const Record* as(const QodBaseConstraint* c) { return reinterpret_cast<const Record*>(c); }
-
-void worldAxesForBSJoint(QodBaseConstraint* c) { as<QodBSJoint>(c)->bclBSJoint.linearAxisReferenceBody = -1; }
-void worldAxesForHinge(QodBaseConstraint* c) { as<QodHinge>(c)->bclHinge.linearAxisReferenceBody = -1; }
-void worldAxesForUniversal(QodBaseConstraint* c) { as<QodUniversal>(c)->bclUniversal.linearAxisReferenceBody = -1; }
-void worldAxesForHomokinetic(QodBaseConstraint* c)
-{
-    as<QodHomokinetic>(c)->bclHomokinetic.linearAxisReferenceBody = -1;
-}
-
-void resetUniversal(QodBaseConstraint* c) { as<QodUniversal>(c)->bclUniversal.axis1_dot_axis2 = 0.0; }
-void resetHomokinetic(QodBaseConstraint* c)
-{
-    QodcHomokinetic& h = as<QodHomokinetic>(c)->bclHomokinetic;
-    for (int i = 0; i < 2; ++i) {
-        h.use_q[i] = 0;
-        for (int k = 0; k < 4; ++k) {
-            h.q[i][k] = 0.0;
-        }
-    }
-}
-void resetAngular3(QodBaseConstraint* c) { as<QodAngular3>(c)->bclAngular3.bEnableRotation = 0; }
-// A new spring is a rigid rod of length 0 until its length and stiffness are set.
-void resetSpring(QodBaseConstraint* c)
-{
-    as<QodSpring>(c)->bclSpring.limit.currentControlState = kQodConstraintControlLockActive;
-}
-void resetConeLimit(QodBaseConstraint* c)
-{
-    QodcConeLimit& k = as<QodConeLimit>(c)->bclConeLimit;
-    k.cone_half_angle = M_PI;
-    k.cos_cone_half_angle = -1.0;
-    k.compliance = 0.0;
-    k.damping = DBL_MAX;
-}
-void resetDistance(QodBaseConstraint* c) { as<QodDistance>(c)->bclDistance.distance = 0.0; }
-
-const KindSpec kBSJoint = {QodcBSJOINT, 9, 0, 0, {}, QodcAddBSJoint, QOD_NO_FRICTION_REF, worldAxesForBSJoint, nullptr};
-const KindSpec kHinge = {QodcHINGE, 13, 1, 1, {kAngular01}, QodcAddHinge,
-                         {kUntouched, kUntouched, kUntouched, 1, kUntouched, kUntouched}, worldAxesForHinge, nullptr};
-const KindSpec kPrismatic = {QodcPRISMATIC, 13, 1, 1, {kLinear00}, QodcAddPrismatic,
-                             {0, kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}, nullptr, nullptr};
-const KindSpec kUniversal = {QodcUNIVERSAL, 14, 2, 2, {kAngular00, kAngular11}, QodcAddUniversal,
-                             {kUntouched, kUntouched, kUntouched, 0, 1, kUntouched}, worldAxesForUniversal,
-                             resetUniversal};
-const KindSpec kHomokinetic = {QodcHOMOKINETIC, 10, 0, 0, {}, QodcAddHomokinetic, QOD_NO_FRICTION_REF,
-                               worldAxesForHomokinetic, resetHomokinetic};
-const KindSpec kLinear1 = {QodcLINEAR1, 7, 0, 0, {}, QodcAddLinear1, QOD_NO_FRICTION_REF, nullptr, nullptr};
-const KindSpec kLinear2 = {QodcLINEAR2, 8, 0, 0, {}, QodcAddLinear2, QOD_NO_FRICTION_REF, nullptr, nullptr};
-const KindSpec kLinear3 = {QodcLINEAR3, 10, 0, 0, {}, QodcAddLinear3, QOD_NO_FRICTION_REF, nullptr, nullptr};
-const KindSpec kAngular3 = {QodcANGULAR3, 9, 0, 0, {}, QodcAddAngular3, QOD_NO_FRICTION_REF, nullptr, resetAngular3};
-const KindSpec kSpring = {QodcSPRING, 7, 1, 1, {kDistance}, QodcAddSpring, QOD_NO_FRICTION_REF, nullptr, resetSpring};
-const KindSpec kConeLimit = {QodcCONELIMIT, 7, 0, 0, {}, QodcAddConeLimit, QOD_NO_FRICTION_REF, nullptr,
-                             resetConeLimit};
-const KindSpec kCylindrical = {QodcCYLINDRICAL, 14, 2, 2, {kLinear00, kAngular00}, QodcAddCylindrical,
-                               {0, kUntouched, kUntouched, 0, kUntouched, kUntouched}, nullptr, nullptr};
-const KindSpec kDistanceKind = {QodcDISTANCE, 7, 0, 1, {kLinear00}, QodcAddDistance, QOD_NO_FRICTION_REF, nullptr,
-                                resetDistance};
-const KindSpec kDoubleHinge = {QodcDOUBLEHINGE, 8, 3, 3, {kDistance00, kAngular00, kAngular01}, QodcAddDoubleHinge,
-                               QOD_NO_FRICTION_REF, nullptr, nullptr};
-const KindSpec kA1P3Joint = {QodcA1P3JOINT, 16, 4, 4, {kAngular00, kLinear00, kLinear10, kLinear20},
-                             QodcAddA1P3Joint, {0, 0, 0, 0, kUntouched, kUntouched}, nullptr, nullptr};
-const KindSpec kA2P3Joint = {QodcA2P3JOINT, 16, 5, 5, {kAngular00, kAngular11, kLinear00, kLinear10, kLinear20},
-                             QodcAddA2P3Joint, {0, 0, 0, 0, 1, kUntouched}, nullptr, nullptr};
-const KindSpec kMotorJoint = {QodcMOTORJOINT, 2, 1, 1, {kAngular00}, QodcAddMotorJoint, QOD_NO_FRICTION_REF,
-                              nullptr, nullptr};
-
-void resetKind(QodBaseConstraint* c, const KindSpec& k)
-{
-    if (QodConstraintIsEnabled(c)) {
-        QodConstraintDisable(c);
-    }
-    for (int i = 0; i < k.limitRecords; ++i) {
-        QodLimitReset(limitRecord(c, i));
-    }
-    if (k.resetFields) {
-        k.resetFields(c);
-    }
-    BaseConstraintReset(c);
-    for (int i = 0; i < 6; ++i) {
-        if (k.frictionRef[i] != kUntouched) {
-            c->bclH.friction[i].setPartReferenceIndex(k.frictionRef[i]);
-        }
-    }
-}
-
-QodBaseConstraint* createKind(QoPool* pool, const KindSpec& k)
-{
-    QodBaseConstraint* c = BaseConstraintCreateInPool(pool);
-    if (!c) {
-        return nullptr;
-    }
-    c->bclH.tag = k.tag;
-    c->bclH.max_rows = k.maxRows;
-    c->head.iNumLimits = k.countedLimits;
-    for (int i = 0; i < k.limitRecords; ++i) {
-        QodcLimit* l = limitRecord(c, i);
-        l->type = k.limits[i].type;
-        l->coord = k.limits[i].coord;
-        l->bodyRef = k.limits[i].bodyRef;
-    }
-    c->head.bclFunction = k.builder;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    if (k.createFields) {
-        k.createFields(c);
-    }
-    resetKind(c, k);
-    return c;
-}
-
-QodBaseConstraint* createKindInWorld(QodWorld* w, const KindSpec& k)
-{
-    QodBaseConstraint* c = createKind(&w->constraintPool, k);
-    if (c) {
-        QodWorldInsertConstraint(w, c);
-    }
-    return c;
-}
 
 // Stiffness k as a compliance: DBL_MAX is rigid (0), anything else 1/k.
 QoReal complianceOf(QoReal k) { return k == DBL_MAX ? 0.0 : 1.0 / k; }
@@ -190,30 +34,64 @@ const QodcConeLimit& cone(const QodBaseConstraint* c) { return as<QodConeLimit>(
 
 } // namespace
 
-#define QOD_PLAIN_KIND(Name, spec)                                                                                     \
-    QodBaseConstraint* Qod##Name##CreateInPool(QoPool* pool) { return createKind(pool, spec); }                        \
-    QodBaseConstraint* Qod##Name##Create(QodWorld* w) { return createKindInWorld(w, spec); }                           \
-    void Qod##Name##Reset(QodBaseConstraint* c) { resetKind(c, spec); }
+// --- the kinds' own fields -------------------------------------------------------------
 
-QOD_PLAIN_KIND(BSJoint, kBSJoint)
-QOD_PLAIN_KIND(Hinge, kHinge)
-QOD_PLAIN_KIND(Prismatic, kPrismatic)
-QOD_PLAIN_KIND(Universal, kUniversal)
-QOD_PLAIN_KIND(Homokinetic, kHomokinetic)
-QOD_PLAIN_KIND(Linear1, kLinear1)
-QOD_PLAIN_KIND(Linear2, kLinear2)
-QOD_PLAIN_KIND(Linear3, kLinear3)
-QOD_PLAIN_KIND(Angular3, kAngular3)
-QOD_PLAIN_KIND(Spring, kSpring)
-QOD_PLAIN_KIND(ConeLimit, kConeLimit)
-QOD_PLAIN_KIND(Cylindrical, kCylindrical)
-QOD_PLAIN_KIND(Distance, kDistanceKind)
-QOD_PLAIN_KIND(DoubleHinge, kDoubleHinge)
-QOD_PLAIN_KIND(A1P3Joint, kA1P3Joint)
-QOD_PLAIN_KIND(A2P3Joint, kA2P3Joint)
-QOD_PLAIN_KIND(MotorJoint, kMotorJoint)
+// The linear rows of these kinds start along the world's axes.
+void QodBSJointCreateFields(QodBaseConstraint* c) { as<QodBSJoint>(c)->bclBSJoint.linearAxisReferenceBody = -1; }
+void QodHingeCreateFields(QodBaseConstraint* c) { as<QodHinge>(c)->bclHinge.linearAxisReferenceBody = -1; }
+void QodUniversalCreateFields(QodBaseConstraint* c)
+{
+    as<QodUniversal>(c)->bclUniversal.linearAxisReferenceBody = -1;
+}
+void QodHomokineticCreateFields(QodBaseConstraint* c)
+{
+    as<QodHomokinetic>(c)->bclHomokinetic.linearAxisReferenceBody = -1;
+}
 
-#undef QOD_PLAIN_KIND
+void QodUniversalResetFields(QodBaseConstraint* c) { as<QodUniversal>(c)->bclUniversal.axis1_dot_axis2 = 0.0; }
+void QodHomokineticResetFields(QodBaseConstraint* c)
+{
+    QodcHomokinetic& h = as<QodHomokinetic>(c)->bclHomokinetic;
+    for (int i = 0; i < 2; ++i) {
+        h.use_q[i] = 0;
+        for (int k = 0; k < 4; ++k) {
+            h.q[i][k] = 0.0;
+        }
+    }
+}
+void QodAngular3ResetFields(QodBaseConstraint* c) { as<QodAngular3>(c)->bclAngular3.bEnableRotation = 0; }
+// A new spring is a rigid rod of length 0 until its length and stiffness are set.
+void QodSpringResetFields(QodBaseConstraint* c)
+{
+    as<QodSpring>(c)->bclSpring.limit.currentControlState = kQodConstraintControlLockActive;
+}
+void QodConeLimitResetFields(QodBaseConstraint* c)
+{
+    QodcConeLimit& k = as<QodConeLimit>(c)->bclConeLimit;
+    k.cone_half_angle = M_PI;
+    k.cos_cone_half_angle = -1.0;
+    k.compliance = 0.0;
+    k.damping = DBL_MAX;
+}
+void QodDistanceResetFields(QodBaseConstraint* c) { as<QodDistance>(c)->bclDistance.distance = 0.0; }
+
+QOD_KIND_FUNCTIONS(BSJoint, QodcBSJOINT)
+QOD_KIND_FUNCTIONS(Hinge, QodcHINGE)
+QOD_KIND_FUNCTIONS(Prismatic, QodcPRISMATIC)
+QOD_KIND_FUNCTIONS(Universal, QodcUNIVERSAL)
+QOD_KIND_FUNCTIONS(Homokinetic, QodcHOMOKINETIC)
+QOD_KIND_FUNCTIONS(Linear1, QodcLINEAR1)
+QOD_KIND_FUNCTIONS(Linear2, QodcLINEAR2)
+QOD_KIND_FUNCTIONS(Linear3, QodcLINEAR3)
+QOD_KIND_FUNCTIONS(Angular3, QodcANGULAR3)
+QOD_KIND_FUNCTIONS(Spring, QodcSPRING)
+QOD_KIND_FUNCTIONS(ConeLimit, QodcCONELIMIT)
+QOD_KIND_FUNCTIONS(Cylindrical, QodcCYLINDRICAL)
+QOD_KIND_FUNCTIONS(Distance, QodcDISTANCE)
+QOD_KIND_FUNCTIONS(DoubleHinge, QodcDOUBLEHINGE)
+QOD_KIND_FUNCTIONS(A1P3Joint, QodcA1P3JOINT)
+QOD_KIND_FUNCTIONS(A2P3Joint, QodcA2P3JOINT)
+QOD_KIND_FUNCTIONS(MotorJoint, QodcMOTORJOINT)
 
 // --- accessors -----------------------------------------------------------------------
 

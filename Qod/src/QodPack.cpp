@@ -5,6 +5,7 @@
 
 #include "Bk/BkFrame.h"
 #include "Bk/BkUniverse.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodVectorOps.h"
@@ -123,10 +124,10 @@ void updateProportionalFriction(QodBaseConstraint* c) {
         const int ref = f.getPartReferenceIndex();
         if (ref < 0 || ref >= n) continue;
         const QoReal* a = W[ref][i % 3];
-        const QoReal along = QodDot3(F, a);
+        const QoReal along = QoDot3(F, a);
         QoReal across[3];
         for (int k = 0; k < 3; ++k) across[k] = F[k] - along * a[k];
-        f.setMaxForce(f.getCoefficient() * sqrt(QodDot3(across, across)));
+        f.setMaxForce(f.getCoefficient() * sqrt(QoDot3(across, across)));
         updated = true;
     }
     h.hasProportionalFriction = updated;

@@ -4,6 +4,7 @@
 #include <new>
 #include <string.h>
 
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodVectorOps.h"
@@ -269,8 +270,8 @@ int decideUserGrouped(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* roo
             const QodsBody& z = b->zorBody;
             const QodAutoDisableParams& a = b->autoDisableParams;
             if (!po->forceAwake[p] &&
-                (QodDot3(z.vel, z.vel) > a.vel_thresh * a.vel_thresh ||
-                 QodDot3(z.velrot, z.velrot) > a.velrot_thresh * a.velrot_thresh))
+                (QoDot3(z.vel, z.vel) > a.vel_thresh * a.vel_thresh ||
+                 QoDot3(z.velrot, z.velrot) > a.velrot_thresh * a.velrot_thresh))
                 po->forceAwake[p] = 1;
             continue;
         }

@@ -4,11 +4,12 @@
 #include <string.h>
 
 #include "QoMath.h"
+#include "QoVectorKernel.h"
 #include "QodBody.h"
+#include "QodKindTable.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
-#include "QodcQuaternion.h"
 
 namespace {
 
@@ -51,49 +52,21 @@ void copyBounds(const double* bounds, int first, QoReal s[3])
 
 // --- relative position and orientation joint -------------------------------------------
 
-QodBaseConstraint* QodRPROCreateInPool(QoPool* pool)
-{
-    QodBaseConstraint* c = BaseConstraintCreateInPool(pool);
-    if (!c) {
-        return nullptr;
-    }
-    c->bclH.tag = QodcRPROJOINT;
-    c->bclH.max_rows = 12;
-    c->bclH.n_bodies = 2;
-    c->head.iNumLimits = 0;
-    c->head.bclFunction = QodcAddRPROJoint;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.set1BodyFunc = QodRPROConstraintSetBody;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    c->head.updateKinematicFunction = QodRPROJointUpdateKinematic;
-    QodRPROJointReset(c);
-    return c;
-}
+QodBaseConstraint* QodRPROCreateInPool(QoPool* pool) { return QodKindCreateInPool(pool, QodcRPROJOINT); }
+QodBaseConstraint* QodRPROJointCreate(QodWorld* w) { return QodKindCreate(w, QodcRPROJOINT); }
+void QodRPROJointReset(QodBaseConstraint* c) { QodKindReset(c, QodcRPROJOINT); }
 
-QodBaseConstraint* QodRPROJointCreate(QodWorld* w)
+void QodRPROJointResetFields(QodBaseConstraint* c)
 {
-    QodBaseConstraint* c = QodRPROCreateInPool(&w->constraintPool);
-    if (c) {
-        QodWorldInsertConstraint(w, c);
-    }
-    return c;
-}
-
-void QodRPROJointReset(QodBaseConstraint* c)
-{
-    if (QodConstraintIsEnabled(c)) {
-        QodConstraintDisable(c);
-    }
     QodcRPROJoint& j = rpro(c);
     for (int i = 0; i < 2; ++i) {
-        QodcQuatIdentity(j.q[i]);
+        QoQuatIdentity(j.q[i]);
         j.use_q[i] = 0;
     }
     QodZero3(j.v_rel);
-    QodcQuatIdentity(j.q_rel);
+    QoQuatIdentity(j.q_rel);
     QodZero3(j.omega);
     j.linearPlastic = j.angularPlastic = 0;
-    BaseConstraintReset(c);
 }
 
 void QodRPROConstraintSetBody(QodBaseConstraint* c, QodBody* b, int i)
@@ -110,7 +83,7 @@ void QodRPROJointUpdateKinematic(QodBaseConstraint* c, QoReal h)
 {
     QodcRPROJoint& j = rpro(c);
     QodcConstraintHeader& head = c->bclH;
-    if (QodDot3(j.v_rel, j.v_rel) > 1e-7) {
+    if (QoDot3(j.v_rel, j.v_rel) > 1e-7) {
         QoMatrix4 W1;
         if (head.r[1]) {
             QoMatrix4TMCompound(W1, head.ref[1], head.r[1]);
@@ -129,11 +102,11 @@ void QodRPROJointUpdateKinematic(QodBaseConstraint* c, QoReal h)
             head.ref[0][3][k] += h * g[k];
         }
     }
-    if (QodDot3(j.omega, j.omega) > 1e-7) {
+    if (QoDot3(j.omega, j.omega) > 1e-7) {
         QoVector4 R;
-        QodcQuatIdentity(R);
+        QoQuatIdentity(R);
         QoQuaternionFiniteRotation(R, j.omega, -h);
-        QodcQuatMultiply(j.q_rel, R, j.q_rel);
+        QoQuatMultiply(j.q_rel, R, j.q_rel);
     }
 }
 
@@ -162,11 +135,11 @@ void QodRPROJointSetRelativeQuaternionFromBodies(QodBaseConstraint* J)
         if (J->head.body[i]) {
             QodBodyGetQuaternion(J->head.body[i], qb[i]);
         } else {
-            QodcQuatIdentity(qb[i]);
+            QoQuatIdentity(qb[i]);
         }
     }
     QoVector4 q;
-    QodcRelativeOrientation(q, j.q[0], j.q[1], qb[0], qb[1]);
+    QoQuatRelativeOrientation(q, j.q[0], j.q[1], qb[0], qb[1]);
     QodRPROJointSetRelativeQuaternion(J, q);
 }
 
@@ -218,31 +191,13 @@ QoBool QodRPROJointGetPlasticDeformationEnable(const QodBaseConstraint* J)
 
 // --- fixed path -------------------------------------------------------------------------
 
-QodBaseConstraint* QodFixedPathCreate(QodWorld* w)
-{
-    QodBaseConstraint* c = BaseConstraintCreate(w);
-    if (!c) {
-        return nullptr;
-    }
-    c->bclH.tag = QodcFIXEDPATH;
-    c->bclH.max_rows = 9;
-    c->bclH.n_bodies = 2;
-    c->head.iNumLimits = 0;
-    c->head.bclFunction = QodcAddFixedPath;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    QodFixedPathReset(c);
-    return c;
-}
+QodBaseConstraint* QodFixedPathCreate(QodWorld* w) { return QodKindCreate(w, QodcFIXEDPATH); }
+void QodFixedPathReset(QodBaseConstraint* c) { QodKindReset(c, QodcFIXEDPATH); }
 
-void QodFixedPathReset(QodBaseConstraint* c)
+void QodFixedPathResetFields(QodBaseConstraint* c)
 {
-    if (QodConstraintIsEnabled(c)) {
-        QodConstraintDisable(c);
-    }
     QodZero3(path(c).vel1);
     QodZero3(path(c).vel2);
-    BaseConstraintReset(c);
 }
 
 void QodFixedPathSetVelocity(QodBaseConstraint* J, unsigned bodyindex, QoReal dx, QoReal dy, QoReal dz)

@@ -4,37 +4,18 @@
 #include <math.h>
 
 #include "Bk/BkGenericConstraint.h"
+#include "QodKindTable.h"
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
 
 QodUserConstraint* QodUserConstraintCreate(QodWorld* w) {
-    QodBaseConstraint* base = BaseConstraintCreate(w);
-    if (!base) return nullptr;
-    QodUserConstraint* c = (QodUserConstraint*)base;
-    QodcUserConstraint& u = c->bclUser;
-    u.head.max_rows = -1;
-    u.head.tag = QodcUSER;
-    u.userConstraint = nullptr;
-    c->head.bclFunction = nullptr;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    QodUserConstraintReset(c);
-    return c;
+    return (QodUserConstraint*)QodKindCreate(w, QodcUSER);
 }
 
-void QodUserConstraintReset(QodUserConstraint* c) {
-    QodBaseConstraint* base = (QodBaseConstraint*)c;
-    if (QodConstraintIsEnabled(base)) QodConstraintDisable(base);
-    QodcUserConstraint& u = c->bclUser;
-    for (int i = 0; i < 6; ++i) {
-        QodLimitReset(&u.limit[i]);
-        u.limit[i].type = i < 3 ? kQodLimitTypeLinear : kQodLimitTypeAngular;
-        u.limit[i].coord = i % 3;
-        u.limit[i].bodyRef = 0;
-    }
-    c->head.iNumLimits = 6;
-    BaseConstraintReset(base);
+void QodUserConstraintReset(QodUserConstraint* c) { QodKindReset((QodBaseConstraint*)c, QodcUSER); }
 
+void QodUserConstraintResetFields(QodBaseConstraint* base) {
+    QodcUserConstraint& u = ((QodUserConstraint*)base)->bclUser;
     static const QodParameterTypeEnum kTypes[6] = {kConstraintLinear1, kConstraintLinear1, kConstraintLinear1,
                                                    kConstraintRot1,    kConstraintRot1,    kConstraintRot2};
     static const int kAxis1[6] = {0, 1, 2, 1, 2, 0};
@@ -67,33 +48,15 @@ void* QodUserConstraintGetConstraintData(const QodUserConstraint* c) { return c-
 // --- generic constraint ---------------------------------------------------------------------
 
 QodGenericConstraint* QodGenericConstraintCreateInPool(QoPool* pool) {
-    QodBaseConstraint* base = BaseConstraintCreateInPool(pool);
-    if (!base) return nullptr;
-    QodGenericConstraint* c = (QodGenericConstraint*)base;
-    QodcGenericConstraint& g = c->bclGenericConstraint;
-    g.head.tag = QodcGENERICCONSTRAINT;
-    g.head.max_rows = 13;
-    g.head.n_bodies = 6;
-    g.bkGenericConstraint = nullptr;
-    c->head.iNumLimits = 0;
-    c->head.bclFunction = QodcAddGenericConstraint;
-    c->head.setBodyFunc = BaseConstraintSetBodies;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    c->head.updateKinematicFunction = QodGenericConstraintUpdateKinematic;
-    QodGenericConstraintReset(c);
-    return c;
+    return (QodGenericConstraint*)QodKindCreateInPool(pool, QodcGENERICCONSTRAINT);
 }
 
 QodGenericConstraint* QodGenericConstraintCreate(QodWorld* w) {
-    QodGenericConstraint* c = QodGenericConstraintCreateInPool(&w->constraintPool);
-    if (c) QodWorldInsertConstraint(w, (QodBaseConstraint*)c);
-    return c;
+    return (QodGenericConstraint*)QodKindCreate(w, QodcGENERICCONSTRAINT);
 }
 
 void QodGenericConstraintReset(QodGenericConstraint* c) {
-    QodBaseConstraint* base = (QodBaseConstraint*)c;
-    if (QodConstraintIsEnabled(base)) QodConstraintDisable(base);
-    BaseConstraintReset(base);
+    QodKindReset((QodBaseConstraint*)c, QodcGENERICCONSTRAINT);
 }
 
 void QodGenericConstraintSetBkPointer(QodGenericConstraint* c, Bk::BkGenericConstraint* g) {

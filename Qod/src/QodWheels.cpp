@@ -3,44 +3,14 @@
 #include <float.h>
 #include <math.h>
 
+#include "QoVectorKernel.h"
 #include "QodBody.h"
+#include "QodKindTable.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
 
 namespace {
-
-// The two wheel kinds share their frames, rates, readers and drivers; they differ in
-// where their spin limit sits and in the wheel constraint's lateral coordinate.
-struct WheelKind {
-    int tag;
-    int limitCount;
-    int hinge;               // limit index of the spin angle
-    const int* frictionRef;  // reference body of friction records 0 to 5 after a reset, -1 untouched
-    int bouncelessCount;     // limits 0 .. bouncelessCount-1 are travels whose stops do not bounce
-    QodcAddConstraintFn builder;
-    QodConstraintSetBodyFn setBodies;
-};
-
-struct LimitSpec {
-    QodLimitTypeEnum type;
-    int coord;
-    int bodyRef;
-};
-
-const LimitSpec kCarWheelLimits[3] = {
-    {kQodLimitTypeLinear, 0, 0}, {kQodLimitTypeAngular, 1, 1}, {kQodLimitTypeAngular, 0, 0}};
-const LimitSpec kWheelConstraintLimits[4] = {{kQodLimitTypeLinear, 0, 0},
-                                             {kQodLimitTypeLinear, 1, 0},
-                                             {kQodLimitTypeAngular, 0, 0},
-                                             {kQodLimitTypeAngular, 1, 1}};
-const int kCarWheelFriction[6] = {0, -1, -1, 0, 1, -1};
-const int kWheelConstraintFriction[6] = {0, 0, -1, 0, 1, -1};
-
-const WheelKind kCarWheel = {QodcCARWHEEL2, 3, kQodCarWheel2Hinge, kCarWheelFriction, 1, QodcAddCarWheel2,
-                             QodCarWheel2SetBodies};
-const WheelKind kWheelConstraint = {QodcWHEELCONSTRAINT, 4, kQodWheelConstraintHinge, kWheelConstraintFriction, 2,
-                                    QodcAddWheelConstraint, QodWheelConstraintSetBodies};
 
 // The limits follow the row header in both kinds.
 QodcLimit* limitOf(QodBaseConstraint* c, int i)
@@ -49,35 +19,11 @@ QodcLimit* limitOf(QodBaseConstraint* c, int i)
 }
 QodcLimit* steering(QodBaseConstraint* c) { return limitOf(c, 2); }
 
-const LimitSpec* limitSpecs(const WheelKind& k) { return k.tag == QodcCARWHEEL2 ? kCarWheelLimits : kWheelConstraintLimits; }
-
-void resetWheel(QodBaseConstraint* c, const WheelKind& k)
-{
-    if (QodConstraintIsEnabled(c)) {
-        QodConstraintDisable(c);
-    }
-    c->bclH.b[0] = c->bclH.b[1] = nullptr;
-    if (c->head.body[1]) {
-        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
-    }
-    for (int i = 0; i < k.limitCount; ++i) {
-        QodLimitReset(limitOf(c, i));
-    }
-    BaseConstraintReset(c);
-    for (int i = 0; i < 6; ++i) {
-        if (k.frictionRef[i] >= 0) {
-            c->bclH.friction[i].setPartReferenceIndex(k.frictionRef[i]);
-        }
-    }
-    if (k.tag == QodcCARWHEEL2) {
-        QodcCarWheel2& w = reinterpret_cast<QodCarWheel2*>(c)->bclCarWheel2;
-        w.mTransversalOffset = w.mLongitudinalOffset = 0.0;
-    }
-}
+} // namespace
 
 // Every change of slot 1, through either body setter, moves the friction-direction
 // callback: a body that stops being the wheel must not keep reading this record's frame.
-void setWheelBody(QodBaseConstraint* c, QodBody* b, int i)
+void QodWheelSetBody(QodBaseConstraint* c, QodBody* b, int i)
 {
     if (i == 1 && c->head.body[1]) {
         QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
@@ -90,8 +36,6 @@ void setWheelBody(QodBaseConstraint* c, QodBody* b, int i)
     }
 }
 
-} // namespace
-
 void QodWheelReleaseWheelBody(QodBaseConstraint* c)
 {
     QodBody* wheel = c->head.body[1];
@@ -102,45 +46,24 @@ void QodWheelReleaseWheelBody(QodBaseConstraint* c)
 
 namespace {
 
-QodBaseConstraint* createWheel(QoPool* pool, const WheelKind& k)
+// A body that was the wheel of the record before its reset keeps no friction-direction
+// callback into it.
+void resetWheelFields(QodBaseConstraint* c)
 {
-    QodBaseConstraint* c = BaseConstraintCreateInPool(pool);
-    if (!c) {
-        return nullptr;
+    c->bclH.b[0] = c->bclH.b[1] = nullptr;
+    if (c->head.body[1]) {
+        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
     }
-    c->bclH.tag = k.tag;
-    c->bclH.max_rows = 14;
-    c->bclH.n_bodies = 2;
-    c->head.iNumLimits = k.limitCount;
-    c->head.bclFunction = k.builder;
-    c->head.setBodyFunc = k.setBodies;
-    c->head.set1BodyFunc = setWheelBody;
-    c->head.setAxisFunc = BaseConstraintSetAxis;
-    if (k.tag == QodcWHEELCONSTRAINT) {
-        reinterpret_cast<QodWheelConstraint*>(c)->bclWheelConstraint.nWheelTable = 0;
-    }
-    resetWheel(c, k);
-    const LimitSpec* specs = limitSpecs(k);
-    for (int i = 0; i < k.limitCount; ++i) {
-        QodcLimit* l = limitOf(c, i);
-        l->type = specs[i].type;
-        l->coord = specs[i].coord;
-        l->bodyRef = specs[i].bodyRef;
-    }
-    steering(c)->bMotorStopAtLock = 1;
-    for (int i = 0; i < k.bouncelessCount; ++i) {
-        limitOf(c, i)->limit[0].restitution = limitOf(c, i)->limit[1].restitution = 0.0;
-    }
-    return c;
 }
 
-QodBaseConstraint* createWheelInWorld(QodWorld* w, const WheelKind& k)
+// The steering motor stops at the steering lock; the first bouncelessCount limits are
+// travels whose stops do not bounce.
+void createWheelFields(QodBaseConstraint* c, int bouncelessCount)
 {
-    QodBaseConstraint* c = createWheel(&w->constraintPool, k);
-    if (c) {
-        QodWorldInsertConstraint(w, c);
+    steering(c)->bMotorStopAtLock = 1;
+    for (int i = 0; i < bouncelessCount; ++i) {
+        limitOf(c, i)->limit[0].restitution = limitOf(c, i)->limit[1].restitution = 0.0;
     }
-    return c;
 }
 
 void setPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
@@ -156,7 +79,7 @@ void setPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
 void setAxisRow(QodBaseConstraint* c, int row, QoReal x, QoReal y, QoReal z)
 {
     QoReal a[3] = {x, y, z};
-    const QoReal l2 = QodDot3(a, a);
+    const QoReal l2 = QoDot3(a, a);
     if (l2 > 0.0) {
         const QoReal inv = 1.0 / sqrt(l2);
         a[0] *= inv, a[1] *= inv, a[2] *= inv;
@@ -166,7 +89,7 @@ void setAxisRow(QodBaseConstraint* c, int row, QoReal x, QoReal y, QoReal z)
     for (int i = 0; i < 2; ++i) {
         QoVector4* ref = c->bclH.ref[i];
         QodConvertCOMVector(nullptr, a, c->head.body[i], ref[row]);
-        QodCross3(ref[2], ref[0], ref[1]);
+        QoCross3(ref[2], ref[0], ref[1]);
     }
 }
 
@@ -189,10 +112,10 @@ QoReal relativeSpinAbout(const QoReal* w0, const QoReal* w1, const QoReal* axis)
 {
     QoReal r = 0.0;
     if (w1) {
-        r += QodDot3(w1, axis);
+        r += QoDot3(w1, axis);
     }
     if (w0) {
-        r -= QodDot3(w0, axis);
+        r -= QoDot3(w0, axis);
     }
     return r;
 }
@@ -227,7 +150,7 @@ QoReal travelRate(const QodBaseConstraint* c)
         // The chassis attachment point's velocity: p + w x r.
         QoReal r[3], wxr[3];
         QodRotateRow3(r, c->bclH.ref[0][3], chassis->tm);
-        QodCross3(wxr, chassis->velrot, r);
+        QoCross3(wxr, chassis->velrot, r);
         for (int k = 0; k < 3; ++k) {
             v[k] = chassis->vel[k] + wxr[k];
         }
@@ -237,7 +160,7 @@ QoReal travelRate(const QodBaseConstraint* c)
             v[k] -= wheel->vel[k];
         }
     }
-    return QodDot3(s, v);
+    return QoDot3(s, v);
 }
 
 QoReal stiffnessOf(QoReal compliance) { return compliance == 0.0 ? DBL_MAX : 1.0 / compliance; }
@@ -262,12 +185,24 @@ void setStop(QodcLimit* l, int side, QoReal position, QoReal Kp, QoReal Kd)
 
 } // namespace
 
-// The functions both kinds share, named after the kind (Kind), its travel coordinate
-// (Travel) and its description (spec).
-#define QOD_WHEEL_KIND(Kind, Travel, spec)                                                                             \
-    QodBaseConstraint* Qod##Kind##CreateInPool(QoPool* pool) { return createWheel(pool, spec); }                       \
-    QodBaseConstraint* Qod##Kind##Create(QodWorld* w) { return createWheelInWorld(w, spec); }                          \
-    void Qod##Kind##Reset(QodBaseConstraint* c) { resetWheel(c, spec); }                                               \
+void QodCarWheel2CreateFields(QodBaseConstraint* c) { createWheelFields(c, 1); }
+void QodWheelConstraintCreateFields(QodBaseConstraint* c)
+{
+    reinterpret_cast<QodWheelConstraint*>(c)->bclWheelConstraint.nWheelTable = 0;
+    createWheelFields(c, 2);
+}
+void QodCarWheel2ResetFields(QodBaseConstraint* c)
+{
+    resetWheelFields(c);
+    QodcCarWheel2& w = reinterpret_cast<QodCarWheel2*>(c)->bclCarWheel2;
+    w.mTransversalOffset = w.mLongitudinalOffset = 0.0;
+}
+void QodWheelConstraintResetFields(QodBaseConstraint* c) { resetWheelFields(c); }
+
+// The functions both kinds share, named after the kind (Kind), its kind id (tag), its
+// travel coordinate (Travel) and the limit index of its spin angle (hinge).
+#define QOD_WHEEL_KIND(Kind, tag, Travel, hinge)                                                                       \
+    QOD_KIND_FUNCTIONS(Kind, tag)                                                                                      \
     void Qod##Kind##SetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel)                                  \
     {                                                                                                                  \
         BaseConstraintSetBodies(c, chassis, wheel);                                                                    \
@@ -280,7 +215,7 @@ void setStop(QodcLimit* l, int side, QoReal position, QoReal Kp, QoReal Kd)
     QoReal Qod##Kind##GetSteeringAngle(QodBaseConstraint* c) { return QodConstraintLimitGetPosition(c, 2); }           \
     QoReal Qod##Kind##GetHingeAngle(QodBaseConstraint* c)                                                              \
     {                                                                                                                  \
-        return QodConstraintLimitGetCurrentPosition(c, spec.hinge);                                                    \
+        return QodConstraintLimitGetCurrentPosition(c, hinge);                                                    \
     }                                                                                                                  \
     QoReal Qod##Kind##Get##Travel##Height(QodBaseConstraint* c) { return QodConstraintLimitGetPosition(c, 0); }        \
     QoReal Qod##Kind##GetSteeringAngleRate(const QodBaseConstraint* c) { return steeringAngleRate(c); }                \
@@ -295,9 +230,9 @@ void setStop(QodcLimit* l, int side, QoReal position, QoReal Kp, QoReal Kd)
     int Qod##Kind##IsSteeringLocked(QodBaseConstraint* c) { return QodLimitIsLocked(steering(c)); }                    \
     QoReal Qod##Kind##GetHingeMotorDesiredVelocity(QodBaseConstraint* c)                                               \
     {                                                                                                                  \
-        return limitOf(c, spec.hinge)->motor_desired_vel;                                                              \
+        return limitOf(c, hinge)->motor_desired_vel;                                                              \
     }                                                                                                                  \
-    QoReal Qod##Kind##GetHingeMotorMaxForce(QodBaseConstraint* c) { return limitOf(c, spec.hinge)->motor_fmax; }       \
+    QoReal Qod##Kind##GetHingeMotorMaxForce(QodBaseConstraint* c) { return limitOf(c, hinge)->motor_fmax; }       \
     QoReal Qod##Kind##Get##Travel##HighLimit(QodBaseConstraint* c) { return limitOf(c, 0)->limit[1].stop; }            \
     QoReal Qod##Kind##Get##Travel##LowLimit(QodBaseConstraint* c) { return limitOf(c, 0)->limit[0].stop; }             \
     QoReal Qod##Kind##Get##Travel##Reference(QodBaseConstraint* c) { return limitOf(c, 0)->lock_position; }            \
@@ -317,7 +252,7 @@ void setStop(QodcLimit* l, int side, QoReal position, QoReal Kp, QoReal Kd)
     }                                                                                                                  \
     void Qod##Kind##SetHingeLimitedForceMotor(QodBaseConstraint* c, QoReal v, QoReal f_min, QoReal f_max)              \
     {                                                                                                                  \
-        QodLimitSetMotor(limitOf(c, spec.hinge), v, f_min, f_max);                                                     \
+        QodLimitSetMotor(limitOf(c, hinge), v, f_min, f_max);                                                     \
     }                                                                                                                  \
     void Qod##Kind##Set##Travel(QodBaseConstraint* c, QoReal Kp, QoReal Kd, QoReal reference)                          \
     {                                                                                                                  \
@@ -342,8 +277,8 @@ void setStop(QodcLimit* l, int side, QoReal position, QoReal Kp, QoReal Kd)
     void Qod##Kind##ActivateSteeringLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(steering(c), on); } \
     int Qod##Kind##SteeringLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(steering(c)); }
 
-QOD_WHEEL_KIND(CarWheel2, Suspension, kCarWheel)
-QOD_WHEEL_KIND(WheelConstraint, Vertical, kWheelConstraint)
+QOD_WHEEL_KIND(CarWheel2, QodcCARWHEEL2, Suspension, kQodCarWheel2Hinge)
+QOD_WHEEL_KIND(WheelConstraint, QodcWHEELCONSTRAINT, Vertical, kQodWheelConstraintHinge)
 
 void QodCarWheel2ActivateSuspensionLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(limitOf(c, 0), on); }
 int QodCarWheel2SuspensionLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(limitOf(c, 0)); }

@@ -112,6 +112,7 @@ void QodcSetDefaultConstraintParameters(QodcConstraintParameters* p) {
 }
 
 void QodWorldReset(QodWorld* w) {
+    if (!w) return;
     for (int i = 0; i < 4; ++i) w->params.gravity[i] = 0.0;
     w->safe_step = 0;
     w->finalSlicedStep = 0;
@@ -125,6 +126,7 @@ void QodWorldReset(QodWorld* w) {
 }
 
 void QodWorldResize(QodWorld* w, int maxBodies, int maxConstraints) {
+    if (!w) return;
     w->maxBodies = maxBodies;
     w->maxConstraints = maxConstraints;
     QodPartitionOutputResize(&w->partitionOutput, 10, maxBodies, maxConstraints, &QoMemoryAPI);
@@ -204,16 +206,19 @@ void QodWorldForAllConstraints(QodWorld* w, void (*cb)(QodBaseConstraint*, void*
 }
 
 void QodWorldResetDynamics(QodWorld* w) {
+    if (!w) return;
     for (QodBody* b = w->bodyHead; b; b = b->next) QodBodyResetDynamics(b);
     for (QodBaseConstraint* c = w->enabledConstraintHead; c; c = c->head.enabledNext)
         QodConstraintResetDynamics(c);
 }
 
 void QodWorldResetForces(QodWorld* w) {
+    if (!w) return;
     for (QodBody* b = w->bodyHead; b; b = b->next) QodBodyResetForces(b);
 }
 
 void QodWorldSetGravity(QodWorld* w, QoReal gx, QoReal gy, QoReal gz) {
+    if (!w) return;
     w->params.gravity[0] = gx;
     w->params.gravity[1] = gy;
     w->params.gravity[2] = gz;
@@ -222,11 +227,14 @@ void QodWorldSetGravity(QodWorld* w, QoReal gx, QoReal gy, QoReal gz) {
 }
 
 void QodWorldGetGravity(const QodWorld* w, QoReal* g) {
+    if (!w) return;
     for (int i = 0; i < 3; ++i) g[i] = w->params.gravity[i];
 }
 
-void QodWorldSetTimeStep(QodWorld* w, QoReal h) { w->params.timeStep = h; }
-QoReal QodWorldGetTimeStep(const QodWorld* w) { return w->params.timeStep; }
+void QodWorldSetTimeStep(QodWorld* w, QoReal h) {
+    if (w) w->params.timeStep = h;
+}
+QoReal QodWorldGetTimeStep(const QodWorld* w) { return w ? w->params.timeStep : 0.0; }
 int QodWorldGetMaxBodies(const QodWorld* w) { return w->maxBodies; }
 int QodWorldGetMaxConstraints(const QodWorld* w) { return w->maxConstraints; }
 int QodWorldGetTotalBodies(const QodWorld* w) { return w->nBodies; }
@@ -257,6 +265,7 @@ void QodWorldRemoveKinematicConstraint(QodBaseConstraint* c) {
 }
 
 void QodWorldUpdateKinematicConstraint(QodWorld* w, QoReal dt) {
+    if (!w) return;
     QodKinematicConstraintArray& a = *w->kineticConstraintHead;
     for (size_t i = 0; i < a.size(); ++i) a[i]->head.updateKinematicFunction(a[i], dt);
 }

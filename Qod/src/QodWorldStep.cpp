@@ -185,9 +185,12 @@ void QodWorldStep(QodWorld* w, QoReal stepSize) {
     w->finalSlicedStep = 0;
 }
 
-void QodWorldStepOne(QodWorld* w) { QodWorldStep(w, w->params.timeStep); }
+void QodWorldStepOne(QodWorld* w) {
+    if (w) QodWorldStep(w, w->params.timeStep);
+}
 
 void QodWorldIntegrate(QodWorld* w) {
+    if (!w) return;
     const bool aborted = stepAborted(Bk::BkFrame::currentInstance());
     for (QodBody* b = w->enabledBodyHead; b; b = b->enabledNext) {
         if (!aborted) {

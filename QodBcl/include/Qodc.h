@@ -10,7 +10,6 @@
 #include "QodcCouplingBuilders.h"
 #include "QodcEndConstraint.h"
 #include "QodcJointBuilders.h"
-#include "QodcQuaternion.h"
 #include "QodcRowFactors.h"
 #include "QodcRowPrimitives.h"
 #include "QodcWinchBuilders.h"

@@ -2,6 +2,7 @@
 
 #include "Bk/BkContactMaterial.h"
 #include "QoMessage.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodContact.h"
 #include "QodcBuilderFrame.h"
@@ -24,22 +25,10 @@ const int kContactFlagMatched = 4;
 
 inline bool hasAxis(const Bk::BkContactMaterial& m, int axis) { return m.model[axis] != Material::kFrictionModelNone; }
 
-inline QoReal dot3(const QoReal* a, const QoReal* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-inline void cross3(QoReal* r, const QoReal* a, const QoReal* b)
-{
-    const QoReal x = a[1] * b[2] - a[2] * b[1];
-    const QoReal y = a[2] * b[0] - a[0] * b[2];
-    const QoReal z = a[0] * b[1] - a[1] * b[0];
-    r[0] = x;
-    r[1] = y;
-    r[2] = z;
-}
-
 // v normalised, or (1, 0, 0) when it is zero.
 void unitOrX(QoReal* v)
 {
-    const QoReal l = sqrt(dot3(v, v));
+    const QoReal l = sqrt(QoDot3(v, v));
     if (l > 0) {
         v[0] /= l;
         v[1] /= l;
@@ -61,8 +50,8 @@ void contactDirections(QodcContact* k, QoReal* t1, QoReal* t2)
     if (hasAxis(m, Material::kFrictionAxisLinearSecondary) || hasAxis(m, Material::kFrictionAxisAngularSecondary)) {
         if (m.options & Material::kContactOptionUseDirection) {
             // A unit direction perpendicular to n gives a unit secondary direction.
-            cross3(t2, k->direction, n);
-            cross3(t1, n, t2);
+            QoCross3(t2, k->direction, n);
+            QoCross3(t1, n, t2);
             unitOrX(t1);
         } else {
             if (fabs(n[0]) + fabs(n[2]) > fabs(n[1])) {
@@ -76,12 +65,12 @@ void contactDirections(QodcContact* k, QoReal* t1, QoReal* t2)
                 t1[1] = -n[2] / l;
                 t1[2] = n[1] / l;
             }
-            cross3(t2, n, t1);
+            QoCross3(t2, n, t1);
             memcpy(k->direction, t1, sizeof(QoVector3));
         }
     } else if (hasAxis(m, Material::kFrictionAxisLinearPrimary) || hasAxis(m, Material::kFrictionAxisAngularPrimary)) {
         const QoReal* d = k->direction;
-        const QoReal dn = dot3(d, n);
+        const QoReal dn = QoDot3(d, n);
         for (int i = 0; i < 3; ++i) {
             t1[i] = d[i] - dn * n[i];
         }
@@ -130,7 +119,7 @@ void computeContactRelativePosition(QodcContact* contact)
         const QoMatrix4& m = *tm[k];
         QoReal d[3] = {contact->cpos[0] - m[3][0], contact->cpos[1] - m[3][1], contact->cpos[2] - m[3][2]};
         for (int i = 0; i < 3; ++i) {
-            rel[k][i] = dot3(d, m[i]);
+            rel[k][i] = QoDot3(d, m[i]);
         }
     }
 }
@@ -167,7 +156,7 @@ void QodcGetContactJacobian(QodcContact* contact, QodsGBlock* G, QoVector3* v)
             }
             QoReal* j = G[k][row++];
             QoReal rx[3];
-            cross3(rx, r, linear[a]);
+            QoCross3(rx, r, linear[a]);
             for (int i = 0; i < 3; ++i) {
                 j[i] = s * linear[a][i];
                 j[3 + i] = s * rx[i];

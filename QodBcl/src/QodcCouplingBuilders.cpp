@@ -1,5 +1,6 @@
 #include "QodcCouplingBuilders.h"
 
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodCoupled.h"
 #include "QodVectorOps.h"
@@ -23,7 +24,7 @@ const int kLinearVelocityRow = kQodcLinear | kQodcVelocity;
 
 void normaliseOr(QoReal* v, const QoReal* fallback)
 {
-    const QoReal l = sqrt(QodDot3(v, v));
+    const QoReal l = sqrt(QoDot3(v, v));
     if (l > 0.0) {
         for (int k = 0; k < 3; ++k) {
             v[k] /= l;
@@ -38,10 +39,10 @@ void engageFrame(QoVector4* dst, const QoVector4* src, const QoReal* n)
 {
     static const QoReal unitX[3] = {1.0, 0.0, 0.0};
     QodCopy4x4(dst, src);
-    QodCross3(dst[2], src[0], n);
+    QoCross3(dst[2], src[0], n);
     normaliseOr(dst[2], unitX);
     QoReal y[3];
-    QodCross3(y, dst[2], src[0]);
+    QoCross3(y, dst[2], src[0]);
     normaliseOr(y, n);
     QodCopy3(dst[1], y);
 }
@@ -73,7 +74,7 @@ void UpdateGearPos(const QoMatrix4* w, double* pos, int i, int j, int velocityIn
         return;
     }
     const QoReal d[3] = {w[i][3][0] - w[j][3][0], w[i][3][1] - w[j][3][1], w[i][3][2] - w[j][3][2]};
-    *pos = QodDot3(d, w[i][0]);
+    *pos = QoDot3(d, w[i][0]);
 }
 
 void FixGearRatioReferenceFrame(const QodcGearRatio*, QoMatrix4* w, QoReal* n, QoReal* dist)
@@ -82,7 +83,7 @@ void FixGearRatioReferenceFrame(const QodcGearRatio*, QoMatrix4* w, QoReal* n, Q
     for (int k = 0; k < 3; ++k) {
         n[k] = w[0][3][k] - w[1][3][k];
     }
-    *dist = sqrt(QodDot3(n, n));
+    *dist = sqrt(QoDot3(n, n));
     normaliseOr(n, unitX);
     if (*dist < 1e-7) {
         QodCopy3(n, w[2][1]);
@@ -164,19 +165,19 @@ int QodcAddGearRatio(QodsConstraints* clist, void* constraint, const QodcConstra
         const QoReal* v1 = linearVelocity(head->b[1]);
         const QoReal r[3] = {v0[0] - v1[0], v0[1] - v1[1], v0[2] - v1[2]};
         const QoReal ratioPlusOne = g->ratio + 1.0;
-        if (fabs(dist) > 1e-7 && sqrt(QodDot3(r, r)) > 1e-7 && ratioPlusOne != 0.0) {
+        if (fabs(dist) > 1e-7 && sqrt(QoDot3(r, r)) > 1e-7 && ratioPlusOne != 0.0) {
             const QoReal lever = dist - dist * g->ratio / ratioPlusOne;
             const QoReal* a0 = b.W[0][0];
             const QoReal* a1 = b.W[1][0];
             QoReal rn[3];
-            QodCross3(rn, r, n);
-            target -= QodDot3(rn, a0) / lever;
-            const QoReal along = QodDot3(r, a0);
+            QoCross3(rn, r, n);
+            target -= QoDot3(rn, a0) / lever;
+            const QoReal along = QoDot3(r, a0);
             const QoReal q[3] = {along * a0[0], along * a0[1], along * a0[2]};
-            if (sqrt(QodDot3(q, q)) > 1e-7) {
+            if (sqrt(QoDot3(q, q)) > 1e-7) {
                 QoReal qn[3];
-                QodCross3(qn, q, n);
-                target -= QodDot3(qn, a1) / lever;
+                QoCross3(qn, q, n);
+                target -= QoDot3(qn, a1) / lever;
             }
         }
     }
@@ -318,7 +319,7 @@ int QodcAddSumDistance(QodsConstraints* clist, void* constraint, const QodcConst
     QoReal grad[6][3] = {};
     auto piece = [&](const QoReal* from, const QoReal* to, QoReal weight, QoReal* gradFrom, QoReal* gradTo) {
         const QoReal u[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
-        const QoReal l = sqrt(QodDot3(u, u));
+        const QoReal l = sqrt(QoDot3(u, u));
         L += weight * l;
         if (l > 0.0) {
             for (int k = 0; k < 3; ++k) {
@@ -366,12 +367,12 @@ int QodcAddCoupledDistance(QodsConstraints* clist, void* constraint, const QodcC
     const QoReal* a = b.W[0][0];
     const QoReal d[3] = {b.W[1][3][0] - b.W[2][3][0], b.W[1][3][1] - b.W[2][3][1], b.W[1][3][2] - b.W[2][3][2]};
     QoReal ad[3];
-    QodCross3(ad, a, d);
+    QoCross3(ad, a, d);
     const int angular = 3, linear = 0;
     addAxis(b.G[0][0], angular, ad, 1.0);
     addCoordinate(b.G[1][0], linear, a, b.p[1], 1.0);
     addCoordinate(b.G[2][0], linear, a, b.p[2], -1.0);
     // Flags 0: the end of the constraint treats the row as a linear velocity row.
-    setRow(&b.cursor, 0, QodDot3(a, d), 0.0, c->min_force, c->max_force, 0);
+    setRow(&b.cursor, 0, QoDot3(a, d), 0.0, c->min_force, c->max_force, 0);
     return QodcEndConstraint(clist, head, &b.cursor, 1, params);
 }

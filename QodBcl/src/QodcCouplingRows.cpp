@@ -1,6 +1,7 @@
 #include "QodcCouplingRows.h"
 
 #include "QoMessage.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodVectorOps.h"
 #include "QodcJointBuilders.h"
@@ -33,7 +34,7 @@ void addCoordinate(QoReal* jacobianRow, int velocityIndex, const QoReal* axis, c
     addAxis(jacobianRow, velocityIndex, axis, scale);
     if (!isAngular(velocityIndex)) {
         QoReal t[3];
-        QodCross3(t, arm, axis);
+        QoCross3(t, arm, axis);
         for (int k = 0; k < 3; ++k) {
             jacobianRow[3 + k] += scale * t[k];
         }

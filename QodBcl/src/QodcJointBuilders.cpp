@@ -2,6 +2,7 @@
 
 #include "Bk/BkGenericConstraint.h"
 #include "QoMath.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodRPROJoint.h"
 #include "QodUserConstraint.h"
@@ -9,7 +10,6 @@
 #include "QodWheels.h"
 #include "QodcBuilderFrame.h"
 #include "QodcEndConstraint.h"
-#include "QodcQuaternion.h"
 #include "QodcRowFactors.h"
 #include "QodcRowPrimitives.h"
 
@@ -211,18 +211,18 @@ int QodcAddRPROJoint(QodsConstraints* clist, void* constraint, const QodcConstra
     }
     // The rows run along attachment 1's axes, in whose frame v_rel is given: the bodies'
     // points separate at -v_rel while attachment 0's target moves at +v_rel.
-    if (QodDot3(k->v_rel, k->v_rel) > 0.0) {
+    if (QoDot3(k->v_rel, k->v_rel) > 0.0) {
         for (int i = 0; i < 3; ++i) {
             r.f()->v0[i] = -k->v_rel[i];
         }
     }
     if (k->angularPlastic) {
-        QodcRelativeOrientation(k->q_rel, k->q[0], k->q[1], c->q[0], c->q[1]);
+        QoQuatRelativeOrientation(k->q_rel, k->q[0], k->q[1], c->q[0], c->q[1]);
     }
     k->use_q[0] = k->use_q[1] = 1;
     QoVector4 qatt[2], conjRel;
-    QodcQuatConjugate(conjRel, k->q_rel);
-    QodcQuatMultiply(qatt[0], k->q[0], conjRel);
+    QoQuatConjugate(conjRel, k->q_rel);
+    QoQuatMultiply(qatt[0], k->q[0], conjRel);
     memcpy(qatt[1], k->q[1], sizeof(QoVector4));
     const QoVector4 identity = {1.0, 0.0, 0.0, 0.0};
     const QoVector3 omega0 = {-k->omega[0], -k->omega[1], -k->omega[2]};

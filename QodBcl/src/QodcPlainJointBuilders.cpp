@@ -1,6 +1,7 @@
 #include "QodcJointBuilders.h"
 
 #include "QoMath.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodJoints.h"
 #include "QodVectorOps.h"
@@ -302,7 +303,7 @@ int QodcAddSpring(QodsConstraints* clist, void* constraint, const QodcConstraint
         return 0;
     }
     const QoReal* d01 = b.fr.d01;
-    const QoReal length = sqrt(QodDot3(d01, d01));
+    const QoReal length = sqrt(QoDot3(d01, d01));
     L->previous_position = L->position;
     L->position = length;
     b.rows += QodcSetDistanceConstraint(b.f(), b.fr.G, 0, d01, b.fr.p, 0.0, 1);
@@ -316,10 +317,10 @@ int QodcAddSpring(QodsConstraints* clist, void* constraint, const QodcConstraint
         QoReal n[3];
         unitOrX(n, d01, length);
         if (b.c->velocity[0]) {
-            L->velocity += QodDot3(n, b.c->velocity[0]);
+            L->velocity += QoDot3(n, b.c->velocity[0]);
         }
         if (b.c->velocity[1]) {
-            L->velocity -= QodDot3(n, b.c->velocity[1]);
+            L->velocity -= QoDot3(n, b.c->velocity[1]);
         }
         QodcSetRowFactorsToLimitBounce(b.f(), params, 0, L);
         L->currentLimitState = kQodLimitActive;
@@ -338,7 +339,7 @@ int QodcAddConeLimit(QodsConstraints* clist, void* constraint, const QodcConstra
     }
     const QoReal* x0 = b.fr.W[0][0];
     const QoReal* x1 = b.fr.W[1][0];
-    QoReal c = QodDot3(x0, x1);
+    QoReal c = QoDot3(x0, x1);
     const QoReal a = fmod(k->cone_half_angle, M_PI);
     if (a < 0.0) {
         c = -c;
@@ -377,7 +378,7 @@ int QodcAddDistance(QodsConstraints* clist, void* constraint, const QodcConstrai
     if (!b.fits(1)) {
         return 0;
     }
-    const QoReal length = sqrt(QodDot3(b.fr.d01, b.fr.d01));
+    const QoReal length = sqrt(QoDot3(b.fr.d01, b.fr.d01));
     if (length - k->distance > 0.0) {
         // Stretched: a rope that only pulls.
         const int row = b.rows;
@@ -399,7 +400,7 @@ int QodcAddDoubleHinge(QodsConstraints* clist, void* constraint, const QodcConst
     const QoMatrix4* W = b.fr.W;
     const QoVector3* p = b.fr.p;
     const QoReal* d01 = b.fr.d01;
-    const QoReal length = sqrt(QodDot3(d01, d01));
+    const QoReal length = sqrt(QoDot3(d01, d01));
     QoReal n[3];
     unitOrX(n, d01, length);
 

@@ -1,6 +1,7 @@
 #include "QodcRowFactors.h"
 
 #include "Bk/BkConstraintFriction.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodVectorOps.h"
 #include "QodcBuilderFrame.h"
@@ -304,8 +305,8 @@ QoReal QodcGetBodiesRelLinearVelocityAlong(const QodcConstraintHeader* c, const 
             continue;
         }
         QoReal wp[3];
-        QodCross3(wp, angularVelocity(c, k), p[k]);
-        const QoReal v = QodDot3(lin, along) + QodDot3(wp, along);
+        QoCross3(wp, angularVelocity(c, k), p[k]);
+        const QoReal v = QoDot3(lin, along) + QoDot3(wp, along);
         s += k == 0 ? v : -v;
     }
     return s;
@@ -315,10 +316,10 @@ QoReal QodcGetBodiesRelAngularVelocityAbout(const QodcConstraintHeader* c, const
 {
     QoReal s = 0.0;
     if (c->velocity[0]) {
-        s += QodDot3(angularVelocity(c, 0), about);
+        s += QoDot3(angularVelocity(c, 0), about);
     }
     if (c->velocity[1]) {
-        s -= QodDot3(angularVelocity(c, 1), about);
+        s -= QoDot3(angularVelocity(c, 1), about);
     }
     return s;
 }
@@ -339,14 +340,14 @@ QoReal QodcGetBodiesRelOrbitalVelocityAbout(const QodcConstraintHeader* c, const
         }
     }
     QoReal orbit[3];
-    QodCross3(orbit, dv, nd01);
+    QoCross3(orbit, dv, nd01);
     for (int i = 0; i < 3; ++i) {
         orbit[i] /= radius;
         if (c->velocity[0]) {
             orbit[i] -= c->velocity[0][4 + i];
         }
     }
-    return QodDot3(orbit, about);
+    return QoDot3(orbit, about);
 }
 
 QoBool QodcUpdateLinearLimit(QodcConstraintHeader* c, const QodcConstraintParameters*, QodcLimit* limit,
@@ -354,7 +355,7 @@ QoBool QodcUpdateLinearLimit(QodcConstraintHeader* c, const QodcConstraintParame
 {
     const QoReal* a = w[limit->bodyRef][limit->coord];
     limit->previous_position = limit->position;
-    limit->position = QodDot3(a, d01);
+    limit->position = QoDot3(a, d01);
     limit->velocity = QodcGetBodiesRelLinearVelocityAlong(c, a, p);
     return QodcGetAxisOvershoot(limit);
 }
@@ -380,7 +381,7 @@ void QodcUpdateRotationalPosition(QodcConstraintHeader*, QodcLimit* limit, const
     const QoReal* u = w[b][cPlaneAxis1[b][limit->coord]];
     const QoReal* v = w[b][cPlaneAxis2[b][limit->coord]];
     limit->previous_position = limit->position;
-    limit->position = unwrap(-atan2(QodDot3(x, v), QodDot3(x, u)), limit->previous_position);
+    limit->position = unwrap(-atan2(QoDot3(x, v), QoDot3(x, u)), limit->previous_position);
 }
 
 void QodcUpdateRotationalPosition(QodcConstraintHeader*, QodcLimit* limit, const QoReal* x, const QoReal* u,
@@ -392,7 +393,7 @@ void QodcUpdateRotationalPosition(QodcConstraintHeader*, QodcLimit* limit, const
 
 QoReal QodcUpdateRotationalPosition(QoReal previous_position, const QoReal* x, const QoReal* u, const QoReal* v)
 {
-    return unwrap(atan2(QodDot3(x, v), QodDot3(x, u)), previous_position);
+    return unwrap(atan2(QoDot3(x, v), QoDot3(x, u)), previous_position);
 }
 
 // ---------------------------------------------------------------------------
@@ -412,14 +413,14 @@ struct WorldFrames {
 QoReal QodcConstraintGetLimitLinearPosition(QodcConstraintHeader* head, QodcLimit* limit)
 {
     WorldFrames fr(head);
-    limit->position = QodDot3(fr.d01, fr.W[limit->bodyRef][limit->coord]);
+    limit->position = QoDot3(fr.d01, fr.W[limit->bodyRef][limit->coord]);
     return limit->position;
 }
 
 QoReal QodcConstraintGetLimitDistancePosition(QodcConstraintHeader* head, QodcLimit* limit)
 {
     WorldFrames fr(head);
-    limit->position = sqrt(QodDot3(fr.d01, fr.d01));
+    limit->position = sqrt(QoDot3(fr.d01, fr.d01));
     return limit->position;
 }
 
@@ -430,7 +431,7 @@ QoReal QodcConstraintGetLimitRotationalPosition(QodcConstraintHeader* head, Qodc
         static const int c1[3] = {1, 2, 0};
         static const int c2[3] = {2, 0, 1};
         QoReal x[3] = {1.0, 0.0, 0.0};
-        const QoReal L = sqrt(QodDot3(fr.d01, fr.d01));
+        const QoReal L = sqrt(QoDot3(fr.d01, fr.d01));
         if (L > 0.0) {
             for (int i = 0; i < 3; ++i) {
                 x[i] = fr.d01[i] / L;
@@ -461,14 +462,14 @@ QoReal QodcConstraintLimitGetCurrentVelocity(QodBaseConstraint* c, int lid)
         break;
     case kQodLimitTypeDistance: {
         limit->velocity = 0.0;
-        const QoReal d2 = QodDot3(fr.d01, fr.d01);
+        const QoReal d2 = QoDot3(fr.d01, fr.d01);
         if (d2 > 1e-14) {
             QoReal v = 0.0;
             if (head->velocity[0]) {
-                v += QodDot3(head->velocity[0], fr.d01);
+                v += QoDot3(head->velocity[0], fr.d01);
             }
             if (head->velocity[1]) {
-                v -= QodDot3(head->velocity[1], fr.d01);
+                v -= QoDot3(head->velocity[1], fr.d01);
             }
             limit->velocity = v / sqrt(d2);
         }

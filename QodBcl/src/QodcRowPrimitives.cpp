@@ -1,10 +1,10 @@
 #include "QodcRowPrimitives.h"
 
 #include "QoMath.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodVectorOps.h"
 #include "QodcConstraintRowFlags.h"
-#include "QodcQuaternion.h"
 
 #include <float.h>
 #include <math.h>
@@ -34,11 +34,11 @@ void writeLinearRow(QodsGBlock* G, int row, const QoReal* n, const QoReal* q0, c
         j1[k] = -n[k];
     }
     QoReal a[3];
-    QodCross3(a, q0, n);
+    QoCross3(a, q0, n);
     j0[3] = a[0];
     j0[4] = a[1];
     j0[5] = a[2];
-    QodCross3(a, q1, n);
+    QoCross3(a, q1, n);
     j1[3] = -a[0];
     j1[4] = -a[1];
     j1[5] = -a[2];
@@ -80,11 +80,11 @@ int QodcSetDot1Constraint(QodsInputRowFactors* f, QodsGBlock* G, int row, const 
 {
     // d/dt (r1 . r2) = w0 . (r1 x r2) + w1 . (r2 x r1).
     QoReal a0[3], a1[3];
-    QodCross3(a0, r1, r2);
-    QodCross3(a1, r2, r1);
+    QoCross3(a0, r1, r2);
+    QoCross3(a1, r2, r1);
     writeAngularRow(G, row, a0, a1);
     if (set_factors) {
-        setPositionFactors(f, row, QodDot3(r1, r2));
+        setPositionFactors(f, row, QoDot3(r1, r2));
     }
     setRowKind(f, row, kQodcAngular | kQodcPosition);
     return 1;
@@ -102,7 +102,7 @@ int QodcSetDot2Constraint(QodsInputRowFactors* f, QodsGBlock* G, int row, const 
     }
     writeLinearRow(G, row, n, q0, q1);
     if (set_factors) {
-        setPositionFactors(f, row, QodDot3(d01, n));
+        setPositionFactors(f, row, QoDot3(d01, n));
     }
     setRowKind(f, row, kQodcLinear | kQodcPosition);
     return 1;
@@ -136,7 +136,7 @@ int QodcSetSphericalConstraint(QodsInputRowFactors* f, QodsGBlock* G, int row, c
 int QodcSetDistanceConstraint(QodsInputRowFactors* f, QodsGBlock* G, int row, const QoReal* d01,
                               const QoVector3* p, QoReal d0, int set_factors)
 {
-    QoReal L = sqrt(QodDot3(d01, d01));
+    QoReal L = sqrt(QoDot3(d01, d01));
     QoReal n[3] = {1.0, 0.0, 0.0};
     if (L > 0.0) {
         for (int k = 0; k < 3; ++k) {
@@ -169,8 +169,8 @@ int QodcSetDot1AngleConstraint(QodsInputRowFactors* f, QodsGBlock* G, int row, i
     // the reference body, which moves the same angle as d01 turning the other way:
     // that body's lever arm is extended by -d01 when it is body 0 and by +d01 when it
     // is body 1.
-    const QoReal a = QodDot3(v, d01);
-    const QoReal b = QodDot3(u, d01);
+    const QoReal a = QoDot3(v, d01);
+    const QoReal b = QoDot3(u, d01);
     const QoReal s = 1.0 / (a * a + b * b);
     QoReal m[3], q0[3], q1[3];
     for (int k = 0; k < 3; ++k) {
@@ -192,39 +192,39 @@ int QodcSetSphericalLock(QodsInputRowFactors* f, QodsGBlock* G, int row, QoReal*
         const bool body = Q0 && Q0[k];
         const bool att = use_q && use_q[k];
         if (body && att) {
-            QodcQuatMultiply(q[k], Q0[k], qatt[k]);
+            QoQuatMultiply(q[k], Q0[k], qatt[k]);
         } else if (body) {
             memcpy(q[k], Q0[k], sizeof(QoVector4));
         } else if (att) {
             memcpy(q[k], qatt[k], sizeof(QoVector4));
         } else {
-            QodcQuatIdentity(q[k]);
+            QoQuatIdentity(q[k]);
         }
     }
 
     QoVector4 qrel, c1, cr0, e;
-    QodcQuatConjugate(c1, q[1]);
-    QodcQuatMultiply(qrel, c1, q[0]);
+    QoQuatConjugate(c1, q[1]);
+    QoQuatMultiply(qrel, c1, q[0]);
     if (QR) {
         memcpy(QR, qrel, sizeof(QoVector4));
     }
-    QodcQuatConjugate(cr0, qr0);
-    QodcQuatMultiply(e, cr0, qrel);
+    QoQuatConjugate(cr0, qr0);
+    QoQuatMultiply(e, cr0, qrel);
 
     QoVector4 om = {0.0, omega0[0], omega0[1], omega0[2]}, target;
-    QodcQuatMultiply(target, cr0, om);
-    QodcQuatMultiply(target, target, qrel);
+    QoQuatMultiply(target, cr0, om);
+    QoQuatMultiply(target, target, qrel);
 
     // The error e = conj(qt) q0 with qt = q1 qr0; q0 turning at w0 changes 2 vec(e) at
     // vec(conj(qt) (0, w0) q0), and q1 turning at w1 at the negative of the same map.
     QoVector4 qt, cqt;
-    QodcQuatMultiply(qt, q[1], qr0);
-    QodcQuatConjugate(cqt, qt);
+    QoQuatMultiply(qt, q[1], qr0);
+    QoQuatConjugate(cqt, qt);
     QoReal M[3][3];
     for (int j = 0; j < 3; ++j) {
         QoVector4 ej = {0.0, j == 0 ? 1.0 : 0.0, j == 1 ? 1.0 : 0.0, j == 2 ? 1.0 : 0.0}, col;
-        QodcQuatMultiply(col, cqt, ej);
-        QodcQuatMultiply(col, col, q[0]);
+        QoQuatMultiply(col, cqt, ej);
+        QoQuatMultiply(col, col, q[0]);
         for (int i = 0; i < 3; ++i) {
             M[i][j] = col[1 + i];
         }

@@ -1,6 +1,7 @@
 #include "QodcWinchBuilders.h"
 
 #include "QoMessage.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodCoupled.h"
 #include "QodVectorOps.h"
@@ -18,7 +19,7 @@ void UpdateGearPos(const QoMatrix4* w, int linear, QoReal* pos)
 {
     if (linear) {
         const QoReal d[3] = {w[0][3][0] - w[3][3][0], w[0][3][1] - w[3][3][1], w[0][3][2] - w[3][3][2]};
-        *pos = -QodDot3(d, w[0][0]);
+        *pos = -QoDot3(d, w[0][0]);
         return;
     }
     *pos = -QodcUpdateRotationalPosition(-*pos, w[3][2], w[0][2], w[0][1]);
@@ -48,7 +49,7 @@ int QodcAddWinchJoint(QodsConstraints* clist, void* constraint, const QodcConstr
     QodcBuilderFrame b;
     QodcBuilderFrameBegin(&b, clist, head, params);
     const QoReal d[3] = {b.W[1][3][0] - b.W[2][3][0], b.W[1][3][1] - b.W[2][3][1], b.W[1][3][2] - b.W[2][3][2]};
-    const QoReal L = sqrt(QodDot3(d, d));
+    const QoReal L = sqrt(QoDot3(d, d));
     const bool linear = !isAngular(w->velocityIndex);
     const QoReal* x0 = b.W[0][0];
     const QoReal* x3 = b.W[3][0];
@@ -64,9 +65,9 @@ int QodcAddWinchJoint(QodsConstraints* clist, void* constraint, const QodcConstr
             w->distance = (w->differentialposition + w->position) * w->ratio;
         } else {
             const QodsBody* drum = head->b[0];
-            QoReal rate = QodDot3(x0, linear ? drum->vel : drum->velrot);
+            QoReal rate = QoDot3(x0, linear ? drum->vel : drum->velrot);
             if (const QodsBody* reference = head->b[3]) {
-                rate -= QodDot3(b.W[w->refBodyAxis][0], linear ? reference->vel : reference->velrot);
+                rate -= QoDot3(b.W[w->refBodyAxis][0], linear ? reference->vel : reference->velrot);
             }
             w->distance += -(rate + w->differential) * w->ratio * params->stepsize * w->winchdir;
         }
@@ -128,7 +129,7 @@ int QodcAddDoubleWinchJoint(QodsConstraints* clist, void* constraint, const Qodc
         QoWarning(0, "QodcAddDoubleWinchJoint: the line count is 0; the line length is not corrected.\n");
         f->phi[0] = 0.0;
     } else {
-        f->phi[0] = sqrt(QodDot3(d, d)) - w->distance / w->line_count;
+        f->phi[0] = sqrt(QoDot3(d, d)) - w->distance / w->line_count;
     }
     return QodcEndConstraint(clist, head, f, 1, params);
 }

@@ -135,8 +135,9 @@ void BkFrameStepperOption::setUpdateActionCollision(bool on)
 {
     mUpdateActionCollision = on;
     mStepperMode = kModeManual;
-    // Without detection the universes' contacts would go on acting unrefreshed, so
-    // switching it off disables them all; a frame without universes has none.
+    // For now this only stores the action: the frame then skips its steppers' detection
+    // phase, and contacts already in the world stay as they were last made.
+    // Disabling the universes' contacts here waits on the collision layer, which brings them.
 }
 
 void BkFrameStepperOption::setUpdateActionDynamics(bool on)

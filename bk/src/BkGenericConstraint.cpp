@@ -5,6 +5,7 @@
 
 #include "Bk/BkMessage.h"
 #include "QoMath.h"
+#include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodUserConstraint.h"
 #include "QodVectorOps.h"
@@ -177,12 +178,12 @@ int BkGenericConstraint::ConstraintInternal::addLinePointDistanceConstraint(unsi
         d[k] = mFrame->W[refPtIdx][3][k] - mFrame->W[refLineIdx][3][k];
     }
     // m is the point's offset from its foot on the line; the row moves the point along it.
-    const QoReal t = QodDot3(d, a);
+    const QoReal t = QoDot3(d, a);
     QoReal m[3], n[3] = {0.0, 0.0, 0.0};
     for (int k = 0; k < 3; ++k) {
         m[k] = d[k] - t * a[k];
     }
-    const QoReal L = sqrt(QodDot3(m, m));
+    const QoReal L = sqrt(QoDot3(m, m));
     if (L > 0.0) {
         for (int k = 0; k < 3; ++k) {
             n[k] = m[k] / L;
@@ -198,8 +199,8 @@ int BkGenericConstraint::ConstraintInternal::addLinePointDistanceConstraint(unsi
         line[k] = -n[k];
         point[k] = n[k];
     }
-    QodCross3(line + 3, n, foot);
-    QodCross3(point + 3, mFrame->p[refPtIdx], n);
+    QoCross3(line + 3, n, foot);
+    QoCross3(point + 3, mFrame->p[refPtIdx], n);
     mFactors.phi[row] = L - distance;
     mFactors.lower[row] = -DBL_MAX;
     mFactors.upper[row] = DBL_MAX;

@@ -1,14 +1,20 @@
 #include "QoASEObject.h"
+#include "QoFile.h"
+#include "QoMemoryAPI.h"
 #include "QoMessage.h"
 
+#include "CountingMemoryTable.h"
 #include "ScratchDirectory.h"
+#include "SourceTreePath.h"
 
 #include <gtest/gtest.h>
 
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,10 +226,17 @@ void recordWarning(int, const char* format, va_list arguments)
     sWarnings.push_back(text);
 }
 
-// Every number that addresses an array is checked against the count given before it.
+// Every number that addresses an array is checked against the count given before it, and
+// every count against the room its elements need in the file. The padding behind each case
+// leaves room for the counts of the cases about indexes.
 TEST_F(QoASEObjectTest, BadCountsAndIndexesAreRejected)
 {
     const std::string head = "*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n*MESH_NUMTVERTEX 2\n";
+    const std::string padding = std::string(200, ' ') + "\n";
+    std::string repeatedCounts;
+    for (int i = 0; i < 40; ++i) {
+        repeatedCounts += "*MESH_NUMFACES 10\n";
+    }
     struct Case {
         const char* name;
         std::string text;
@@ -249,15 +262,200 @@ TEST_F(QoASEObjectTest, BadCountsAndIndexesAreRejected)
         {"negative material count", "*MATERIAL_COUNT -2\n"},
         {"negative sub-material count", "*MATERIAL_COUNT 1\n*MATERIAL 0 {\n*NUMSUBMTLS -3\n}\n"},
         {"sub-material count beyond the file", "*MATERIAL_COUNT 1\n*MATERIAL 0 {\n*NUMSUBMTLS 99999\n}\n"},
+        // Smaller than the file in bytes, but not at the shortest line of a face (19 bytes).
+        {"faces beyond the rest of the file", "*MESH_NUMFACES 20\n"},
+        {"sub-materials beyond the rest of the file", "*MATERIAL_COUNT 1\n*MATERIAL 0 {\n*NUMSUBMTLS 30\n}\n"},
+        // Each count fits behind its line; together they need more than the file.
+        {"repeated counts beyond the file", repeatedCounts},
     };
     QoHandler old = QoSetWarningHandler(recordWarning);
     for (const Case& c : cases) {
         sWarnings.clear();
-        EXPECT_EQ(QoASEObjectLoad(write("bad.ase", c.text).c_str(), 1, 1, 1), nullptr) << c.name;
+        EXPECT_EQ(QoASEObjectLoad(write("bad.ase", c.text + padding).c_str(), 1, 1, 1), nullptr) << c.name;
         ASSERT_EQ(sWarnings.size(), 1u) << c.name;
         EXPECT_EQ(sWarnings[0].find("QoASEObjectLoad: "), 0u) << sWarnings[0];
     }
     QoSetWarningHandler(old);
+}
+
+// A count is accepted while its elements, at the shortest line each takes, fit behind it:
+// each case holds two such lines, which leave room for two elements and not for three.
+TEST_F(QoASEObjectTest, CountsFitTheirElementsAtTheirShortestLines)
+{
+    struct Case {
+        const char* name;
+        const char* format;
+        int QoASEObject::*count;
+    } cases[] = {
+        {"vertices", "*MESH_NUMVERTEX %d\n*MESH_VERTEX 0 1 2 3\n*MESH_VERTEX 1 4 5 6", &QoASEObject::numVerts},
+        {"texture vertices", "*MESH_NUMTVERTEX %d\n*MESH_TVERT 0 1 2 3\n*MESH_TVERT 1 4 5 6", &QoASEObject::numUvs},
+        {"faces", "*MESH_NUMTVERTEX 1\n*MESH_NUMFACES %d\n*MESH_TFACE 0 0 0 0\n*MESH_TFACE 1 0 0 0",
+         &QoASEObject::numFaces},
+        {"materials", "*MATERIAL_COUNT %d\n*MATERIAL 0\n*MATERIAL 1", &QoASEObject::numMaterials},
+        {"sub-materials", "*MATERIAL_COUNT 1\n*MATERIAL 0\n*NUMSUBMTLS %d\n*MATERIAL_NAME\n}\n*MATERIAL_NAME\n}",
+         nullptr},
+    };
+    QoHandler old = QoSetWarningHandler(recordWarning);
+    for (const Case& c : cases) {
+        sWarnings.clear();
+        QoASEObject* o = QoASEObjectLoad(write("fits.ase", format(c.format, 2)).c_str(), 1, 1, 1);
+        ASSERT_NE(o, nullptr) << c.name;
+        EXPECT_EQ(c.count ? o->*c.count : o->materials[0].numSubs, 2) << c.name;
+        QoASEObjectDestroy(o);
+        EXPECT_TRUE(sWarnings.empty()) << c.name;
+
+        EXPECT_EQ(QoASEObjectLoad(write("fits.ase", format(c.format, 3)).c_str(), 1, 1, 1), nullptr) << c.name;
+        ASSERT_EQ(sWarnings.size(), 1u) << c.name;
+        EXPECT_NE(sWarnings[0].find("count 3 is larger than the file can hold"), std::string::npos) << sWarnings[0];
+    }
+    QoSetWarningHandler(old);
+    // The fuzzer starts from the accepted forms, all in one file.
+    std::string seed;
+    for (const Case& c : cases) {
+        seed += format(c.format, 2) + "\n";
+    }
+    QoASEObjectDestroy(QoASEObjectLoad(write("shortest_lines.ase", seed, true).c_str(), 1, 1, 1));
+}
+
+// The rule for material references, applied line by line: each reference writes its id to
+// every face from the latest face count's base to the end. It is the oracle of the reader,
+// which writes the last reference of a range once, when the range ends.
+struct MaterialOracle {
+    int fBase = 0;
+    std::vector<int> ids;
+    void count(int n) { fBase = static_cast<int>(ids.size()); ids.resize(ids.size() + n, 0); }
+    void reference(int id) { std::fill(ids.begin() + fBase, ids.end(), id); }
+};
+
+TEST_F(QoASEObjectTest, MaterialReferencesGiveTheLineByLineResult)
+{
+    MaterialOracle oracle;
+    std::string text;
+    auto count = [&](int n) { text += format("\t*MESH_NUMFACES %d\n", n); oracle.count(n); };
+    auto reference = [&](int id) { text += format("\t*MATERIAL_REF %d\n", id); oracle.reference(id); };
+    auto object = [&] { text += "*GEOMOBJECT {\n"; };
+    // The cases that matter, then a long deterministic mix of the same lines.
+    reference(9);               // before any face: reaches none
+    object();
+    count(3);
+    reference(1);
+    reference(2);               // the last one of a range wins
+    count(2);                   // a second count in the same object opens a new range
+    reference(3);
+    object();
+    reference(4);               // before the new object's count: still the previous range
+    count(4);
+    object();
+    count(0);                   // an empty range
+    reference(5);
+    unsigned seed = 12345;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = (seed >> 16) % 8;
+        if (pick == 0) {
+            object();
+        } else if (pick < 3) {
+            count(static_cast<int>((seed >> 8) % 4));
+        } else {
+            reference(static_cast<int>((seed >> 4) % 50));
+        }
+    }
+    // Room for the face counts at the shortest face line.
+    text += std::string(20 * oracle.ids.size(), ' ') + "\n";
+
+    QoASEObject* o = QoASEObjectLoad(write("material_refs.ase", text, true).c_str(), 1, 1, 1);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->numFaces, static_cast<int>(oracle.ids.size()));
+    for (int f = 0; f < o->numFaces; ++f) {
+        EXPECT_EQ(o->faces[f].materialId, oracle.ids[f]) << "face " << f;
+    }
+    EXPECT_EQ(o->faces[2].materialId, 2);
+    EXPECT_EQ(o->faces[4].materialId, 4);
+    QoASEObjectDestroy(o);
+}
+
+const char kTriangle[] = "*MESH_NUMVERTEX 3\n*MESH_NUMFACES 1\n*MESH_VERTEX 0 0 0 0\n*MESH_VERTEX 1 1 0 0\n"
+                         "*MESH_VERTEX 2 0 1 0\n*MESH_FACE 0: A: 0 B: 1 C: 2\n";
+
+// A directory, an empty name and a file that fails on read are no meshes: null, every block
+// given back; the same name found as a readable file behind a later prefix still loads.
+TEST_F(QoASEObjectTest, DirectoryEmptyNameAndReadErrorGiveNull)
+{
+    const std::string first = mScratch.path() + "/first";
+    const std::string second = mScratch.path() + "/second";
+    ASSERT_EQ(mkdir(first.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(second.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((first + "/mesh.ase").c_str(), 0755), 0);
+    write("second/mesh.ase", kTriangle);
+
+    QoHandler old = QoSetWarningHandler(recordWarning);
+    {
+        CountingMemoryTable memory;
+        sWarnings.clear();
+        // A directory cannot be opened as a file: silently null, like a missing file.
+        EXPECT_EQ(QoASEObjectLoad((first + "/mesh.ase").c_str(), 1, 1, 1), nullptr);
+        EXPECT_EQ(QoASEObjectLoad(first.c_str(), 1, 1, 1), nullptr);
+        EXPECT_TRUE(sWarnings.empty());
+        // A name joined to no prefix would name the prefix's directory.
+        EXPECT_EQ(QoASEObjectLoad("", 1, 1, 1), nullptr);
+        EXPECT_EQ(QoASEObjectLoad(nullptr, 1, 1, 1), nullptr);
+        ASSERT_EQ(sWarnings.size(), 2u);
+        EXPECT_EQ(sWarnings[0], "QoASEObjectLoad: no file name\n");
+        // This file opens, and its first read fails (nothing is mapped at address 0).
+        sWarnings.clear();
+        EXPECT_EQ(QoASEObjectLoad("/proc/self/mem", 1, 1, 1), nullptr);
+        ASSERT_EQ(sWarnings.size(), 1u);
+        EXPECT_NE(sWarnings[0].find("/proc/self/mem"), std::string::npos) << sWarnings[0];
+        EXPECT_NE(sWarnings[0].find("read error"), std::string::npos) << sWarnings[0];
+        EXPECT_EQ(memory.liveBlocks(), 0u);
+    }
+    QoSetWarningHandler(old);
+
+    QoFileSearchPathAdd(first.c_str());
+    QoFileSearchPathAdd(second.c_str());
+    QoASEObject* o = QoASEObjectLoad("mesh.ase", 1, 1, 1);
+    QoFileSearchPathDestroy();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->numVerts, 3);
+    EXPECT_EQ(o->numFaces, 1);
+    EXPECT_DOUBLE_EQ(o->verts[1][0], 1.0);
+    QoASEObjectDestroy(o);
+    // The empty file is the loaded empty mesh that a directory used to pass for.
+    o = QoASEObjectLoad(write("empty.ase", "", true).c_str(), 1, 1, 1);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->numFaces, 0);
+    QoASEObjectDestroy(o);
+}
+
+// Every allocation of a load may fail: each failure gives null and gives back every block;
+// past the stream's own two blocks (its record and its copy of the name), which fail as a
+// file that cannot be opened, each says it ran out of memory and names the file.
+TEST_F(QoASEObjectTest, AFailedAllocationGivesNullWithAMessage)
+{
+    const std::string path = write("cubes.ase", twoCubes());
+    QoHandler old = QoSetWarningHandler(recordWarning);
+    long failAt = 0;
+    for (;; ++failAt) {
+        CountingMemoryTable memory(failAt + 1);
+        sWarnings.clear();
+        QoASEObject* o = QoASEObjectLoad(path.c_str(), 1, 1, 1);
+        if (o) {
+            QoASEObjectDestroy(o);
+            EXPECT_TRUE(sWarnings.empty());
+            break;
+        }
+        EXPECT_EQ(memory.liveBlocks(), 0u) << failAt;
+        if (failAt < 2) {
+            EXPECT_TRUE(sWarnings.empty()) << failAt;
+            continue;
+        }
+        ASSERT_EQ(sWarnings.size(), 1u) << failAt;
+        EXPECT_NE(sWarnings[0].find(path), std::string::npos) << sWarnings[0];
+        EXPECT_NE(sWarnings[0].find("out of memory"), std::string::npos) << sWarnings[0];
+    }
+    QoSetWarningHandler(old);
+    // The stream, the object, vertices, faces, texture vertices, materials and sub-materials.
+    EXPECT_GE(failAt, 7);
 }
 
 } // namespace
@@ -270,8 +468,7 @@ namespace {
 // seed is a valid file and loads.
 TEST(QoASEObjectCorpus, EverySeedLoads)
 {
-    std::string dir = __FILE__;
-    dir = dir.substr(0, dir.rfind('/')) + "/../../fuzz/corpus";
+    const std::string dir = sourceTreePath(__FILE__, "../../fuzz/corpus");
     DIR* handle = opendir(dir.c_str());
     ASSERT_NE(handle, nullptr) << dir;
     int seeds = 0;

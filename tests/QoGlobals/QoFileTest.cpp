@@ -154,6 +154,24 @@ TEST_F(QoFile, SearchFindsAFileOnlyUnderABuiltInRelativePrefix)
     EXPECT_EQ(QoGetFileLocation("absent.txt"), nullptr);
 }
 
+// A directory opens for reading on this system but never reads: a stream refuses it, and the
+// search goes on to the file of that name behind a prefix.
+TEST_F(QoFile, AStreamIsNeverADirectory)
+{
+    ASSERT_EQ(mkdir("mesh.txt", 0755), 0);
+    ASSERT_EQ(mkdir((mRoot + "/Resources").c_str(), 0755), 0);
+    writeText(mRoot + "/Resources/mesh.txt", "line one\n");
+    EXPECT_EQ(QoStreamOpen("mesh.txt", kQoOpenModeRDONLY), nullptr);
+    EXPECT_EQ(QoStreamOpen(".", kQoOpenModeRDBINARY), nullptr);
+
+    QoStream stream = QoStreamOpenWithSearch("mesh.txt", kQoOpenModeRDONLY);
+    ASSERT_NE(stream, nullptr);
+    char line[64];
+    ASSERT_NE(QoStreamReadLine(line, sizeof line, stream), nullptr);
+    EXPECT_STREQ(line, "line one\n");
+    QoStreamClose(stream);
+}
+
 TEST_F(QoFile, SearchFindsAFileUnderAnAddedDirectory)
 {
     ASSERT_EQ(mkdir((mRoot + "/extra").c_str(), 0755), 0);

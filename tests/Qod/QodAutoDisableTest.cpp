@@ -3,12 +3,11 @@
 #include "Bk/BkFrame.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
+#include "QodTestSupport.h"
 #include "QodUserConstraint.h"
 #include "QodWorld.h"
 
 namespace {
-
-int noRows(QodsConstraints*, void*, const QodcConstraintParameters*) { return 0; }
 
 struct SleepWorld {
     QodWorld* w;
@@ -23,13 +22,7 @@ struct SleepWorld {
         return b;
     }
     void link(QodBody* a, QodBody* b, bool weak = false) {
-        QodUserConstraint* u = QodUserConstraintCreate(w);
-        QodBaseConstraint* c = (QodBaseConstraint*)u;
-        QodConstraintSetBodies(c, a, b);
-        QodUserConstraintSetFunction(u, noRows);
-        u->bclUser.head.max_rows = 1;
-        if (weak) QodConstraintSetWeak(c, kQodConstraintForceWeak);
-        QodConstraintEnable(c);
+        linkWithoutRows(w, a, b, weak);
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) {

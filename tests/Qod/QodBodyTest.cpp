@@ -5,6 +5,7 @@
 #include <new>
 
 #include "QoMath.h"
+#include "QoVectorKernel.h"
 #include "QodContact.h"
 #include "QodTestSupport.h"
 #include "QodVectorOps.h"
@@ -475,7 +476,7 @@ TEST(QodBody, FrameConversionsRoundTrip) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(r[k], p[k], 1e-12);
     // A direction keeps its length; a point in the world frame moves by the translation.
     QodConvertVector(a, p, nullptr, q);
-    EXPECT_NEAR(QodDot3(q, q), QodDot3(p, p), 1e-12);
+    EXPECT_NEAR(QoDot3(q, q), QoDot3(p, p), 1e-12);
     QoVector3 origin = {0, 0, 0};
     QodConvertPositionVector(a, origin, nullptr, q);
     EXPECT_NEAR(q[0], 1.0, 1e-12);

@@ -9,12 +9,11 @@
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodPartitioner.h"
+#include "QodTestSupport.h"
 #include "QodUserConstraint.h"
 #include "QodWorld.h"
 
 namespace {
-
-int noRows(QodsConstraints*, void*, const QodcConstraintParameters*) { return 0; }
 
 QodBody* awakeBody(QodWorld* w, int group) {
     QodBody* b = QodBodyCreate(w);
@@ -23,23 +22,12 @@ QodBody* awakeBody(QodWorld* w, int group) {
     return b;
 }
 
-QodBaseConstraint* link(QodWorld* w, QodBody* a, QodBody* b, bool weak = false) {
-    QodUserConstraint* u = QodUserConstraintCreate(w);
-    QodBaseConstraint* c = (QodBaseConstraint*)u;
-    QodConstraintSetBodies(c, a, b);
-    QodUserConstraintSetFunction(u, noRows);
-    u->bclUser.head.max_rows = 1;
-    if (weak) QodConstraintSetWeak(c, kQodConstraintForceWeak);
-    QodConstraintEnable(c);
-    return c;
-}
-
 // A chain of n bodies of one group, enabled from the far end so that the first body is
 // the first candidate root.
 std::vector<QodBody*> chain(QodWorld* w, int n, int group, bool weak = false) {
     std::vector<QodBody*> b((size_t)n);
     for (int i = n - 1; i >= 0; --i) b[(size_t)i] = awakeBody(w, group);
-    for (int i = 0; i + 1 < n; ++i) link(w, b[(size_t)i], b[(size_t)i + 1], weak);
+    for (int i = 0; i + 1 < n; ++i) linkWithoutRows(w, b[(size_t)i], b[(size_t)i + 1], weak);
     return b;
 }
 
@@ -87,14 +75,14 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
          [](QodWorld* w) {
              QodGroupingGet(w, 1);
              QodWorldSetPartitionGroupingMode(w, kQodPartitionAutoGrouping);
-             link(w, awakeBody(w, 0), awakeBody(w, 1));
+             linkWithoutRows(w, awakeBody(w, 0), awakeBody(w, 1));
          },
          {{P, 2, 1}},
          false},
         {"user grouping with depth 0 couples two groups through a secondary partition",
          [](QodWorld* w) {
              QodGroupingGet(w, 1);
-             link(w, awakeBody(w, 0), awakeBody(w, 1));
+             linkWithoutRows(w, awakeBody(w, 0), awakeBody(w, 1));
          },
          {{P, 1, 0}, {P, 1, 0}, {S, 2, 1}},
          true},
@@ -109,7 +97,7 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
          [](QodWorld* w) {
              QodGroupingGet(w, 0)->max_partition_bodies = 2;
              std::vector<QodBody*> b = chain(w, 2, 0);
-             link(w, b[0], b[1]);
+             linkWithoutRows(w, b[0], b[1]);
          },
          {{P, 2, 2}},
          false},
@@ -119,7 +107,7 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
              QodWorldSetPartitionerCrossGroupingDepth(w, 1);
              std::vector<QodBody*> b = chain(w, 2, 1);
              std::vector<QodBody*> a = chain(w, 5, 0);
-             link(w, a[4], b[0]);
+             linkWithoutRows(w, a[4], b[0]);
          },
          {{P, 6, 5}, {P, 1, 0}, {S, 2, 1}},
          true},
@@ -138,11 +126,11 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
          }(),
          true},
         {"without groupings, default-group bodies share a partition",
-         [](QodWorld* w) { link(w, awakeBody(w, -1), awakeBody(w, -1)); },
+         [](QodWorld* w) { linkWithoutRows(w, awakeBody(w, -1), awakeBody(w, -1)); },
          {{P, 2, 1}},
          false},
         {"group -1 does not merge with group 0",
-         [](QodWorld* w) { link(w, awakeBody(w, -1), awakeBody(w, 0)); },
+         [](QodWorld* w) { linkWithoutRows(w, awakeBody(w, -1), awakeBody(w, 0)); },
          {{P, 1, 0}, {P, 1, 0}, {S, 2, 1}},
          true},
     };
@@ -179,7 +167,7 @@ TEST(QodPartitioner, SleepingBodyReachedByAPrimaryConstraintWakesAndJoins) {
     QodWorld* w = QodWorldCreate(4, 4);
     QodBody* awake = awakeBody(w, -1);
     QodBody* asleep = QodBodyCreate(w);
-    link(w, awake, asleep);
+    linkWithoutRows(w, awake, asleep);
     ASSERT_FALSE(QodBodyIsEnabled(asleep));
     partition(w);
     EXPECT_TRUE(QodBodyIsEnabled(asleep));
@@ -194,7 +182,7 @@ TEST(QodPartitioner, KinematicMoverSetsForceAwakeAndStaysOut) {
     QodBody* k = QodBodyCreate(w);
     QodBodyMakeKinematic(k);
     QodBodySetLinearVelocity(k, 1, 0, 0);
-    link(w, a, k);
+    linkWithoutRows(w, a, k);
     partition(w);
     const QodPartitionOutput& po = w->partitionOutput;
     ASSERT_EQ(po.nPartitions, 1);

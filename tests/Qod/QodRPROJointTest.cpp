@@ -6,8 +6,8 @@
 #include <math.h>
 
 #include "Bk/BkFrame.h"
+#include "QoVectorKernel.h"
 #include "Qod/QodTestSupport.h"
-#include "QodcQuaternion.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(QodRPROJoint, KinematicUpdateTurnsTheTargetOrientationOnTheLeft)
     // The turn of -h about z, then the previous target.
     const QoReal turn[4] = {cos(-h / 2), 0, 0, sin(-h / 2)};
     QoReal expected[4], q[4];
-    QodcQuatMultiply(expected, turn, start);
+    QoQuatMultiply(expected, turn, start);
     QodRPROJointGetRelativeQuaternion(c, q);
     expectQuat(q, expected);
 }

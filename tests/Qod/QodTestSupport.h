@@ -13,6 +13,7 @@
 #include "Bk/BkPart.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
+#include "QodUserConstraint.h"
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
 #include "QodcLimit.h"
@@ -47,6 +48,19 @@ inline QodBaseConstraint* makeRecord(QodWorld* w, int tag, int maxRows,
         l->coord = l->type == kQodLimitTypeDistance ? -1 : coord;
         l->bodyRef = bodyRef;
     }
+    return c;
+}
+
+// A constraint between a and b that writes no rows, enabled: it joins the bodies in one
+// island and nothing else. A weak one is forced weak.
+inline QodBaseConstraint* linkWithoutRows(QodWorld* w, QodBody* a, QodBody* b, bool weak = false) {
+    QodUserConstraint* u = QodUserConstraintCreate(w);
+    QodBaseConstraint* c = (QodBaseConstraint*)u;
+    QodConstraintSetBodies(c, a, b);
+    QodUserConstraintSetFunction(u, [](QodsConstraints*, void*, const QodcConstraintParameters*) { return 0; });
+    u->bclUser.head.max_rows = 1;
+    if (weak) QodConstraintSetWeak(c, kQodConstraintForceWeak);
+    QodConstraintEnable(c);
     return c;
 }
 

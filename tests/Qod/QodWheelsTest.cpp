@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include "Bk/BkFrame.h"
+#include "QoVectorKernel.h"
 #include "Qod/QodTestSupport.h"
 #include "QodVectorOps.h"
 
@@ -190,7 +191,7 @@ TEST(QodWheels, AxesAreStoredInBothFramesInTheBodiesFrames)
     for (int i = 0; i < 2; ++i) {
         const QoReal* r = c->bclH.ref[i][2];
         QoReal x[3];
-        QodCross3(x, c->bclH.ref[i][0], c->bclH.ref[i][1]);
+        QoCross3(x, c->bclH.ref[i][0], c->bclH.ref[i][1]);
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(r[k], x[k], 1e-12) << i;
         }

@@ -43,13 +43,14 @@ TEST(QodWorldStep, FreeFallFollowsTheSemiImplicitIntegrator) {
     QodBody* b = QodBodyCreate(s.w);
     QodBodySetMass(b, 2.0);
     QodBodyEnable(b);
+    const double h = QodWorldGetTimeStep(s.w);
     stepWorld(s.w);
     double v[3], p[3];
     QodBodyGetLinearVelocity(b, v);
     QodBodyGetPosition(b, p);
     // v = -g h, then x = v h: the position moves with the new velocity.
-    EXPECT_NEAR(v[2], -0.1634442, 1e-7);
-    EXPECT_NEAR(p[2], -0.0027241, 1e-7);
+    EXPECT_NEAR(v[2], -kG * h, 1e-12);
+    EXPECT_NEAR(p[2], -kG * h * h, 1e-12);
     EXPECT_DOUBLE_EQ(v[0], 0.0);
     EXPECT_DOUBLE_EQ(p[0], 0.0);
 }

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "QodContact.h"
+#include "QodJoints.h"
 #include "QodTestSupport.h"
 #include "bk/BkMessageCapture.h"
 
@@ -242,3 +244,29 @@ TEST(QodWorld, ResizeGrowsToTheCounts) {
 }
 
 } // namespace
+
+// The host's entry points on a world do nothing for a null one; creation in it gives
+// nothing and the destroy functions take null.
+TEST(QodWorld, EntryPointsTakeANullWorld) {
+    QodWorld* none = nullptr;
+    QodWorldReset(none);
+    QodWorldResize(none, 4, 4);
+    QodWorldResetDynamics(none);
+    QodWorldResetForces(none);
+    QodWorldSetGravity(none, 0, 0, -1);
+    QoReal g[3] = {1, 2, 3};
+    QodWorldGetGravity(none, g);
+    EXPECT_EQ(g[2], 3);
+    QodWorldSetTimeStep(none, 0.01);
+    EXPECT_EQ(QodWorldGetTimeStep(none), 0.0);
+    QodWorldUpdateKinematicConstraint(none, 0.01);
+    QodWorldStep(none, 0.01);
+    QodWorldStepOne(none);
+    QodWorldIntegrate(none);
+    EXPECT_EQ(QodBodyCreate(none), nullptr);
+    EXPECT_EQ(QodHingeCreate(none), nullptr);
+    EXPECT_EQ(QodContactCreate(none), QodContactInvalidID);
+    QodBodyDestroy(nullptr);
+    QodConstraintDestroy(nullptr);
+    QodWorldDestroy(nullptr);
+}

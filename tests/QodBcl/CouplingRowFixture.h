@@ -6,12 +6,11 @@
 // the coordinate they couple: the bodies move at given velocities and the coordinate is
 // measured a little before and after.
 
-#include "QoMemoryAPI.h"
 #include "QodBody.h"
 #include "QodCoupled.h"
 #include "QodWorld.h"
 #include "QodcBuilderFrame.h"
-#include "QodcRowFactors.h"
+#include "RowStoreFixture.h"
 #include "RowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +18,11 @@
 #include <functional>
 #include <random>
 
-class CouplingRows : public ::testing::Test {
+class CouplingRows : public ::testing::Test, protected RowStore {
 protected:
     static const int kStoreRows = 24;
     QodWorld* w = nullptr;
     QodBody* body[6] = {};
-    QodsConstraints* store = nullptr;
-    ZelAssoc entries[6];
-    ZelAssocArray map = {6, entries};
-    QodcConstraintParameters params{};
 
     void SetUp() override
     {
@@ -35,19 +30,12 @@ protected:
         for (int i = 0; i < 6; ++i) {
             body[i] = QodBodyCreate(w);
             QodBodySetPosition(body[i], i, 0.5 * i, 0);
-            entries[i] = {&body[i]->zorBody, i};
         }
-        ZelAssocArraySort(&map);
-        store = QodsConstraintsCreate(&QoMemoryAPI);
-        QodsConstraintsResize(store, 4, 6, kStoreRows, &QoMemoryAPI);
-        QodsConstraintsSetIndices(store, &map);
-        QodcSetCriticalConstraintParameters(&params, 1e-10, 1e-10, 1.0 / 60, 2.0);
-        QodcUpdateConstraintParameters(&params, 0, 0.0, 0.0, 0.0, 1.0 / 60);
+        openStore(body, 6, kStoreRows);
     }
     void TearDown() override
     {
-        QodsConstraintsDestroy(store, &QoMemoryAPI);
-        QoMemoryAPI.destroy(store);
+        closeStore();
         QodWorldDestroy(w);
     }
 
@@ -73,13 +61,6 @@ protected:
         QodConstraintDisable(c);
         QodConstraintSetBody(c, (unsigned)slot, b);
         QodConstraintEnable(c);
-    }
-
-    // The rows of one call of the record's builder on an empty store.
-    int build(QodBaseConstraint* c)
-    {
-        QodsConstraintsReset(store, kStoreRows, 4, 6);
-        return c->head.bclFunction(store, &c->bclH, &params);
     }
 
     // The Jacobian blocks of the built constraint, by body.

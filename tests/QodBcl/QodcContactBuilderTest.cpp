@@ -6,6 +6,7 @@
 #include "QodcConstraintRowFlags.h"
 #include "QodcRowFactors.h"
 #include "QodsConstraints.h"
+#include "RowStoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +42,9 @@ struct WarningCapture {
 
 // A contact between two solver bodies, body 0 at (0, 0, 1) resting on body 1 at the
 // origin with the normal +z pointing from body 1 to body 0, and a row store for its rows.
-class QodcContactBuilderTest : public ::testing::Test {
+class QodcContactBuilderTest : public ::testing::Test, protected RowStore {
 protected:
     QodsBody bodies[2] = {};
-    ZelAssoc entries[2];
-    ZelAssocArray map = {2, entries};
-    QodsConstraints* store = nullptr;
-    QodcConstraintParameters params{};
     QodContact record{};
     QodcContact& k = record.bclContact;
     Bk::BkContactMaterial& m = record.bclContact.params;
@@ -61,13 +58,8 @@ protected:
             bodies[b].qrot[0] = 1;
         }
         bodies[0].tm[3][2] = 1;
-        entries[0] = {&bodies[0], 0};
-        entries[1] = {&bodies[1], 1};
-        ZelAssocArraySort(&map);
-        store = QodsConstraintsCreate(&QoMemoryAPI);
-        QodsConstraintsResize(store, 4, 2, 24, &QoMemoryAPI);
-        QodsConstraintsSetIndices(store, &map);
-        resetStore();
+        QodsBody* const solver[2] = {&bodies[0], &bodies[1]};
+        openStore(solver, 2, 24);
 
         params.stepsize = 0.01;
         params.h_inv = 100;
@@ -90,12 +82,7 @@ protected:
         k.direction[0] = 1;
         k.surface = 1;
     }
-    void TearDown() override
-    {
-        QodsConstraintsDestroy(store, &QoMemoryAPI);
-        QoMemoryAPI.destroy(store);
-    }
-    void resetStore() { QodsConstraintsReset(store, 24, 4, 2); }
+    void TearDown() override { closeStore(); }
     int build()
     {
         resetStore();

@@ -5,6 +5,7 @@
 #include "QodcBuilderFrame.h"
 #include "QodcRowFactors.h"
 #include "QodcRowPrimitives.h"
+#include "RowStoreFixture.h"
 #include "RowTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,31 +16,18 @@ namespace {
 
 // A row store over two solver bodies, and step parameters whose smallest softness is
 // non-zero in every row class.
-class QodcEndConstraintTest : public ::testing::Test {
+class QodcEndConstraintTest : public ::testing::Test, protected RowStore {
 protected:
     QodsBody bodies[2] = {};
-    ZelAssoc entries[2];
-    ZelAssocArray map = {2, entries};
-    QodsConstraints* store = nullptr;
-    QodcConstraintParameters params{};
 
     void SetUp() override
     {
-        entries[0] = {&bodies[0], 0};
-        entries[1] = {&bodies[1], 1};
-        ZelAssocArraySort(&map);
-        store = QodsConstraintsCreate(&QoMemoryAPI);
-        QodsConstraintsResize(store, 4, 2, 24, &QoMemoryAPI);
-        QodsConstraintsSetIndices(store, &map);
-        QodsConstraintsReset(store, 24, 4, 2);
+        QodsBody* const solver[2] = {&bodies[0], &bodies[1]};
+        openStore(solver, 2, 24);
         QodcSetCriticalConstraintParameters(&params, 1e-8, 2e-8, 0.01, 2.0);
         QodcUpdateConstraintParameters(&params, 0, 0.0, 0.0, 0.0, 0.01);
     }
-    void TearDown() override
-    {
-        QodsConstraintsDestroy(store, &QoMemoryAPI);
-        QoMemoryAPI.destroy(store);
-    }
+    void TearDown() override { closeStore(); }
 };
 
 TEST_F(QodcEndConstraintTest, RowsGetRelaxationDefaultsAndMinimumSoftness)

@@ -41,30 +41,6 @@ protected:
     }
 };
 
-void enableFriction(QodBaseConstraint* c, std::initializer_list<int> records)
-{
-    for (int k : records) {
-        c->bclH.friction[k].setEnabled(true);
-        c->bclH.friction[k].setMaxForce(1.0);
-    }
-}
-
-// Stops far above the coordinate and a lock between them: the coordinate is locked and
-// beyond its lower stop, so it gets a stop row and a lock row.
-void lockedBeyondStops(QodcLimit* l)
-{
-    QodcSingleLimit s;
-    QodSingleLimitReset(&s);
-    QodSingleLimitSetStop(&s, 6.0);
-    QodLimitSetUpperLimit(l, &s);
-    QodSingleLimitSetStop(&s, 5.0);
-    QodLimitSetLowerLimit(l, &s);
-    QodLimitActivateLimits(l, 1);
-    QodLimitSetLock(l, 5.5, -DBL_MAX, DBL_MAX);
-}
-
-void none(QodBaseConstraint*) {}
-
 } // namespace
 
 TEST_F(KindRows, WheelRowCounts)

@@ -38,26 +38,6 @@ protected:
     }
 };
 
-void enableFriction(QodBaseConstraint* c, std::initializer_list<int> records)
-{
-    for (int k : records) {
-        c->bclH.friction[k].setEnabled(true);
-        c->bclH.friction[k].setMaxForce(1.0);
-    }
-}
-
-// Stops far above every coordinate of the cases, so the coordinate lies beyond the lower one.
-void stopsOutOfReach(QodcLimit* l)
-{
-    QodcSingleLimit s;
-    QodSingleLimitReset(&s);
-    QodSingleLimitSetStop(&s, 6.0);
-    QodLimitSetUpperLimit(l, &s);
-    QodSingleLimitSetStop(&s, 5.0);
-    QodLimitSetLowerLimit(l, &s);
-    QodLimitActivateLimits(l, 1);
-}
-
 void stopsAround(QodcLimit* l, QoReal lo, QoReal hi)
 {
     QodcSingleLimit s;
@@ -69,20 +49,12 @@ void stopsAround(QodcLimit* l, QoReal lo, QoReal hi)
     QodLimitActivateLimits(l, 1);
 }
 
-void lockedBeyondStops(QodcLimit* l)
-{
-    stopsOutOfReach(l);
-    QodLimitSetLock(l, 5.5, -DBL_MAX, DBL_MAX);
-}
-
 struct RowCase {
     const char* name;
     QodBaseConstraint* (*create)(QodWorld*);
     std::function<void(QodBaseConstraint*)> setup;
     int rows;
 };
-
-void none(QodBaseConstraint*) {}
 
 // Separate attachment points 1 m apart, at the two body centres.
 void apart(QodBaseConstraint* c)

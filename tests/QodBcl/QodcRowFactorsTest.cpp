@@ -246,7 +246,8 @@ TEST(QodcRowFactors, MotorIsSlowedBeforeAStop)
     b.flags[0] = kQodcPosition | kQodcAngular;
     QodcSetRowFactorsToMotor(&b.f, &p, 0, &l);
     // One step at the slowed speed covers nine tenths of the way left, not past the stop.
-    EXPECT_NEAR(0.95 + b.v0[0] * 0.01, 0.995, 1e-12);
+    const QoReal position = 0.95, stop = 1.0;
+    EXPECT_NEAR(position + b.v0[0] * 0.01, position + 0.9 * (stop - position), 1e-12);
     EXPECT_EQ(b.flags[0], kQodcAngular | kQodcVelocity | kQodcControlled);
     EXPECT_DOUBLE_EQ(b.xepsilon[0], 0.2 / 0.01);
     EXPECT_EQ(b.lower[0], -5.0);
@@ -325,7 +326,6 @@ TEST(QodcRowFactors, AnglesUnwrapAgainstThePreviousValue)
         const QoReal x[3] = {cos(k.angle), sin(k.angle), 0.0};
         EXPECT_NEAR(QodcUpdateRotationalPosition(k.previous, x, u, v), k.expected, 1e-12) << k.previous;
     }
-    EXPECT_NEAR(2.0 * M_PI - 3.1, 3.183, 1e-3);
 }
 
 TEST(QodcRowFactors, MeasuredVelocitiesAreTheRatesOfTheCoordinates)

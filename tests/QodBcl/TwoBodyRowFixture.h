@@ -2,17 +2,18 @@
 #define TESTS_QODBCL_TWO_BODY_ROW_FIXTURE_H
 
 // Two dynamic bodies, the first at the origin, a row store over their solver bodies and
-// 60 Hz row parameters: the ground on which a builder's rows are written and read back.
+// 60 Hz row parameters, and the set-ups the builder tests of the joint kinds share.
 
-#include "QoMemoryAPI.h"
-#include "QodBaseConstraint.h"
-#include "QodBody.h"
 #include "QodWorld.h"
-#include "QodcRowFactors.h"
+#include "QodcLimit.h"
+#include "RowStoreFixture.h"
 
+#include <float.h>
 #include <gtest/gtest.h>
 
-class TwoBodyRows : public ::testing::Test {
+#include <initializer_list>
+
+class TwoBodyRows : public ::testing::Test, protected RowStore {
 protected:
     // The second body at (x, y, z); the store holds storeRows rows.
     TwoBodyRows(QoReal x, QoReal y, QoReal z, int storeRows, int worldConstraints)
@@ -23,10 +24,6 @@ protected:
     QodWorld* w = nullptr;
     QodBody* b0 = nullptr;
     QodBody* b1 = nullptr;
-    QodsConstraints* store = nullptr;
-    ZelAssoc entries[2];
-    ZelAssocArray map = {2, entries};
-    QodcConstraintParameters params{};
 
     void SetUp() override
     {
@@ -35,27 +32,13 @@ protected:
         b1 = QodBodyCreate(w);
         QodBodySetPosition(b0, 0, 0, 0);
         QodBodySetPosition(b1, mSecond[0], mSecond[1], mSecond[2]);
-        entries[0] = {&b0->zorBody, 0};
-        entries[1] = {&b1->zorBody, 1};
-        ZelAssocArraySort(&map);
-        store = QodsConstraintsCreate(&QoMemoryAPI);
-        QodsConstraintsResize(store, 4, 2, mStoreRows, &QoMemoryAPI);
-        QodsConstraintsSetIndices(store, &map);
-        QodcSetCriticalConstraintParameters(&params, 1e-10, 1e-10, 1.0 / 60, 2.0);
-        QodcUpdateConstraintParameters(&params, 0, 0.0, 0.0, 0.0, 1.0 / 60);
+        QodBody* const bodies[2] = {b0, b1};
+        openStore(bodies, 2, mStoreRows);
     }
     void TearDown() override
     {
-        QodsConstraintsDestroy(store, &QoMemoryAPI);
-        QoMemoryAPI.destroy(store);
+        closeStore();
         QodWorldDestroy(w);
-    }
-
-    // The rows of one call of the constraint's builder on an empty store.
-    int build(QodBaseConstraint* c)
-    {
-        QodsConstraintsReset(store, mStoreRows, 4, 2);
-        return c->head.bclFunction(store, &c->bclH, &params);
     }
 
 private:
@@ -63,5 +46,37 @@ private:
     int mStoreRows;
     int mWorldConstraints;
 };
+
+// Friction on the given records of the constraint, each bounded by 1.
+inline void enableFriction(QodBaseConstraint* c, std::initializer_list<int> records)
+{
+    for (int k : records) {
+        c->bclH.friction[k].setEnabled(true);
+        c->bclH.friction[k].setMaxForce(1.0);
+    }
+}
+
+// Stops far above every coordinate of the cases, so the coordinate lies beyond the lower one.
+inline void stopsOutOfReach(QodcLimit* l)
+{
+    QodcSingleLimit s;
+    QodSingleLimitReset(&s);
+    QodSingleLimitSetStop(&s, 6.0);
+    QodLimitSetUpperLimit(l, &s);
+    QodSingleLimitSetStop(&s, 5.0);
+    QodLimitSetLowerLimit(l, &s);
+    QodLimitActivateLimits(l, 1);
+}
+
+// Stops out of reach and a lock between them: the coordinate is locked and beyond its
+// lower stop, so it gets a stop row and a lock row.
+inline void lockedBeyondStops(QodcLimit* l)
+{
+    stopsOutOfReach(l);
+    QodLimitSetLock(l, 5.5, -DBL_MAX, DBL_MAX);
+}
+
+// The set-up of a case that needs none.
+inline void none(QodBaseConstraint*) {}
 
 #endif

@@ -1,107 +1,69 @@
 #include "Bk/BkFrameLock.h"
 
-#include "Bk/BkTimer.h"
 #include "BkMessageCapture.h"
+#include "BkStepperTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <time.h>
-
-#include <chrono>
-
 using namespace Bk;
+
+// The lock's timer reads the test's clock, which moves only when the test says the host
+// worked: a sleep takes real time but none on that clock, so the lock sees each sleep fall
+// short by its whole length and makes it up in the next frame. What the lock measures and
+// estimates is then exact.
 
 namespace {
 
-// While it lives, timers read the real-time clock plus an offset that the test
-// moves to stand for the host's work between two frames; the lock's sleeps stay real.
-class HostWorkClock {
-public:
-    HostWorkClock() { mPrevious = BkTimer::setClockFunction(&now); }
-    ~HostWorkClock()
-    {
-        BkTimer::setClockFunction(mPrevious);
-        sOffset = 0;
-    }
-    static void work(double seconds) { sOffset += seconds; }
-
-private:
-    static double now()
-    {
-        timespec t;
-        clock_gettime(CLOCK_REALTIME, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9 + sOffset;
-    }
-    static inline double sOffset = 0;
-    BkTimer::ClockFunction mPrevious;
-};
-
-// Real seconds that one call of the lock takes.
-double timed(BkFrameLock& lock, double period, double* estimate)
-{
-    const auto start = std::chrono::steady_clock::now();
-    *estimate = lock.doFrameLock(period);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 const double kPeriod = 1.0 / 60;
+const double kSlack = 0.002;
+const double kFilter = 0.01; // the default share of a frame's target in the estimate
 
 } // namespace
 
 TEST(BkFrameLock, AShortHostFrameSleepsTheRestOfThePeriod)
 {
-    HostWorkClock clock;
+    ManualClock clock;
     BkFrameLock lock;
-    lock.init(kPeriod, 0.002, kPeriod, 0.05);
-    double estimate = 0;
-    const auto start = std::chrono::steady_clock::now();
-    // The first call has no host frame to measure and sleeps a whole period.
-    const double first = timed(lock, kPeriod, &estimate);
-    HostWorkClock::work(0.005);
-    const double second = timed(lock, kPeriod, &estimate);
-    const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    // Sleeps never end early, and the error of the first one is made up in the
-    // second: with the host's 5 ms (and the real time between the calls, which
-    // also counts as the host's) they fill two periods.
-    EXPECT_GE(first, kPeriod - 1e-4);
-    EXPECT_GE(span, 2 * kPeriod - 0.005 - 1e-4);
-    EXPECT_LT(second, 0.2);
-    EXPECT_GE(lock.getLastOverAllTime(), 0.005);
-    EXPECT_LT(lock.getLastOverAllTime(), 0.05);
-    // Plenty of slack asks for a step below the lower bound: the estimate stays at it.
-    EXPECT_NEAR(estimate, kPeriod, 1e-8);
+    lock.init(kPeriod, kSlack, kPeriod, 0.05);
+    // The first call has no host frame to measure: it sleeps the whole period.
+    lock.doFrameLock(kPeriod);
+    EXPECT_EQ(lock.getLastOverAllTime(), 0);
+    const double work = 0.005;
+    ManualClock::advance(work);
+    const double estimate = lock.doFrameLock(kPeriod);
+    EXPECT_NEAR(lock.getLastOverAllTime(), work, 1e-9);
+    // The slack (two periods less the work) asks for a step below the lower bound: the
+    // estimate stays at it.
+    EXPECT_NEAR(estimate, kPeriod, 1e-12);
     EXPECT_EQ(lock.getTimeStepStatus(), BkFrameLock::kTimeStepInBound);
 }
 
 TEST(BkFrameLock, ALongHostFrameDoesNotSleepAndRaisesTheEstimate)
 {
-    HostWorkClock clock;
+    ManualClock clock;
     BkFrameLock lock;
-    lock.init(kPeriod, 0.002, kPeriod, 0.05);
-    double estimate = 0;
-    timed(lock, kPeriod, &estimate);
-    HostWorkClock::work(0.020);
-    const double second = timed(lock, kPeriod, &estimate);
-    EXPECT_LT(second, kPeriod); // no sleep
-    // 1 % of the way towards the period plus the slack and the 3.3 ms overrun.
+    lock.init(kPeriod, kSlack, kPeriod, 0.05);
+    lock.doFrameLock(kPeriod);
+    // Longer than the period and the first frame's sleep to make up together.
+    const double work = 0.040;
+    ManualClock::advance(work);
+    const double estimate = lock.doFrameLock(kPeriod);
+    const double remain = kPeriod - work + kPeriod; // below zero: no sleep
+    const double target = kPeriod + (kSlack - remain);
+    EXPECT_NEAR(estimate, (1 - kFilter) * kPeriod + kFilter * target, 1e-9);
     EXPECT_GT(estimate, kPeriod);
-    EXPECT_NEAR(estimate, 0.99 * kPeriod + 0.01 * (kPeriod + 0.002 + (0.020 - kPeriod)), 1e-4);
 }
 
 TEST(BkFrameLock, EqualBoundsKeepTheEstimateAtThePeriod)
 {
-    HostWorkClock clock;
+    ManualClock clock;
     BkFrameLock lock;
     BkMessageCapture capture;
-    lock.init(0.02, 0.002, 0.03, 0.03); // outside the bounds, but they are equal: no warning
+    lock.init(0.02, kSlack, 0.03, 0.03); // outside the bounds, but they are equal: no warning
     EXPECT_TRUE(capture.warnings.empty());
-    double estimate = 0;
-    timed(lock, 0.02, &estimate);
-    EXPECT_EQ(estimate, 0.02);
-    HostWorkClock::work(0.03);
-    timed(lock, 0.02, &estimate);
-    EXPECT_EQ(estimate, 0.02);
+    EXPECT_EQ(lock.doFrameLock(0.02), 0.02);
+    ManualClock::advance(0.03);
+    EXPECT_EQ(lock.doFrameLock(0.02), 0.02);
 }
 
 TEST(BkFrameLock, InconsistentInitWarnsAndStillStores)

@@ -287,7 +287,6 @@ TEST_F(BkFrameStepTest, AutomaticTimeStepFiltersTheWallTimeBetweenStepsWithinIts
     ManualClock::advance(0.1);
     frame->step();
     const double expected = delta / 60 + (1 - delta) * 0.1;
-    EXPECT_NEAR(expected, 0.025, 1e-6);
     EXPECT_NEAR(frame->getTimeStep(), expected, 1e-12);
     EXPECT_DOUBLE_EQ(steps(0, 's').back(), frame->getTimeStep()); // the steppers solve with it
 

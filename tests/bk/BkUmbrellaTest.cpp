@@ -4,6 +4,7 @@
 #include "Qods.h"
 #include "Qod.h"
 #include "Qodc.h"
+#include "Qoc.h"
 #include "Bk/Bk.h"
 
 #include <gtest/gtest.h>

@@ -10,22 +10,16 @@
 
 namespace BkFilesystem {
 
-struct DirectoryImpl {
-    std::string mCanonicalPath;
-};
+struct DirectoryImpl : detail::PathRecord {};
 
 const char Directory::SEPARATOR_NATIVE;
 const char Directory::SEPARATOR_UNIVERSAL;
 
 namespace {
 
-const std::string& pathOf(const DirectoryImpl* impl)
-{
-    static const std::string sEmpty;
-    return impl ? impl->mCanonicalPath : sEmpty;
-}
+using detail::pathOf;
 
-DirectoryImpl* makeImpl(const std::string& path) { return detail::createImpl(DirectoryImpl{path}); }
+DirectoryImpl* makeImpl(const std::string& path) { return detail::makePathImpl<DirectoryImpl>(path); }
 
 std::string withSlash(std::string path)
 {
@@ -122,11 +116,7 @@ Directory::Directory(const Directory& other) : mImpl(makeImpl(pathOf(other.mImpl
 Directory& Directory::operator=(const Directory& other)
 {
     if (this != &other) {
-        if (mImpl) {
-            mImpl->mCanonicalPath = pathOf(other.mImpl);
-        } else {
-            mImpl = makeImpl(pathOf(other.mImpl));
-        }
+        detail::assignPathImpl(mImpl, other.mImpl);
     }
     return *this;
 }

@@ -8,19 +8,13 @@
 
 namespace BkFilesystem {
 
-struct FileImpl {
-    std::string mCanonicalPath;
-};
+struct FileImpl : detail::PathRecord {};
 
 namespace {
 
-const std::string& pathOf(const FileImpl* impl)
-{
-    static const std::string sEmpty;
-    return impl ? impl->mCanonicalPath : sEmpty;
-}
+using detail::pathOf;
 
-FileImpl* makeImpl(const std::string& path) { return detail::createImpl(FileImpl{path}); }
+FileImpl* makeImpl(const std::string& path) { return detail::makePathImpl<FileImpl>(path); }
 
 } // namespace
 
@@ -38,11 +32,7 @@ File::File(const File& other) : mImpl(makeImpl(pathOf(other.mImpl))) {}
 File& File::operator=(const File& other)
 {
     if (this != &other) {
-        if (mImpl) {
-            mImpl->mCanonicalPath = pathOf(other.mImpl);
-        } else {
-            mImpl = makeImpl(pathOf(other.mImpl));
-        }
+        detail::assignPathImpl(mImpl, other.mImpl);
     }
     return *this;
 }

@@ -47,6 +47,12 @@ void normalizePath(std::string& path)
     }
 }
 
+const std::string& pathOf(const PathRecord* impl)
+{
+    static const std::string sEmpty;
+    return impl ? impl->mCanonicalPath : sEmpty;
+}
+
 std::string withoutTrailingSlash(const std::string& path)
 {
     if (path.size() > 1 && path.back() == '/') {

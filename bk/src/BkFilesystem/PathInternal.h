@@ -40,6 +40,35 @@ void destroyImpl(T* impl)
     }
 }
 
+/// What a File or a Directory holds: its canonical path.
+struct PathRecord {
+    std::string mCanonicalPath;
+};
+
+/// The record's path; empty for a record that could not be made.
+const std::string& pathOf(const PathRecord* impl);
+
+/// A new record of a path class (FileImpl or DirectoryImpl) holding path; null when memory runs out.
+template <typename Impl>
+Impl* makePathImpl(const std::string& path)
+{
+    Impl impl;
+    impl.mCanonicalPath = path;
+    return createImpl(impl);
+}
+
+/// Copy assignment of a path class's record: the path is copied into the record, which is
+/// made now if it could not be made before.
+template <typename Impl>
+void assignPathImpl(Impl*& impl, const Impl* other)
+{
+    if (impl) {
+        impl->mCanonicalPath = pathOf(other);
+    } else {
+        impl = makePathImpl<Impl>(pathOf(other));
+    }
+}
+
 /// One directory on the path of a recursive walk, kept on the walker's stack, so that a
 /// walk through symbolic links never enters a directory it is already inside.
 struct VisitedDirectory {
