@@ -57,9 +57,7 @@ facetT* findBestFacet(qhT* qh, double* point)
 
 namespace BkInternal {
 
-// Hidden although its forward declaration in the public header is exported: the class is
-// the library's own.
-class __attribute__((visibility("hidden"))) BkDelaunayTriangulationPimpl : public Bk::BkMemoryObject {
+class BkDelaunayTriangulationPimpl : public Bk::BkMemoryObject {
 public:
     BkDelaunayTriangulationPimpl() : m_triangulationState(nullptr) { setFlags(kDefaultFlags); }
     ~BkDelaunayTriangulationPimpl() { cleanup(); }

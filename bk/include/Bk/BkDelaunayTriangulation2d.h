@@ -17,7 +17,7 @@ BK_API_BEGIN
 #include "QoTypes.h"
 
 namespace BkInternal {
-class BkDelaunayTriangulationPimpl;
+class BK_INTERNAL BkDelaunayTriangulationPimpl;
 }
 
 namespace Bk {
