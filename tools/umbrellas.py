@@ -18,7 +18,7 @@ def headers(folder, prefix):
     found = []
     for root, _, files in os.walk(folder):
         for f in sorted(files):
-            if f.endswith(".h"):
+            if f.endswith(".h") and not f.endswith("Export.h"):
                 rel = os.path.relpath(os.path.join(root, f), folder)
                 found.append(rel if prefix is None else prefix + rel)
     return sorted(found)

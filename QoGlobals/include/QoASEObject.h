@@ -1,6 +1,9 @@
 #ifndef QO_ASE_OBJECT_H
 #define QO_ASE_OBJECT_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// Reader of ASCII scene export meshes: the vertices, triangles, normals, texture
 /// coordinates and materials of every geometry object of a file, merged into one mesh.
 ///
@@ -70,5 +73,7 @@ struct QoASEObject {
 QoASEObject* QoASEObjectLoad(const char* filename, QoReal xScale, QoReal yScale, QoReal zScale);
 /// Frees the object and everything it owns; null is ignored.
 void QoASEObjectDestroy(QoASEObject* object);
+
+QO_API_END
 
 #endif

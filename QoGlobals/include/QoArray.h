@@ -1,6 +1,9 @@
 #ifndef QO_ARRAY_H
 #define QO_ARRAY_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// A growable array of fixed-size elements that doubles its capacity, and the
 /// resizing of packed symmetric tables. The functions carry the suffix _internal;
 /// the typed macros below wrap them.
@@ -39,5 +42,7 @@ inline int QoSymUpperDiagonalIndex(int r, int c, int n) { return r * n + c - r *
 /// A zero-filled packed table for newSize with every old element at its (row, column);
 /// frees v. Returns null and leaves v untouched when the allocation fails.
 void* QoSymUpperDiagonalResize(int newSize, int oldSize, int elementSize, void* v);
+
+QO_API_END
 
 #endif

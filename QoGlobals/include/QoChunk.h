@@ -1,6 +1,9 @@
 #ifndef QO_CHUNK_H
 #define QO_CHUNK_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// An aligned scratch buffer that callers ask many times for at least some
 /// number of bytes. An automatic chunk grows its own buffer; a chunk over a
 /// caller's buffer asks its owner for more through the overflow function.
@@ -37,5 +40,7 @@ QoChunkOverflowCB QoChunkGetOverflowCB(const QoChunk* chunk);
 void QoChunkSetOverflowCB(QoChunk* chunk, QoChunkOverflowCB cb);
 int QoChunkGetAlignment(const QoChunk* chunk);
 size_t QoChunkGetMaxUsed(const QoChunk* chunk);
+
+QO_API_END
 
 #endif

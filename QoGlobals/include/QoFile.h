@@ -1,6 +1,9 @@
 #ifndef QO_FILE_H
 #define QO_FILE_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// The base library's file access: descriptor-level calls, whole-file load and
 /// save, buffered streams, and the process-wide search path of directory
 /// prefixes that the "with search" variants try when a name does not open as given.
@@ -114,5 +117,7 @@ char* QoGetExecutablePath(char* path, size_t buffsz);
 
 /// "6.1.2 (build 993)".
 const char* QoToolkitVersionString();
+
+QO_API_END
 
 #endif

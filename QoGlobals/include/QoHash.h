@@ -1,6 +1,9 @@
 #ifndef QO_HASH_H
 #define QO_HASH_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// A chained hash table from keys (zero-terminated strings by default) to data.
 /// Each bucket is a list kept in ascending key order; the table stores the key
 /// and datum pointers and copies neither.
@@ -64,5 +67,7 @@ QoHashIterator* QoHashInitIterator(QoHashIterator* i, const QoHash* table);
 /// The next datum, bucket by bucket and in key order within a bucket; null at the end,
 /// after which the iterator starts over.
 void* QoHashGetDatum(QoHashIterator* i);
+
+QO_API_END
 
 #endif

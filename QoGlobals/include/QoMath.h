@@ -1,6 +1,9 @@
 #ifndef QO_MATH_H
 #define QO_MATH_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// Vector, quaternion and transform math of the base library.
 ///
 /// Every function works on caller-owned arrays, allocates nothing, keeps no
@@ -148,5 +151,7 @@ void QoMatrix4TMUpdateFromVelocitiesAndAcceler(QoMatrix4 ret, QoReal aEpsilon, Q
 void QoMatrixFPrint(FILE* file, const QoReal* A, int n, int m, const char* format);
 /// QoMatrixFPrint to standard output.
 void QoMatrixPrint(const QoReal* A, int n, int m, const char* format);
+
+QO_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QO_MATH_FN_H
 #define QO_MATH_FN_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// Scalar wrappers over the C mathematics library. Each returns the library
 /// function of its arguments unchanged; the procedural layers call these so
 /// that every use of a transcendental function goes through one place.
@@ -20,5 +23,7 @@ QoReal QoPowFn(QoReal a, QoReal b);
 /// Natural logarithm.
 QoReal QoLogFn(QoReal a);
 QoReal QoExpFn(QoReal a);
+
+QO_API_END
 
 #endif

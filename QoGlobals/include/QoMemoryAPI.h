@@ -1,6 +1,9 @@
 #ifndef QO_MEMORY_API_H
 #define QO_MEMORY_API_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// The process-wide memory function table. Every allocation of the procedural
 /// layers goes through it; a host may replace any entry before other threads
 /// use the library. A block is freed by the entry matching the one that made it:
@@ -50,5 +53,7 @@ size_t QoMemoryCheckGetAllocatedByteCount();
 int QoMemoryCheckGetAllocatedBlockCount();
 /// Never calls the callback; returns 0.
 int QoMemoryCheckMemory(QoMemoryCheckCallback callback);
+
+QO_API_END
 
 #endif

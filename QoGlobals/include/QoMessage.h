@@ -1,6 +1,9 @@
 #ifndef QO_MESSAGE_H
 #define QO_MESSAGE_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// Messages of four kinds (info, warning, debug, fatal error). Each kind has a
 /// threshold, a replaceable handler that receives the level, format and arguments,
 /// and a replaceable show function that receives finished text. A message shows
@@ -58,5 +61,7 @@ void QoShowStdout(int level, const char* text);
 /// The part of a path after its last '/', or the whole path when it has none.
 char* QoShortenPath(char* path);
 const char* QoShortenPath(const char* path);
+
+QO_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QO_POOL_H
 #define QO_POOL_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// A pool of fixed-size elements carved from large blocks, with a LIFO free list
 /// threaded through the returned elements. Getting and returning an element costs
 /// no allocation except when a new block is added; element addresses never move.
@@ -58,5 +61,7 @@ size_t QoPoolGetUsed(QoPool* pool);
 int QoPoolGetStructSize(QoPool* pool);
 /// Stores the name pointer; the caller keeps the text alive.
 void QoPoolSetPoolName(QoPool* p, const char* name);
+
+QO_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QO_THREAD_H
 #define QO_THREAD_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// Threads and plain mutexes of the base library, over POSIX threads. Every
 /// thread made here is detached: it cannot be joined, and it frees its own
 /// resources when it ends. Mutex records are allocated through QoMemoryAPI.
@@ -32,5 +35,7 @@ void QoThreadMutexDestroy(QoThreadMutex* mutex);
 /// Lock and unlock; return the POSIX result (0 on success, EINVAL for null).
 int QoThreadMutexLock(QoThreadMutex* mutex);
 int QoThreadMutexUnlock(QoThreadMutex* mutex);
+
+QO_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QO_TYPES_H
 #define QO_TYPES_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// Scalar, vector and matrix types shared by every procedural layer.
 
 #include <stddef.h>
@@ -31,5 +34,7 @@ typedef QoVector3* QoMatrix3Ptr;
 typedef QoVector4 QoMatrix4[4];
 /// Pointer to the first row of a QoMatrix4.
 typedef QoVector4* QoMatrix4Ptr;
+
+QO_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef ZEL_ASSOC_ARRAY_H
 #define ZEL_ASSOC_ARRAY_H
 
+#include "QoExport.h"
+QO_API_BEGIN
+
 /// A sorted array from pointers to integers, searched by bisection. The caller
 /// fills the entries and owns the storage.
 
@@ -18,5 +21,7 @@ struct ZelAssocArray {
 void ZelAssocArraySort(ZelAssocArray* a);
 /// The value stored under key in a sorted array, or -1.
 int ZelAssocArrayFind(ZelAssocArray* a, void* key);
+
+QO_API_END
 
 #endif

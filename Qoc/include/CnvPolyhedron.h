@@ -1,6 +1,9 @@
 #ifndef CNV_POLYHEDRON_H
 #define CNV_POLYHEDRON_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// Convex polyhedra: the record on which all convex collision work runs, built from a point
 /// cloud by qhull or directly for a point, a line segment or one triangle.
 ///
@@ -125,5 +128,7 @@ CnvPolyhedron* modifyLineSegment(CnvPolyhedron* segment, CnvReal halfHeight);
 CnvPolyhedron* cnvCreateTriangle(CnvReal* a, CnvReal* b, CnvReal* c, CnvReal* normal);
 /// Frees what cnvCreateTriangle allocated; null is ignored.
 void cnvDeleteTriangle(CnvPolyhedron* triangle);
+
+QOC_API_END
 
 #endif

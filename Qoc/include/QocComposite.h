@@ -1,6 +1,9 @@
 #ifndef QOC_COMPOSITE_H
 #define QOC_COMPOSITE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// Composite geometry (type 11): a geometry made of child models placed by relative
 /// transforms, and the composite model around it.
 
@@ -22,5 +25,7 @@ void QocCompositeModelDestroyInPool(QocModelID m, QoPool* pool);
 /// own density: centre-of-mass frame, inertia per unit mass, volume and mass per density.
 QoI16 QocCompositeGetMassPropertiesAndMass(QocGeometryID g, QoMatrix4 outRelTM, QoReal outInertia[3][3],
                                            QoReal* outVolume, QoReal* outMass);
+
+QOC_API_END
 
 #endif

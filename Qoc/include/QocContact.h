@@ -1,6 +1,9 @@
 #ifndef QOC_CONTACT_H
 #define QOC_CONTACT_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// Contacts and intersect results. A pair test writes its contacts into an intersect
 /// result. A contact's normal points from model 2 towards model 1; a negative separation
 /// is a penetration depth; the surface index says where the position lies (0 on model 1's
@@ -77,5 +80,7 @@ struct QocIntersectThreadedData {
     int maxFinalResults;              ///< room in finalResults
     QoI16 overrun;                    ///< set when finalResults overflowed
 };
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_ERROR_H
 #define QOC_ERROR_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The collision layer's numbered error table. Each entry is reported with the prefix
 /// "Qoc: ", its description and the caller's text, at most five times; the fifth report
 /// says it will not be repeated. The counters are process-wide and no restart resets them.
@@ -73,5 +76,7 @@ extern QocErrorDescription gQocCoreErrorList[];
 /// the end entry, which is fatal; a fatal entry ends the process. Silent once the entry's
 /// count is used up.
 void QocError(QocErrorDescription* list, int errorCode, const char* message);
+
+QOC_API_END
 
 #endif

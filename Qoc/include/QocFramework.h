@@ -1,6 +1,9 @@
 #ifndef QOC_FRAMEWORK_H
 #define QOC_FRAMEWORK_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The one framework record of the collision layer: reference count, shutdown list,
 /// model pool and default contact tolerance. It is started before any geometry is
 /// created and stopped when the last user goes; it is not thread safe: start, registration
@@ -49,5 +52,7 @@ int QocFrameGetRef();
 
 /// Pushes an action at the head of the shutdown list (needs a running framework).
 void QocRegisterTermAction(QocTermAction action);
+
+QOC_API_END
 
 #endif

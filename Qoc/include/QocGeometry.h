@@ -1,6 +1,9 @@
 #ifndef QOC_GEOMETRY_H
 #define QOC_GEOMETRY_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The geometry header that starts every geometry record, and the registry through
 /// which each geometry type makes its seven type functions known under its fixed id.
 ///
@@ -124,5 +127,7 @@ void QocGeometryResetTypes();
 void QocGeometryResetMBounds(QoReal bounds[6]);
 /// minCorner = (bounds[0], bounds[2], bounds[4]), maxCorner = (bounds[1], bounds[3], bounds[5]).
 void QocConvertBounds(const QoReal bounds[6], QoReal minCorner[3], QoReal maxCorner[3]);
+
+QOC_API_END
 
 #endif

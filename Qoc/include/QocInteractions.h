@@ -1,6 +1,9 @@
 #ifndef QOC_INTERACTIONS_H
 #define QOC_INTERACTIONS_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The interaction table and pair dispatch. Every ordered pair of geometry types has a slot
 /// in a square table holding the seven functions that serve it. A function is written for
 /// one order of its two types; the table stores the reversed order with a swap flag, and
@@ -155,5 +158,7 @@ void QocGoodbyeEach(QocModelPairContainer* container);
 QoBool QocIntersectEach(QocModelPairContainer* pairs, QocModelPairContainerIterator* pairsIter,
                         QocIntersectResult* resultArray, int resultArraySize, int* resultCount,
                         QocContact* contactArray, int contactArraySize, int* contactCount);
+
+QOC_API_END
 
 #endif

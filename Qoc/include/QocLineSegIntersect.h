@@ -1,6 +1,9 @@
 #ifndef QOC_LINE_SEG_INTERSECT_H
 #define QOC_LINE_SEG_INTERSECT_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// Line-segment (ray) queries: the hit record. Hits are ordered by distance.
 
 #include "QoTypes.h"
@@ -19,5 +22,7 @@ struct QocLineSegIntersectResult {
     QoBool anyHit;                     ///< the caller asked for any hit rather than the closest
     QocTriangleList* userTriangleList; ///< scratch triangle list for caller-supplied triangles
 };
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_MODEL_H
 #define QOC_MODEL_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// A collision model places one geometry in the world. It does not own its placement:
 /// the transform, velocities and acceleration are borrowed arrays (in the object layer,
 /// the dynamics body's), so the model always sees the current state without copying.
@@ -169,5 +172,7 @@ QoI16 QocModelGetMassProperties(QocModelID m, QoMatrix4 relTM, QoReal inertia[3]
 /// Stores the status; a model in a space entering or leaving long-term disabling is parked
 /// or brought back first.
 void QocModelSetTemporaryDisabledStatus(QocModelID m, QocModelTemporaryDisabledStatus status);
+
+QOC_API_END
 
 #endif

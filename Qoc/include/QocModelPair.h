@@ -1,6 +1,9 @@
 #ifndef QOC_MODEL_PAIR_H
 #define QOC_MODEL_PAIR_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// A pair of models from the broad phase, with the request it uses, the functions cached
 /// for it at hello and slots for the host's data; and the pair container, one array of
 /// pair pointers cut into the goodbye, hello, staying and frozen ranges, which the broad
@@ -103,5 +106,7 @@ QocModelPair** QocModelPairContainerGetStayingArray(QocModelPairContainer* conta
 QocModelPair** QocModelPairContainerGetFrozenArray(QocModelPairContainer* container, int* count);
 /// Starts an iteration at the top of the staying range.
 void QocModelPairContainerIteratorInit(QocModelPairContainerIterator* iterator, QocModelPairContainer* container);
+
+QOC_API_END
 
 #endif

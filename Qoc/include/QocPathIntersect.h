@@ -1,6 +1,9 @@
 #ifndef QOC_PATH_INTERSECT_H
 #define QOC_PATH_INTERSECT_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// Swept intersection, safe time and distance queries: their records.
 
 #include "QoTypes.h"
@@ -38,5 +41,7 @@ struct QocDistanceResult {
     QocDistanceElement element1; ///< element of model 1 that holds point1
     QocDistanceElement element2; ///< element of model 2 that holds point2
 };
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_REQUEST_H
 #define QOC_REQUEST_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The contact request: the parameters of contact generation and reduction for a pair
 /// (how many contacts to keep, how to group and reduce them, the swept-test penetration
 /// factor). Pairs borrow their request; it must outlive them.
@@ -38,5 +41,7 @@ QocRequest* QocGetDefaultRequestPtr();
 void QocSetDefaultRequestPtr(QocRequest* request);
 /// Copies every field.
 void QocRequestCopy(const QocRequest* read, QocRequest* write);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOCU_REQUEST_TABLE_H
 #define QOCU_REQUEST_TABLE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// An optional symmetric table of requests indexed by the two models' request ids.
 /// Installed as the hello callback it gives each new pair the request of its id pair
 /// (a pointer into the table). The request for ids (i, j), with a = min and b = max, sits
@@ -50,5 +53,7 @@ void QocuHelloRequestTableCB(QocModelPair* p, void* userData);
 void QocuRequestTableEnable();
 /// Removes the hello callback.
 void QocuRequestTableDisable();
+
+QOC_API_END
 
 #endif

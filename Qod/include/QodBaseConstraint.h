@@ -1,5 +1,9 @@
 #ifndef QOD_BASE_CONSTRAINT_H
 #define QOD_BASE_CONSTRAINT_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// The common constraint record: the dynamics header (world membership, bodies, list
 /// links, results, the kind's functions) followed by the row header (kind id, attachment
 /// frames, solver-body pointers, per-row softness and bounds, friction, solver results).
@@ -21,6 +25,7 @@ struct QodBody;
 struct QodsConstraints;
 struct QodBaseConstraint;
 struct QodcConstraintParameters;
+/// The handle of any constraint record.
 typedef QodBaseConstraint* QodConstraintID;
 
 /// Kind ids.
@@ -78,9 +83,13 @@ enum QodConstraintWeakFlag { kQodConstraintStrong = 0, kQodConstraintTemporaryWe
 
 /// Writes a kind's rows; returns the number of rows written.
 typedef int (*QodcAddConstraintFn)(QodsConstraints* rows, void* header, const QodcConstraintParameters* params);
+/// A kind's per-step kinematic update, given the time step h.
 typedef void (*QodConstraintUpdateKinematicFn)(QodBaseConstraint* c, QoReal h);
+/// A kind's setter of slots 0 and 1.
 typedef void (*QodConstraintSetBodyFn)(QodBaseConstraint* c, QodBody* b0, QodBody* b1);
+/// A kind's setter of one slot.
 typedef void (*QodConstraintSet1BodyFn)(QodBaseConstraint* c, QodBody* body, int slot);
+/// A kind's setter of its axis from a world direction.
 typedef void (*QodConstraintSetAxisFn)(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z);
 
 struct QoCListNode;
@@ -144,6 +153,7 @@ struct QodBaseConstraint {
 
 /// Byte size of a constraint pool element: the largest kind record.
 int getQodConstraintUnionSize();
+/// The same size, fixed when the library is loaded.
 extern const int QodConstraintUnionSize;
 
 // --- creation and destruction ---------------------------------------------------------
@@ -167,92 +177,146 @@ void QodConstraintDestroy(QodBaseConstraint* c);
 
 // --- identity, iteration and results --------------------------------------------------
 
+/// The kind id (QodcJointType); -1 for a record back in its pool.
 int QodConstraintGetTypeId(const QodBaseConstraint* c);
+/// The owning world; null until the record is inserted.
 QodWorld* QodConstraintGetWorld(const QodBaseConstraint* c);
+/// The first of the world's enabled constraints (disabled ones are not listed); null for none.
 QodBaseConstraint* QodConstraintGetFirst(QodWorld* w);
+/// The next enabled constraint of the world; null after the last.
 QodBaseConstraint* QodConstraintGetNext(const QodBaseConstraint* c);
 /// Body of slot i; null for a null record.
 QodBody* QodConstraintGetBody(const QodBaseConstraint* c, unsigned i);
+/// The force the constraint applied to the body of slot i in the last step, in world coordinates.
 void QodConstraintGetForce(const QodBaseConstraint* c, unsigned i, QoReal* f);
+/// The torque it applied to slot i's body in the last step, about its centre of mass, in world axes.
 void QodConstraintGetTorque(const QodBaseConstraint* c, unsigned i, QoReal* t);
+/// Row i's multiplier from the last solve (a force, or an impulse per step for impulse rows).
 QoReal QodConstraintGetLambda(const QodBaseConstraint* c, int i);
+/// Row i's constraint error measured in the last step.
 QoReal QodConstraintGetPhi(const QodBaseConstraint* c, int i);
+/// Row i's mode bits as its row builder wrote them in the last step.
 int QodConstraintGetModes(const QodBaseConstraint* c, int i);
 /// 1 at the upper bound, -1 at the lower, else 0.
 int QodConstraintForceLimitReached(const QodBaseConstraint* c, int i);
 /// 1 when compliance was overridden, -1 when damping was, else 0.
 int QodConstraintComplianceOverride(const QodBaseConstraint* c, int i);
+/// How the partitioner treats the constraint (QodConstraintWeakFlag).
 int QodConstraintGetWeak(const QodBaseConstraint* c);
+/// Sets how the partitioner treats the constraint (QodConstraintWeakFlag).
 void QodConstraintSetWeak(QodBaseConstraint* c, int mode);
 
 // --- bodies and enable state ----------------------------------------------------------
 
+/// Sets slot i through the kind's body setter; a null body is the fixed world.
 void QodConstraintSetBody(QodBaseConstraint* c, unsigned i, QodBody* b);
+/// Sets slots 0 and 1 through the kind's setter; null is the fixed world. Set the bodies
+/// before the attachment points and axes: those are stored relative to the bodies' poses at the time.
 void QodConstraintSetBodies(QodBaseConstraint* c, QodBody* b0, QodBody* b1);
+/// The common body setter: slot 0 then slot 1 through the kind's one-slot setter.
 void BaseConstraintSetBodies(QodBaseConstraint* c, QodBody* b0, QodBody* b1);
 /// Sets slot i to b; a new body keeps the slot's frame where it is in the world.
 void BaseConstraintSetBody(QodBaseConstraint* c, QodBody* b, int i);
-/// Links the record into its world and its bodies' lists; nothing when slots 0 and 1 are empty.
+/// Links the record into its world and its bodies' lists: a constraint takes part in steps
+/// only once enabled. Nothing when slots 0 and 1 are empty or the record has no world.
 void QodConstraintEnable(QodBaseConstraint* c);
+/// Unlinks the record from its world's enabled list and its bodies' lists; it keeps its settings.
 void QodConstraintDisable(QodBaseConstraint* c);
+/// 1 while the record is in its world's enabled list (it takes part in steps), else 0.
 int QodConstraintIsEnabled(const QodBaseConstraint* c);
+/// Enables every dynamic body of the record.
 void QodConstraintEnableBodies(QodBaseConstraint* c);
 /// Wakes the other bodies when one of them is moving.
 void QodConstraintEnableBodiesIfMoving(QodBaseConstraint* c);
 /// The body that dominates the constraint, or null when none does.
 QodBody* QodConstraintFindStrongestBody(QodBaseConstraint* c);
+/// Caches QodConstraintFindStrongestBody for the row builders.
 void QodConstraintUpdateStrongestBody(QodBaseConstraint* c);
 
 // --- attachment points ----------------------------------------------------------------
 
+/// Sets slot i's attachment point from world coordinates, for the body's present pose.
 void QodConstraintBodySetPosition(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z);
+/// Sets slot i's attachment point in its body's frame (world coordinates for an empty slot).
 void QodConstraintBodySetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z);
+/// Sets slot i's attachment point in its body's centre-of-mass frame.
 void QodConstraintBodyCOMSetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z);
+/// Sets both attachment points to one world point (a contact's position for a contact).
 void QodConstraintSetPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z);
+/// Slot i's attachment point in world coordinates, at its body's present pose.
 void QodConstraintBodyGetPosition(const QodBaseConstraint* c, int i, QoReal* p);
+/// Slot i's attachment point in its body's frame.
 void QodConstraintBodyGetPositionRel(const QodBaseConstraint* c, int i, QoReal* p);
+/// Slot i's attachment point in its body's centre-of-mass frame.
 void QodConstraintBodyCOMGetPositionRel(const QodBaseConstraint* c, int i, QoReal* p);
+/// Slot 1's attachment point in world coordinates (a contact's position for a contact).
 void QodConstraintGetPosition(const QodBaseConstraint* c, QoReal* p);
 
 // --- attachment axes ------------------------------------------------------------------
 
+/// Sets the joint axis from a world direction through the kind's axis setter (both slots).
 void QodConstraintSetAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z);
+/// The common axis setter: a frame around the world direction (made unit) for every slot.
 void BaseConstraintSetAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z);
+/// Sets slot i's attachment frame around a world direction, made unit ((1, 0, 0) when zero).
 void QodConstraintBodySetAxis(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z);
+/// Sets slot i's primary and secondary axes from world directions, each made unit.
 void QodConstraintBodySetAxes(QodBaseConstraint* c, int i, QoReal px, QoReal py, QoReal pz, QoReal sx, QoReal sy,
                               QoReal sz);
+/// Sets the primary and secondary axes of slots 0 and 1 from world directions.
 void QodConstraintSetAxes(QodBaseConstraint* c, QoReal px, QoReal py, QoReal pz, QoReal sx, QoReal sy, QoReal sz);
+/// Sets slot i's attachment frame around a direction in its body's centre-of-mass frame.
 void QodConstraintBodySetPrimaryAxisRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z);
+/// Sets slot i's primary and secondary axes in its body's centre-of-mass frame.
 void QodConstraintBodySetAxesRel(QodBaseConstraint* c, int i, const QoReal* p, const QoReal* s);
+/// Slot i's primary axis in world coordinates.
 void QodConstraintBodyGetAxis(const QodBaseConstraint* c, int i, QoReal* a);
+/// Slot i's primary and secondary axes in world coordinates.
 void QodConstraintBodyGetAxes(const QodBaseConstraint* c, int i, QoReal* p, QoReal* s);
+/// Slot i's primary and secondary axes in its body's centre-of-mass frame.
 void QodConstraintBodyGetAxesRel(const QodBaseConstraint* c, int i, QoReal* p, QoReal* s);
+/// Slot 1's primary axis in world coordinates (a contact's normal for a contact).
 void QodConstraintGetAxis(const QodBaseConstraint* c, QoReal* a);
+/// Slot 1's primary and secondary axes in world coordinates.
 void QodConstraintGetAxes(const QodBaseConstraint* c, QoReal* p, QoReal* s);
 
 // --- row relaxation -------------------------------------------------------------------
 
 /// Softens row i; a zero stiffness is refused with a warning.
 void QodConstraintRelaxConstraint(QodBaseConstraint* c, int i, QoReal stiffness, QoReal damping, QoReal loss);
+/// Row i's stiffness (the largest double when rigid), damping and loss.
 void QodConstraintGetRelaxConstraint(const QodBaseConstraint* c, int i, QoReal* stiffness, QoReal* damping,
                                      QoReal* loss);
+/// Sets row i's stiffness (the largest double is rigid); zero is refused with a warning.
 void QodConstraintSetRelaxConstraintStiffness(QodBaseConstraint* c, int i, QoReal k);
+/// Row i's stiffness; the largest double when the row is rigid.
 QoReal QodConstraintGetRelaxConstraintStiffness(const QodBaseConstraint* c, int i);
+/// Sets row i's damping; the row is softened only while relaxed.
 void QodConstraintSetRelaxConstraintDamping(QodBaseConstraint* c, int i, QoReal v);
+/// Row i's damping.
 QoReal QodConstraintGetRelaxConstraintDamping(const QodBaseConstraint* c, int i);
+/// Sets row i's loss; the row is softened only while relaxed.
 void QodConstraintSetRelaxConstraintLoss(QodBaseConstraint* c, int i, QoReal v);
+/// Row i's loss.
 QoReal QodConstraintGetRelaxConstraintLoss(const QodBaseConstraint* c, int i);
+/// Sets row i's lower and upper force bounds.
 void QodConstraintSetRelaxConstraintMinMaxForce(QodBaseConstraint* c, int i, QoReal min, QoReal max);
+/// Row i's lower and upper force bounds.
 void QodConstraintGetRelaxConstraintMinMaxForce(const QodBaseConstraint* c, int i, QoReal* min, QoReal* max);
+/// Row i uses its stiffness, damping and loss from the next step on.
 void QodConstraintEnableRelaxation(QodBaseConstraint* c, int i);
+/// Row i is rigid again from the next step on; its values are kept.
 void QodConstraintDisableRelaxation(QodBaseConstraint* c, int i);
+/// 1 while row i is relaxed, else 0.
 int QodConstraintIsConstraintRelaxed(const QodBaseConstraint* c, int i);
 
 // --- locking --------------------------------------------------------------------------
 
+/// 1 when the kind can be locked rigid and has room for six rows, else 0.
 int QodConstraintIsLockableConstraint(const QodBaseConstraint* c);
 /// Swaps in the lock builder; a kind that cannot be locked warns and gives 0.
 QoBool QodConstraintLockConstraint(QodBaseConstraint* c);
+/// 1 while the lock builder replaces the kind's own, else 0.
 int QodConstraintIsLockedConstraint(const QodBaseConstraint* c);
 /// Restores the kind's own builder.
 void QodConstraintUnlockConstraint(QodBaseConstraint* c);
@@ -261,5 +325,7 @@ void QodConstraintUnlockConstraint(QodBaseConstraint* c);
 
 /// Lists or unlists the record in its world's kinematic-update list.
 void QodConstraintSetNeedKinematicUpdate(QodBaseConstraint* c, QoBool v);
+
+QOD_API_END
 
 #endif

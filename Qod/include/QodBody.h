@@ -1,5 +1,9 @@
 #ifndef QOD_BODY_H
 #define QOD_BODY_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// The rigid body of the dynamics library: its pose in the body frame and in the
 /// centre-of-mass frame, mass and inertia, velocities, the forces and impulses gathered
 /// for the next step, its sleep and motion state, and the solver's body record.
@@ -16,7 +20,9 @@ class BkPart;
 struct QodWorld;
 struct QodBaseConstraint;
 struct QodBody;
+/// Handle of a body.
 typedef QodBody* QodBodyID;
+/// Handle of a contact: the common constraint record pointer.
 typedef QodBaseConstraint* QodContactID;
 
 /// Per-body sleep thresholds.
@@ -43,6 +49,7 @@ typedef void (*QodConstraintIteratorCB)(QodBaseConstraint* c, void* data);
 /// Bits of `stateFlags`.
 enum QodBodyStateFlag { kQodBodyIsDynamic = 0, kQodBodyIsFrozen = 1, kQodBodyIsKinematic = 2 };
 
+/// A rigid body; the functions below are its interface, the fields the library's.
 struct QodBody {
     QoMatrix4 bodyTM;                        ///< body frame to world
     QoMatrix4 comToBodyTM;                   ///< inverse of the centre-of-mass relative transform
@@ -79,7 +86,8 @@ struct QodBody {
 
 /// A body from the pool, reset and outside any world; null when the pool gives none.
 QodBody* QodBodyCreateInPool(QoPool* pool);
-/// A body from the world's pool, inserted into the world; null (nothing inserted) on failure.
+/// A body from the world's pool, inserted into the world but disabled until QodBodyEnable;
+/// null (nothing inserted) on failure.
 QodBody* QodBodyCreate(QodWorld* w);
 /// Puts every field back to its default; the body ends disabled and dynamic.
 void QodBodyReset(QodBody* b);
@@ -92,6 +100,7 @@ QodBody* QodBodyCopy(QodBody* b, QodWorld* w);
 
 // --- pose -----------------------------------------------------------------------------
 
+/// The body transform (body frame to world; rows 0 to 2 the axes, row 3 the origin), in place.
 QoVector4* QodBodyGetTransformPtr(QodBody* b);
 /// Copies the 16 reals of the body transform.
 void QodBodyGetTransform(const QodBody* b, QoVector4* m);
@@ -99,10 +108,13 @@ void QodBodyGetTransform(const QodBody* b, QoVector4* m);
 void QodBodySetTransform(QodBody* b, const QoVector4* m);
 /// Sets the body transform while every non-contact constraint keeps its world attachment.
 void QodBodySetTransformAndUpdateConstraintAttachments(QodBody* b, const QoVector4* m);
+/// The origin of the body frame, in world coordinates.
 void QodBodyGetPosition(const QodBody* b, QoReal* p);
+/// Moves the origin of the body frame to a world point; the centre of mass follows.
 void QodBodySetPosition(QodBody* b, QoReal x, QoReal y, QoReal z);
 /// The 3 by 3 rotation of the body transform.
 void QodBodyGetOrientation(const QodBody* b, QoVector3* R);
+/// Sets the 3 by 3 rotation of the body transform (rows: the body axes in world coordinates).
 void QodBodySetOrientation(QodBody* b, const QoVector3* R);
 /// The orientation quaternion (w, x, y, z).
 void QodBodyGetQuaternion(const QodBody* b, QoReal* q);
@@ -113,44 +125,67 @@ void QodBodySetQuaternion(QodBody* b, QoReal qw, QoReal qx, QoReal qy, QoReal qz
 void QodBodyGetCenterOfMassRelativeTransform(const QodBody* b, QoVector4* t);
 /// Moves the centre-of-mass frame within the body; constraint attachments stay fixed in the body.
 void QodBodySetCenterOfMassRelativeTransform(QodBody* b, const QoVector4* t);
+/// The centre of mass, in world coordinates.
 void QodBodyGetCenterOfMassPosition(const QodBody* b, QoReal* p);
+/// The centre-of-mass transform (centre-of-mass frame to world), in place.
 QoVector4* QodBodyGetCenterOfMassTransformPtr(QodBody* b);
 /// Sets the pose and the velocities that carry the body from its old pose there within dt.
 void QodBodyMoveTo(QodBody* b, const QoVector4* newTm, QoReal dt);
 
 // --- mass and inertia -----------------------------------------------------------------
 
+/// The mass.
 QoReal QodBodyGetMass(const QodBody* b);
+/// Sets the mass; the inertia tensor is left as it is.
 void QodBodySetMass(QodBody* b, QoReal m);
 /// Copies the 3 by 3 inertia tensor.
 void QodBodyGetInertiaTensor(const QodBody* b, QoVector3* I);
+/// Sets the 3 by 3 inertia tensor about the centre of mass, in its frame; a singular one keeps the body from turning.
 void QodBodySetInertiaTensor(QodBody* b, const QoVector3* I);
 /// Sets the mass and scales the inertia by the same ratio.
 void QodBodySetMassAndScaleInertiaTensor(QodBody* b, QoReal m);
+/// Sets the inertia tensor to i on every axis about the centre of mass.
 void QodBodySetSphericalInertiaTensor(QodBody* b, QoReal i);
+/// Sets or clears the spherical-inertia mark; the tensor itself is not changed.
 void QodBodySetSphericalInertiaFlag(QodBody* b, QoBool v);
+/// Non-zero when the inertia is marked spherical.
 int QodBodyIsSphericalInertiaFlagSet(const QodBody* b);
 
 // --- velocities and accelerations -----------------------------------------------------
 
+/// The velocity of the centre of mass, in world coordinates.
 void QodBodyGetLinearVelocity(const QodBody* b, QoReal* v);
+/// Sets the velocity of the centre of mass, in world coordinates.
 void QodBodySetLinearVelocity(QodBody* b, QoReal dx, QoReal dy, QoReal dz);
+/// The angular velocity, in world coordinates.
 void QodBodyGetAngularVelocity(const QodBody* b, QoReal* w);
+/// Sets the angular velocity, in world coordinates.
 void QodBodySetAngularVelocity(QodBody* b, QoReal wx, QoReal wy, QoReal wz);
+/// The linear velocity (world) in place.
 QoReal* QodBodyGetLinearVelocityPtr(QodBody* b);
+/// The angular velocity (world) in place.
 QoReal* QodBodyGetAngularVelocityPtr(QodBody* b);
+/// The linear acceleration of the last step (world) in place.
 QoReal* QodBodyGetLinearAccelerationPtr(QodBody* b);
+/// The angular acceleration of the last step (world) in place.
 QoReal* QodBodyGetAngularAccelerationPtr(QodBody* b);
+/// The linear acceleration of the centre of mass in the last step, in world coordinates.
 void QodBodyGetLinearAcceleration(const QodBody* b, QoReal* a);
+/// The angular acceleration in the last step, in world coordinates.
 void QodBodyGetAngularAcceleration(const QodBody* b, QoReal* a);
 /// Velocity of a world point moving with the body; zero for a null body.
 void QodBodyGetVelocityAtPoint(const QodBody* b, const QoReal* p, QoReal* v);
 /// Acceleration of a world point moving with the body; zero for a null body.
 void QodBodyGetAccelerationAtPoint(const QodBody* b, const QoReal* p, QoReal* a);
+/// The linear velocity damping.
 QoReal QodBodyGetLinearVelocityDamping(const QodBody* b);
+/// Sets the linear velocity damping d: a drag force -d v, taken into the solve implicitly.
 void QodBodySetLinearVelocityDamping(QodBody* b, QoReal d);
+/// The angular velocity damping.
 QoReal QodBodyGetAngularVelocityDamping(const QodBody* b);
+/// Sets the angular velocity damping: a drag torque against the angular velocity.
 void QodBodySetAngularVelocityDamping(QodBody* b, QoReal d);
+/// The kinetic energy, translation plus rotation: (m v.v + w.I w) / 2.
 QoReal QodBodyGetKineticEnergy(const QodBody* b);
 /// Zeroes velocities and accelerations; nothing for a null body.
 void QodBodyResetVelocityAndAcceleration(QodBody* b);
@@ -158,45 +193,72 @@ void QodBodyResetVelocityAndAcceleration(QodBody* b);
 void QodBodySetFastSpinAxis(QodBody* b, QoReal x, QoReal y, QoReal z);
 /// Sets the fast-spin axis from a centre-of-mass-frame direction.
 void QodBodySetFastSpinAxisRel(QodBody* b, QoReal x, QoReal y, QoReal z);
+/// Removes the fast-spin axis.
 void QodBodySetNoFastSpinAxis(QodBody* b);
+/// Non-zero while a fast-spin axis is set.
 int QodBodyIsFastSpinAxisSet(const QodBody* b);
+/// The fast-spin axis as stored.
 void QodBodyGetFastSpinAxis(const QodBody* b, QoReal* v);
 
 // --- forces, torques and impulses (world frame) ---------------------------------------
 
+/// Adds a force at the centre of mass, in world coordinates, for the next step.
 void QodBodyAddForce(QodBody* b, QoReal fx, QoReal fy, QoReal fz);
+/// Adds a world force at a world point: the force and its torque about the centre of mass.
 void QodBodyAddForceAtPosition(QodBody* b, const QoReal* f, const QoReal* p);
+/// Adds a world force at a point given in the body frame.
 void QodBodyAddForceAtLocalPosition(QodBody* b, const QoReal* f, const QoReal* lp);
+/// Adds a torque, in world coordinates, for the next step.
 void QodBodyAddTorque(QodBody* b, QoReal tx, QoReal ty, QoReal tz);
+/// Adds a linear impulse (world) that the next step turns into a change of velocity.
 void QodBodyAddImpulse(QodBody* b, QoReal ix, QoReal iy, QoReal iz);
+/// Adds a world impulse at a world point: linear and about the centre of mass.
 void QodBodyAddImpulseAtPosition(QodBody* b, const QoReal* i, const QoReal* p);
+/// The force applied so far for the next step, in world coordinates.
 void QodBodyGetForce(const QodBody* b, QoReal* f);
+/// The torque applied so far for the next step, in world coordinates.
 void QodBodyGetTorque(const QodBody* b, QoReal* t);
 /// Keeps applied plus constraint force as the last force, then clears both; null tolerated.
 void QodBodyResetForces(QodBody* b);
+/// The applied plus constraint force of the last step, in world coordinates.
 void QodBodyGetLastForce(const QodBody* b, QoReal* f);
+/// The applied plus constraint torque of the last step, in world coordinates.
 void QodBodyGetLastTorque(const QodBody* b, QoReal* t);
+/// Keeps the applied force and torque, for QodBodyRestoreUserForces.
 void QodBodySaveUserForces(QodBody* b);
+/// Puts back the applied force and torque kept by QodBodySaveUserForces.
 void QodBodyRestoreUserForces(QodBody* b);
 
 // --- state ----------------------------------------------------------------------------
 
+/// Non-zero while the body is in the enabled list: only enabled bodies are stepped.
 int QodBodyIsEnabled(const QodBody* b);
+/// Non-zero while the body is frozen.
 int QodBodyIsFrozen(const QodBody* b);
+/// Non-zero while the body is kinematic.
 int QodBodyIsKinematic(const QodBody* b);
+/// Non-zero while the body is neither frozen nor kinematic.
 int QodBodyIsDynamic(const QodBody* b);
-/// Links a dynamic body into its world's enabled list and tells its geometries they move.
+/// Links a dynamic body into its world's enabled list and tells its geometries they move:
+/// a body takes part in steps only once enabled. Nothing for a frozen or kinematic body.
 void QodBodyEnable(QodBody* b);
+/// QodBodyEnable without telling the geometries.
 void QodBodyEnableNoCB(QodBody* b);
 /// Unlinks the body from the enabled list and tells its geometries they are static.
 void QodBodyDisable(QodBody* b);
+/// QodBodyDisable without telling the geometries.
 void QodBodyDisableNoCB(QodBody* b);
+/// Freezes the body: disabled, it stays where it is and constraints see it as fixed.
 void QodBodyFreeze(QodBody* b);
+/// Ends the freeze; a body that is not kinematic is enabled again with its dynamics reset.
 void QodBodyUnFreeze(QodBody* b);
+/// Makes the body kinematic: no longer moved by forces or constraints; the host poses it (QodBodyMoveTo).
 void QodBodyMakeKinematic(QodBody* b);
+/// Makes a frozen or kinematic body dynamic again and enables it.
 void QodBodyMakeDynamic(QodBody* b);
 /// Enables a dynamic body, or else the dynamic bodies its constraints join it to.
 void QodBodyEnableConnectedBodies(QodBody* b);
+/// Steps since the body was last enabled; -1 while disabled.
 int QodBodyGetEnabledTime(const QodBody* b);
 /// Sets the enabled time; nothing while the body is disabled.
 void QodBodySetEnabledTime(QodBody* b, int steps);
@@ -209,44 +271,68 @@ void QodBodyUpdateConstraintToNewState(QodBody* b);
 
 /// Calls cb once for each distinct constraint of the body.
 void QodBodyForAllConstraints(QodBody* b, QodConstraintIteratorCB cb, void* data);
+/// Disables every constraint of the body.
 void QodBodyDisableConstraints(QodBody* b);
+/// Disables and destroys every constraint of the body.
 void QodBodyDestroyConstraints(QodBody* b);
 
 // --- sleeping -------------------------------------------------------------------------
 
 /// The module-wide default copied by later resets.
 void QodBodySetDefaultAutoDisableParams(QodAutoDisableParams params);
+/// The module-wide default sleep thresholds.
 void QodBodyGetDefaultAutoDisableParams(QodAutoDisableParams* params);
+/// The linear velocity below which the body may sleep.
 QoReal QodBodyGetAutoDisableVelocityThreshold(const QodBody* b);
+/// The angular velocity below which the body may sleep.
 QoReal QodBodyGetAutoDisableAngularVelocityThreshold(const QodBody* b);
+/// The linear acceleration below which the body may sleep.
 QoReal QodBodyGetAutoDisableAccelerationThreshold(const QodBody* b);
+/// The angular acceleration below which the body may sleep.
 QoReal QodBodyGetAutoDisableAngularAccelerationThreshold(const QodBody* b);
+/// Steps a freshly enabled body counts as moving.
 int QodBodyGetAutoDisableAliveWindow(const QodBody* b);
+/// Sets the linear velocity below which the body may sleep.
 void QodBodySetAutoDisableVelocityThreshold(QodBody* b, QoReal v);
+/// Sets the angular velocity below which the body may sleep.
 void QodBodySetAutoDisableAngularVelocityThreshold(QodBody* b, QoReal v);
+/// Sets the linear acceleration below which the body may sleep.
 void QodBodySetAutoDisableAccelerationThreshold(QodBody* b, QoReal v);
+/// Sets the angular acceleration below which the body may sleep.
 void QodBodySetAutoDisableAngularAccelerationThreshold(QodBody* b, QoReal v);
+/// Sets the steps a freshly enabled body counts as moving.
 void QodBodySetAutoDisableAliveWindow(QodBody* b, int steps);
 /// 1 when a velocity or acceleration exceeds its threshold or the alive window is not over.
 int QodBodyIsMovingTest(const QodBody* b);
 
 // --- other accessors ------------------------------------------------------------------
 
+/// The owning world, or null.
 QodWorld* QodBodyGetWorld(const QodBody* b);
+/// The first of all the world's bodies (enabled or not), newest first; null for none.
 QodBody* QodBodyGetFirst(QodWorld* w);
+/// The next body of its world; null after the last.
 QodBody* QodBodyGetNext(const QodBody* b);
+/// The body's partition in the current step; -1 for none.
 int QodBodyGetPartition(const QodBody* b);
+/// The solver's partition index of the body in the last step.
 int QodBodyGetLastPartitionIndex(const QodBody* b);
+/// Puts the body in user group g (the grouping with that id, when one exists).
 void QodBodySetUserGroup(QodBody* b, int g);
+/// The user group.
 int QodBodyGetUserGroup(const QodBody* b);
 /// Always 0.
 int QodBodyGetGroup(const QodBody* b);
+/// Sets the largest time the body may advance safely (continuous collision).
 void QodBodySetSafeTime(QodBody* b, QoReal t);
+/// The largest time the body may advance safely.
 QoReal QodBodyGetSafeTime(const QodBody* b);
+/// Sets the callback that chooses the friction directions of the body's contacts (null: none).
 void QodBodySetFrictionDirectionCB(QodBody* b, QodFrictionDirectionCB cb, void* data);
 
-/// Friction directions perpendicular to / along (projected) a body-frame axis given as data.
+/// Friction directions perpendicular to the body-frame axis given as data.
 void QodBodyFrictionDirectionPerpendicularToAxisCB(QodBodyID body, QodContactID contacts);
+/// Friction directions along the (projected) body-frame axis given as data.
 void QodBodyFrictionDirectionParallelToAxisCB(QodBodyID body, QodContactID contacts);
 
 // --- utilities ------------------------------------------------------------------------
@@ -259,8 +345,11 @@ void QodConvertPositionVector(const QodBody* from, const QoReal* f, const QodBod
 void QodConvertCOMVector(const QodBody* from, const QoReal* f, const QodBody* to, QoReal* t);
 /// A point between centre-of-mass frames (null: the world).
 void QodConvertCOMPositionVector(const QodBody* from, const QoReal* f, const QodBody* to, QoReal* t);
+/// The inertia tensor of a solid sphere about its centre.
 void QodMakeInertiaTensorSphere(QoReal mass, QoReal radius, QoVector3* I);
+/// The inertia tensor of a solid box of side lengths lx, ly, lz about its centre, in its axes.
 void QodMakeInertiaTensorBox(QoReal mass, QoReal lx, QoReal ly, QoReal lz, QoVector3* I);
+/// A row's softness epsilon and correction gamma at step h from a compliance (softness) and damping.
 void QodConvertSoftnessDampingToEpsilonGamma(QoReal softness, QoReal damping, QoReal* epsilon, QoReal* gamma,
                                              QoReal h);
 /// As above from a stiffness; the largest double counts as rigid (epsilon 0, gamma 1).
@@ -270,5 +359,7 @@ void QodConvertStiffnessDampingToEpsilonGamma(QoReal stiffness, QoReal damping, 
 void UpdateCOMTransform(QodBody* b);
 /// Derives the body transform from the integrated centre-of-mass transform.
 void UpdateBodyTransform(QodBody* b);
+
+QOD_API_END
 
 #endif

@@ -1,5 +1,9 @@
 #ifndef QOD_BODY_FORCE_H
 #define QOD_BODY_FORCE_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Body forces: caller-defined force laws acting on up to three bodies, updated by the
 /// world once per step after partitioning. Every function accepts a null record and then
 /// does nothing.
@@ -55,5 +59,7 @@ QodBodyID* QodBodyForceSetUserBodyArray(QodBodyForceID f, QodBodyID* B);
 QodBodyID* QodBodyForceGetUserBodyArray(QodBodyForceID f);
 /// Calls `update` of each enabled record in list order (the world step does this).
 void QodBodyForceUpdateAll(QodWorldID w);
+
+QOD_API_END
 
 #endif

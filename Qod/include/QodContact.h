@@ -1,5 +1,9 @@
 #ifndef QOD_CONTACT_H
 #define QOD_CONTACT_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// The contact record, constraint kind 5: a non-penetration row between two bodies at one
 /// point, with friction and compliance taken from the contact's own contact material. The
 /// collision response creates contacts in a world, fills them each step, keeps them in
@@ -101,5 +105,7 @@ void QodContactInsertAfter(QodContactID c, QodContactID n);
 
 /// The relative sliding velocity along the contact's rows 0, 1 and 2.
 void QodContactGetSlipVelocity(QodContactID c, QoReal* v);
+
+QOD_API_END
 
 #endif

@@ -1,5 +1,9 @@
 #ifndef QOD_COUPLED_H
 #define QOD_COUPLED_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Records of the coupled kinds: gears, screw, differential, winches and line lengths.
 /// Each couples the motion of several bodies through one row (a winch at the end of its
 /// cable two) bounded by the kind's torque or force limits.
@@ -270,5 +274,7 @@ void QodContactGearUpdateKinematic(QodBaseConstraint* c, QoReal h);
 /// Places the line's ends and winds the rest length with the pulleys' turning, kept in
 /// its range; a line count of 0 warns and leaves the length alone.
 void QodDoubleWinchUpdateKinematic(QodBaseConstraint* c, QoReal h);
+
+QOD_API_END
 
 #endif

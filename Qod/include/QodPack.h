@@ -1,5 +1,9 @@
 #ifndef QOD_PACK_H
 #define QOD_PACK_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Packing of a partition into its solver partition before the solve (gravity,
 /// impulses, the body index map, every constraint's rows) and unpacking after it
 /// (forces, multipliers, errors and proportional friction bounds), partition by
@@ -72,5 +76,7 @@ bool QodPackDealWorkUnits(QodWorld* w, thread_function fn, int threadStart, int 
 /// thread when the solver is not threaded or the range holds one record, else as work
 /// units on the frame's thread pool (small partitions share a unit).
 void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int threadEnd);
+
+QOD_API_END
 
 #endif

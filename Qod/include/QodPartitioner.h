@@ -1,5 +1,9 @@
 #ifndef QOD_PARTITIONER_H
 #define QOD_PARTITIONER_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// The partitioner's records: per-body and per-constraint graph state, the partition
 /// output reused every step, the partitioner's parameters and the user groupings.
 
@@ -189,5 +193,7 @@ bool UserGroupLess(const QodBodyID& a, const QodBodyID& b);
 void QodAutoDisableLastPartition(QodPartitionOutput* po);
 /// The end-of-step test: partition groups none of whose bodies moves are put to sleep.
 void TestSleepingPartitionGroup(QodPartitionOutput* po);
+
+QOD_API_END
 
 #endif

@@ -1,5 +1,9 @@
 #ifndef QOD_RPRO_JOINT_H
 #define QOD_RPRO_JOINT_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Records and functions of two kinds that prescribe a relative motion. The relative
 /// position and orientation joint (kind 7) holds slot 0's attachment frame at a target
 /// pose relative to slot 1's, which its kinematic update moves at a relative linear
@@ -100,5 +104,7 @@ void QodFixedPathReset(QodBaseConstraint* c);
 /// The velocity of attachment 1 (non-zero index) or 0, in that attachment's frame.
 void QodFixedPathSetVelocity(QodBaseConstraint* J, unsigned bodyindex, QoReal dx, QoReal dy, QoReal dz);
 void QodFixedPathGetVelocity(const QodBaseConstraint* J, unsigned bodyindex, QoReal* velocity);
+
+QOD_API_END
 
 #endif

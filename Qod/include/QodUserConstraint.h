@@ -1,5 +1,9 @@
 #ifndef QOD_USER_CONSTRAINT_H
 #define QOD_USER_CONSTRAINT_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Records of the user kind (rows written by the application) and the generic kind
 /// (rows written by an object-layer constraint).
 
@@ -73,5 +77,7 @@ void QodGenericConstraintReset(QodGenericConstraint* c);
 void QodGenericConstraintSetBkPointer(QodGenericConstraint* c, Bk::BkGenericConstraint* g);
 /// Forwards the step to the object's updateKinematic.
 void QodGenericConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h);
+
+QOD_API_END
 
 #endif

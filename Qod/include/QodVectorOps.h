@@ -1,5 +1,9 @@
 #ifndef QOD_VECTOR_OPS_H
 #define QOD_VECTOR_OPS_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Small three-component vector and row-vector transform helpers shared by the
 /// dynamics library and its row builders. Vectors may be 3 or 4 reals; only x, y, z are used.
 
@@ -38,5 +42,7 @@ inline void QodCopy4x4(QoVector4* r, const QoVector4* m) {
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) r[i][j] = m[i][j];
 }
+
+QOD_API_END
 
 #endif

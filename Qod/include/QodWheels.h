@@ -1,5 +1,9 @@
 #ifndef QOD_WHEELS_H
 #define QOD_WHEELS_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Records and functions of the wheel kinds: the car wheel (kind 3) and the wheel
 /// constraint (kind 4). Both join a wheel body (slot 1) to the chassis that carries it
 /// (slot 0): the wheel spins about its hinge axis, steers about a steering axis fixed in
@@ -197,5 +201,7 @@ int QodWheelConstraintSteeringLimitIsActive(QodBaseConstraint* c);
 /// angles. The caller keeps the columns alive; a table of fewer than two rows is not
 /// applied. Nothing for a null record.
 void QodWheelConstraintSetWheelTable(QodBaseConstraint* c, int n, QoReal* columns[6]);
+
+QOD_API_END
 
 #endif

@@ -1,5 +1,9 @@
 #ifndef QOD_WORLD_H
 #define QOD_WORLD_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// The dynamics world: the bodies, constraints and body forces it owns, their lists,
 /// the pools they come from, the step-wide parameters and the user groupings.
 
@@ -17,8 +21,9 @@ class BkUniverse;
 }
 
 struct QodBaseConstraint;
-struct QodsConstraintFrames;
+class QodsConstraintFrames;
 struct QodWorld;
+/// Handle of a world.
 typedef QodWorld* QodWorldID;
 
 /// Time step, gravity, solver and row parameters.
@@ -39,6 +44,7 @@ struct QodWorldThreadData {
 /// The constraints that need a kinematic update every step.
 typedef Bk::BkArray<QodBaseConstraint*> QodKinematicConstraintArray;
 
+/// A dynamics world; the functions below are its interface, the fields the library's.
 struct QodWorld {
     QodBody* bodyHead;                          ///< all bodies, newest first
     QodBaseConstraint* enabledConstraintHead;   ///< enabled constraints
@@ -106,20 +112,33 @@ void QodWorldInsertConstraint(QodWorld* w, QodBaseConstraint* c);
 void QodWorldRemoveConstraint(QodBaseConstraint* c);
 /// cb(c, data) for each enabled constraint.
 void QodWorldForAllConstraints(QodWorld* w, void (*cb)(QodBaseConstraint*, void*), void* data);
+/// Resets the dynamics of every body and the results of every enabled constraint.
 void QodWorldResetDynamics(QodWorld* w);
+/// Keeps each body's applied plus constraint force as its last force, then clears both.
 void QodWorldResetForces(QodWorld* w);
 /// Stores gravity and wakes every disabled dynamic body.
 void QodWorldSetGravity(QodWorld* w, QoReal gx, QoReal gy, QoReal gz);
+/// The gravity, in world coordinates.
 void QodWorldGetGravity(const QodWorld* w, QoReal* g);
+/// Sets the time step; QodWorldStep replaces it with the step size it is given.
 void QodWorldSetTimeStep(QodWorld* w, QoReal h);
+/// The time step (1/60 s for a new world).
 QoReal QodWorldGetTimeStep(const QodWorld* w);
+/// The body capacity of the partition output.
 int QodWorldGetMaxBodies(const QodWorld* w);
+/// The constraint capacity of the partition output.
 int QodWorldGetMaxConstraints(const QodWorld* w);
+/// The bodies in the world, enabled or not.
 int QodWorldGetTotalBodies(const QodWorld* w);
+/// The enabled bodies: those the next step moves.
 int QodWorldGetEnabledBodies(const QodWorld* w);
+/// The constraints in the world, enabled or not.
 int QodWorldGetTotalConstraints(const QodWorld* w);
+/// The enabled constraints: those the next step solves.
 int QodWorldGetEnabledConstraints(const QodWorld* w);
+/// Sets the owning object-layer universe (null: none).
 void QodWorldSetUniverse(QodWorld* w, Bk::BkUniverse* u);
+/// The owning universe, or null.
 Bk::BkUniverse* QodWorldGetUniverse(const QodWorld* w);
 
 // --- kinematic constraints ------------------------------------------------------------
@@ -133,20 +152,26 @@ void QodWorldUpdateKinematicConstraint(QodWorld* w, QoReal dt);
 
 // --- stepping -------------------------------------------------------------------------
 
-/// Partitions the awake bodies, packs, solves and unpacks every partition in one pass
-/// or in slices, and puts resting partition groups to sleep. A frame must exist.
+/// Partitions the enabled bodies, packs, solves and unpacks every partition in one pass or
+/// in slices, and puts resting partition groups to sleep: new velocities and constraint
+/// forces, no motion until QodWorldIntegrate. stepSize becomes the world's time step.
+/// A frame is optional: without one the partitions are solved on the calling thread with
+/// no step checks, and nothing aborts the step; with one, its thread pool, step checks and
+/// abort flag are used. Nothing without enabled bodies.
 void QodWorldStep(QodWorld* w, QoReal stepSize);
 /// QodWorldStep with the world's time step.
 void QodWorldStepOne(QodWorld* w);
-/// Integrates every awake body over the time step and clears its forces; after an
-/// aborted step only clears the forces.
+/// Moves every enabled body with the velocities of the last QodWorldStep over the world's
+/// time step and clears its applied forces; after an aborted step only clears the forces.
 void QodWorldIntegrate(QodWorld* w);
 /// 1 while the last slice of a step is solved.
 QoBool QodWorldGetSolverFinalSlicedStep(const QodWorld* w);
 /// Module-wide settings of the choice between one pass and slices (defaults 128.0, 128
 /// and 100); a ratio below 1.0 is ignored.
 void QodWorldSetQodWorldOnePassPartitionSizeRatio(QoReal ratio);
+/// Module-wide: the partition size threshold of the choice (default 128).
 void QodWorldSetQodWorldOnePassPartitionSizeTreshold(unsigned size);
+/// Module-wide: the partition count threshold of the choice (default 100).
 void QodWorldSetQodWorldOnePassPartitionCountTreshold(unsigned size);
 /// Orders thread records: primary before secondary partitions, then by row bound, descending.
 bool ComparePartitionsMaxRows(const QodWorldThreadData& a, const QodWorldThreadData& b);
@@ -159,70 +184,117 @@ bool ComparePartitionGroupAndSize(const QodWorldThreadData& a, const QodWorldThr
 /// Store the value, put the old one back when the solver parameters are refused, and
 /// return the old value.
 QodStepperModel QodWorldSetIntegrationModel(QodWorld* w, QodStepperModel m);
+/// The stepper model.
 QodStepperModel QodWorldGetIntegrationModel(const QodWorld* w);
+/// Sets the linear solver, as QodWorldSetIntegrationModel does the model; returns the old one.
 QodLinearSolver QodWorldSetLinearSolver(QodWorld* w, QodLinearSolver m);
+/// The linear solver.
 QodLinearSolver QodWorldGetLinearSolver(const QodWorld* w);
+/// Sets the stepper options, as QodWorldSetIntegrationModel does the model; returns the old ones.
 QodStepperOptions QodWorldSetStepperOptions(QodWorld* w, QodStepperOptions m);
+/// The stepper options.
 QodStepperOptions QodWorldGetStepperOptions(const QodWorld* w);
+/// Sets the coupling iterations of solver partition frame to n.
 void QodWorldSetFrameCouplingIterations(QodWorld* w, int frame, int n);
 /// Returns the old setting.
 int QodWorldSetSolverThreaded(QodWorld* w, int count);
+/// The threaded-solver setting (0: serial).
 int QodWorldGetSolverThreaded(const QodWorld* w);
+/// Reports the world's memory use as info messages.
 void QodWorldPrintMemoryUsage(QodWorld* w);
 
-/// The LCP setters store the value and return it.
+/// The LCP setters store the value and return it (the new value).
 int QodWorldLCPSetMaxIterations(QodWorld* w, int n);
+/// The LCP solver's most pivoting iterations.
 int QodWorldLCPGetMaxIterations(const QodWorld* w);
+/// Sets the most block iterations; returns it.
 int QodWorldLCPSetMaxBlockIterations(QodWorld* w, int n);
+/// The most block iterations.
 int QodWorldLCPGetMaxBlockIterations(const QodWorld* w);
+/// Sets the most scaled-box iterations; returns it.
 int QodWorldLCPSetMaxScaledBoxIterations(QodWorld* w, int n);
+/// The most scaled-box iterations.
 int QodWorldLCPGetMaxScaledBoxIterations(const QodWorld* w);
+/// Sets the scaled-box tolerance; returns it.
 QoReal QodWorldLCPSetScaledBoxTolerance(QodWorld* w, QoReal t);
+/// The scaled-box tolerance.
 QoReal QodWorldLCPGetScaledBoxTolerance(const QodWorld* w);
+/// Sets the degeneracy filter scale; returns it.
 QoReal QodWorldLCPSetDegeneracyFilter(QodWorld* w, QoReal f);
+/// The degeneracy filter scale.
 QoReal QodWorldLCPGetDegeneracyFilter(const QodWorld* w);
+/// Sets the LCP tolerance; returns it.
 QoReal QodWorldLCPSetTolerance(QodWorld* w, QoReal t);
+/// The LCP tolerance.
 QoReal QodWorldLCPGetTolerance(const QodWorld* w);
+/// Sets the LCP solver function; returns it.
 QodLCPSolver QodWorldLCPSetSolverFunction(QodWorld* w, QodLCPSolver s);
+/// The LCP solver function.
 QodLCPSolver QodWorldLCPGetSolverFunction(const QodWorld* w);
+/// Turns the dumping of LCP problems on or off; returns the new setting.
 int QodWorldLCPSetH5Dumping(QodWorld* w, int on);
 /// Replaces the description text with a copy of t (null clears it).
 void QodWorldLCPSetH5DumpingDesc(QodWorld* w, const char* t);
 /// Store the value and return the old one.
 int QodWorldSetCtIterativeSolverMaxIt(QodWorld* w, int m);
+/// The iterative constraint solver's most iterations.
 int QodWorldGetCtIterativeSolverMaxIt(const QodWorld* w);
+/// Sets the iterative constraint solver's tolerance; returns the old one.
 QoReal QodWorldSetCtIterativeSolverTolerance(QodWorld* w, QoReal t);
+/// The iterative constraint solver's tolerance.
 QoReal QodWorldGetCtIterativeSolverTolerance(const QodWorld* w);
 /// Returns id.
 unsigned QodWorldSetConstraintSolver(QodWorld* w, unsigned id);
+/// The id of the constraint solver (0 direct, 1 iterative, or a registered one).
 unsigned QodWorldGetConstraintSolver(const QodWorld* w);
+/// Sets the coupling iterations between primary and secondary partitions.
 void QodWorldSetCouplingIterations(QodWorld* w, int n);
+/// The coupling iterations.
 int QodWorldGetCouplingIterations(const QodWorld* w);
 
 // --- row parameters -------------------------------------------------------------------
 
+/// Sets the compliance of linear joint rows (0: rigid), from the next step.
 void QodWorldSetLinearCompliance(QodWorld* w, QoReal c);
+/// The compliance of linear joint rows.
 QoReal QodWorldGetLinearCompliance(const QodWorld* w);
+/// Sets the damping of linear joint rows, from the next step.
 void QodWorldSetLinearDamping(QodWorld* w, QoReal d);
+/// The damping of linear joint rows.
 QoReal QodWorldGetLinearDamping(const QodWorld* w);
+/// Sets the kinetic loss of linear joint rows, from the next step.
 void QodWorldSetLinearKineticLoss(QodWorld* w, QoReal l);
+/// The kinetic loss of linear joint rows.
 QoReal QodWorldGetLinearKineticLoss(const QodWorld* w);
+/// Sets the compliance of angular joint rows (0: rigid), from the next step.
 void QodWorldSetAngularCompliance(QodWorld* w, QoReal c);
+/// The compliance of angular joint rows.
 QoReal QodWorldGetAngularCompliance(const QodWorld* w);
+/// Sets the damping of angular joint rows, from the next step.
 void QodWorldSetAngularDamping(QodWorld* w, QoReal d);
+/// The damping of angular joint rows.
 QoReal QodWorldGetAngularDamping(const QodWorld* w);
+/// Sets the kinetic loss of angular joint rows, from the next step.
 void QodWorldSetAngularKineticLoss(QodWorld* w, QoReal l);
+/// The kinetic loss of angular joint rows.
 QoReal QodWorldGetAngularKineticLoss(const QodWorld* w);
 /// The largest double stores compliance 0; compliance 0 reads as the largest double.
 void QodWorldSetLinearStiffness(QodWorld* w, QoReal k);
+/// The stiffness of linear joint rows (the largest double: rigid).
 QoReal QodWorldGetLinearStiffness(const QodWorld* w);
+/// Sets the stiffness of angular joint rows, with the same rule.
 void QodWorldSetAngularStiffness(QodWorld* w, QoReal k);
+/// The stiffness of angular joint rows (the largest double: rigid).
 QoReal QodWorldGetAngularStiffness(const QodWorld* w);
 /// The kinetic loss as the inverse of a gain, with the same rule.
 void QodWorldSetLinearKineticGain(QodWorld* w, QoReal g);
+/// The kinetic gain of linear joint rows.
 QoReal QodWorldGetLinearKineticGain(const QodWorld* w);
+/// Sets the kinetic gain of angular joint rows.
 void QodWorldSetAngularKineticGain(QodWorld* w, QoReal g);
+/// The kinetic gain of angular joint rows.
 QoReal QodWorldGetAngularKineticGain(const QodWorld* w);
+/// Sets the compliance, damping and loss of linear and angular joint rows at once.
 void QodWorldSetComplianceParameters(QodWorld* w, QoReal linearCompliance, QoReal angularCompliance,
                                      QoReal linearDamping, QoReal angularDamping, QoReal linearLoss,
                                      QoReal angularLoss);
@@ -233,20 +305,33 @@ void QodWorldUpdateConstraintParameters(QodWorld* w);
 
 // --- partitioner parameters -----------------------------------------------------------
 
+/// Sets how the partitioner groups partitions.
 void QodWorldSetPartitionGroupingMode(QodWorld* w, QodPartitionGroupingMode mode);
+/// How the partitioner groups partitions.
 QodPartitionGroupingMode QodWorldGetPartitionGroupingMode(const QodWorld* w);
 /// Resets every partitioner parameter to its default.
 void QodWorldSetDefaultPartitionGroupingMode(QodWorld* w);
+/// Replaces the partition function (null: the default).
 void QodWorldSetPartitioner(QodWorld* w, QodPartitionFn fn);
+/// The partition function.
 QodPartitionFn QodWorldGetPartitioner(const QodWorld* w);
+/// Sets the callback the partitioner calls when it is done (null: none).
 void QodWorldSetPartitionEndCallback(QodWorld* w, QodPartitionEndCB cb);
+/// The partitioner's end callback.
 QodPartitionEndCB QodWorldGetPartitionEndCallback(const QodWorld* w);
+/// Turns sleeping on or off: with it on, resting partition groups are disabled after a step.
 void QodWorldSetAutoDisable(QodWorld* w, int on);
+/// Non-zero while sleeping is on.
 int QodWorldGetAutoDisable(const QodWorld* w);
+/// Sets the largest size of a secondary partition.
 void QodWorldSetPartitionerSecondaryMaxSize(QodWorld* w, int n);
+/// The largest size of a secondary partition.
 int QodWorldGetPartitionerSecondaryMaxSize(const QodWorld* w);
 /// Returns the old depth.
 int QodWorldSetPartitionerCrossGroupingDepth(QodWorld* w, int depth);
+/// The cross-grouping depth of the partitioner.
 int QodWorldGetPartitionerCrossGroupingDepht(const QodWorld* w);
+
+QOD_API_END
 
 #endif

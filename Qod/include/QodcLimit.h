@@ -1,5 +1,9 @@
 #ifndef QODC_LIMIT_H
 #define QODC_LIMIT_H
+
+#include "QodExport.h"
+QOD_API_BEGIN
+
 /// Limits, motors and locks of one constraint coordinate: two stops, a lock that holds a
 /// position (optionally moving and soft), a motor that drives the velocity, and a simple
 /// position controller built on the motor. Kinds with coordinates keep their limit records
@@ -178,5 +182,7 @@ QoReal QodConstraintLimitGetLimitForce(QodBaseConstraint* c, int i);
 void QodConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h);
 /// Keeps the record in the kinematic-update list exactly while a limit needs it.
 void QodConstraintResetNeedKinematicUpdate(QodBaseConstraint* c);
+
+QOD_API_END
 
 #endif

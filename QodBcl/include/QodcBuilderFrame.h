@@ -1,6 +1,9 @@
 #ifndef QODC_BUILDER_FRAME_H
 #define QODC_BUILDER_FRAME_H
 
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// The common start of every row builder: the row cursor pointed at the row store's
 /// next row, the world attachment frames and lever arms of the constraint's bodies,
 /// and a zeroed Jacobian scratch area of 6 bodies x 16 rows. A builder keeps the
@@ -31,5 +34,7 @@ void QodcComputeWorldFrames(const QodcConstraintHeader* head, QoMatrix4* W, QoVe
 /// Starts a builder on the store clist for the constraint head.
 void QodcBuilderFrameBegin(QodcBuilderFrame* frame, QodsConstraints* clist, const QodcConstraintHeader* head,
                            const QodcConstraintParameters* params);
+
+QODC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QODC_CONSTRAINT_ROW_FLAGS_H
 #define QODC_CONSTRAINT_ROW_FLAGS_H
 
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// Bits of a row's flags, written by the row builders into the row store.
 
 /// Row flag bits.
@@ -12,5 +15,7 @@ enum QodcConstraintRowFlags {
     kQodcControlled = 32  ///< softness and bounds were set by a limit, lock, motor, spring or friction
                           ///< factor and keep them over the step-wide defaults
 };
+
+QODC_API_END
 
 #endif

@@ -1,5 +1,9 @@
 #ifndef QODC_CONTACT_BUILDER_H
 #define QODC_CONTACT_BUILDER_H
+
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// Row builder of the contact kind: one normal row and one friction row per friction axis
 /// of the contact's material whose model is not none (primary, secondary, then about the
 /// normal, the primary and the secondary direction), with restitution, compliance,
@@ -28,5 +32,7 @@ void QodcContactGetSlipVelocity(QodcConstraintHeader* head, QoReal* v);
 /// posRel0 and posRel1: the contact point in the frames of tm0 and tm1, or the point
 /// itself for a null transform.
 void computeContactRelativePosition(QodcContact* contact);
+
+QODC_API_END
 
 #endif

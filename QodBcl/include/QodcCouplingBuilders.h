@@ -1,5 +1,9 @@
 #ifndef QODC_COUPLING_BUILDERS_H
 #define QODC_COUPLING_BUILDERS_H
+
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// Row builders of the coupling kinds. Each takes the partition's row store,
 /// the kind's row record and the step's row parameters and returns the rows it added
 /// (0 or 1, never friction rows). Each coupled body has a reference body that carries
@@ -32,5 +36,7 @@ void UpdateGearPos(const QoMatrix4* w, double* pos, int i, int j, int velocityIn
 /// along n, the unit line from origin 1 to origin 0 (frame 2's y axis when the origins
 /// coincide within 1e-7); dist is the distance of the origins.
 void FixGearRatioReferenceFrame(const QodcGearRatio* gear, QoMatrix4* w, QoReal* n, QoReal* dist);
+
+QODC_API_END
 
 #endif

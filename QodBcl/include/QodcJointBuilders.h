@@ -1,5 +1,9 @@
 #ifndef QODC_JOINT_BUILDERS_H
 #define QODC_JOINT_BUILDERS_H
+
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// Row builders of the joint kinds, the lock builder and the generic kind. Each takes the partition's row store,
 /// the kind's row record and the step's row parameters and returns the rows it added.
 
@@ -48,5 +52,7 @@ int QodcAddLimitRows(QodcConstraintHeader* c, QodsInputRowFactors* f, QodsGBlock
 /// The most rows a builder may write for the constraint: its max_rows, but never more
 /// than the 16 rows of the Jacobian scratch, and none when max_rows is not set.
 int QodcConstraintRowCapacity(const QodcConstraintHeader* c);
+
+QODC_API_END
 
 #endif

@@ -1,5 +1,9 @@
 #ifndef QODC_ROW_FACTORS_H
 #define QODC_ROW_FACTORS_H
+
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// What a row means: how a lock, a spring, a motor or a limit stop becomes a target
 /// velocity, force bounds and softness; whether a limit needs a row; how a limit's
 /// coordinate and velocity are measured; the friction rows of a constraint; and the
@@ -142,5 +146,7 @@ QoReal QodcConstraintGetLimitDistancePosition(QodcConstraintHeader* head, QodcLi
 QoReal QodcUpdateRotationalPosition(QoReal previous_position, const QoReal* x, const QoReal* u, const QoReal* v);
 /// The coordinate's velocity measured now from the bodies; stored as `velocity`.
 QoReal QodcConstraintLimitGetCurrentVelocity(QodBaseConstraint* c, int lid);
+
+QODC_API_END
 
 #endif

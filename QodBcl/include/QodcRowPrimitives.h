@@ -1,6 +1,9 @@
 #ifndef QODC_ROW_PRIMITIVES_H
 #define QODC_ROW_PRIMITIVES_H
 
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// Geometric rows from which the joint kinds are assembled: two axes kept
 /// perpendicular, a point kept on a plane, two points joined, two points kept at a
 /// distance, a rotation about an axis, an orbital angle, and a full relative
@@ -65,5 +68,7 @@ int QodcAdd2AxesOrientationRows(QodcConstraintHeader* constraintHead, QodsInputR
                                 int rows, const QoMatrix4* w);
 /// The slot (0 or 1) whose solver body integrates its spin on its own, or -1.
 int QodcGetConstraintFastSpinBodyID(const QodcConstraintHeader* constraint);
+
+QODC_API_END
 
 #endif

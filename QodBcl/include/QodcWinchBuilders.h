@@ -1,5 +1,9 @@
 #ifndef QODC_WINCH_BUILDERS_H
 #define QODC_WINCH_BUILDERS_H
+
+#include "QodcExport.h"
+QODC_API_BEGIN
+
 /// Row builders of the winch and the double winch. Each takes the partition's row store,
 /// the kind's row record and the step's row parameters and returns the rows it added.
 
@@ -22,5 +26,7 @@ void QodcUpdateDoubleWinchPositions(QodcConstraintHeader* head);
 /// angular drum minus the angle of frame 0 about its x axis, unwrapped against *pos; for
 /// a linear one minus the offset of origin 0 from origin 3 along frame 0's x axis.
 void UpdateGearPos(const QoMatrix4* w, int linear, QoReal* pos);
+
+QODC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef LCP_BOX_DATA_H
 #define LCP_BOX_DATA_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Utilities on the force bounds of friction rows. ref[i] is how many rows back the normal
 /// row of row i lies (0xFFFFFFFF: the row has none), mu its friction coefficient and coh its
 /// cohesion. DBL_MAX stands for no bound. A reference that points outside the n rows reads
@@ -28,5 +31,7 @@ void scale_bounds(int n, QoReal* lo, QoReal* hi, QoReal s);
 
 /// Rows with an unbounded side copy their bounds; rows bounded on both sides become unbounded.
 void scale_position_bounds(int n, const QoReal* lo, const QoReal* hi, QoReal* lo_out, QoReal* hi_out);
+
+QODS_API_END
 
 #endif

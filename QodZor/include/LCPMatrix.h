@@ -1,6 +1,9 @@
 #ifndef LCP_MATRIX_H
 #define LCP_MATRIX_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The partition matrix interface. Every solver partition works on one symmetric
 /// positive definite matrix A = J M^-1 J^T + diag(epsilon). The LCP functions, the
 /// constraint solvers and the stepper models build it from a row store, factorise it,
@@ -79,5 +82,7 @@ void LCPMatrixFactorDense(QoReal* m, int k);
 /// Solves (L D L^T) y = q for a matrix from LCPMatrixFactorDense; q receives y.
 /// y_scratch holds k values.
 void LCPMatrixSolveDense(const QoReal* m, QoReal* q, int k, QoReal* y_scratch);
+
+QODS_API_END
 
 #endif

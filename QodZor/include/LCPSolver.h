@@ -1,6 +1,9 @@
 #ifndef LCP_SOLVER_H
 #define LCP_SOLVER_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The boxed LCP of one partition: with the factorised partition matrix A, find x and w with
 /// A x = b + w, lo <= x <= hi, w >= 0 where x sits at lo, w <= 0 where x sits at hi and
 /// w = 0 where lo < x < hi. cycle_detect_lcp_solver solves it by principal pivoting on
@@ -67,5 +70,7 @@ int solve_lcp_system(LCPMatrix* A, QodsConstraints* c, QodsParameters* p, lcp_so
 
 /// Bob Jenkins' lookup2 hash of length bytes at k, in 64-bit unsigned arithmetic.
 uint64_t jenkins_hash__(const unsigned char* k, uint64_t length, uint64_t initval);
+
+QODS_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QO_MEMORY_HANDLER_H
 #define QO_MEMORY_HANDLER_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The allocator interface through which the solver's matrices and solvers take
 /// their temporary arrays. The name of a request labels the buffer in messages.
 /// There is no virtual destructor: handlers are destroyed through their own type.
@@ -24,5 +27,7 @@ public:
     /// Releases what the handler holds for the current solve; the base does nothing.
     virtual void cleanup() {}
 };
+
+QODS_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QO_MEMORY_POOL_H
 #define QO_MEMORY_POOL_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Scratch memory of one solver partition. QoMemoryPool hands out a borrowed chunk
 /// as a bump arena (freeing is free; push/pop marks give memory back at once) and
 /// falls back to the system heap when the chunk runs out, counting the bytes so
@@ -74,5 +77,7 @@ public:
     /// Always 0: nothing is borrowed.
     size_t extra_bytes_needed() override;
 };
+
+QODS_API_END
 
 #endif

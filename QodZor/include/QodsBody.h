@@ -1,6 +1,9 @@
 #ifndef QODS_BODY_H
 #define QODS_BODY_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The solver's view of a rigid body and the body-level numerics of a step: world
 /// inertia, momenta, the step's inverse mass matrices (plain and gyroscopically
 /// stabilised, with damping), non-inertial torque, accelerations and the explicit
@@ -109,5 +112,7 @@ void quat_finite_rotation(QoReal* q, const QoReal* w, QoReal h);
 void body_gather_vector(QoReal* x, const QodsBody** blist, int n, int offset, int stride);
 /// Copies consecutive reals of x to stride reals at byte offset of each body.
 void body_scatter_vector(QodsBody** blist, int n, QoReal* x, int offset, int stride);
+
+QODS_API_END
 
 #endif

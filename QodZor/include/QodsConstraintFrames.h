@@ -1,6 +1,9 @@
 #ifndef QODS_CONSTRAINT_FRAMES_H
 #define QODS_CONSTRAINT_FRAMES_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The solver partitions of one slice of the world step and the step that solves
 /// them.
 ///
@@ -197,5 +200,7 @@ QoReal QodsConstraintFramesGetCouplingTolerance(QodsConstraintFrames* f);
 QoReal QodsConstraintFramesSetCouplingTolerance(QodsConstraintFrames* f, QoReal x);
 /// One info line at level 0 per partition of the slice with its row store's capacities.
 void QodsConstraintFramesPrintMemoryUsage(const QodsConstraintFrames* f);
+
+QODS_API_END
 
 #endif

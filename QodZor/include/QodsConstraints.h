@@ -1,6 +1,9 @@
 #ifndef QODS_CONSTRAINTS_H
 #define QODS_CONSTRAINTS_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The row store of one solver partition: the rows of all its constraints, the
 /// sparse Jacobian kept as one block per (constraint, body) pair, each body's list
 /// of blocks, and the per-block forces read back after the solve. Row builders
@@ -136,5 +139,7 @@ void jacobian_to_body_vector_mv(QoReal alpha, QodsConstraints* c, QodsGBlock* G,
                                 QoReal beta, QoReal* Y, int offset);
 /// Stores each block's G^T lambda in g_forces and adds alpha times it to its body's cf and ct.
 void jacobian_get_forces(QodsConstraints* c, QoReal alpha);
+
+QODS_API_END
 
 #endif

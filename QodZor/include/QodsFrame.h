@@ -1,6 +1,9 @@
 #ifndef QODS_FRAME_H
 #define QODS_FRAME_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The solver frame: per parameter set, the tables of registered linear solvers
 /// (matrix factorisations), stepper models, LCP functions and constraint solvers
 /// from which a partition picks its machinery by index. Every frame registers the
@@ -73,5 +76,7 @@ const char* QodsGetStepperModelDescription(const QodsParameters* p);
 const char* QodsGetLinearSolverDescription(const QodsParameters* p);
 /// Always null: no CPU resource description exists.
 void* QodsQueryCPUResources();
+
+QODS_API_END
 
 #endif

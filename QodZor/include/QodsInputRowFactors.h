@@ -1,6 +1,9 @@
 #ifndef QODS_INPUT_ROW_FACTORS_H
 #define QODS_INPUT_ROW_FACTORS_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The row cursor through which a row builder writes one constraint's rows. Every
 /// member points at the constraint's first row; G holds one Jacobian block per
 /// constraint body slot.
@@ -18,5 +21,7 @@ struct QodsInputRowFactors {
     int32_t* flags;     ///< row flags
     QoReal invTimeStep; ///< 1 / step size
 };
+
+QODS_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QODS_PARAMETERS_H
 #define QODS_PARAMETERS_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// The parameter set of the constraint solver: time step, coupling iterations,
 /// the indexes of the machinery a partition uses (stepper model, linear solver,
 /// LCP function, constraint solver), the LCP limits and the handles of the
@@ -90,5 +93,7 @@ struct QodsParameters {
 /// memory_pool_size, memory_pool_needed and debug; zor_frame and cpu_resources
 /// become null (the frame is detached, not freed).
 void QodsParametersSetDefault(QodsParameters* p);
+
+QODS_API_END
 
 #endif

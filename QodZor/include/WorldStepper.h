@@ -1,6 +1,9 @@
 #ifndef WORLD_STEPPER_H
 #define WORLD_STEPPER_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Stepper models: what turns one partition's bodies and rows into solved
 /// constraint forces. A model prepares the bodies (world inertia, momenta, the
 /// step's inverse mass matrices), builds the partition's base right-hand side,
@@ -102,5 +105,7 @@ public:
     /// "vintage zor model: very stable but without non-inertial forces"
     const char* get_name() override;
 };
+
+QODS_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BVB_CHOL_RRT_H
 #define BVB_CHOL_RRT_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Block variable-bandwidth Cholesky with 4 x 4 tiles: linear solver 1, the default
 /// partition matrix. The lower triangle is kept in tiles, the envelope is recorded per
 /// tile row, and factorisation, triangular solves and products run tile by tile. After
@@ -73,5 +76,7 @@ void kernel_bvb_inl_rrt_multiply(QoReal* G, int ldg, int n_bk, int n_padded, int
 /// x = (L L^T)^-1 x in place; first is not read.
 void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
                               QoReal* x, int first);
+
+QODS_API_END
 
 #endif

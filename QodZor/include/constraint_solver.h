@@ -1,6 +1,9 @@
 #ifndef CONSTRAINT_SOLVER_H
 #define CONSTRAINT_SOLVER_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Constraint solvers: what turns a partition's rows into constraint forces. A
 /// stepper model calls setup once the rows and the G M^-1 blocks are in the row
 /// store, solve for the forces (lambda, and for the iterative solver the
@@ -87,5 +90,7 @@ public:
 /// Do nothing; calling them keeps the built-in solver factories linked in.
 void StandardCtSolverInit();
 void IterativeCtSolverInit();
+
+QODS_API_END
 
 #endif

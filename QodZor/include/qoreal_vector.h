@@ -1,6 +1,9 @@
 #ifndef QOREAL_VECTOR_H
 #define QOREAL_VECTOR_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Strided vector helpers over n reals; strides are counted in values. A count of 0 or
 /// less does nothing (qoreal_nrm2 then returns 0).
 
@@ -19,5 +22,7 @@ void qoreal_axpy_m1_1_1(int n, const QoReal* x, QoReal* y);
 /// z = alpha x.*y + beta z (element-wise product); beta 0 overwrites z without reading it.
 void qoreal_had(int n, QoReal alpha, const QoReal* x, int incx, const QoReal* y, int incy, QoReal beta,
                 QoReal* z, int incz);
+
+QODS_API_END
 
 #endif

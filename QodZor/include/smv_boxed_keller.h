@@ -1,6 +1,9 @@
 #ifndef SMV_BOXED_KELLER_H
 #define SMV_BOXED_KELLER_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Boxed pivoting solver for small blocks (at most 16 rows) in the manner of Keller: it
 /// keeps the inverse of the current basis of the tableau w = M z + q explicitly, drives one
 /// violated bound variable at a time and runs a ratio test against the box of every basic
@@ -95,5 +98,7 @@ private:
 /// Returns 0.
 int smv_boxed_keller(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index_set,
                      QodsLCPSolverParameters* pars, QoMemoryPool* memory_pool_handler, void* user);
+
+QODS_API_END
 
 #endif

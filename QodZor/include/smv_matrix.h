@@ -1,6 +1,9 @@
 #ifndef SMV_MATRIX_H
 #define SMV_MATRIX_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Small dense partition matrix of at most 16 rows: the diagonal block of one constraint,
 /// solved by the iterative constraint solver. Both triangles are stored inside the
 /// object together with a dense LDL^T factor; it takes no other memory.
@@ -55,5 +58,7 @@ public:
     /// Does nothing.
     void patch_diagonal_elements();
 };
+
+QODS_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef VB_CHOL_H
 #define VB_CHOL_H
 
+#include "QodsExport.h"
+QODS_API_BEGIN
+
 /// Variable-bandwidth (envelope) Cholesky: linear solver 0, "variable bandwith cholesky".
 /// The lower triangle of A is stored row by row in a dense padded square, each row
 /// significant from its own first stored column min_col[i] to the diagonal, and is
@@ -69,5 +72,7 @@ void print_matrix(vbChol* m);
 void print_6x6(const QoReal* rows, int nrows, int ncols);
 /// count rows of six values four apart from a block whose rows are interleaved in groups of four.
 void print_jblock(const QoReal* block, int row, int col, int count);
+
+QODS_API_END
 
 #endif

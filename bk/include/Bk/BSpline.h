@@ -1,6 +1,9 @@
 #ifndef BK_BSPLINE_H
 #define BK_BSPLINE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Sampling of a uniform cubic B-spline through a control polygon, for laying
 /// out points along a path.
 
@@ -20,5 +23,7 @@ void CreateBSpline(const BkArray<BkVector3>& controlPoints, unsigned int wantedP
                    BkArray<BkVector3>& outPoints);
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

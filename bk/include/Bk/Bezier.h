@@ -1,6 +1,9 @@
 #ifndef BK_BEZIER_H
 #define BK_BEZIER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Rational Bézier curves: evaluation of a point, and the length error of a
 /// rational quadratic segment as a function of one of its weights (F_k), so that
 /// a root search can find the weight that gives a wanted length.
@@ -56,5 +59,7 @@ private:
 
 } // namespace Bezier
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_ARRAY_H
 #define BK_ARRAY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The object layer's growable array. Its storage comes from BkMemory::create and
 /// goes back through BkMemory::destroy. Appending to a full array moves the
 /// elements to a new storage of n + n/2 + 1 elements (n the old size), so the
@@ -350,5 +353,7 @@ template <typename T> void BkArray<T>::swap(BkArray& other)
 }
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

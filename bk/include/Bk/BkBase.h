@@ -1,6 +1,9 @@
 #ifndef BK_BASE_H
 #define BK_BASE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The root class of the object layer. Every object gets a creation index from a
 /// global counter, a name (generated on demand when none was given), lists of
 /// subscribers that hear of its destruction, a run-time class id, and a report to
@@ -113,5 +116,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

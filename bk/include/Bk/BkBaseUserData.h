@@ -1,6 +1,9 @@
 #ifndef BK_BASE_USER_DATA_H
 #define BK_BASE_USER_DATA_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A BkBase that carries user data: named values in a container made on first
 /// request, and one opaque pointer for the host. It keeps BkBase's class-id
 /// operations, so it answers only to kBkBase_ID.
@@ -32,5 +35,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_BIND_H
 #define BK_BIND_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Binding of a member function to an instance: Bk::bind(&Class::member, object)
 /// gives a small callable value that calls object->member(...) and returns its
 /// result. It allocates nothing and is copied by value; the instance is borrowed
@@ -47,5 +50,7 @@ bound_mem_fun_2_t<T, R, A1, A2> bind(R (T::*member)(A1, A2), T* object)
 }
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_BOUNDING_BOX_H
 #define BK_BOUNDING_BOX_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// An axis-aligned box given by its minimum and maximum corners, used to accumulate the
 /// bounds of a set of contents. A box whose maximum is below its minimum on any axis holds
 /// nothing; the default box is such an empty box, so growing it by anything gives that thing.
@@ -40,5 +43,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

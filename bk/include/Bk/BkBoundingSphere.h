@@ -1,6 +1,9 @@
 #ifndef BK_BOUNDING_SPHERE_H
 #define BK_BOUNDING_SPHERE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A sphere given by its centre and radius, used to accumulate the bounds of a set of
 /// contents. A negative radius marks an empty sphere: the first element added replaces it.
 /// Two kinds of growth: expandBy gives a sphere containing the old one and the new element
@@ -39,5 +42,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

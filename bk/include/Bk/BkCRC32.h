@@ -1,6 +1,9 @@
 #ifndef BK_CRC32_H
 #define BK_CRC32_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The CRC-32 checksum (reflected polynomial 0xEDB88320, as in IEEE 802.3 and
 /// zlib), used to turn names into identifiers.
 
@@ -12,5 +15,7 @@ namespace Bk {
 int calculateCRC32(const void* data, int length, int crc);
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_CHECK_ACCELERATION_H
 #define BK_CHECK_ACCELERATION_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The acceleration check: after the solve, a dynamic part whose linear or
 /// angular acceleration exceeds its threshold rejects the step. The thresholds
 /// are held squared; the setters take and the getters return the plain values.
@@ -28,10 +31,13 @@ public:
 private:
     BkReal mCheckAccelerationLinear;  ///< squared
     BkReal mCheckAccelerationAngular; ///< squared
-    BkPart* mFailedPart;
-    BkConstraint* mFailedConstraint;
+    // What failed the check, written once it walks the universes' parts and constraints.
+    [[maybe_unused]] BkPart* mFailedPart;
+    [[maybe_unused]] BkConstraint* mFailedConstraint;
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

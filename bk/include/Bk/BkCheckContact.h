@@ -1,6 +1,9 @@
 #ifndef BK_CHECK_CONTACT_H
 #define BK_CHECK_CONTACT_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The contact check: before each solve, a contact that penetrates deeper than
 /// the threshold is reported and its penetration is brought back to the
 /// threshold. It reads the universes' contacts, so without one it does nothing.
@@ -22,10 +25,13 @@ public:
 
 private:
     BkReal mContactPenetrationThreshold;
-    BkPart* mPart0;
-    BkPart* mPart1;
+    // The pair of a deep contact, written once the check walks the universes' contacts.
+    [[maybe_unused]] BkPart* mPart0;
+    [[maybe_unused]] BkPart* mPart1;
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

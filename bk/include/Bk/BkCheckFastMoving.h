@@ -1,6 +1,9 @@
 #ifndef BK_CHECK_FAST_MOVING_H
 #define BK_CHECK_FAST_MOVING_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The fast-moving check: before each solve, a dynamic part that would travel
 /// more than the ratio of its own extent in one step is marked fast-moving. It
 /// reads the universes' parts, so without a universe it marks nothing.
@@ -21,9 +24,12 @@ public:
 
 private:
     BkReal mCheckFastMovingRatio;
-    BkPart* mFailedPart;
+    // The fast part, written once the check walks the universes' parts.
+    [[maybe_unused]] BkPart* mFailedPart;
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

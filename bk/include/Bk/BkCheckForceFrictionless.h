@@ -1,6 +1,9 @@
 #ifndef BK_CHECK_FORCE_FRICTIONLESS_H
 #define BK_CHECK_FORCE_FRICTIONLESS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The frictionless check: before each solve it removes the linear friction of
 /// every contact of the frame's universes. It acts only on universes.
 
@@ -13,5 +16,7 @@ class BkCheckForceFrictionless : public BkFrameStepperOption::CheckSubscriber {
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

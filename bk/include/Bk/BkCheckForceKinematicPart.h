@@ -1,6 +1,9 @@
 #ifndef BK_CHECK_FORCE_KINEMATIC_PART_H
 #define BK_CHECK_FORCE_KINEMATIC_PART_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The kinematic-part check: before each solve, a contact or a two-part
 /// constraint between dynamic parts whose mass ratio exceeds the threshold makes
 /// the heavier part respond kinematically. It acts only on universes.
@@ -22,5 +25,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_CHECKED_RANGE_H
 #define BK_CHECKED_RANGE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The element access shared by the object layer's arrays: a first and a
 /// one-past-the-last pointer, iterators both ways, and accessors that check their
 /// index. An index not below the size is reported by BkFatalError at level 0 with
@@ -66,5 +69,7 @@ protected:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

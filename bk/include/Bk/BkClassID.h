@@ -1,6 +1,9 @@
 #ifndef BK_CLASS_ID_H
 #define BK_CLASS_ID_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Run-time class ids of the object layer. Every class derived from BkBase or
 /// BkRefCount answers isOfClassType with these values; they are consecutive from
 /// 256, and kBkLastID marks the end of the list rather than a class. Ids marked
@@ -185,5 +188,7 @@ enum BkClassID {
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

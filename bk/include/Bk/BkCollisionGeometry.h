@@ -1,6 +1,9 @@
 #ifndef BK_COLLISION_GEOMETRY_H
 #define BK_COLLISION_GEOMETRY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include "Bk/BkBaseUserData.h"
 
 namespace Bk {
@@ -24,5 +27,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

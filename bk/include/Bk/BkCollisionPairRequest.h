@@ -1,6 +1,9 @@
 #ifndef BK_COLLISION_PAIR_REQUEST_H
 #define BK_COLLISION_PAIR_REQUEST_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The object layer's owner of one contact-generation request of the collision layer: how
 /// many contacts and contact groups a pair keeps after reduction, how its contacts are
 /// grouped, and within which distance a contact matches one of the previous step. The
@@ -99,5 +102,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_COLOR_H
 #define BK_COLOR_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A colour: red, green, blue and alpha as floats, normally in [0, 1].
 
 namespace Bk {
@@ -35,5 +38,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

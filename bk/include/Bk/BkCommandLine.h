@@ -1,6 +1,9 @@
 #ifndef BK_COMMAND_LINE_H
 #define BK_COMMAND_LINE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A program's argument list, searched by option name. Typed values are read
 /// from the argument after an option, and recognised options can be removed
 /// ("eaten") with their values so that what remains can go to other parsers.
@@ -65,5 +68,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_CONSTRAINT_H
 #define BK_CONSTRAINT_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include "Bk/BkBaseUserData.h"
 
 struct QoPool;
@@ -40,5 +43,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_CONSTRAINT_FRICTION_H
 #define BK_CONSTRAINT_FRICTION_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 namespace Bk {
 
 typedef double BkReal;
@@ -60,5 +63,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_CONSTRAINT_SOLVER_FACTORY_H
 #define BK_CONSTRAINT_SOLVER_FACTORY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A named maker of constraint solvers. A factory registers itself with the
 /// process-wide registry when it is constructed, which gives its name an id;
 /// every solver frame made later asks each registered factory for one solver and
@@ -58,5 +61,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_CONSTRAINT_SOLVER_FACTORY_IMPL_H
 #define BK_CONSTRAINT_SOLVER_FACTORY_IMPL_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The factory of one constraint-solver class T (derived from constraint_solver,
 /// default-constructible).
 
@@ -20,5 +23,7 @@ protected:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_CONSTRAINT_SOLVER_REGISTRY_H
 #define BK_CONSTRAINT_SOLVER_REGISTRY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The process-wide registry of constraint-solver factories. It maps each
 /// registered name to a small id: "std_constraint_solver" is always 0,
 /// "itr_constraint_solver" always 1, and every other registration takes the next
@@ -59,5 +62,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

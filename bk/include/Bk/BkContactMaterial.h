@@ -1,6 +1,9 @@
 #ifndef BK_CONTACT_MATERIAL_H
 #define BK_CONTACT_MATERIAL_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The response of one pair of materials: the material parameters merged from the two
 /// source materials, plus the pair's own extras: a lock against re-merging, the
 /// integrated-slip-displacement flag, rolling-resistance parameters with an optional
@@ -129,5 +132,7 @@ bool operator==(const BkContactMaterial& iLeft, const BkContactMaterial& iRight)
 inline bool operator!=(const BkContactMaterial& iLeft, const BkContactMaterial& iRight) { return !(iLeft == iRight); }
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

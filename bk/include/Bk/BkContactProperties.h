@@ -1,6 +1,9 @@
 #ifndef BK_CONTACT_PROPERTIES_H
 #define BK_CONTACT_PROPERTIES_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A thin handle on a contact material that exposes its parameters in the
 /// two-direction friction vocabulary of the contact interface: "primary" is the
 /// linear primary friction axis, "secondary" the linear secondary one, and a setter
@@ -138,5 +141,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

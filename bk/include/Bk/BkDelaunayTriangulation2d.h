@@ -1,6 +1,9 @@
 #ifndef BK_DELAUNAY_TRIANGULATION_2D_H
 #define BK_DELAUNAY_TRIANGULATION_2D_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The Delaunay triangulation of a set of points of the plane, built by qhull, and the
 /// search for the triangle that contains (or lies nearest to) a query point. A triangle is
 /// named by the indices of its three corners in the array that was triangulated.
@@ -14,7 +17,7 @@
 #include "QoTypes.h"
 
 namespace BkInternal {
-class BkDelaunayTriangulationPimpl;
+class BK_INTERNAL BkDelaunayTriangulationPimpl;
 }
 
 namespace Bk {
@@ -56,5 +59,7 @@ void computeBarycentricCoords(const BkVector2& a, const BkVector2& b, const BkVe
                               QoReal* u, QoReal* v, QoReal* w);
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

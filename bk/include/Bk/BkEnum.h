@@ -1,6 +1,9 @@
 #ifndef BK_ENUM_H
 #define BK_ENUM_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// An enumeration value that also knows its enumeration type and can convert
 /// itself to and from text. The conversions come from the host: it installs one
 /// ReflectionAccessor that knows the enumerations of its reflection system.
@@ -75,5 +78,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

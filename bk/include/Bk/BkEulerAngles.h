@@ -1,6 +1,9 @@
 #ifndef BK_EULER_ANGLES_H
 #define BK_EULER_ANGLES_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Three rotation angles and the convention they are read in: 24 axis sequences (12 with
 /// three different axes, 12 with the first axis repeated last), each about static (fixed)
 /// or rotating (moving) axes, each counter-clockwise or clockwise; 48 orders in all. The
@@ -130,5 +133,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_FIXED_ARRAY_H
 #define BK_FIXED_ARRAY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A non-owning view of a run of elements: a first and a one-past-the-last
 /// pointer. It is valid only while the viewed storage lives. Every index given to
 /// a checking accessor that is not below the size is reported by BkFatalError at
@@ -28,5 +31,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_FRAME_H
 #define BK_FRAME_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The process-wide frame, the driver of the simulation. Exactly one exists at a
 /// time: instance() makes it, release() deletes it. It owns an ordered list of
 /// steppers (lower priority runs first), runs them phase by phase in each step(),
@@ -241,5 +244,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_FRAME_LOCK_H
 #define BK_FRAME_LOCK_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Holds a host's frames to a fixed period in real time. Called once per frame,
 /// doFrameLock sleeps away what is left of the period after the frame's work,
 /// carries the error of the sleep over to the next frame, and keeps a filtered
@@ -56,5 +59,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

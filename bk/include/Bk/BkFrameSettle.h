@@ -1,6 +1,9 @@
 #ifndef BK_FRAME_SETTLE_H
 #define BK_FRAME_SETTLE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The settle check: before each solve it scales the velocities of every
 /// dynamic part of the frame's universes by the settling factor, which brings a
 /// scene to rest. It acts only on universes, so without one it leaves the step
@@ -23,5 +26,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

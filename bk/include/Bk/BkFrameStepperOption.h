@@ -1,6 +1,9 @@
 #ifndef BK_FRAME_STEPPER_OPTION_H
 #define BK_FRAME_STEPPER_OPTION_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The process-wide switches that decide which phases of a frame step run: the
 /// stepper mode and its update actions (collision, dynamics, integration, step
 /// checks, recovery), the number of recovery substeps, the forcing of the
@@ -235,5 +238,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_GENERIC_CONSTRAINT_H
 #define BK_GENERIC_CONSTRAINT_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The base of constraints whose rows the host's own code writes. A subclass implements
 /// update(), which the dynamics library calls each time it builds the constraint's rows
 /// (once per step while the constraint is enabled in a stepping world): it reads the
@@ -103,5 +106,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_ID_H
 #define BK_ID_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A name with its CRC-32 as a number that is cheap to compare. Two ids are equal
 /// when their numbers are equal, whatever their names. A process-wide registry,
 /// kept sorted by number and made on first use, tells whether an id is known and
@@ -54,5 +57,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_I_THREAD_H
 #define BK_I_THREAD_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include <atomic>
 
 namespace Bk {
@@ -34,5 +37,7 @@ protected:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_INTERPOLATED_FUNCTION_2D_H
 #define BK_INTERPOLATED_FUNCTION_2D_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A table of samples f(x, y) at scattered points of a rectangle, interpolated linearly over
 /// the Delaunay triangulation of the sample points. Samples are added one by one, the table
 /// is built once, and from then on it answers queries; a query outside the rectangle is
@@ -55,5 +58,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_INTERSECT_FILTER_H
 #define BK_INTERSECT_FILTER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A veto on the pair tests of one collision geometry. A geometry may carry a filter (its
 /// collision model references it, it is not owned by either); before every test of a pair
 /// of that geometry the bridge asks it, and false skips the test of that pair for the step.
@@ -21,5 +24,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

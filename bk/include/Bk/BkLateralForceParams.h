@@ -1,6 +1,9 @@
 #ifndef BK_LATERAL_FORCE_PARAMS_H
 #define BK_LATERAL_FORCE_PARAMS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The lateral-force coefficients of a soft-terrain tire: a plain value record.
 
 #include "QoTypes.h"
@@ -17,5 +20,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

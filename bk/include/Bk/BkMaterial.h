@@ -1,6 +1,9 @@
 #ifndef BK_MATERIAL_H
 #define BK_MATERIAL_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A named surface material: the material parameters plus what ties it to a material
 /// table. It knows its index in the table (-1 while it belongs to none), the contact
 /// materials merged from it (its dependencies, not owned), so that a change of any of its
@@ -108,5 +111,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

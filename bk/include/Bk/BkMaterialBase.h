@@ -1,6 +1,9 @@
 #ifndef BK_MATERIAL_BASE_H
 #define BK_MATERIAL_BASE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The contact parameters that a named material and a contact material share:
 /// restitution and its velocity threshold, compliance and damping of the contact,
 /// the adhesive force, contact options and, for each of five friction axes, a
@@ -117,5 +120,7 @@ bool operator==(const BkMaterialBase& iLeft, const BkMaterialBase& iRight);
 inline bool operator!=(const BkMaterialBase& iLeft, const BkMaterialBase& iRight) { return !(iLeft == iRight); }
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

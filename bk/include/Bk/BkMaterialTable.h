@@ -1,6 +1,9 @@
 #ifndef BK_MATERIAL_TABLE_H
 #define BK_MATERIAL_TABLE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The materials of one universe by index and by name, with "default" at index 0, and the
 /// contact material of every unordered pair of them, a material paired with itself
 /// included. Material i has index i, with no gaps; once complete (after construction and
@@ -116,5 +119,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_MEMORY_H
 #define BK_MEMORY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The object layer's route to the process-wide memory function table. Each
 /// function calls the table entry of the same name at the moment of the call.
 
@@ -19,5 +22,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

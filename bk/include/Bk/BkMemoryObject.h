@@ -1,6 +1,9 @@
 #ifndef BK_MEMORY_OBJECT_H
 #define BK_MEMORY_OBJECT_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// An empty base that makes new and delete of a class take its blocks from the
 /// memory function table. A failed allocation gives null (no exception) and the
 /// constructor does not run. A class that reaches this base through several of
@@ -22,5 +25,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

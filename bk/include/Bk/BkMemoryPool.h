@@ -1,6 +1,9 @@
 #ifndef BK_MEMORY_POOL_H
 #define BK_MEMORY_POOL_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Owns one element pool of the base library.
 
 #include <stddef.h>
@@ -29,5 +32,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_MESSAGE_H
 #define BK_MESSAGE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The object layer's messages. They share the thresholds, handlers and show
 /// functions of the base library's messages.
 
@@ -37,5 +40,7 @@ int setBkFatalErrorLevel(int aLevel);
 
 /// Checks a condition and reports the failure at fatal level with this file and line.
 #define BkAssert(condition, ...) ::Bk::BkAssertImplementation(__FILE__, __LINE__, (condition), __VA_ARGS__)
+
+BK_API_END
 
 #endif

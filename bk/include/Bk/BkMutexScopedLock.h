@@ -1,6 +1,9 @@
 #ifndef BK_MUTEX_SCOPED_LOCK_H
 #define BK_MUTEX_SCOPED_LOCK_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include "Bk/BkThread.h"
 
 namespace Bk {
@@ -25,5 +28,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

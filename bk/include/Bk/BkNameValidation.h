@@ -1,6 +1,9 @@
 #ifndef BK_NAME_VALIDATION_H
 #define BK_NAME_VALIDATION_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The characters that object names must not hold, because they would break file
 /// names, paths or scripts that later use the names, and the replacement of them.
 /// A process-wide switch, on at load time, turns the replacement off. The switch
@@ -31,5 +34,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_PART_H
 #define BK_PART_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkTransform.h"
 #include "Bk/SortedVector.h"
@@ -37,5 +40,7 @@ protected:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_PARTITION_FILTER_H
 #define BK_PARTITION_FILTER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The view of one slice of solver partitions that the per-slice step checks
 /// receive: the universe whose dynamics world is being stepped and the slice's
 /// partitions, from start to end - 1 in the world's sorted partition order. It
@@ -27,5 +30,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_PARTITION_STATISTICS_H
 #define BK_PARTITION_STATISTICS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The partition-statistics check: prints, for each solved slice of partitions,
 /// the partitions with their sizes and the time of the solve, and after each step
 /// the count of steps since the last rejected solve. It reads the universes'
@@ -22,5 +25,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

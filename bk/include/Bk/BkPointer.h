@@ -1,6 +1,9 @@
 #ifndef BK_POINTER_H
 #define BK_POINTER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A non-owning pointer to an object derived from BkBase. It subscribes to its
 /// target's destruction and becomes null when the target is destroyed, so it
 /// never dangles; it never deletes the target.
@@ -56,5 +59,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

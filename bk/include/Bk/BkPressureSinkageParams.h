@@ -1,6 +1,9 @@
 #ifndef BK_PRESSURE_SINKAGE_PARAMS_H
 #define BK_PRESSURE_SINKAGE_PARAMS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The base of the pressure-sinkage parameter kinds of a soft terrain. It has no
 /// fields and its clone() gives null. Its id list continues with the soft-terrain
 /// tire's (360, 359, 355), although it is a separate root.
@@ -26,5 +29,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_PRESSURE_SINKAGE_PARAMS_BEKKER_H
 #define BK_PRESSURE_SINKAGE_PARAMS_BEKKER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Bekker's pressure-sinkage parameters of a soft terrain.
 
 #include "Bk/BkPressureSinkageParams.h"
@@ -21,5 +24,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_PRESSURE_SINKAGE_PARAMS_MUSKEG_H
 #define BK_PRESSURE_SINKAGE_PARAMS_MUSKEG_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The pressure-sinkage parameters of a muskeg terrain.
 
 #include "Bk/BkPressureSinkageParams.h"
@@ -20,5 +23,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_PRESSURE_SINKAGE_PARAMS_REECE_H
 #define BK_PRESSURE_SINKAGE_PARAMS_REECE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Reece's pressure-sinkage parameters of a soft terrain.
 
 #include "Bk/BkPressureSinkageParams.h"
@@ -26,5 +29,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_PRESSURE_SINKAGE_PARAMS_SNOW_H
 #define BK_PRESSURE_SINKAGE_PARAMS_SNOW_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The pressure-sinkage parameters of a snow terrain.
 
 #include "Bk/BkPressureSinkageParams.h"
@@ -22,5 +25,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

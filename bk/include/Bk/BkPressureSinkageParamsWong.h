@@ -1,6 +1,9 @@
 #ifndef BK_PRESSURE_SINKAGE_PARAMS_WONG_H
 #define BK_PRESSURE_SINKAGE_PARAMS_WONG_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Wong's pressure-sinkage parameters of a soft terrain.
 
 #include "Bk/BkPressureSinkageParams.h"
@@ -23,5 +26,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

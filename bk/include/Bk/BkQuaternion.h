@@ -1,6 +1,9 @@
 #ifndef BK_QUATERNION_H
 #define BK_QUATERNION_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A rotation as a quaternion of four doubles stored w, x, y, z (scalar first), the
 /// base library's order. A plain value: no virtual functions, no allocation. Rotations
 /// act on row vectors and match the rotation blocks of BkTransform.
@@ -101,5 +104,7 @@ public:
 static_assert(std::is_trivially_copyable<BkQuaternion>::value, "BkQuaternion must stay copyable as raw memory");
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

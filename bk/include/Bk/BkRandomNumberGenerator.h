@@ -1,6 +1,9 @@
 #ifndef BK_RANDOM_NUMBER_GENERATOR_H
 #define BK_RANDOM_NUMBER_GENERATOR_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Random numbers of the object layer. BkRandomNumberGenerator draws from a
 /// 32-bit Mersenne Twister (MT19937); the free functions below use one
 /// process-wide generator seeded with 666. A few functions (vectors, directions,
@@ -70,5 +73,7 @@ BkReal BkGasDev();
 int BkPoisson(BkReal mean);
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_REAL_H
 #define BK_REAL_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The real number types of the object layer and its small-number tolerance.
 
 namespace Bk {
@@ -18,5 +21,7 @@ struct BK_SMALL_REAL {
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_REF_COUNT_H
 #define BK_REF_COUNT_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// An intrusive reference count for shared objects such as materials, used by
 /// BkSmartPtr. The count is a plain integer (no atomic operations): share such
 /// objects on one thread. A count of kNoDeleteCount marks an object whose
@@ -67,5 +70,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_ROLLING_RESISTANCE_COEFF_PARAMS_H
 #define BK_ROLLING_RESISTANCE_COEFF_PARAMS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The rolling-resistance parameters of a contact material: the formula of the
 /// coefficient, its terms, an optional speed table and the pressure model's terms.
 
@@ -32,5 +35,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_SEMAPHORE_H
 #define BK_SEMAPHORE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include <semaphore.h>
 
 namespace Bk {
@@ -34,5 +37,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

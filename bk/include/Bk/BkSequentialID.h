@@ -1,6 +1,9 @@
 #ifndef BK_SEQUENTIAL_ID_H
 #define BK_SEQUENTIAL_ID_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Small dense ids given out in the order in which names are first used: the
 /// first new name gets 1, the next 2, and a name seen before gets its old index
 /// again; the empty (or null) name is 0.
@@ -46,5 +49,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

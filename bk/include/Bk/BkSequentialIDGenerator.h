@@ -1,6 +1,9 @@
 #ifndef BK_SEQUENTIAL_ID_GENERATOR_H
 #define BK_SEQUENTIAL_ID_GENERATOR_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The process-wide table behind a family of sequential ids: the names in the
 /// order in which they were first used, so that an id is a small dense index.
 /// Entry 0 is the empty name and stands for "no name". Names are compared by
@@ -39,5 +42,7 @@ class BkSequentialID;
 extern template class BkSequentialIDGenerator<BkSequentialID>;
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_SHEARING_PARAMS_H
 #define BK_SHEARING_PARAMS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The base of the shearing parameter kinds of a soft terrain. It has no fields and
 /// its clone() gives null. Its id list continues with the soft-terrain tire's
 /// (364, 359, 355), although it is a separate root.
@@ -26,5 +29,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_SHEARING_PARAMS_HUMP_H
 #define BK_SHEARING_PARAMS_HUMP_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The hump shearing parameters of a soft terrain.
 
 #include "Bk/BkShearingParams.h"
@@ -21,5 +24,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

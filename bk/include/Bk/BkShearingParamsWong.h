@@ -1,6 +1,9 @@
 #ifndef BK_SHEARING_PARAMS_WONG_H
 #define BK_SHEARING_PARAMS_WONG_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Wong's shearing parameters of a soft terrain.
 
 #include "Bk/BkShearingParams.h"
@@ -22,5 +25,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_SMART_PTR_H
 #define BK_SMART_PTR_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// An owning pointer to an object derived from BkRefCount: it holds one reference
 /// while it points to the object, and the last one released deletes it.
 
@@ -52,5 +55,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

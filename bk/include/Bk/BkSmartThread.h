@@ -1,6 +1,9 @@
 #ifndef BK_SMART_THREAD_H
 #define BK_SMART_THREAD_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include "Bk/BkIThread.h"
 #include "Bk/BkThread.h"
 
@@ -57,5 +60,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

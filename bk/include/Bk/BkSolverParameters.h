@@ -1,6 +1,9 @@
 #ifndef BK_SOLVER_PARAMETERS_H
 #define BK_SOLVER_PARAMETERS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The object-layer face of one solver group of a universe's dynamics world. A
 /// BkSolverParameters pointer designates the world's group record (QodGrouping)
 /// itself: the class has no fields and no virtual operations, and every accessor
@@ -91,5 +94,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_STD_ALLOCATOR_H
 #define BK_STD_ALLOCATOR_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A standard-library allocator that takes its blocks from BkMemory, so that the
 /// standard containers inside the object layer allocate through the process-wide
 /// memory function table. A standard container cannot be told of a failed
@@ -55,5 +58,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_STD_STRING_H
 #define BK_STD_STRING_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Standard strings and text streams whose storage comes from the memory
 /// function table (through BkStdAllocator), for the text the object layer keeps.
 
@@ -16,5 +19,7 @@ typedef std::basic_ostringstream<char, std::char_traits<char>, BkStdAllocator<ch
 typedef std::basic_istringstream<char, std::char_traits<char>, BkStdAllocator<char>> BkStdIStringStream;
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

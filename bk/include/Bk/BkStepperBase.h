@@ -1,6 +1,9 @@
 #ifndef BK_STEPPER_BASE_H
 #define BK_STEPPER_BASE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The abstract base of everything the frame steps. A stepper has a priority
 /// (lower runs first, 5 by default) and seven phases. The frame calls the public,
 /// non-virtual phase operations; each one times the matching protected
@@ -87,5 +90,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_STRING_H
 #define BK_STRING_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A string of at most N − 1 characters kept in a buffer of N characters, always
 /// zero-terminated. Assignments and appends that would not fit are cut at N − 1
 /// characters; nothing is ever written past the buffer. Copying a BkString copies
@@ -99,5 +102,7 @@ private:
 template <unsigned int N> const unsigned int BkString<N>::s_maxSize;
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

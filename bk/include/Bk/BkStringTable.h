@@ -1,6 +1,9 @@
 #ifndef BK_STRING_TABLE_H
 #define BK_STRING_TABLE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A process-wide table from names to texts, made empty on first use and
 /// destroyed at unload. Lookups are linear in insertion order. No lock: fill it
 /// from the host's thread before use.
@@ -35,5 +38,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

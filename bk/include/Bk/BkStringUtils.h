@@ -1,6 +1,9 @@
 #ifndef BK_STRING_UTILS_H
 #define BK_STRING_UTILS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Free functions on byte strings: wildcard matching of names, splitting and
 /// joining, printf-style formatting into a string, a light escaping of text for
 /// XML, and UniqueNamesCollection, a set of names that hands out a unique variant
@@ -77,5 +80,7 @@ private:
 
 } // namespace BkStringUtils
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_SUBSCRIBER_COLLECTION_H
 #define BK_SUBSCRIBER_COLLECTION_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The subscriber lists of an object: one list per event value and one list of
 /// subscribers to every event. Both parts are made on the first subscription that
 /// needs them, so an object nobody listens to carries two null pointers. The
@@ -83,5 +86,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

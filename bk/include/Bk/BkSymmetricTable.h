@@ -1,6 +1,9 @@
 #ifndef BK_SYMMETRIC_TABLE_H
 #define BK_SYMMETRIC_TABLE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A table indexed by an unordered pair of ids below N: the entries of (i, j) and
 /// (j, i) are one entry. The table stores the upper triangle with its diagonal,
 /// row after row, N(N+1)/2 entries in all; the pair with r = min(i, j) and
@@ -235,5 +238,7 @@ template <typename T> void BkSymmetricTable<T>::removeIndex(size_t k)
 }
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_TABLE_1D_H
 #define BK_TABLE_1D_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A one-dimensional table of values against ascending keys: the rolling-resistance
 /// coefficient against speed. Its arrays come from BkMemory.
 
@@ -33,5 +36,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

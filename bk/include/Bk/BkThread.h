@@ -1,6 +1,9 @@
 #ifndef BK_THREAD_H
 #define BK_THREAD_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The object layer's thread, lock and condition-variable functions, over POSIX
 /// threads. Threads are detached. Locks and condition variables are opaque
 /// records allocated through QoMemoryAPI; every function accepts null and then
@@ -63,5 +66,7 @@ int BkConditionVariableWait(BkConditionVariable* cond, BkMutex* mutex);
 int BkConditionVariableSignal(BkConditionVariable* cond);
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_THREAD_POOL_H
 #define BK_THREAD_POOL_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include "Bk/BkSemaphore.h"
 #include "Bk/BkThread.h"
 
@@ -99,5 +102,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_TIMER_H
 #define BK_TIMER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 namespace Bk {
 
 /// A wall-clock stopwatch on the real-time clock. Each stop() adds the run to a
@@ -50,5 +53,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_TIRE_MODEL_PARAMS_H
 #define BK_TIRE_MODEL_PARAMS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The base of the tire-model parameter sets that a contact material may own. It is
 /// not a BkBase: the tire and terrain parameter families keep their own run-time
 /// class ids (own id first, then the parent's list). The base holds no fields and
@@ -51,5 +54,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_TIRE_MODEL_PARAMS_COMPOSITE_SLIP_H
 #define BK_TIRE_MODEL_PARAMS_COMPOSITE_SLIP_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The coefficients of a composite-slip tire model: 23 reals (there is no B2). The
 /// library only stores, copies and compares them.
 
@@ -37,5 +40,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_TIRE_MODEL_PARAMS_FIALA_H
 #define BK_TIRE_MODEL_PARAMS_FIALA_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The coefficients of a Fiala tire model: 5 reals. The library only stores, copies
 /// and compares them.
 
@@ -30,5 +33,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

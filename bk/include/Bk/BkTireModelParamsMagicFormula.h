@@ -1,6 +1,9 @@
 #ifndef BK_TIRE_MODEL_PARAMS_MAGIC_FORMULA_H
 #define BK_TIRE_MODEL_PARAMS_MAGIC_FORMULA_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The coefficients of a Magic Formula tire model: 45 reals. The library only stores,
 /// copies and compares them.
 
@@ -27,5 +30,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

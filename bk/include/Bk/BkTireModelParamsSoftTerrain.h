@@ -1,6 +1,9 @@
 #ifndef BK_TIRE_MODEL_PARAMS_SOFT_TERRAIN_H
 #define BK_TIRE_MODEL_PARAMS_SOFT_TERRAIN_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The parameters of a tire on soft terrain: one pressure-sinkage object, an external
 /// and an internal shearing object, three lug values and the lateral-force record.
 /// The set exclusively owns its three objects: an object handed to a setter is never
@@ -71,5 +74,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_TRANSFORM_H
 #define BK_TRANSFORM_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A rigid 4 by 4 transform of doubles in the base library's convention: rows 0 to 2 are
 /// the images of the x, y and z axes (the rotation R), row 3 is the translation t, and the
 /// fourth column is (0, 0, 0, 1). Points are row vectors: p maps to p·R + t, so a·b applies
@@ -217,5 +220,7 @@ public:
 static_assert(std::is_trivially_copyable<BkTransform>::value, "BkTransform must stay copyable as raw memory");
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,5 +1,9 @@
 #ifndef BK_UNIVERSE_H
 #define BK_UNIVERSE_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The stepper that owns one simulated world. The frame steps it at priority 5
 /// and lists it among its universes. So far it carries what the frame and the
 /// dynamics world reach of it: its place among the frame's steppers and the
@@ -40,5 +44,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_USER_DATA_H
 #define BK_USER_DATA_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// One named value that a host or a library component attaches to an object: a
 /// boolean, a string, an integer, a real, a vector, a transform, a quaternion or a
 /// pointer of one of eight kinds. Entries compare and sort by name only. The
@@ -157,5 +160,7 @@ template <> inline void* BkUserData::getValue<void*>() const { return getPointer
 std::ostream& operator<<(std::ostream& stream, const BkTransform& t);
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_USER_DATA_CONTAINER_H
 #define BK_USER_DATA_CONTAINER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The named values of one object: at most one BkUserData per name, kept in name
 /// order, owned as copies. Lookups compare names byte for byte (case sensitive);
 /// a missing name gives an entry with an empty name and kind None. Nothing is
@@ -38,5 +41,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_VECTOR2_H
 #define BK_VECTOR2_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A point or direction in the plane: two doubles x, y, laid out as two reals so an array
 /// of them can be handed on as a flat array of coordinates. A plain value like BkVector3.
 
@@ -55,5 +58,7 @@ static_assert(std::is_trivially_copyable<BkVector2>::value, "BkVector2 must stay
 
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_VECTOR3_H
 #define BK_VECTOR3_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A point or direction of three doubles, the object layer's plain vector value: no
 /// virtual functions, no allocation. It is laid out exactly as three reals, so a
 /// QoVector3 and a BkVector3 can be viewed as one another (cast, constCast).
@@ -211,5 +214,7 @@ static_assert(std::is_trivially_copyable<BkVector3>::value, "BkVector3 must stay
 
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_VECTOR6_H
 #define BK_VECTOR6_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Six reals, a force and a torque together (a wrench): the first three are the force
 /// part, the last three the torque part. A plain value like BkVector3.
 
@@ -35,5 +38,7 @@ static_assert(std::is_trivially_copyable<BkVector6>::value, "BkVector6 must stay
 
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

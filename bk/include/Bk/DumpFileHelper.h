@@ -1,6 +1,9 @@
 #ifndef BK_DUMP_FILE_HELPER_H
 #define BK_DUMP_FILE_HELPER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Shares one text output stream among nested dump operations. A dump creates one
 /// helper on its stack for the whole dump and writes through getFilePtr(). The
 /// first live helper opens the named file for writing (truncating it), or takes
@@ -41,5 +44,7 @@ public:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

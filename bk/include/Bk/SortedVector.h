@@ -1,6 +1,9 @@
 #ifndef BK_SORTED_VECTOR_H
 #define BK_SORTED_VECTOR_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// An ordered set of unique elements kept in a vector: the elements stay in
 /// ascending order of Compare (for pointers with std::less, the address order)
 /// and no two compare equal. Insertion, lookup and removal find their place by
@@ -96,5 +99,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

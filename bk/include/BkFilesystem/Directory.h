@@ -1,6 +1,9 @@
 #ifndef BKFILESYSTEM_DIRECTORY_H
 #define BKFILESYSTEM_DIRECTORY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include "BkFilesystem/File.h"
 
 #include <stdint.h>
@@ -80,5 +83,7 @@ private:
 };
 
 } // namespace BkFilesystem
+
+BK_API_END
 
 #endif

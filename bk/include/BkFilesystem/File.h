@@ -1,6 +1,9 @@
 #ifndef BKFILESYSTEM_FILE_H
 #define BKFILESYSTEM_FILE_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 #include <string>
 
 namespace BkFilesystem {
@@ -46,5 +49,7 @@ private:
 };
 
 } // namespace BkFilesystem
+
+BK_API_END
 
 #endif

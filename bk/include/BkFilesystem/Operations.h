@@ -1,6 +1,9 @@
 #ifndef BKFILESYSTEM_OPERATIONS_H
 #define BKFILESYSTEM_OPERATIONS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Operations that change the file system, on the path values of File and Directory.
 /// Every function reports its outcome by its result only; partly done recursive work stops
 /// at the first failure and leaves what it did.
@@ -68,5 +71,7 @@ std::string UTF16toUTF8(const std::wstring& ws);
 } // namespace UnicodeConversions
 
 } // namespace BkFilesystem
+
+BK_API_END
 
 #endif

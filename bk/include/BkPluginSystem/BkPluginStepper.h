@@ -1,6 +1,9 @@
 #ifndef BK_PLUGIN_SYSTEM_BK_PLUGIN_STEPPER_H
 #define BK_PLUGIN_SYSTEM_BK_PLUGIN_STEPPER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A frame stepper that forwards each phase to a plug-in's IStepper, which it
 /// owns. Its observers hear of its destruction; it does not remove itself from
 /// the frame, so whoever deletes it removes it first.
@@ -45,5 +48,7 @@ private:
 };
 
 } // namespace BkPluginSystem
+
+BK_API_END
 
 #endif

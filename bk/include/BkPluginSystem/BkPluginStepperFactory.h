@@ -1,6 +1,9 @@
 #ifndef BK_PLUGIN_SYSTEM_BK_PLUGIN_STEPPER_FACTORY_H
 #define BK_PLUGIN_SYSTEM_BK_PLUGIN_STEPPER_FACTORY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A named maker of plug-in steppers. It adds one stepper to the current frame
 /// each time it is asked, and keeps the steppers it made that still exist: the
 /// frame deletes them when it is released (the factory hears of it), or the
@@ -78,5 +81,7 @@ private:
 };
 
 } // namespace BkPluginSystem
+
+BK_API_END
 
 #endif

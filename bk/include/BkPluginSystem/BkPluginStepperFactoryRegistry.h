@@ -1,6 +1,9 @@
 #ifndef BK_PLUGIN_SYSTEM_BK_PLUGIN_STEPPER_FACTORY_REGISTRY_H
 #define BK_PLUGIN_SYSTEM_BK_PLUGIN_STEPPER_FACTORY_REGISTRY_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The process-wide registry of plug-in stepper factories. A factory registered
 /// while a frame exists adds one stepper to it at once, and every new frame asks
 /// every registered factory for one stepper. The registry borrows its factories
@@ -47,5 +50,7 @@ private:
 void addToBkFrame(const BkPluginStepperFactorySet& factories);
 
 } // namespace BkPluginSystem
+
+BK_API_END
 
 #endif

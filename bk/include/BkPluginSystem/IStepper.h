@@ -1,6 +1,9 @@
 #ifndef BK_PLUGIN_SYSTEM_ISTEPPER_H
 #define BK_PLUGIN_SYSTEM_ISTEPPER_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// The small interface through which a plug-in (or the host) adds work to every
 /// frame step without deriving from the library's stepper classes. Its
 /// operations mirror the frame's step phases and do nothing by default; the 29
@@ -64,5 +67,7 @@ protected:
 };
 
 } // namespace BkPluginSystem
+
+BK_API_END
 
 #endif
