@@ -1,6 +1,9 @@
 #ifndef QOC_BOX_H
 #define QOC_BOX_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The box geometry (type id 2, "Box"): half extents mR along the local axes, centred on the
 /// local origin. Dimensions given to and read from the functions are full edge lengths.
 /// Transforms are QoMatrix4 (axes in rows 0 to 2, translation in row 3).
@@ -60,5 +63,7 @@ void QocBoxMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal direct
 QoI16 QocBoxGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Inside unless some |p_i| > h_i in the box frame: the boundary counts as inside.
 QoBool QocBoxGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

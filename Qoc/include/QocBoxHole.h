@@ -1,6 +1,9 @@
 #ifndef QOC_BOX_HOLE_H
 #define QOC_BOX_HOLE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The box-hole geometry (type id 14, "BoxHole"): a box-shaped cavity of half extents mR
 /// centred on the local origin, whose faces can be removed (open). Dimensions given to and
 /// read from the functions are full edge lengths. Transforms are QoMatrix4 (axes in rows 0
@@ -56,5 +59,7 @@ void QocBoxHoleMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal di
 QoI16 QocBoxHoleGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Inside unless some |p_i| > h_i + skin (the header's skin).
 QoBool QocBoxHoleGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_CAPSULE_H
 #define QOC_CAPSULE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The capsule geometry (type id 6, "Capsule"): a cylinder of radius mR and half length mRz
 /// about the local z axis, capped by two spheres of radius mR centred at ±mRz on z. Lengths
 /// given to and read from the functions are the full length of the cylindrical part unless
@@ -64,5 +67,7 @@ void QocCapsuleMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal di
 QoI16 QocCapsuleGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Strictly inside the cylinder part or one of the end spheres.
 QoBool QocCapsuleGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_CONE_H
 #define QOC_CONE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The cone geometry (type id 4, "Cone"): a pointed cone about the local z axis whose origin
 /// is its centre of mass: the apex lies at +3/4 of the length, the base disc at −1/4. The
 /// upper radius is stored only; every function treats the cone as pointed. Transforms are
@@ -64,5 +67,7 @@ void QocConeMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal direc
 QoI16 QocConeGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Not implemented: warns "QocConeGetPointInVolume: Not implemented.\n" and answers 0.
 QoBool QocConeGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_CYLINDER_H
 #define QOC_CYLINDER_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The cylinder geometry (type id 3, "Cylinder"): radius mR and half height mRz about the
 /// local z axis, centred on the local origin. Heights given to and read from the functions
 /// are full heights unless named half. Transforms are QoMatrix4 (axes in rows 0 to 2,
@@ -66,5 +69,7 @@ void QocCylinderMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal d
 QoI16 QocCylinderGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Outside when |p_z| > mRz, else inside when mR > √(p_x² + p_y²) (strictly).
 QoBool QocCylinderGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_CYLINDER_HOLE_H
 #define QOC_CYLINDER_HOLE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The cylinder-hole geometry (type id 15, "CylinderHole"): a cylindrical cavity of radius mR
 /// and half height mRz about the local z axis, centred on the local origin, whose end faces
 /// can be open. Heights are full heights unless named half. Transforms are QoMatrix4 (axes in
@@ -63,5 +66,7 @@ void QocCylinderHoleMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoRe
 QoI16 QocCylinderHoleGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// The cylinder's test against mR + skin and mRz + skin.
 QoBool QocCylinderHoleGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_CYLINDER_HOLE_CYLINDER_H
 #define QOC_CYLINDER_HOLE_CYLINDER_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// Helpers of the cylinder pairs inside cavities.
 
 #include "QoTypes.h"
@@ -13,5 +16,7 @@
 /// less than 0.01 rad (taken in [0, 2π)) count as one.
 int FindHPoint2(const QoReal& p, const QoReal& u, const QoReal& v, QoReal r, QoReal target, QoReal tolerance,
                 QoReal angles[2]);
+
+QOC_API_END
 
 #endif

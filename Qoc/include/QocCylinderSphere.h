@@ -1,6 +1,9 @@
 #ifndef QOC_CYLINDER_SPHERE_H
 #define QOC_CYLINDER_SPHERE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The cylinder-sphere overlap test in the cylinder's frame (axis z, centred on the origin).
 
 #include "QoTypes.h"
@@ -15,5 +18,7 @@
 /// direction (1, 0, 0).
 bool OverlapCylSphere(QoReal* outSep, QoReal outNormal[3], QoReal outPos[3], QoI16* outDims,
                       QoReal* outRadiusOfCurvature, QoReal eps, QoReal R, QoReal H, QoReal rs, const QoReal p[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_JACOBI_H
 #define QOC_JACOBI_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The cyclic Jacobi eigen-solver of symmetric 3 by 3 matrices, shared by the box fitting
 /// of the mesh tree and the object layer's point statistics and mass properties. It works
 /// in place and allocates nothing.
@@ -13,5 +16,7 @@
 /// off-diagonal residue stays in a). Returns the number of sweeps made. A matrix holding
 /// NaN stops after its first sweep.
 int jacobi3x3(double a[3][3], double v[3][3], int maxSweeps);
+
+QOC_API_END
 
 #endif

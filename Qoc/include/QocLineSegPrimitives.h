@@ -1,6 +1,9 @@
 #ifndef QOC_LINE_SEG_PRIMITIVES_H
 #define QOC_LINE_SEG_PRIMITIVES_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// First-hit line-segment ("ray") functions of the plane, box, sphere, cylinder and triangle
 /// list kinds, the axis-aligned-box ray tests they use, and the ray against one triangle of a
 /// triangle list. Every ray function has the form (model, start, end, result, filter) → int:
@@ -88,5 +91,7 @@ void QocSphereLineSegmentRegisterInteraction();
 void QocCylinderLineSegmentRegisterInteraction();
 /// Stores IxTriangleListLineSegment for the triangle list; returns 1.
 QoBool QocTriangleListLineSegmentRegisterInteraction();
+
+QOC_API_END
 
 #endif

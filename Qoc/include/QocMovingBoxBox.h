@@ -1,6 +1,9 @@
 #ifndef QOC_MOVING_BOX_BOX_H
 #define QOC_MOVING_BOX_BOX_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// Whether two oriented boxes moving with constant linear velocities, without rotation, come
 /// into contact within an interval, and when: the separating-axis test over the fifteen axes
 /// of two boxes (three face axes of each and the nine cross products), each over the whole
@@ -20,5 +23,7 @@ int MovingBoxBoxIntersect(const QoReal ExtBox0[3], const QoMatrix4 tm0, const Qo
 
 /// Prints "label: x y z \n" on standard output (a diagnostic aid).
 void printV3(const char* label, const QoReal vector[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_PLANE_H
 #define QOC_PLANE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The plane geometry (type id 0, "Plane"): the local plane z = 0, its normal along local +z
 /// and its solid on the side of negative z. Every function accepts a null transform, which
 /// places the plane at the world origin. Transforms are QoMatrix4 (axes in rows 0 to 2,
@@ -50,5 +53,7 @@ void QocPlaneMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal dire
 QoI16 QocPlaneGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Inside on the solid side, boundary included: (p − T) · normal ≤ 0.
 QoBool QocPlaneGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

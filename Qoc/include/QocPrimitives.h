@@ -1,6 +1,9 @@
 #ifndef QOC_PRIMITIVES_H
 #define QOC_PRIMITIVES_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// Registration of the primitive and cavity kinds and of their pair and ray functions. The
 /// kinds register their type operations first; the interaction registrars read each kind's
 /// type id when they run. The collision layer's start calls, in this order:
@@ -39,5 +42,7 @@ QoBool QocPrimitivesRegisterInteractions();
 QoBool QocHolesPrimitivesRegisterInteractions();
 /// The capsule type, its ray and its pairs; returns 1.
 QoBool QocCapsulePrimitiveRegisterInteraction();
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_SPHERE_H
 #define QOC_SPHERE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The sphere geometry (type id 1, "Sphere"): a ball of radius mRadius centred on the local
 /// origin. Transforms are QoMatrix4 (axes in rows 0 to 2, translation in row 3).
 
@@ -45,5 +48,7 @@ void QocSphereMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal dir
 QoI16 QocSphereGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Strictly inside: mRadius² > |p − T|².
 QoBool QocSphereGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

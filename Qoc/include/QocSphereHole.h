@@ -1,6 +1,9 @@
 #ifndef QOC_SPHERE_HOLE_H
 #define QOC_SPHERE_HOLE_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The sphere-hole geometry (type id 13, "SphereHole"): a spherical cavity of radius mRadius
 /// centred on the local origin; objects inside it are pushed back from its wall. Transforms
 /// are QoMatrix4 (axes in rows 0 to 2, translation in row 3).
@@ -47,5 +50,7 @@ void QocSphereHoleMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal
 QoI16 QocSphereHoleGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Strictly inside the cavity grown by the skin: (mRadius + skin)² > |p − T|².
 QoBool QocSphereHoleGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef QOC_TRIANGLE_LIST_H
 #define QOC_TRIANGLE_LIST_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The triangle list (type id 5, "TriangleList"): a geometry that owns no triangles. It has a
 /// bounding box in its local frame and four generator functions of the caller's; a pair test
 /// or a ray asks a generator to write the triangles near some region into a triangle buffer.
@@ -129,5 +132,7 @@ void QocTriangleListMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoRe
 QoI16 QocTriangleListGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Inside the world bounds, boundaries included.
 QoBool QocTriangleListGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
+
+QOC_API_END
 
 #endif

@@ -1,6 +1,9 @@
 #ifndef BK_GEOMETRY_TOOLS_H
 #define BK_GEOMETRY_TOOLS_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// Stateless numeric operations of the object layer. BkGeometryTools gathers statistics of
 /// point sets (means, covariance matrices, principal component analysis with sorted
 /// eigenvectors) and the extreme distances of point sets to a point, a line and a segment;
@@ -98,5 +101,7 @@ BkCollisionGeometry* getCollisionGeometry(QocModel* iModel);
 void setParticleSystem(QocModel* iModel, BkPs::BkParticleSystem* iPs);
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

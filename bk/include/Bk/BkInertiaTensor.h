@@ -1,6 +1,9 @@
 #ifndef BK_INERTIA_TENSOR_H
 #define BK_INERTIA_TENSOR_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A 3 by 3 inertia tensor offered to the host as a value: it tests a tensor for symmetry,
 /// positive definiteness and physical plausibility (no principal moment above the sum of
 /// the other two), repairs it, converts between a tensor and its principal moments and
@@ -96,5 +99,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif

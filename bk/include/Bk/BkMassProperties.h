@@ -1,6 +1,9 @@
 #ifndef BK_MASS_PROPERTIES_H
 #define BK_MASS_PROPERTIES_H
 
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
 /// A body's mass distribution: a mass, a centre-of-mass (COM) frame and an inertia tensor
 /// about the COM, all relative to a borrowed reference frame. A record made for a part
 /// refers to the part's own transform and so follows the part as it moves; any other
@@ -108,5 +111,7 @@ private:
 };
 
 } // namespace Bk
+
+BK_API_END
 
 #endif
