@@ -1,4 +1,4 @@
-#include "CxSmallSortTestTypes.h"
+#include "SpaceTestTypes.h"
 
 #include "bk/BkMessageCapture.h"
 
