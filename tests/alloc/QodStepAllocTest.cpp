@@ -16,10 +16,12 @@
 #include "Qod/QodPendulumScene.h"
 #include "QodWorld.h"
 
-namespace {
+#include "AllocCount.h"
 
 std::atomic<bool> sCounting(false);
 std::atomic<long> sAllocations(0);
+
+namespace {
 
 void count() {
     if (sCounting.load(std::memory_order_relaxed)) sAllocations.fetch_add(1, std::memory_order_relaxed);
