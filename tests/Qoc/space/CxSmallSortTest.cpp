@@ -80,13 +80,28 @@ TEST_F(CxSmallSortTest, GrowthKeepsThePairStatesAndStopsAtTheLargestSlotCount)
     EXPECT_EQ(s->GetPair(0, 1)->model1, (QocModelID)&b[1]);
     EXPECT_FALSE(s->GetPairOverlapStatus(0, 2));
 
-    s->Delete();
-    s = CxSmallSort::New(7, 100000, 10, false);
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->GetSize(), 65536u);
 }
 
 void* refuse(size_t) { return nullptr; }
+
+size_t sLargestAsked = 0;
+void* recordAndRefuseLarge(size_t n)
+{
+    if (n > sLargestAsked) sLargestAsked = n;
+    return n > (1u << 20) ? nullptr : MallocCreate(n);
+}
+
+TEST_F(CxSmallSortTest, ASpaceAskedForMoreThanTheLargestSlotCountIsCutToIt)
+{
+    // The pair states of 65,536 slots take 1 GiB: the table is refused here, and the size
+    // asked for tells the slot count.
+    const QoMemoryAPIStruct saved = QoMemoryAPI;
+    QoMemoryAPI.create = recordAndRefuseLarge;
+    CxSmallSort* big = CxSmallSort::New(7, 100000, 10, false);
+    QoMemoryAPI = saved;
+    EXPECT_EQ(big, nullptr);
+    EXPECT_EQ(sLargestAsked, (size_t)((65536ll * 65535 / 2 + 1) / 2));
+}
 
 TEST_F(CxSmallSortTest, GrowthThatCannotAllocateLeavesTheSpaceAsItWas)
 {
