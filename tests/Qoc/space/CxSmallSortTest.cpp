@@ -1,5 +1,6 @@
 #include "SpaceTestTypes.h"
 
+#include "Bk/BkFrame.h"
 #include "bk/BkMessageCapture.h"
 
 #include <float.h>
@@ -587,5 +588,23 @@ TEST_P(CxSmallSortSceneTest, LivePairsOfOrdinaryBoxesAreTheOverlappingOnes)
 INSTANTIATE_TEST_SUITE_P(Masks, CxSmallSortSceneTest,
                          ::testing::Values(SceneCase{7, false}, SceneCase{7, true}, SceneCase{1, false},
                                            SceneCase{3, true}, SceneCase{6, false}, SceneCase{5, true}));
+
+} // namespace
+
+namespace {
+
+TEST_F(CxSmallSortTest, AMultithreadedSpaceWithoutAFrameRefreshesSerially)
+{
+    ASSERT_EQ(Bk::BkFrame::currentInstance(), nullptr);
+    ASSERT_TRUE(make(256));
+    s->mMultithreaded = true;
+    std::vector<Box> boxes(200);
+    for (int i = 0; i < 200; ++i) boxes[(size_t)i].at(-2.0 * i);
+    for (int i = 0; i < 200; ++i) s->Insert(&boxes[(size_t)i], 0);
+    boxes[1].at(0.5);
+    EXPECT_TRUE(s->UpdateAll(0));
+    EXPECT_EQ(s->mWorkUnits.mSize, 0u);
+    EXPECT_TRUE(s->GetPairOverlapStatus(0, 1));
+}
 
 } // namespace
