@@ -25,7 +25,8 @@ struct QocuRequestTable {
 extern QocuRequestTable* gQocuRequestTable;
 
 /// Makes the global table with size ids, every element a copy of defaultValue; null,
-/// leaving the global as it was, when an allocation fails.
+/// leaving the global as it was, when an allocation fails. A table it replaces keeps its
+/// elements readable until the new table is terminated, and its hello callback moves over.
 QocuRequestTable* QocuRequestTableInit(int size, QocRequest* defaultValue);
 /// Grows the table to newsize ids (never shrinks: a size not larger returns 1 and changes
 /// nothing). The old elements keep their linear positions, the new ones are copies of

@@ -31,6 +31,24 @@ static inline bool isComposite(const QocModel* m)
     return m->mGeometry && m->mGeometry->mID == kQocGeometryComposite;
 }
 
+// A pair without both models or without both geometries is reported (errors 14 and 10, both
+// fatal) rather than read through null pointers; true when the pair is whole.
+static bool validPair(const QocModelPair* p, const char* caller)
+{
+    char text[128];
+    if (!p->model1 || !p->model2) {
+        snprintf(text, sizeof text, " in %s.", caller);
+        QocError(gQocCoreErrorList, kQocErrorNum_InvalidPair, text);
+        return false;
+    }
+    if (!p->model1->mGeometry || !p->model2->mGeometry) {
+        snprintf(text, sizeof text, " (a model without geometry) in %s.", caller);
+        QocError(gQocCoreErrorList, kQocErrorNum_InvalidPtr_Geometry, text);
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Table
 
@@ -124,12 +142,17 @@ QocInteractions* QocInteractionTableGetInteractions(QocModelPair* p, QoBool* swa
     QoBool localSwap;
     if (!swap) swap = &localSwap;
     *swap = 0;
+    if (!validPair(p, "QocInteractionTableGetInteractions")) return &sNoInteractions;
     QocModel* m1 = p->model1;
     QocModel* m2 = p->model2;
-    if (!m1 || !m2 || !m1->mGeometry || !m2->mGeometry) return &sNoInteractions;
     const int t1 = m1->mGeometry->mID;
     const int t2 = m2->mGeometry->mID;
-    if (!inTable(t1) || !inTable(t2)) return &sNoInteractions;
+    if (!inTable(t1) || !inTable(t2)) {
+        char text[160];
+        snprintf(text, sizeof text, " Pair combination was (%d, %d).", t1, t2);
+        QocError(gQocCoreErrorList, QocErrorNum_FindInteractionUnknownGeom, text);
+        return &sNoInteractions;
+    }
     QocInteractionTableElement* e = element(t1, t2);
     *swap = e->swap;
     // Same-type pairs are ordered smaller bounding sphere first; equal radii keep the order,
@@ -173,9 +196,10 @@ QocLineSegIntersectListFn QocLineSegGetIntersectListFnPtr(int geoType)
 
 QoBool QocNearby(QocModelPair* p)
 {
+    if (!validPair(p, "QocNearby")) return 0;
     QocModel* m1 = p->model1;
     QocModel* m2 = p->model2;
-    if (!m1 || !m2 || !m1->mGeometry || !m2->mGeometry || !m1->mGlobalTM || !m2->mGlobalTM) return 0;
+    if (!m1->mGlobalTM || !m2->mGlobalTM) return 0;
     QoReal lo1[3], hi1[3], lo2[3], hi2[3];
     QocModelGetAABB(m1, lo1, hi1);
     QocModelGetAABB(m2, lo2, hi2);
@@ -221,23 +245,28 @@ void QocGoodbye(QocModelPair* p)
 
 QoBool QocIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    const QocIntersectFn fn = p->m_intersectFn;
     result->pair = p;
     result->safeTime = 0.0;
-    if (!p->m_intersectFn) {
+    if (!fn) {
         result->contactCount = 0;
         result->groupCount = 0;
         result->touch = 0;
         return 0;
     }
-    result->touch = p->m_intersectFn(p, result);
-    // Composite pair functions stamp their sub-models themselves.
-    if (result->contactCount > 0 && !isComposite(p->model1) && !isComposite(p->model2)) {
+    // Composite pair functions stamp their sub-models themselves. Whether the pair is one is
+    // read before the call, so that those loads overlap the pair function's work.
+    const bool stamp = !isComposite(p->model1) && !isComposite(p->model2);
+    result->touch = fn(p, result);
+    const int count = result->contactCount;
+    if (count > 0 && stamp) {
         QocContact* c = result->contacts;
-        uint64_t n = (uint64_t)result->contactCount;
-        if (n > result->contactMaxCount) n = result->contactMaxCount;
+        const uint64_t n = (uint64_t)count < result->contactMaxCount ? (uint64_t)count : result->contactMaxCount;
+        QocModel* m1 = p->model1;
+        QocModel* m2 = p->model2;
         for (uint64_t i = 0; i < n; ++i) {
-            c[i].model1 = p->model1;
-            c[i].model2 = p->model2;
+            c[i].model1 = m1;
+            c[i].model2 = m2;
         }
     }
     return 1;

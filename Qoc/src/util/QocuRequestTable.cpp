@@ -76,13 +76,26 @@ QocuRequestTable* QocuRequestTableInit(int size, QocRequest* defaultValue)
     table->size = size;
     table->retired = nullptr;
 
-    // A table replacing another takes over the hello callback that served the old one, which
-    // would otherwise point at freed memory.
-    const bool installed = gQocuRequestTable && QocGetHelloCallback() == QocuHelloRequestTableCB &&
-                           QocGetHelloCallbackData() == gQocuRequestTable;
-    if (gQocuRequestTable) freeTable(gQocuRequestTable);
+    QocuRequestTable* old = gQocuRequestTable;
+    if (old) {
+        // A table replacing another keeps the old one's arrays, which pairs may still point
+        // into, until it is terminated itself, and takes over the hello callback that served it.
+        QocuRequestTableRetired* kept = (QocuRequestTableRetired*)QoMemoryAPI_create(sizeof(QocuRequestTableRetired));
+        if (!kept) {
+            QoMemoryAPI_destroy(table->ididToElement);
+            QoMemoryAPI_destroy(table);
+            return nullptr;
+        }
+        kept->elements = old->ididToElement;
+        kept->next = old->retired;
+        table->retired = kept;
+        const bool installed = QocGetHelloCallback() == QocuHelloRequestTableCB && QocGetHelloCallbackData() == old;
+        QoMemoryAPI_destroy(old);
+        gQocuRequestTable = table;
+        if (installed) QocuRequestTableEnable();
+        return table;
+    }
     gQocuRequestTable = table;
-    if (installed) QocuRequestTableEnable();
     return table;
 }
 

@@ -189,6 +189,20 @@ TEST_F(QocDispatchTest, UnregisteredPairsNeverTouch)
     EXPECT_EQ(swap, 0);
 }
 
+TEST_F(QocDispatchTest, PairsWithoutModelsOrGeometriesAreReported)
+{
+    QocModelID a = model(kA, 1);
+    QocModelPair p;
+    QocModelPairReset(&p, a, nullptr);
+    EXPECT_EXIT(QocHello(&p), testing::ExitedWithCode(1),
+                "Qoc: QocModelPair contains null model pointer\\(s\\),\\. in QocInteractionTableGetInteractions\\.");
+    QocModelID bare = QocModelCreate(nullptr);
+    made.push_back(bare);
+    QocModelPairReset(&p, bare, a);
+    EXPECT_EXIT(QocNearby(&p), testing::ExitedWithCode(1),
+                "Qoc: Invalid QocGeometryID\\. \\(a model without geometry\\) in QocNearby\\.");
+}
+
 struct CallbackView {
     int calls = 0;
     bool functionsCachedYet = false;

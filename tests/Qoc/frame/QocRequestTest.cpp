@@ -114,6 +114,23 @@ protected:
         r.contactMaxCount = contacts;
         return r;
     }
+    // A pair of the two models with the given request ids, started through QocHello.
+    QocModelPair helloWithIds(int id1, int id2)
+    {
+        models[0]->mRequestID = id1;
+        models[1]->mRequestID = id2;
+        QocModelPair p;
+        QocModelPairReset(&p, models[0], models[1]);
+        QocHello(&p);
+        return p;
+    }
+    // A table of size ids, every element with the default request of 4 contacts, serving hello.
+    static void enableTable(int size)
+    {
+        QocRequest d = requestWith(4);
+        QocuRequestTableInit(size, &d);
+        QocuRequestTableEnable();
+    }
     ptrdiff_t position(int id1, int id2)
     {
         return QocuRequestTableGetRequestPtr(id1, id2) - gQocuRequestTable->ididToElement;
@@ -176,17 +193,13 @@ TEST_F(QocuRequestTableTest, GrowthKeepsLinearPositions)
 
 TEST_F(QocuRequestTableTest, PairsStartedThroughTheTableKeepReadableRequests)
 {
-    QocRequest d = requestWith(4);
-    QocuRequestTableInit(2, &d);
+    enableTable(2);
     QocRequest three = requestWith(3);
     QocuRequestTableSetRequest(1, 1, &three);
-    QocuRequestTableEnable();
     EXPECT_EQ(QocGetHelloCallback(), QocuHelloRequestTableCB);
-    models[0]->mRequestID = models[1]->mRequestID = 1;
-    QocModelPair p;
-    QocModelPairReset(&p, models[0], models[1]);
-    QocHello(&p);
+    QocModelPair p = helloWithIds(1, 1);
     EXPECT_EQ(p.request, QocuRequestTableGetRequestPtr(1, 1));
+    QocRequest d = requestWith(4);
 
     // The growth moves the table to a new array; the pair's request stays where it was.
     ASSERT_EQ(QocuRequestTableResize(40, &d), 1);
@@ -220,12 +233,24 @@ TEST_F(QocuRequestTableTest, FailingAllocationsLeaveTheTableAsItWas)
     EXPECT_EQ(table->size, 2);
     EXPECT_EQ(table->ididToElement, elements);
     EXPECT_EQ(QocGetHelloCallbackData(), table);
-    models[0]->mRequestID = 0;
-    models[1]->mRequestID = 1;
-    QocModelPair p;
-    QocModelPairReset(&p, models[0], models[1]);
-    QocHello(&p); // the callback still works on the kept table
+    QocModelPair p = helloWithIds(0, 1); // the callback still works on the kept table
     EXPECT_EQ(p.request, elements + 1);
+}
+
+TEST_F(QocuRequestTableTest, AReplacedTableStaysReadableForItsPairs)
+{
+    enableTable(2);
+    QocRequest six = requestWith(6);
+    QocuRequestTableSetRequest(0, 1, &six);
+    QocModelPair p = helloWithIds(0, 1);
+
+    QocRequest d = requestWith(4);
+    QocuRequestTable* replacement = QocuRequestTableInit(3, &d);
+    EXPECT_EQ(p.request->contactMaxCount, 6u); // read through the old array (ASan)
+    EXPECT_EQ(QocGetHelloCallbackData(), replacement);
+    p = helloWithIds(0, 1);
+    EXPECT_EQ(p.request, QocuRequestTableGetRequestPtr(0, 1));
+    EXPECT_EQ(p.request->contactMaxCount, 4u);
 }
 
 TEST_F(QocuRequestTableTest, TermClearsTheTableAndItsCallback)
