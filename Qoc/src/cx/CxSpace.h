@@ -78,7 +78,7 @@ public:
     virtual LinkList* GetOldPairOverlapList() = 0;
     /// Pairs of models removed or parked during the open phase.
     virtual LinkList* GetRemovedPairList() = 0;
-    /// Enables or disables one pair; false when the ids are equal.
+    /// Enables or disables one pair; false when the ids are equal or either is no occupied slot.
     virtual bool SetPairOverlapEnabled(QoI32 id1, QoI32 id2, bool enabled) = 0;
     /// Enables or disables every pair of id with the occupied slots; true.
     virtual bool SetPairOverlapEnabled(QoI32 id, bool enabled) = 0;
