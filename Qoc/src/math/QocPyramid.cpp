@@ -46,31 +46,39 @@ int QocPyramidTriangleListIntersect(const QocPyramid* p, QocModel* model, QocTri
 
     // The side planes pass through the apex; with xmax > xmin, ymax > ymin and zmax > 0 their
     // normals point inwards. A zero normal (a degenerate pyramid) is left zero: every vertex passes it.
+    // Dot products do not change under a rotation, so instead of taking every triangle into the
+    // pyramid's frame, the apex and the plane normals are taken into the list's frame once:
+    // (R·n)·(R·(v − a)) = n·(v − a) with a the apex there.
+    const lsVec3 apex = M.t();
     lsVec3 side[4];
     for (int k = 0; k < 4; ++k) {
-        side[k] = ends[k].cross(ends[(k + 1) % 4]);
-        side[k].normalize();
+        lsVec3 normal = ends[k].cross(ends[(k + 1) % 4]);
+        normal.normalize();
+        side[k] = M.transformWithoutTranslate(normal);
     }
 
     // Kept triangles move to the front in order; kept never passes i, so nothing is overwritten
     // before it is read.
     int kept = 0;
+    QocUserTriangle* triangles = L->triangleList;
     for (int i = 0; i < n; ++i) {
-        const QocUserTriangle& t = L->triangleList[i];
-        const lsVec3 normal = M.inverseTransformWithoutTranslate(lsVec3(t.normal));
-        lsVec3 v[3];
-        bool facing = true;
-        for (int j = 0; j < 3 && facing; ++j) {
-            v[j] = M.inverseTransform(lsVec3(t.vertices[j]));
-            facing = normal.dot(v[j]) < 0.0;
-        }
-        bool inside = facing;
+        const QocUserTriangle& t = triangles[i];
+        const lsVec3 normal(t.normal);
+        // Facing the apex: normal·v < 0 at every vertex, in vertex order; most triangles that
+        // fail, fail at the first, so the others are only read when needed.
+        const lsVec3 v0 = lsVec3(t.vertices[0]) - apex;
+        if (!(normal.dot(v0) < 0.0)) continue;
+        const lsVec3 v1 = lsVec3(t.vertices[1]) - apex;
+        if (!(normal.dot(v1) < 0.0)) continue;
+        const lsVec3 v2 = lsVec3(t.vertices[2]) - apex;
+        if (!(normal.dot(v2) < 0.0)) continue;
+        bool inside = true;
         for (int k = 0; k < 4 && inside; ++k) {
-            inside = side[k].dot(v[0]) >= 0.0 || side[k].dot(v[1]) >= 0.0 || side[k].dot(v[2]) >= 0.0;
+            inside = side[k].dot(v0) >= 0.0 || side[k].dot(v1) >= 0.0 || side[k].dot(v2) >= 0.0;
         }
         if (inside) {
             if (kept != i) {
-                L->triangleList[kept] = L->triangleList[i];
+                triangles[kept] = t;
             }
             ++kept;
         }
