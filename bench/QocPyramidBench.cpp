@@ -30,7 +30,7 @@ int reportAll(QocModelPair*, const QoReal*, const QoReal*, QocTriangleList* list
 }
 
 struct Scene {
-    std::vector<double> coordinates;           // three vertices and a normal per triangle
+    std::vector<double> coordinates; // three vertices and a normal per triangle
     std::vector<QocUserTriangle> original, work;
     QoMatrix4 listTm;
     QocGeometryID geometry;
@@ -47,18 +47,22 @@ struct Scene {
         for (int i = 0; i < kTriangles; ++i) {
             double* c = &coordinates[12 * i];
             const double centre[3] = {3 * u(rng), 3 * u(rng), 3 + 3 * u(rng)};
-            for (int j = 0; j < 9; ++j) c[j] = centre[j % 3] + 0.2 * u(rng);
+            for (int j = 0; j < 9; ++j)
+                c[j] = centre[j % 3] + 0.2 * u(rng);
             double n[3] = {u(rng), u(rng), u(rng)};
             const double len = sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) + 1e-9;
-            for (int k = 0; k < 3; ++k) c[9 + k] = n[k] / len;
+            for (int k = 0; k < 3; ++k)
+                c[9 + k] = n[k] / len;
             QocUserTriangle& t = original[i];
             memset(&t, 0, sizeof t);
-            for (int j = 0; j < 3; ++j) t.vertices[j] = c + 3 * j;
+            for (int j = 0; j < 3; ++j)
+                t.vertices[j] = c + 3 * j;
             t.normal = c + 9;
             t.index = i;
         }
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) listTm[i][j] = pyramid.tm[i][j] = i == j ? 1.0 : 0.0;
+            for (int j = 0; j < 4; ++j)
+                listTm[i][j] = pyramid.tm[i][j] = i == j ? 1.0 : 0.0;
         pyramid.xmin = pyramid.ymin = -1;
         pyramid.xmax = pyramid.ymax = 1;
         pyramid.zmax = 2;

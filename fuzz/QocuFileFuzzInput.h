@@ -23,7 +23,8 @@ namespace QocuFileFuzz {
 inline std::string inputFile(const uint8_t* data, size_t size, const char* extension)
 {
     const char* tmp = getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/QocuFileFuzz." + std::to_string(getpid()) + extension;
+    std::string path =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/QocuFileFuzz." + std::to_string(getpid()) + extension;
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) {
         return std::string();

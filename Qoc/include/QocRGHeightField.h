@@ -23,8 +23,7 @@ typedef QocGeometry* QocRGHeightFieldID;
 
 /// A height field over the borrowed arrays; null when memory runs out.
 QocRGHeightFieldID QocRGHeightFieldCreate(QoReal* heightArray, bool* cellsDisabledArray, int xVertexCount,
-                                          int yVertexCount, QoReal xIncrement, QoReal yIncrement, QoReal x0,
-                                          QoReal y0);
+                                          int yVertexCount, QoReal xIncrement, QoReal yIncrement, QoReal x0, QoReal y0);
 /// Writes the field's arrays, vertex counts, spacings and origin.
 void QocRGHeightFieldGetParameters(QocRGHeightFieldID g, QoReal** heightArray, bool** cellsDisabledArray,
                                    int* xVertexCount, int* yVertexCount, QoReal* xIncrement, QoReal* yIncrement,

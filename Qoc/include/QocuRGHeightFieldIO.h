@@ -12,8 +12,8 @@
 /// width × height heights, (R/255)·rMult + (G/255)·gMult + (B/255)·bMult + z0 per pixel, the
 /// file's first row first. The matrix comes zeroed from the memory table and belongs to the
 /// caller. Returns 1, or 0 with a warning for a missing, short, compressed or not 24-bit file.
-int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult, QoReal gMult, QoReal bMult,
-                                              QoReal z0, QoReal** outHeightMatrix, int* outXsize, int* outYsize);
+int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult, QoReal gMult, QoReal bMult, QoReal z0,
+                                              QoReal** outHeightMatrix, int* outXsize, int* outYsize);
 /// A height field over the heights of a BMP image (at least 2 × 2 pixels) spanning xSize by
 /// ySize from (x0, y0). The height matrix is the field's borrowed height array: the caller frees
 /// it (memory table destroy) after destroying the field. Null with a warning on failure.

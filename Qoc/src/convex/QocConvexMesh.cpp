@@ -38,8 +38,7 @@ QocConvexMeshID QocConvexMeshCreateHull(QoVector3* vertices, int vertexCount, Qo
 QocConvexMeshID QocConvexMeshCreateHullWithOptions(QoVector3* vertices, int vertexCount, QoReal fatnessRadius,
                                                    QocConvexMeshOptions* options)
 {
-    return cxConvexCreateFromVertices(vertices, vertexCount, options ? options->qhullFlags : nullptr,
-                                      fatnessRadius);
+    return cxConvexCreateFromVertices(vertices, vertexCount, options ? options->qhullFlags : nullptr, fatnessRadius);
 }
 
 void QocConvexMeshDestroy(QocConvexMeshID mesh)

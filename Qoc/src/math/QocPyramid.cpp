@@ -32,8 +32,10 @@ int QocPyramidTriangleListIntersect(const QocPyramid* p, QocModel* model, QocTri
         ends[i] = lsVec3(endsArray[i]);
         const lsVec3 q = M.transform(ends[i]);
         for (int k = 0; k < 3; ++k) {
-            if (q[k] < low[k]) low[k] = q[k];
-            if (q[k] > high[k]) high[k] = q[k];
+            if (q[k] < low[k])
+                low[k] = q[k];
+            if (q[k] > high[k])
+                high[k] = q[k];
         }
     }
 
@@ -67,11 +69,14 @@ int QocPyramidTriangleListIntersect(const QocPyramid* p, QocModel* model, QocTri
         // Facing the apex: normal·v < 0 at every vertex, in vertex order; most triangles that
         // fail, fail at the first, so the others are only read when needed.
         const lsVec3 v0 = lsVec3(t.vertices[0]) - apex;
-        if (!(normal.dot(v0) < 0.0)) continue;
+        if (!(normal.dot(v0) < 0.0))
+            continue;
         const lsVec3 v1 = lsVec3(t.vertices[1]) - apex;
-        if (!(normal.dot(v1) < 0.0)) continue;
+        if (!(normal.dot(v1) < 0.0))
+            continue;
         const lsVec3 v2 = lsVec3(t.vertices[2]) - apex;
-        if (!(normal.dot(v2) < 0.0)) continue;
+        if (!(normal.dot(v2) < 0.0))
+            continue;
         bool inside = true;
         for (int k = 0; k < 4 && inside; ++k) {
             inside = side[k].dot(v0) >= 0.0 || side[k].dot(v1) >= 0.0 || side[k].dot(v2) >= 0.0;

@@ -16,9 +16,9 @@ struct QocPyramid {
     QoMatrix4 tm; ///< the pyramid's frame in the world: apex at its origin, axis along +z
     QoReal xmin;  ///< x range of the top rectangle, pyramid frame
     QoReal xmax;
-    QoReal ymin;  ///< y range of the top rectangle
+    QoReal ymin; ///< y range of the top rectangle
     QoReal ymax;
-    QoReal zmax;  ///< height of the top rectangle above the apex
+    QoReal zmax; ///< height of the top rectangle above the apex
 };
 
 /// The four corners of the top rectangle in the pyramid's frame: (xmin, ymin), (xmax, ymin),

@@ -9,8 +9,7 @@ CxRGHeightField_* asField(QocRGHeightFieldID g) { return reinterpret_cast<CxRGHe
 } // namespace
 
 QocRGHeightFieldID QocRGHeightFieldCreate(QoReal* heightArray, bool* cellsDisabledArray, int xVertexCount,
-                                          int yVertexCount, QoReal xIncrement, QoReal yIncrement, QoReal x0,
-                                          QoReal y0)
+                                          int yVertexCount, QoReal xIncrement, QoReal yIncrement, QoReal x0, QoReal y0)
 {
     CxRGHeightField_* f = static_cast<CxRGHeightField_*>(QoMemoryAPI.create(sizeof(CxRGHeightField_)));
     if (!f) {

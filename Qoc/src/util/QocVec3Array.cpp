@@ -8,8 +8,7 @@
 // null answer never replaces the storage.
 namespace {
 
-template <class T>
-void arrayInit(T*& storage, int* size, int sizeIn)
+template <class T> void arrayInit(T*& storage, int* size, int sizeIn)
 {
     if (sizeIn <= 0) {
         return;
@@ -21,8 +20,7 @@ void arrayInit(T*& storage, int* size, int sizeIn)
     }
 }
 
-template <class T>
-void arrayResize(T*& storage, int* size, int sizeIn)
+template <class T> void arrayResize(T*& storage, int* size, int sizeIn)
 {
     const long wanted = sizeIn > 2L * *size ? sizeIn : 2L * *size;
     if (wanted <= 0 || wanted > 0x7fffffffL) {
@@ -36,8 +34,7 @@ void arrayResize(T*& storage, int* size, int sizeIn)
 }
 
 // Makes room for one more element; 0 (with a warning naming the caller) when there is none.
-template <class T>
-bool arrayMakeRoom(T*& storage, int* size, int index, const char* caller)
+template <class T> bool arrayMakeRoom(T*& storage, int* size, int index, const char* caller)
 {
     if (index >= *size) {
         arrayResize(storage, size, index + 1);
@@ -49,8 +46,7 @@ bool arrayMakeRoom(T*& storage, int* size, int index, const char* caller)
     return true;
 }
 
-template <class T>
-void arraySqueeze(T*& storage, int* size, int index)
+template <class T> void arraySqueeze(T*& storage, int* size, int index)
 {
     if (index >= *size) {
         return;
@@ -68,8 +64,7 @@ void arraySqueeze(T*& storage, int* size, int index)
     }
 }
 
-template <class T>
-void arrayDestroy(T*& storage, int* size, int* index)
+template <class T> void arrayDestroy(T*& storage, int* size, int* index)
 {
     if (storage) {
         QoMemoryAPI.destroy(storage);

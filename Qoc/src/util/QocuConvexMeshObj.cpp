@@ -100,9 +100,9 @@ QocConvexMeshID QocuConvexMeshCreateHullFromObjWithOptions(const char* filename,
     }
     QoStreamClose(in);
     QoVector3* vertices = reinterpret_cast<QoVector3*>(points);
-    QocConvexMeshID mesh = options ? QocConvexMeshCreateHullWithOptions(vertices, static_cast<int>(read), fatness,
-                                                                        options)
-                                   : QocConvexMeshCreateHull(vertices, static_cast<int>(read), fatness);
+    QocConvexMeshID mesh = options
+                               ? QocConvexMeshCreateHullWithOptions(vertices, static_cast<int>(read), fatness, options)
+                               : QocConvexMeshCreateHull(vertices, static_cast<int>(read), fatness);
     QoMemoryAPI.destroy(points);
     return mesh;
 }
@@ -166,12 +166,14 @@ int QocuConvexMeshWriteToObj(const char* filename, QocConvexMeshID mesh)
 {
     const int polygonCount = mesh ? QocConvexMeshGetPolygonCount(mesh) : 0;
     QoHash* table = QocuConvexMeshPtrSaveHashCreate(3 * polygonCount);
-    QoStream out = filename && table ? QoStreamOpen(filename, kQoOpenModeWRONLY) : nullptr;
+    if (!table) {
+        QoWarning(1, "QocuConvexMeshWriteToObj: out of memory while writing '%s'.\n", filename ? filename : "(null)");
+        return 0;
+    }
+    QoStream out = filename ? QoStreamOpen(filename, kQoOpenModeWRONLY) : nullptr;
     if (!out) {
         QoWarning(1, "QocuConvexMeshWriteToObj: Can not open file '%s'.\n", filename ? filename : "(null)");
-        if (table) {
-            QoHashDestroy(table);
-        }
+        QoHashDestroy(table);
         return 0;
     }
     if (!enterCorners(mesh, polygonCount, table)) {

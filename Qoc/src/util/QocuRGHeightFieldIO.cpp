@@ -10,10 +10,10 @@
 #include <string.h>
 
 // Every reader warning is preceded by an info line naming this file and the line.
-#define QOCU_IMAGE_WARNING(...)                                                \
-    do {                                                                       \
-        QoInfo(0, "(%s line %d): \n", QoShortenPath(__FILE__), __LINE__);      \
-        QoWarning(1, __VA_ARGS__);                                             \
+#define QOCU_IMAGE_WARNING(...)                                                                                        \
+    do {                                                                                                               \
+        QoInfo(0, "(%s line %d): \n", QoShortenPath(__FILE__), __LINE__);                                              \
+        QoWarning(1, __VA_ARGS__);                                                                                     \
     } while (0)
 
 namespace {
@@ -43,8 +43,8 @@ QoU8* loadImage(const char* filename, int* fd, int* length)
     }
     const int fileLength = QoLseek(*fd, 0, kQoSeekEND);
     // One spare byte: the memory table answers null for 0 bytes.
-    QoU8* buffer = fileLength >= 0 ? static_cast<QoU8*>(QoMemoryAPI.create(static_cast<size_t>(fileLength) + 1))
-                                   : nullptr;
+    QoU8* buffer =
+        fileLength >= 0 ? static_cast<QoU8*>(QoMemoryAPI.create(static_cast<size_t>(fileLength) + 1)) : nullptr;
     if (!buffer) {
         QOCU_IMAGE_WARNING("QoMemoryAPI.create failed for file buffer.\n");
         closeImage(*fd, nullptr);
@@ -65,8 +65,8 @@ QoU8* loadImage(const char* filename, int* fd, int* length)
 
 } // namespace
 
-int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult, QoReal gMult, QoReal bMult,
-                                              QoReal z0, QoReal** outHeightMatrix, int* outXsize, int* outYsize)
+int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult, QoReal gMult, QoReal bMult, QoReal z0,
+                                              QoReal** outHeightMatrix, int* outXsize, int* outYsize)
 {
     if (!filename || !outHeightMatrix || !outXsize || !outYsize) {
         QOCU_IMAGE_WARNING("QocuRGHeighFieldCreateHeightMatrixFromBmp: null argument.\n");
@@ -79,8 +79,8 @@ int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult
     }
     // The header is read byte by byte; only the low byte of each tested field counts.
     if (length < kBmpHeaderSize) {
-        QOCU_IMAGE_WARNING("%s.bmp is shorter than a BMP header (%d of %d bytes) and will not be loaded.\n",
-                           filename, length, kBmpHeaderSize);
+        QOCU_IMAGE_WARNING("%s.bmp is shorter than a BMP header (%d of %d bytes) and will not be loaded.\n", filename,
+                           length, kBmpHeaderSize);
         closeImage(fd, file);
         return 0;
     }
@@ -111,8 +111,7 @@ int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult
     QoReal* heights =
         static_cast<QoReal*>(QoMemoryAPI.createZeroed(static_cast<size_t>(width) * height * sizeof(QoReal)));
     if (!heights) {
-        QOCU_IMAGE_WARNING("QoMemoryAPI.createZeroed failed for the %d x %d heights of %s.\n", width, height,
-                           filename);
+        QOCU_IMAGE_WARNING("QoMemoryAPI.createZeroed failed for the %d x %d heights of %s.\n", width, height, filename);
         closeImage(fd, file);
         return 0;
     }
@@ -137,19 +136,18 @@ QocRGHeightFieldID QocuRGHeighFieldCreateFromBmp(const char* bmpFileName, QoReal
 {
     QoReal* heights = nullptr;
     int width = 0, height = 0;
-    if (!QocuRGHeighFieldCreateHeightMatrixFromBmp(bmpFileName, rMult, gMult, bMult, z0, &heights, &width,
-                                                   &height)) {
+    if (!QocuRGHeighFieldCreateHeightMatrixFromBmp(bmpFileName, rMult, gMult, bMult, z0, &heights, &width, &height)) {
         return nullptr;
     }
     // The spacings divide by the cell counts: a field needs two vertices along each side.
     if (width < 2 || height < 2) {
-        QOCU_IMAGE_WARNING("%s.bmp has %d x %d pixels: a height field needs at least 2 x 2.\n", bmpFileName,
-                           width, height);
+        QOCU_IMAGE_WARNING("%s.bmp has %d x %d pixels: a height field needs at least 2 x 2.\n", bmpFileName, width,
+                           height);
         QoMemoryAPI.destroy(heights);
         return nullptr;
     }
-    QocRGHeightFieldID field = QocRGHeightFieldCreate(heights, nullptr, width, height, xSize / (width - 1),
-                                                      ySize / (height - 1), x0, y0);
+    QocRGHeightFieldID field =
+        QocRGHeightFieldCreate(heights, nullptr, width, height, xSize / (width - 1), ySize / (height - 1), x0, y0);
     if (!field) {
         QoMemoryAPI.destroy(heights);
     }
@@ -166,8 +164,10 @@ int QocuRGHeighFieldSaveToFile(QocRGHeightFieldID g, const char* fileName, int c
     QoReal lowest = DBL_MAX, highest = -DBL_MAX;
     const long count = width > 0 && height > 0 ? static_cast<long>(width) * height : 0;
     for (long i = 0; i < count; ++i) {
-        if (heights[i] < lowest) lowest = heights[i];
-        if (heights[i] > highest) highest = heights[i];
+        if (heights[i] < lowest)
+            lowest = heights[i];
+        if (heights[i] > highest)
+            highest = heights[i];
     }
     return SaveHeightArray(fileName, heights, lowest, highest, width, height, colored);
 }

@@ -40,7 +40,8 @@ int serveBox(QocModelPair* pair, const QoReal* low, const QoReal* high, QocTrian
     if (!gServed->result) {
         return 0;
     }
-    for (size_t i = 0; i < gServed->triangles.size(); ++i) list->triangleList[i] = gServed->triangles[i];
+    for (size_t i = 0; i < gServed->triangles.size(); ++i)
+        list->triangleList[i] = gServed->triangles[i];
     list->triangleCount =
         gServed->reportedCount < 0 ? static_cast<int>(gServed->triangles.size()) : gServed->reportedCount;
     return 1;
@@ -78,30 +79,36 @@ protected:
     {
         store.push_back(t);
         Triangle& s = store.back();
-        for (int j = 0; j < 3; ++j) toList(t.v[j], s.v[j], true);
+        for (int j = 0; j < 3; ++j)
+            toList(t.v[j], s.v[j], true);
         toList(t.n, s.n, false);
         QocUserTriangle u = {};
         u.index = index;
         served.triangles.push_back(u);
         for (size_t i = 0; i < served.triangles.size(); ++i) {
-            for (int j = 0; j < 3; ++j) served.triangles[i].vertices[j] = store[i].v[j];
+            for (int j = 0; j < 3; ++j)
+                served.triangles[i].vertices[j] = store[i].v[j];
             served.triangles[i].normal = store[i].n;
         }
     }
     void toList(const double* p, double* out, bool point)
     {
         double world[3];
-        if (point) primtest::apply(pyramid.tm, p, world);
-        else primtest::rotate(pyramid.tm, p, world);
+        if (point)
+            primtest::apply(pyramid.tm, p, world);
+        else
+            primtest::rotate(pyramid.tm, p, world);
         for (int j = 0; j < 3; ++j) {
             out[j] = 0;
-            for (int k = 0; k < 3; ++k) out[j] += (world[k] - (point ? listTm[3][k] : 0)) * listTm[j][k];
+            for (int k = 0; k < 3; ++k)
+                out[j] += (world[k] - (point ? listTm[3][k] : 0)) * listTm[j][k];
         }
     }
     std::vector<int> keptIndices() const
     {
         std::vector<int> kept;
-        for (int i = 0; i < list->triangleCount; ++i) kept.push_back(list->triangleList[i].index);
+        for (int i = 0; i < list->triangleCount; ++i)
+            kept.push_back(list->triangleList[i].index);
         return kept;
     }
 
@@ -167,7 +174,8 @@ TEST_F(QocPyramidTest, BoxHoldsTheApexAndTheTopCorners)
 TEST_F(QocPyramidTest, MaxCountCapsTheTrianglesExamined)
 {
     store.reserve(kCapacity);
-    for (int i = 0; i < 6; ++i) add(facing(-0.1, 0.1, -0.1, 0.1, 1 + i), i);
+    for (int i = 0; i < 6; ++i)
+        add(facing(-0.1, 0.1, -0.1, 0.1, 1 + i), i);
     list->triangleMaxCount = 2;
     EXPECT_EQ(QocPyramidTriangleListIntersect(&pyramid, &model, nullptr), 1);
     EXPECT_EQ(keptIndices(), (std::vector<int>{0, 1}));

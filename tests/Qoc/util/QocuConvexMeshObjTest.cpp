@@ -38,7 +38,8 @@ std::string readFile(const std::string& path)
     std::string text;
     if (FILE* f = fopen(path.c_str(), "rb")) {
         int c;
-        while ((c = fgetc(f)) != EOF) text.push_back(static_cast<char>(c));
+        while ((c = fgetc(f)) != EOF)
+            text.push_back(static_cast<char>(c));
         fclose(f);
     }
     return text;
@@ -48,7 +49,8 @@ int openDescriptorCount()
 {
     int n = 0;
     if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
+        while (readdir(d))
+            ++n;
         closedir(d);
     }
     return n;
@@ -147,7 +149,8 @@ TEST_F(QocuConvexMeshObj, TetrahedronWritesACornerPerPolygonAndOneBasedFaces)
     EXPECT_EQ(fLines, 4);
     // Every corner has its own line: the numbers 1 .. 12, each once.
     std::multiset<int> expected;
-    for (int i = 1; i <= 12; ++i) expected.insert(i);
+    for (int i = 1; i <= 12; ++i)
+        expected.insert(i);
     EXPECT_EQ(used, expected);
     QocConvexMeshDestroy(mesh);
 }
@@ -225,7 +228,8 @@ TEST_F(QocuConvexMeshObj, OutputAndFileOptionsAreRefusedBeforeQhullRuns)
 TEST_F(QocuConvexMeshObj, MalformedFilesGiveNullWithoutLeaks)
 {
     std::string noise;
-    for (int i = 0; i < 3000; ++i) noise.push_back(static_cast<char>((i * 131 + 17) & 0xff));
+    for (int i = 0; i < 3000; ++i)
+        noise.push_back(static_cast<char>((i * 131 + 17) & 0xff));
     const std::string longLine = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 " + std::string(300, '1') + "\n";
     struct Case {
         const char* name;

@@ -36,7 +36,8 @@ Input bmpSeed(int width, int height, int bitsPerPixel, int compression, size_t p
     b[26] = 1;
     b[28] = static_cast<uint8_t>(bitsPerPixel);
     b[30] = static_cast<uint8_t>(compression);
-    for (size_t i = 54; i < b.size(); ++i) b[i] = static_cast<uint8_t>(i * 37);
+    for (size_t i = 54; i < b.size(); ++i)
+        b[i] = static_cast<uint8_t>(i * 37);
     return b;
 }
 
@@ -102,13 +103,15 @@ TEST(QocuFileFuzzSeeds, CommittedCorporaRun)
         ASSERT_NE(dir, nullptr) << folder;
         int files = 0;
         while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
+            if (entry->d_name[0] == '.')
+                continue;
             const std::string path = std::string(folder) + "/" + entry->d_name;
             FILE* f = fopen(path.c_str(), "rb");
             ASSERT_NE(f, nullptr) << path;
             Input in;
             int c;
-            while ((c = fgetc(f)) != EOF) in.push_back(static_cast<uint8_t>(c));
+            while ((c = fgetc(f)) != EOF)
+                in.push_back(static_cast<uint8_t>(c));
             fclose(f);
             testing::internal::CaptureStderr();
             EXPECT_TRUE(readerOf(folder)(in.data(), in.size())) << path;

@@ -29,7 +29,8 @@ Bytes readBytes(const std::string& path)
     Bytes bytes;
     if (FILE* f = fopen(path.c_str(), "rb")) {
         int c;
-        while ((c = fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+        while ((c = fgetc(f)) != EOF)
+            bytes.push_back(static_cast<uint8_t>(c));
         fclose(f);
     }
     return bytes;
@@ -43,11 +44,15 @@ void writeBytes(const std::string& path, const Bytes& bytes)
     fclose(f);
 }
 
-uint32_t le32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+uint32_t le32(const Bytes& b, size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
 
 void put32(Bytes& b, size_t at, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 // A BMP file of the given header fields, followed by pixelBytes bytes of value 0x80.
@@ -72,7 +77,8 @@ int openDescriptorCount()
 {
     int n = 0;
     if (DIR* d = opendir("/proc/self/fd")) {
-        while (readdir(d)) ++n;
+        while (readdir(d))
+            ++n;
         closedir(d);
     }
     return n;
@@ -86,7 +92,8 @@ protected:
     {
         std::vector<QoReal> h;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) h.push_back(-3.0 + 0.37 * x + 1.13 * y + 0.5 * sin(x * y));
+            for (int x = 0; x < width; ++x)
+                h.push_back(-3.0 + 0.37 * x + 1.13 * y + 0.5 * sin(x * y));
         return h;
     }
     int save(const std::string& file, std::vector<QoReal>& heights, int width, int height, int colored)
@@ -121,8 +128,7 @@ TEST_F(QocuRGHeightFieldIO, EncodedHeightsReadBackWithinTheirResolution)
         ASSERT_EQ(save(path("h.bmp"), heights, width, height, c.colored), 1);
         QoReal* matrix = nullptr;
         int w = 0, h = 0;
-        ASSERT_EQ(QocuRGHeighFieldCreateHeightMatrixFromBmp(path("h.bmp").c_str(), c.r, c.g, c.b, low, &matrix, &w,
-                                                            &h),
+        ASSERT_EQ(QocuRGHeighFieldCreateHeightMatrixFromBmp(path("h.bmp").c_str(), c.r, c.g, c.b, low, &matrix, &w, &h),
                   1)
             << messages.text();
         ASSERT_EQ(w, width);
@@ -152,8 +158,10 @@ TEST_F(QocuRGHeightFieldIO, BmpHeaderAndPaddedRows)
     EXPECT_EQ(le32(b, 22), uint32_t(height));
     EXPECT_EQ(b[26] | b[27] << 8, 1);
     EXPECT_EQ(b[28] | b[29] << 8, 24);
-    for (size_t i = 30; i < 54; ++i) EXPECT_EQ(b[i], 0) << i;
-    for (int y = 0; y < height; ++y) EXPECT_EQ(b[54 + rowSize * y + 15], 0) << "padding of row " << y;
+    for (size_t i = 30; i < 54; ++i)
+        EXPECT_EQ(b[i], 0) << i;
+    for (int y = 0; y < height; ++y)
+        EXPECT_EQ(b[54 + rowSize * y + 15], 0) << "padding of row " << y;
 
     // The padding is skipped on reading: the lowest height (vertex 0) reads as grey level 0.
     QoReal* matrix = nullptr;
@@ -190,12 +198,14 @@ TEST_F(QocuRGHeightFieldIO, FlatOrNaNHeightsWriteZero)
     for (int colored = 0; colored < 2; ++colored) {
         ASSERT_EQ(save(path("flat.bmp"), flat, 4, 3, colored), 1);
         const Bytes b = readBytes(path("flat.bmp"));
-        for (size_t i = 54; i < b.size(); ++i) EXPECT_EQ(b[i], 0) << "colored " << colored << " byte " << i;
+        for (size_t i = 54; i < b.size(); ++i)
+            EXPECT_EQ(b[i], 0) << "colored " << colored << " byte " << i;
 
         ASSERT_EQ(save(path("nan.bmp"), withNaN, 4, 3, colored), 1);
         const Bytes n = readBytes(path("nan.bmp"));
         // Vertex 5 is row 1, column 1: 12 bytes per row.
-        for (int k = 0; k < 3; ++k) EXPECT_EQ(n[54 + 12 + 3 + k], 0) << "colored " << colored;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(n[54 + 12 + 3 + k], 0) << "colored " << colored;
     }
 }
 
@@ -294,7 +304,8 @@ TEST_F(QocuRGHeightFieldIO, BadImagesAreRefusedCleanly)
     for (const Case& c : cases) {
         const std::string file = path("bad.bmp");
         ::remove(file.c_str());
-        if (c.bytes) writeBytes(file, *c.bytes);
+        if (c.bytes)
+            writeBytes(file, *c.bytes);
         CountingMemoryTable memory;
         const int descriptors = openDescriptorCount();
         messages.clear();
