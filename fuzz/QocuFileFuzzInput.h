@@ -29,7 +29,7 @@ inline std::string inputFile(const uint8_t* data, size_t size, const char* exten
     if (!f) {
         return std::string();
     }
-    const bool whole = fwrite(data, 1, size, f) == size;
+    const bool whole = size == 0 || fwrite(data, 1, size, f) == size;
     fclose(f);
     return whole ? path : std::string();
 }
