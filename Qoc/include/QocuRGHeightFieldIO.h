@@ -19,7 +19,7 @@ int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult
 /// it (memory table destroy) after destroying the field. Null with a warning on failure.
 QocRGHeightFieldID QocuRGHeighFieldCreateFromBmp(const char* bmpFileName, QoReal x0, QoReal y0, QoReal xSize,
                                                  QoReal ySize, QoReal rMult, QoReal gMult, QoReal bMult, QoReal z0);
-/// Saves the field's heights with SaveHeightArray over their lowest and highest value.
+/// Saves the field's heights with SaveHeightArray over their lowest and highest value; 0 for a null field.
 int QocuRGHeighFieldSaveToFile(QocRGHeightFieldID g, const char* fileName, int colored);
 /// Writes width × height heights as an image at exactly filename: PPM (grey) when the name
 /// contains ".ppm", else BMP (grey, or 24-bit coded when colored) when it contains ".bmp", else

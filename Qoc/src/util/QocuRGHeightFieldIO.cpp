@@ -156,6 +156,9 @@ QocRGHeightFieldID QocuRGHeighFieldCreateFromBmp(const char* bmpFileName, QoReal
 
 int QocuRGHeighFieldSaveToFile(QocRGHeightFieldID g, const char* fileName, int colored)
 {
+    if (!g) {
+        return 0;
+    }
     QoReal* heights;
     bool* disabled;
     int width, height;
