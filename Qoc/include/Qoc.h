@@ -11,6 +11,7 @@
 #include "QocComposite.h"
 #include "QocCone.h"
 #include "QocContact.h"
+#include "QocConvexMesh.h"
 #include "QocCylinder.h"
 #include "QocCylinderHole.h"
 #include "QocCylinderHoleCylinder.h"
@@ -28,11 +29,15 @@
 #include "QocPathIntersect.h"
 #include "QocPlane.h"
 #include "QocPrimitives.h"
+#include "QocRGHeightField.h"
 #include "QocRequest.h"
 #include "QocSpace.h"
 #include "QocSphere.h"
 #include "QocSphereHole.h"
 #include "QocTriangleList.h"
+#include "QocVec3Array.h"
+#include "QocuConvexMeshObj.h"
+#include "QocuRGHeightFieldIO.h"
 #include "QocuRequestTable.h"
 
 #endif

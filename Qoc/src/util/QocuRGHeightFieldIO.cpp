@@ -1,0 +1,268 @@
+#include "QocuRGHeightFieldIO.h"
+
+#include "QoFile.h"
+#include "QoMemoryAPI.h"
+#include "QoMessage.h"
+
+#include <float.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+// Every reader warning is preceded by an info line naming this file and the line.
+#define QOCU_IMAGE_WARNING(...)                                                                                        \
+    do {                                                                                                               \
+        QoInfo(0, "(%s line %d): \n", QoShortenPath(__FILE__), __LINE__);                                              \
+        QoWarning(1, __VA_ARGS__);                                                                                     \
+    } while (0)
+
+namespace {
+
+const int kBmpHeaderSize = 54;
+
+// 3 × width rounded up to a multiple of 4.
+long bmpRowSize(long width) { return (3 * width + 3) & ~3L; }
+
+// Closes the descriptor (a failure only warns) and frees the buffer.
+void closeImage(int fd, QoU8* buffer)
+{
+    if (QoClose(fd) != 0) {
+        QOCU_IMAGE_WARNING("Failed to close file handle. Continuing anyway...\n");
+    }
+    QoMemoryAPI.destroy(buffer);
+}
+
+// The whole file in a buffer from the memory table; null with the warnings when it cannot be
+// opened or read. *length is the number of bytes actually read.
+QoU8* loadImage(const char* filename, int* fd, int* length)
+{
+    *fd = QoOpenWithSearch(filename, kQoOpenModeRDBINARY);
+    if (*fd < 0) {
+        QOCU_IMAGE_WARNING("Couldn't open file: %s\n", filename);
+        return nullptr;
+    }
+    const int fileLength = QoLseek(*fd, 0, kQoSeekEND);
+    // One spare byte: the memory table answers null for 0 bytes.
+    QoU8* buffer =
+        fileLength >= 0 ? static_cast<QoU8*>(QoMemoryAPI.create(static_cast<size_t>(fileLength) + 1)) : nullptr;
+    if (!buffer) {
+        QOCU_IMAGE_WARNING("QoMemoryAPI.create failed for file buffer.\n");
+        closeImage(*fd, nullptr);
+        return nullptr;
+    }
+    *length = 0;
+    if (QoLseek(*fd, 0, kQoSeekSET) != 0) {
+        QOCU_IMAGE_WARNING("QoSeek failed.\n");
+        return buffer;
+    }
+    const int got = QoRead(*fd, buffer, static_cast<unsigned int>(fileLength));
+    if (got != fileLength) {
+        QoInfo(0, "QoRead failed.(len %d, lenread %d)\n", fileLength, got);
+    }
+    *length = got > 0 ? got : 0;
+    return buffer;
+}
+
+} // namespace
+
+int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult, QoReal gMult, QoReal bMult, QoReal z0,
+                                              QoReal** outHeightMatrix, int* outXsize, int* outYsize)
+{
+    if (!filename || !outHeightMatrix || !outXsize || !outYsize) {
+        QOCU_IMAGE_WARNING("QocuRGHeighFieldCreateHeightMatrixFromBmp: null argument.\n");
+        return 0;
+    }
+    int fd = -1, length = 0;
+    QoU8* file = loadImage(filename, &fd, &length);
+    if (!file) {
+        return 0;
+    }
+    // The header is read byte by byte; only the low byte of each tested field counts.
+    if (length < kBmpHeaderSize) {
+        QOCU_IMAGE_WARNING("%s.bmp is shorter than a BMP header (%d of %d bytes) and will not be loaded.\n", filename,
+                           length, kBmpHeaderSize);
+        closeImage(fd, file);
+        return 0;
+    }
+    const int offset = file[10];
+    if (offset != kBmpHeaderSize) {
+        QOCU_IMAGE_WARNING("Unexpected header length in %s.bmp, continuing...\n", filename);
+    }
+    if (file[28] != 24) {
+        QOCU_IMAGE_WARNING("%s.bmp is not 24bpp and so cannot be loaded.\n", filename);
+        closeImage(fd, file);
+        return 0;
+    }
+    if (file[30] != 0) {
+        QOCU_IMAGE_WARNING("%s.bmp is in a compressed format and will not be loaded.\n", filename);
+        closeImage(fd, file);
+        return 0;
+    }
+    const int width = file[18] + 256 * file[19];
+    const int height = file[22] + 256 * file[23];
+    const long rowSize = bmpRowSize(width);
+    if (width == 0 || height == 0 || offset + rowSize * height > length) {
+        QOCU_IMAGE_WARNING("%s.bmp declares %d x %d pixels at offset %d, more than its %d bytes hold; it will "
+                           "not be loaded.\n",
+                           filename, width, height, offset, length);
+        closeImage(fd, file);
+        return 0;
+    }
+    QoReal* heights =
+        static_cast<QoReal*>(QoMemoryAPI.createZeroed(static_cast<size_t>(width) * height * sizeof(QoReal)));
+    if (!heights) {
+        QOCU_IMAGE_WARNING("QoMemoryAPI.createZeroed failed for the %d x %d heights of %s.\n", width, height, filename);
+        closeImage(fd, file);
+        return 0;
+    }
+    for (int y = 0; y < height; ++y) {
+        const QoU8* row = file + offset + rowSize * y;
+        for (int x = 0; x < width; ++x) {
+            const QoU8* pixel = row + 3 * x;
+            // Each channel is scaled in single precision.
+            const float b = pixel[0] / 255.0f, g = pixel[1] / 255.0f, r = pixel[2] / 255.0f;
+            heights[y * width + x] = r * rMult + g * gMult + b * bMult + z0;
+        }
+    }
+    closeImage(fd, file);
+    *outHeightMatrix = heights;
+    *outXsize = width;
+    *outYsize = height;
+    return 1;
+}
+
+QocRGHeightFieldID QocuRGHeighFieldCreateFromBmp(const char* bmpFileName, QoReal x0, QoReal y0, QoReal xSize,
+                                                 QoReal ySize, QoReal rMult, QoReal gMult, QoReal bMult, QoReal z0)
+{
+    QoReal* heights = nullptr;
+    int width = 0, height = 0;
+    if (!QocuRGHeighFieldCreateHeightMatrixFromBmp(bmpFileName, rMult, gMult, bMult, z0, &heights, &width, &height)) {
+        return nullptr;
+    }
+    // The spacings divide by the cell counts: a field needs two vertices along each side.
+    if (width < 2 || height < 2) {
+        QOCU_IMAGE_WARNING("%s.bmp has %d x %d pixels: a height field needs at least 2 x 2.\n", bmpFileName, width,
+                           height);
+        QoMemoryAPI.destroy(heights);
+        return nullptr;
+    }
+    QocRGHeightFieldID field =
+        QocRGHeightFieldCreate(heights, nullptr, width, height, xSize / (width - 1), ySize / (height - 1), x0, y0);
+    if (!field) {
+        QoMemoryAPI.destroy(heights);
+    }
+    return field;
+}
+
+int QocuRGHeighFieldSaveToFile(QocRGHeightFieldID g, const char* fileName, int colored)
+{
+    if (!g) {
+        return 0;
+    }
+    QoReal* heights;
+    bool* disabled;
+    int width, height;
+    QoReal dx, dy, x0, y0;
+    QocRGHeightFieldGetParameters(g, &heights, &disabled, &width, &height, &dx, &dy, &x0, &y0);
+    QoReal lowest = DBL_MAX, highest = -DBL_MAX;
+    const long count = width > 0 && height > 0 ? static_cast<long>(width) * height : 0;
+    for (long i = 0; i < count; ++i) {
+        if (heights[i] < lowest)
+            lowest = heights[i];
+        if (heights[i] > highest)
+            highest = heights[i];
+    }
+    return SaveHeightArray(fileName, heights, lowest, highest, width, height, colored);
+}
+
+namespace {
+
+// The code of a height on 0 .. top: (h − min) × top / range truncated, clamped; the quotient is
+// tested before it becomes an integer, so a flat field (0/0) or a NaN height gives 0.
+long heightCode(QoReal h, QoReal minHeight, QoReal range, double top, long above)
+{
+    const double q = (h - minHeight) * top / range;
+    if (!(q >= 0.0)) {
+        return 0;
+    }
+    return q >= top + 1.0 ? above : static_cast<long>(q);
+}
+
+QoBool writeAll(QoStream out, const void* data, size_t bytes)
+{
+    return QoStreamWrite(const_cast<void*>(data), 1, bytes, out) == bytes;
+}
+
+void putLittleEndian(QoU8* at, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        at[i] = static_cast<QoU8>(value >> (8 * i));
+    }
+}
+
+} // namespace
+
+int SaveHeightArray(const char* filename, const QoReal* heights, QoReal minHeight, QoReal maxHeight, int width,
+                    int height, int colored)
+{
+    if (!filename || !heights || width <= 0 || height <= 0) {
+        return 0;
+    }
+    const long rowSize = bmpRowSize(width);
+    if (kBmpHeaderSize + static_cast<double>(rowSize) * height > 0xFFFFFFFFu) {
+        return 0;
+    }
+    // The image goes exactly where the caller said: never behind a search prefix.
+    QoStream out = QoStreamOpen(filename, kQoOpenModeWRONLYBINARY);
+    if (!out) {
+        return 0;
+    }
+    const bool ppm = strstr(filename, ".ppm") != nullptr;
+    if (!ppm && !strstr(filename, ".bmp")) {
+        QoStreamClose(out);
+        return 0;
+    }
+    const QoReal range = maxHeight - minHeight;
+    const size_t rowBytes = ppm ? 3 * static_cast<size_t>(width) : static_cast<size_t>(rowSize);
+    QoU8* row = static_cast<QoU8*>(QoMemoryAPI.createZeroed(rowBytes));
+    if (!row) {
+        QoStreamClose(out);
+        return 0;
+    }
+    QoBool written = 1;
+    if (ppm) {
+        char text[64];
+        const int n = snprintf(text, sizeof text, "P6\n%d\n%d\n255\n", width, height);
+        written = writeAll(out, text, static_cast<size_t>(n));
+    } else {
+        QoU8 header[kBmpHeaderSize] = {'B', 'M'};
+        putLittleEndian(header + 2, static_cast<uint32_t>(kBmpHeaderSize + rowSize * height), 4);
+        putLittleEndian(header + 10, kBmpHeaderSize, 4);
+        putLittleEndian(header + 14, 40, 4);
+        putLittleEndian(header + 18, static_cast<uint32_t>(width), 4);
+        putLittleEndian(header + 22, static_cast<uint32_t>(height), 4);
+        putLittleEndian(header + 26, 1, 2);
+        putLittleEndian(header + 28, 24, 2);
+        written = writeAll(out, header, sizeof header);
+    }
+    // BMP rows run bottom-up from the matrix's first row; PPM rows top-down, from its last.
+    for (int r = 0; r < height && written; ++r) {
+        const QoReal* source = heights + static_cast<long>(ppm ? height - 1 - r : r) * width;
+        for (int x = 0; x < width; ++x) {
+            QoU8* pixel = row + 3 * x;
+            if (ppm || !colored) {
+                const QoU8 grey = static_cast<QoU8>(heightCode(source[x], minHeight, range, 255.0, 255));
+                pixel[0] = pixel[1] = pixel[2] = grey;
+            } else {
+                const long v = heightCode(source[x], minHeight, range, 16777215.0, 0xFFFFFF);
+                pixel[0] = static_cast<QoU8>(v & 0xFF);
+                pixel[1] = static_cast<QoU8>((v >> 8) & 0xFF);
+                pixel[2] = static_cast<QoU8>((v >> 16) & 0xFF);
+            }
+        }
+        written = writeAll(out, row, rowBytes);
+    }
+    QoStreamClose(out);
+    QoMemoryAPI.destroy(row);
+    return written;
+}
