@@ -1,0 +1,49 @@
+#include "QocPrimitives.h"
+
+int QocPrimitivesGetTypeCount() { return 6; }
+
+QoBool QocSphereBoxPlaneRegisterTypes()
+{
+    QocSphereRegisterType();
+    QocBoxRegisterType();
+    QocPlaneRegisterType();
+    return 1;
+}
+
+QoBool QocPrimitivesRegisterTypes()
+{
+    QocSphereBoxPlaneRegisterTypes();
+    QocCylinderRegisterType();
+    QocConeRegisterType();
+    QocCapsuleRegisterType();
+    QocSphereHoleRegisterType();
+    QocBoxHoleRegisterType();
+    QocCylinderHoleRegisterType();
+    QocTriangleListRegisterType();
+    return 1;
+}
+
+// Each pair registrar goes in the place of its pair in these lists as the pair is built.
+
+QoBool QocSphereBoxPlaneRegisterInteractions()
+{
+    QocBoxLineSegmentRegisterInteraction();
+    QocSphereLineSegmentRegisterInteraction();
+    QocPlaneLineSegmentRegisterInteraction();
+    return 1;
+}
+
+QoBool QocPrimitivesRegisterInteractions()
+{
+    QocSphereBoxPlaneRegisterInteractions();
+    QocCylinderLineSegmentRegisterInteraction();
+    return 1;
+}
+
+QoBool QocHolesPrimitivesRegisterInteractions() { return 1; }
+
+QoBool QocCapsulePrimitiveRegisterInteraction()
+{
+    QocCapsuleRegisterType();
+    return 1;
+}
