@@ -6,6 +6,7 @@
 #include "Qo.h"
 #include "QocComposite.h"
 #include "QocContact.h"
+#include "QocConvexMesh.h"
 #include "QocError.h"
 #include "QocFramework.h"
 #include "QocGeometry.h"
