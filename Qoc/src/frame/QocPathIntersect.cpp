@@ -51,6 +51,13 @@ inline void recomputeBounds(QocModel* m)
         QocGeometryGetAABB(m->mGeometry, m->mGlobalTM, lo, hi, m->mBounds);
 }
 
+// Only a model that a space holds frozen keeps its bounds through a sweep; a model in no space
+// is boxed at each pose like a dynamic one.
+inline bool heldFrozen(QocModel* m)
+{
+    return m->mSpace && QocSpaceModelIsFrozen(m);
+}
+
 inline void stampModels(QocIntersectResult* result, QocModel* m1, QocModel* m2)
 {
     const uint64_t n = result->contactCount > 0 ? (uint64_t)result->contactCount : 0;
@@ -95,7 +102,7 @@ struct SweptModel {
         QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(pose, kPoseTolerance, t, v.ptr(), a.ptr(), w.ptr(),
                                                                start, quaternion, m->mCOMOffset);
         m->mGlobalTM = pose;
-        if (!QocSpaceModelIsFrozen(m)) recomputeBounds(m);
+        if (!heldFrozen(m)) recomputeBounds(m);
     }
     void end() { model->mGlobalTM = start; }
 };
@@ -281,7 +288,7 @@ QoBool QocGenericPathIntersectFn(QocModelPair* p, QocIntersectResult* result, Qo
         const QoReal* saved[2] = {saved1, saved2};
         for (int k = 0; k < 2; ++k) {
             QocModel* m = models[k];
-            if (QocSpaceModelIsFrozen(m)) continue;
+            if (heldFrozen(m)) continue;
             if (QocModelIsComposite(m))
                 recomputeBounds(m);
             else
