@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "Bk/BkThreadPool.h"
 
 #include "Bk/BkFrame.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-std::atomic<bool> sCounting(false);
-std::atomic<long> sAllocations(0);
+using alloctest::sAllocations;
+using alloctest::sCounting;
 
 void count() {
     if (sCounting.load(std::memory_order_relaxed)) sAllocations.fetch_add(1, std::memory_order_relaxed);
