@@ -3,7 +3,7 @@
 #include <math.h>
 #include <vector>
 
-#include "AllocationCount.h"
+#include "AllocCount.h"
 #include "QoPool.h"
 #include "QocContact.h"
 #include "QocModelPair.h"
@@ -50,10 +50,10 @@ TEST(QocContactSimplifyAlloc, ReductionAllocatesNothing) {
             }
     };
     run(); // the pool's first buffer
-    alloctest::sAllocations = 0;
-    alloctest::sCounting = true;
+    sAllocations = 0;
+    sCounting = true;
     run();
-    alloctest::sCounting = false;
-    EXPECT_EQ(alloctest::sAllocations.load(), 0);
+    sCounting = false;
+    EXPECT_EQ(sAllocations.load(), 0);
     QoPoolTerm(&pool);
 }

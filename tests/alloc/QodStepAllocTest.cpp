@@ -9,7 +9,6 @@
 #include <stdlib.h>
 #include <vector>
 
-#include "AllocationCount.h"
 #include "Bk/BkThreadPool.h"
 
 #include "Bk/BkFrame.h"
@@ -19,8 +18,8 @@
 
 namespace {
 
-using alloctest::sAllocations;
-using alloctest::sCounting;
+std::atomic<bool> sCounting(false);
+std::atomic<long> sAllocations(0);
 
 void count() {
     if (sCounting.load(std::memory_order_relaxed)) sAllocations.fetch_add(1, std::memory_order_relaxed);
