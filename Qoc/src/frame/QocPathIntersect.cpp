@@ -8,6 +8,7 @@
 #include <float.h>
 #include <math.h>
 #include <new>
+#include <string.h>
 
 #include "Bk/BkThread.h"
 #include "QoMath.h"
@@ -99,8 +100,16 @@ struct SweptModel {
         const lsVec3 v = vectorOr0(m->linearVelocity);
         const lsVec3 a = vectorOr0(m->linearAcceleration);
         const lsVec3 w = vectorOr0(m->angularVelocity);
-        QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(pose, kPoseTolerance, t, v.ptr(), a.ptr(), w.ptr(),
-                                                               start, quaternion, m->mCOMOffset);
+        if (w[0] == 0.0 && w[1] == 0.0 && w[2] == 0.0) {
+            // A model that does not turn keeps its rotation exactly, and its centre of mass
+            // moves as its origin does.
+            memcpy(pose, start, sizeof(QoMatrix4));
+            const lsVec3 d = (v + a * (0.5 * t)) * t;
+            for (int i = 0; i < 3; ++i) pose[3][i] += d[i];
+        } else {
+            QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(pose, kPoseTolerance, t, v.ptr(), a.ptr(), w.ptr(),
+                                                                   start, quaternion, m->mCOMOffset);
+        }
         m->mGlobalTM = pose;
         if (!heldFrozen(m)) recomputeBounds(m);
     }
