@@ -224,26 +224,27 @@ FastMovingThreadLocker::FastMovingThreadLocker(QocIntersectThreadedData* data, Q
 {
     QocModel* a = p->model1;
     QocModel* b = p->model2;
-    Bk::BkMutexLock(data->fastMovingMutexGen);
+    Bk::BkMutex* gen = data->fastMovingMutexGen;
+    if (gen) Bk::BkMutexLock(gen);
     if (!a->mMutex) a->mMutex = Bk::BkMutexCreate();
     if (!b->mMutex) b->mMutex = Bk::BkMutexCreate();
-    Bk::BkMutexUnlock(data->fastMovingMutexGen);
+    if (gen) Bk::BkMutexUnlock(gen);
     // Always the lower address first, so that two workers never wait on each other.
     if (b < a) {
         QocModel* t = a;
         a = b;
         b = t;
     }
-    Bk::BkMutexLock(a->mMutex);
-    if (b != a) Bk::BkMutexLock(b->mMutex);
+    if (a->mMutex) Bk::BkMutexLock(a->mMutex);
+    if (b != a && b->mMutex) Bk::BkMutexLock(b->mMutex);
 }
 
 FastMovingThreadLocker::~FastMovingThreadLocker()
 {
     QocModel* a = pair->model1;
     QocModel* b = pair->model2;
-    if (b != a) Bk::BkMutexUnlock(b->mMutex);
-    Bk::BkMutexUnlock(a->mMutex);
+    if (b != a && b->mMutex) Bk::BkMutexUnlock(b->mMutex);
+    if (a->mMutex) Bk::BkMutexUnlock(a->mMutex);
 }
 
 QoBool QocGenericPathIntersectFn(QocModelPair* p, QocIntersectResult* result, QoReal time, QoReal startTime)
@@ -354,7 +355,7 @@ QoBool QocPathIntersect(QocModelPair* p, QocIntersectResult* result, QoReal time
     Bk::BkMutex* convex = nullptr;
     if (result->threadedData && (isConvex(m1) || isConvex(m2))) {
         convex = result->threadedData->convexMutex;
-        Bk::BkMutexLock(convex);
+        if (convex) Bk::BkMutexLock(convex);
     }
     if (((m1 && m1->mFastMoving) || (m2 && m2->mFastMoving)) && time > 0.0) {
         if (p->m_pathIntersectFn)
