@@ -92,7 +92,9 @@ struct SweptModel {
     {
         model = m;
         start = m->mGlobalTM;
-        QoQuaternionFromTM(quaternion, start);
+        // Only a turning model needs its rotation as a quaternion.
+        const lsVec3 w = vectorOr0(m->angularVelocity);
+        if (w[0] != 0.0 || w[1] != 0.0 || w[2] != 0.0) QoQuaternionFromTM(quaternion, start);
     }
     void moveTo(QoReal t)
     {
@@ -100,7 +102,10 @@ struct SweptModel {
         const lsVec3 v = vectorOr0(m->linearVelocity);
         const lsVec3 a = vectorOr0(m->linearAcceleration);
         const lsVec3 w = vectorOr0(m->angularVelocity);
-        if (w[0] == 0.0 && w[1] == 0.0 && w[2] == 0.0) {
+        const bool turns = w[0] != 0.0 || w[1] != 0.0 || w[2] != 0.0;
+        // A model at rest stays where it stands, with the bounds it has there.
+        if (!turns && v == lsVec3(0.0, 0.0, 0.0) && a == lsVec3(0.0, 0.0, 0.0)) return;
+        if (!turns) {
             // A model that does not turn keeps its rotation exactly, and its centre of mass
             // moves as its origin does.
             memcpy(pose, start, sizeof(QoMatrix4));
