@@ -4,10 +4,13 @@
 #include "QocExport.h"
 QOC_API_BEGIN
 
-/// The convex mesh geometry (type 9): one convex polyhedron from the hull builder and a margin
-/// radius, the fatness, that inflates it uniformly. This header holds the creation from a point
-/// set and the polygon accessors that the hull reader and writer use.
+/// The convex mesh geometry (type 9, "Convex"): one convex polyhedron from the hull builder and a
+/// margin radius, the fatness, that inflates it uniformly. This header holds the creation from a
+/// point set, the polygon accessors that the hull reader and writer use, and the type id. Pairs
+/// that involve it run under one shared lock in threaded collision, since the convex code keeps
+/// shared scratch.
 
+#include "QoTypes.h"
 #include "QocGeometry.h"
 
 struct CnvPolyhedron;
@@ -41,6 +44,12 @@ int QocConvexMeshGetPolygonCount(QocConvexMeshID mesh);
 int QocConvexMeshGetPolygonVertexCount(QocConvexMeshID mesh, int polyID);
 /// The stored position of a polygon corner; every corner of every polygon has its own.
 QoReal* QocConvexMeshGetPolygonVertexPtr(QocConvexMeshID mesh, int polyID, int vertexID);
+
+/// The convex mesh's type id, -1 until the type is registered.
+extern QoI16 gCxConvexTypeId;
+
+/// gCxConvexTypeId as an int: 9 once registered, -1 before.
+int QocConvexMeshGetTypeId();
 
 QOC_API_END
 

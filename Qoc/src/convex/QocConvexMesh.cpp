@@ -61,3 +61,10 @@ QoReal* QocConvexMeshGetPolygonVertexPtr(QocConvexMeshID mesh, int polyID, int v
 {
     return asConvex(mesh)->mPoly->facets.head[polyID].vertices.head[vertexID].position;
 }
+
+QoI16 gCxConvexTypeId = -1;
+
+int QocConvexMeshGetTypeId()
+{
+    return gCxConvexTypeId;
+}
