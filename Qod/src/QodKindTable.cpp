@@ -13,16 +13,16 @@
 
 namespace {
 
-const QodLimitDesc kAngular00 = {kQodLimitTypeAngular, 0, 0};
-const QodLimitDesc kAngular01 = {kQodLimitTypeAngular, 0, 1};
-const QodLimitDesc kAngular10 = {kQodLimitTypeAngular, 1, 0};
-const QodLimitDesc kAngular11 = {kQodLimitTypeAngular, 1, 1};
-const QodLimitDesc kAngular20 = {kQodLimitTypeAngular, 2, 0};
-const QodLimitDesc kLinear00 = {kQodLimitTypeLinear, 0, 0};
-const QodLimitDesc kLinear10 = {kQodLimitTypeLinear, 1, 0};
-const QodLimitDesc kLinear20 = {kQodLimitTypeLinear, 2, 0};
-const QodLimitDesc kDistance = {kQodLimitTypeDistance, -1, 0};
-const QodLimitDesc kDistance00 = {kQodLimitTypeDistance, 0, 0};
+constexpr QodLimitDesc kAngular00 = {kQodLimitTypeAngular, 0, 0};
+constexpr QodLimitDesc kAngular01 = {kQodLimitTypeAngular, 0, 1};
+constexpr QodLimitDesc kAngular10 = {kQodLimitTypeAngular, 1, 0};
+constexpr QodLimitDesc kAngular11 = {kQodLimitTypeAngular, 1, 1};
+constexpr QodLimitDesc kAngular20 = {kQodLimitTypeAngular, 2, 0};
+constexpr QodLimitDesc kLinear00 = {kQodLimitTypeLinear, 0, 0};
+constexpr QodLimitDesc kLinear10 = {kQodLimitTypeLinear, 1, 0};
+constexpr QodLimitDesc kLinear20 = {kQodLimitTypeLinear, 2, 0};
+constexpr QodLimitDesc kDistance = {kQodLimitTypeDistance, -1, 0};
+constexpr QodLimitDesc kDistance00 = {kQodLimitTypeDistance, 0, 0};
 
 constexpr QodLimitDesc kHingeLimits[] = {kAngular01};
 constexpr QodLimitDesc kPrismaticLimits[] = {kLinear00};
