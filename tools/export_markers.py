@@ -29,7 +29,16 @@ LAYERS = [
 ]
 
 
+# Internal headers that a public header includes, and so are installed with it.
+INSTALLED_INTERNAL = [
+    ("Qoc/src/math/lsReal.h", '"QocExport.h"', "QOC"),
+    ("Qoc/src/math/lsVec3.h", '"QocExport.h"', "QOC"),
+]
+
+
 def public_headers():
+    for entry in INSTALLED_INTERNAL:
+        yield entry
     for folder, include, prefix in LAYERS:
         for root, _, files in os.walk(folder):
             for f in sorted(files):

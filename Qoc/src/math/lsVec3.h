@@ -1,6 +1,9 @@
 #ifndef LS_VEC3_H
 #define LS_VEC3_H
 
+#include "QocExport.h"
+QOC_API_BEGIN
+
 /// The working vector of the collision mathematics and the pair tests: three lsReal with
 /// the usual operations, all inline. A default-constructed vector is not initialised, so
 /// that the kernels' stack arrays cost nothing until written.
@@ -71,5 +74,7 @@ struct lsVec3 {
 };
 
 inline lsVec3 operator*(lsReal s, const lsVec3& a) { return a * s; }
+
+QOC_API_END
 
 #endif
