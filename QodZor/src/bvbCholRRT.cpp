@@ -191,7 +191,7 @@ void bvbCholRRT::solveUnit(QoReal* col, int j)
 {
     memset(col, 0, (size_t)n_padded * sizeof(QoReal));
     col[j] = 1;
-    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, col, 0);
+    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, col, j / bk);
 }
 
 void bvbCholRRT::factor_dense(QoReal* m, int k)

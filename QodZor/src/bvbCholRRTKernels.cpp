@@ -135,10 +135,11 @@ void kernel_bvb_inl_rrt_factorize(QoReal* G, int ldg, int n_bk, QoReal* inv_d, i
 }
 
 void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
-                              QoReal* x, int)
+                              QoReal* x, int first)
 {
-    // L y = x, tile row by tile row; y overwrites x.
-    for (int I = 0; I < n_bk; ++I) {
+    // L y = x, tile row by tile row; y overwrites x. Leading zeros of x stay zeros of
+    // y, so the substitution starts at the first tile that can hold anything else.
+    for (int I = first > 0 ? first : 0; I < n_bk; ++I) {
         QoReal s[4] = {0, 0, 0, 0};
         for (int K = min_col[I]; K < I; ++K) {
             addTileTimesVector(s, tile(G, ldg, I, K), x + 4 * K);
