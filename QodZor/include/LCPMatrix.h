@@ -51,7 +51,8 @@ public:
     virtual void factorize() = 0;
     /// y = A x, computed from the factor.
     virtual void multiply(const QoReal* x, QoReal* y) = 0;
-    /// Overwrites x with A^-1 x (one right-hand side).
+    /// Overwrites x with A^-1 x; with nrhs above 1, each of the nrhs vectors at x, ild
+    /// values apart (the layout of the inverse cache).
     virtual void solve(QoReal* x, int nrhs) = 0;
     /// Fills col with column j of A^-1; col holds the padded row count.
     virtual void solveUnit(QoReal* col, int j) = 0;

@@ -74,5 +74,8 @@ void kernel_bvb_inl_rrt_multiply(QoReal* G, int ldg, int n_bk, int n_padded, int
 /// the forward substitution starts there (0 for a general right-hand side).
 void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
                               QoReal* x, int first);
+/// kernel_bvb_inl_rrt_solve on count vectors stride values apart, several at a time.
+void kernel_bvb_inl_rrt_solve_many(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
+                                   QoReal* x, int count, size_t stride, int first);
 
 #endif

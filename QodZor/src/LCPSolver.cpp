@@ -124,6 +124,62 @@ void refactorizedIterate(LCPMatrix* A, const QoReal* z0, const QoReal* lo, const
     }
 }
 
+// The cache of columns of A^-1. Columns a solve has not met yet are solved several
+// at a time in a scratch block and copied into their places: one pass over the
+// factor serves them all.
+class InverseColumns {
+public:
+    InverseColumns(LCPMatrix* A, QoMemoryPool* pool) : mA(A)
+    {
+        mBlock = takeAligned<QoReal>(pool, (size_t)kWidth * A->ild, "column block");
+    }
+
+    // Makes sure the columns of the rows listed are cached, counting each use.
+    void solveMissing(const int* rows, int count)
+    {
+        int pending = 0;
+        for (int a = 0; a < count; ++a) {
+            const int j = rows[a];
+            if (mA->column_solved[j]++ == 0) {
+                mRows[pending++] = j;
+                if (pending == kWidth) {
+                    solve(pending);
+                    pending = 0;
+                }
+            }
+        }
+        solve(pending);
+    }
+
+private:
+    static const int kWidth = 8;
+
+    void solve(int count)
+    {
+        if (count == 0) {
+            return;
+        }
+        const size_t ild = (size_t)mA->ild;
+        const size_t np = (size_t)padded4(mA->n);
+        if (count == 1) {
+            mA->solveUnit(mA->inverse + ild * mRows[0], mRows[0]);
+            return;
+        }
+        for (int v = 0; v < count; ++v) {
+            memset(mBlock + v * ild, 0, np * sizeof(QoReal));
+            mBlock[v * ild + mRows[v]] = 1;
+        }
+        mA->solve(mBlock, count);
+        for (int v = 0; v < count; ++v) {
+            memcpy(mA->inverse + ild * mRows[v], mBlock + v * ild, np * sizeof(QoReal));
+        }
+    }
+
+    LCPMatrix* mA;
+    QoReal* mBlock; // kWidth vectors, ild apart
+    int mRows[kWidth];
+};
+
 // The LDL^T factor of the principal submatrix of A^-1 on the tight rows, kept from
 // iteration to iteration: a row that joins the tight set is appended, a row that
 // leaves is deleted, each in O(t^2) where a new factorisation costs O(t^3). The
@@ -341,6 +397,7 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         QoReal* mjj = takeAligned<QoReal>(pool, (size_t)np * np, "mjj");
         int* tight = takeAligned<int>(pool, (size_t)np, "tight");
         TightFactor factor(A, mjj, np, pool);
+        InverseColumns columns(A, pool);
         const bool detectCycles = params->cycle_detection != 0;
         if (detectCycles) {
             table.insert(indexSetHash(index, n));
@@ -360,12 +417,7 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
                 }
             }
             // The columns of A^-1 on the tight rows are solved once per matrix build and cached.
-            for (int a = 0; a < t; ++a) {
-                const int j = tight[a];
-                if (A->column_solved[j]++ == 0) {
-                    A->solveUnit(A->inverse + (size_t)A->ild * j, j);
-                }
-            }
+            columns.solveMissing(tight, t);
             if (factorMode == lcp_factor_refactorize) {
                 refactorizedIterate(A, z0, lo, hi, index, tight, t, mjj, qjj, xs);
             } else {

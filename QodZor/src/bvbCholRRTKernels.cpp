@@ -134,29 +134,68 @@ void kernel_bvb_inl_rrt_factorize(QoReal* G, int ldg, int n_bk, QoReal* inv_d, i
     }
 }
 
-void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
-                              QoReal* x, int first)
+namespace {
+
+// L L^T x = b for R right-hand sides stride values apart, side by side: each tile is
+// read once for all of them, and their substitutions, each a chain of dependent
+// steps, interleave.
+template <int R>
+void solveSideBySide(QoReal* G, int ldg, int n_bk, const QoReal* inv_d, const int* min_col, const int* max_col,
+                     QoReal* x, size_t stride, int first)
 {
     // L y = x, tile row by tile row; y overwrites x. Leading zeros of x stay zeros of
     // y, so the substitution starts at the first tile that can hold anything else.
     for (int I = first > 0 ? first : 0; I < n_bk; ++I) {
-        QoReal s[4] = {0, 0, 0, 0};
+        QoReal s[R][4] = {};
         for (int K = min_col[I]; K < I; ++K) {
-            addTileTimesVector(s, tile(G, ldg, I, K), x + 4 * K);
+            const QoReal* t = tile(G, ldg, I, K);
+            for (int v = 0; v < R; ++v) {
+                addTileTimesVector(s[v], t, x + v * stride + 4 * K);
+            }
         }
-        QoReal* xi = x + 4 * I;
-        const QoReal v[4] = {xi[0] - s[0], xi[1] - s[1], xi[2] - s[2], xi[3] - s[3]};
-        forwardTile(tile(G, ldg, I, I), inv_d + 4 * I, v, xi);
+        for (int v = 0; v < R; ++v) {
+            QoReal* xi = x + v * stride + 4 * I;
+            const QoReal in[4] = {xi[0] - s[v][0], xi[1] - s[v][1], xi[2] - s[v][2], xi[3] - s[v][3]};
+            forwardTile(tile(G, ldg, I, I), inv_d + 4 * I, in, xi);
+        }
     }
     // L^T x = y through the transposed tiles above the diagonal.
     for (int I = n_bk - 1; I >= 0; --I) {
-        QoReal s[4] = {0, 0, 0, 0};
+        QoReal s[R][4] = {};
         for (int K = I + 1; K <= max_col[I]; ++K) {
-            addTileTimesVector(s, tile(G, ldg, I, K), x + 4 * K);
+            const QoReal* t = tile(G, ldg, I, K);
+            for (int v = 0; v < R; ++v) {
+                addTileTimesVector(s[v], t, x + v * stride + 4 * K);
+            }
         }
-        QoReal* xi = x + 4 * I;
-        const QoReal v[4] = {xi[0] - s[0], xi[1] - s[1], xi[2] - s[2], xi[3] - s[3]};
-        backwardTile(tile(G, ldg, I, I), inv_d + 4 * I, v, xi);
+        for (int v = 0; v < R; ++v) {
+            QoReal* xi = x + v * stride + 4 * I;
+            const QoReal in[4] = {xi[0] - s[v][0], xi[1] - s[v][1], xi[2] - s[v][2], xi[3] - s[v][3]};
+            backwardTile(tile(G, ldg, I, I), inv_d + 4 * I, in, xi);
+        }
+    }
+}
+
+} // namespace
+
+void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
+                              QoReal* x, int first)
+{
+    solveSideBySide<1>(G, ldg, n_bk, inv_d, min_col, max_col, x, 0, first);
+}
+
+void kernel_bvb_inl_rrt_solve_many(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
+                                   QoReal* x, int count, size_t stride, int first)
+{
+    const int kWidth = 4;
+    for (; count >= kWidth; count -= kWidth, x += kWidth * stride) {
+        solveSideBySide<kWidth>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first);
+    }
+    switch (count) {
+    case 3: solveSideBySide<3>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
+    case 2: solveSideBySide<2>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
+    case 1: solveSideBySide<1>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
+    default: break;
     }
 }
 
