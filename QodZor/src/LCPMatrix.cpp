@@ -22,6 +22,41 @@ size_t LCPMatrixInverseBytes(int ild)
     return (bytes + 63) / 64 * 64 + 64;
 }
 
+namespace {
+
+// Sums of products in four running sums: the products are independent, so the
+// additions overlap instead of waiting on each other. d, when given, scales term a by
+// d[a * dstride] (the diagonal of a stored factor).
+inline QoReal dotProduct(const QoReal* x, const QoReal* y, int n, const QoReal* d = nullptr, int dstride = 0)
+{
+    QoReal s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int a = 0;
+    if (d == nullptr) {
+        for (; a + 4 <= n; a += 4) {
+            s0 += x[a] * y[a];
+            s1 += x[a + 1] * y[a + 1];
+            s2 += x[a + 2] * y[a + 2];
+            s3 += x[a + 3] * y[a + 3];
+        }
+        for (; a < n; ++a) {
+            s0 += x[a] * y[a];
+        }
+    } else {
+        for (; a + 4 <= n; a += 4) {
+            s0 += x[a] * y[a] * d[(size_t)a * dstride];
+            s1 += x[a + 1] * y[a + 1] * d[(size_t)(a + 1) * dstride];
+            s2 += x[a + 2] * y[a + 2] * d[(size_t)(a + 2) * dstride];
+            s3 += x[a + 3] * y[a + 3] * d[(size_t)(a + 3) * dstride];
+        }
+        for (; a < n; ++a) {
+            s0 += x[a] * y[a] * d[(size_t)a * dstride];
+        }
+    }
+    return (s0 + s1) + (s2 + s3);
+}
+
+} // namespace
+
 // Column-wise LDL^T: column j of L needs the finished columns left of it, and
 // D[j+1] is completed as soon as column j is, so the next column can divide by it.
 void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride)
@@ -33,18 +68,10 @@ void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride)
         const QoReal* rowj = m + (size_t)j * stride;
         for (int i = j + 1; i < k; ++i) {
             QoReal* rowi = m + (size_t)i * stride;
-            QoReal s = rowi[j];
-            for (int a = 0; a < j; ++a) {
-                s -= rowj[a] * rowi[a] * m[(size_t)a * stride + a];
-            }
-            rowi[j] = s / rowj[j];
+            rowi[j] = (rowi[j] - dotProduct(rowj, rowi, j, m, stride + 1)) / rowj[j];
         }
         QoReal* next = m + (size_t)(j + 1) * stride;
-        QoReal d = next[j + 1];
-        for (int a = 0; a <= j; ++a) {
-            d -= next[a] * next[a] * m[(size_t)a * stride + a];
-        }
-        next[j + 1] = d;
+        next[j + 1] -= dotProduct(next, next, j + 1, m, stride + 1);
     }
 }
 
@@ -56,22 +83,20 @@ void LCPMatrixFactorDense(QoReal* m, int k)
 void LCPMatrixSolveDenseStrided(const QoReal* m, QoReal* q, int k, int stride, QoReal* y)
 {
     for (int i = 0; i < k; ++i) {
-        const QoReal* rowi = m + (size_t)i * stride;
-        QoReal s = q[i];
-        for (int a = 0; a < i; ++a) {
-            s -= rowi[a] * y[a];
-        }
-        y[i] = s;
+        y[i] = q[i] - dotProduct(m + (size_t)i * stride, y, i);
     }
     for (int i = 0; i < k; ++i) {
         y[i] /= m[(size_t)i * stride + i];
     }
+    // L^T q = y by rows of L: once q[i] is final, row i's entries take it out of the
+    // rows above, in order along the row.
     for (int i = k - 1; i >= 0; --i) {
-        QoReal s = y[i];
-        for (int a = i + 1; a < k; ++a) {
-            s -= m[(size_t)a * stride + i] * q[a];
+        const QoReal qi = y[i];
+        q[i] = qi;
+        const QoReal* rowi = m + (size_t)i * stride;
+        for (int a = 0; a < i; ++a) {
+            y[a] -= rowi[a] * qi;
         }
-        q[i] = s;
     }
 }
 
@@ -87,12 +112,7 @@ bool LCPMatrixDenseAppend(QoReal* m, int k, int stride, const QoReal* c, QoReal 
     QoReal* row = m + (size_t)k * stride;
     QoReal d = diag;
     for (int a = 0; a < k; ++a) {
-        const QoReal* rowa = m + (size_t)a * stride;
-        QoReal u = c[a];
-        for (int b = 0; b < a; ++b) {
-            u -= rowa[b] * row[b];
-        }
-        row[a] = u;
+        row[a] = c[a] - dotProduct(m + (size_t)a * stride, row, a);
     }
     for (int a = 0; a < k; ++a) {
         const QoReal l = row[a] / m[(size_t)a * stride + a];
