@@ -54,7 +54,8 @@ public:
     virtual void factorize() = 0;
     /// y = A x, computed from the factor.
     virtual void multiply(const QoReal* x, QoReal* y) = 0;
-    /// Overwrites x with A^-1 x (one right-hand side).
+    /// Overwrites x with A^-1 x; with nrhs above 1, each of the nrhs vectors at x, ild
+    /// values apart (the layout of the inverse cache).
     virtual void solve(QoReal* x, int nrhs) = 0;
     /// Fills col with column j of A^-1; col holds the padded row count.
     virtual void solveUnit(QoReal* col, int j) = 0;
@@ -82,6 +83,25 @@ void LCPMatrixFactorDense(QoReal* m, int k);
 /// Solves (L D L^T) y = q for a matrix from LCPMatrixFactorDense; q receives y.
 /// y_scratch holds k values.
 void LCPMatrixSolveDense(const QoReal* m, QoReal* q, int k, QoReal* y_scratch);
+
+/// LCPMatrixFactorDense and LCPMatrixSolveDense on a k x k matrix stored with row
+/// stride stride >= k.
+void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride);
+void LCPMatrixSolveDenseStrided(const QoReal* m, QoReal* q, int k, int stride, QoReal* y_scratch);
+
+/// Smallest share of a new diagonal entry that LCPMatrixDenseAppend accepts as pivot.
+const QoReal kLCPMatrixSafePivot = 1e-8;
+
+/// Extends the LDL^T factor (stride stride) of a k x k matrix to k + 1 rows: c holds
+/// the new column's first k entries, diag its diagonal entry. Returns false when the
+/// new pivot keeps less than kLCPMatrixSafePivot of diag; row k is then undefined and
+/// the factor of the first k rows is unchanged.
+bool LCPMatrixDenseAppend(QoReal* m, int k, int stride, const QoReal* c, QoReal diag);
+
+/// Deletes row and column p from the LDL^T factor (stride stride) of a k x k matrix,
+/// leaving the factor of the k - 1 remaining rows in their order. scratch holds 2 k
+/// values. Returns false when a pivot is not positive: the factor is then undefined.
+bool LCPMatrixDenseRemove(QoReal* m, int k, int stride, int p, QoReal* scratch);
 
 QODS_API_END
 

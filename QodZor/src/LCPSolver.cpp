@@ -1,4 +1,5 @@
 #include "LCPSolver.h"
+#include "LCPSolverInternal.h"
 
 #include "LCPBoxData.h"
 #include "LCPMatrix.h"
@@ -71,6 +72,253 @@ int nextState(int state, QoReal x, QoReal w, QoReal lo, QoReal hi, QoReal tol)
     return v;
 }
 
+// An unconverged iterate still goes on as the partition's forces: its tight rows sit
+// on their targets, and its free rows are moved into their boxes, so that no force
+// leaves its bounds (a nearly singular matrix can put them orders of magnitude out).
+// tight lists the iterate's t tight rows in row order.
+void projectFreeRows(QoReal* x, const QoReal* lo, const QoReal* hi, const int* tight, int t, int n)
+{
+    int a = 0;
+    for (int i = 0; i < n; ++i) {
+        if (a < t && tight[a] == i) {
+            ++a;
+        } else if (x[i] < lo[i]) {
+            x[i] = lo[i];
+        } else if (x[i] > hi[i]) {
+            x[i] = hi[i];
+        }
+    }
+}
+
+// The target of a tight row j minus the unconstrained solution: what its w must make up.
+inline QoReal tightTarget(int j, const int* index, const QoReal* lo, const QoReal* hi, const QoReal* z0)
+{
+    const int s = index[j];
+    return ((s & tight_lower) ? lo[j] : (s & tight_upper) ? hi[j] : 0) - z0[j];
+}
+
+// One iterate with the principal submatrix mjj of A^-1 on the t tight rows factorised
+// anew: qjj becomes the w of the tight rows, and x = z0 + A^-1[:, T] w_T puts them on
+// target.
+void refactorizedIterate(LCPMatrix* A, const QoReal* z0, const QoReal* lo, const QoReal* hi, const int* index,
+                         const int* tight, int t, QoReal* mjj, QoReal* qjj, QoReal* xs)
+{
+    const int np = padded4(A->n);
+    for (int a = 0; a < t; ++a) {
+        const int j = tight[a];
+        const QoReal* column = A->inverse + (size_t)A->ild * j;
+        for (int e = 0; e < t; ++e) {
+            mjj[(size_t)a * t + e] = column[tight[e]];
+        }
+        qjj[a] = tightTarget(j, index, lo, hi, z0);
+    }
+    A->factor_dense(mjj, t);
+    A->solve_dense(mjj, qjj, t);
+    memcpy(xs, z0, (size_t)np * sizeof(QoReal));
+    for (int a = 0; a < t; ++a) {
+        const QoReal* column = A->inverse + (size_t)A->ild * tight[a];
+        const QoReal wa = qjj[a];
+        for (int i = 0; i < A->n; ++i) {
+            xs[i] += wa * column[i];
+        }
+    }
+}
+
+// The cache of columns of A^-1. Columns a solve has not met yet are solved several
+// at a time in a scratch block and copied into their places: one pass over the
+// factor serves them all.
+class InverseColumns {
+public:
+    InverseColumns(LCPMatrix* A, QoMemoryPool* pool) : mA(A)
+    {
+        mBlock = takeAligned<QoReal>(pool, (size_t)kWidth * A->ild, "column block");
+    }
+
+    // Makes sure the columns of the rows listed are cached, counting each use.
+    void solveMissing(const int* rows, int count)
+    {
+        int pending = 0;
+        for (int a = 0; a < count; ++a) {
+            const int j = rows[a];
+            if (mA->column_solved[j]++ == 0) {
+                mRows[pending++] = j;
+                if (pending == kWidth) {
+                    solve(pending);
+                    pending = 0;
+                }
+            }
+        }
+        solve(pending);
+    }
+
+private:
+    static const int kWidth = 8;
+
+    void solve(int count)
+    {
+        if (count == 0) {
+            return;
+        }
+        const size_t ild = (size_t)mA->ild;
+        const size_t np = (size_t)padded4(mA->n);
+        if (count == 1) {
+            mA->solveUnit(mA->inverse + ild * mRows[0], mRows[0]);
+            return;
+        }
+        for (int v = 0; v < count; ++v) {
+            memset(mBlock + v * ild, 0, np * sizeof(QoReal));
+            mBlock[v * ild + mRows[v]] = 1;
+        }
+        mA->solve(mBlock, count);
+        for (int v = 0; v < count; ++v) {
+            memcpy(mA->inverse + ild * mRows[v], mBlock + v * ild, np * sizeof(QoReal));
+        }
+    }
+
+    LCPMatrix* mA;
+    QoReal* mBlock; // kWidth vectors, ild apart
+    int mRows[kWidth];
+};
+
+// The LDL^T factor of the principal submatrix of A^-1 on the tight rows, kept from
+// iteration to iteration: a row that joins the tight set is appended, a row that
+// leaves is deleted, each in O(t^2) where a new factorisation costs O(t^3). The
+// factor's rows are in the order the rows joined; the solution does not depend on it.
+// It is factorised anew when that is cheaper or when an update meets a pivot that
+// round-off has eaten.
+class TightFactor {
+public:
+    TightFactor(LCPMatrix* A, QoReal* storage, int stride, QoMemoryPool* pool)
+        : mA(A), mF(storage), mStride(stride)
+    {
+        mOrder = takeAligned<int>(pool, (size_t)stride, "factor order");
+        mSlot = takeAligned<int>(pool, (size_t)stride, "factor slot");
+        mWork = takeAligned<QoReal>(pool, 2 * (size_t)stride, "factor work");
+        for (int i = 0; i < stride; ++i) {
+            mSlot[i] = -1;
+        }
+    }
+
+    // Makes the factor that of the t rows in tight (row order), whose columns of A^-1
+    // are cached.
+    void update(const int* tight, int t)
+    {
+        int changes = 0;
+        for (int a = 0; a < t; ++a) {
+            changes += mSlot[tight[a]] < 0;
+        }
+        changes += mSize - (t - changes);
+        if (!mValid || 2 * changes > t) {
+            rebuild(tight, t);
+            return;
+        }
+        if (changes == 0) {
+            return;
+        }
+        // Rows that left, from the last position down so the earlier ones stay put; a
+        // row is in T exactly when it appears in tight, which is sorted.
+        for (int a = mSize - 1; a >= 0; --a) {
+            if (!contains(tight, t, mOrder[a])) {
+                if (!LCPMatrixDenseRemove(mF, mSize, mStride, a, mWork)) {
+                    rebuild(tight, t);
+                    return;
+                }
+                mSlot[mOrder[a]] = -1;
+                for (int e = a + 1; e < mSize; ++e) {
+                    mOrder[e - 1] = mOrder[e];
+                    mSlot[mOrder[e - 1]] = e - 1;
+                }
+                --mSize;
+            }
+        }
+        for (int a = 0; a < t; ++a) {
+            const int j = tight[a];
+            if (mSlot[j] >= 0) {
+                continue;
+            }
+            const QoReal* column = mA->inverse + (size_t)mA->ild * j;
+            for (int e = 0; e < mSize; ++e) {
+                mWork[e] = column[mOrder[e]];
+            }
+            if (!LCPMatrixDenseAppend(mF, mSize, mStride, mWork, column[j])) {
+                rebuild(tight, t);
+                return;
+            }
+            mOrder[mSize] = j;
+            mSlot[j] = mSize++;
+        }
+    }
+
+    // The iterate of the current tight set: q receives the w of the tight rows (in the
+    // factor's order) and x = A^-1 (b + w_T), which equals z0 + A^-1[:, T] w_T with one
+    // solve with A in place of t columns.
+    void iterate(const QoReal* b, const QoReal* z0, const QoReal* lo, const QoReal* hi, const int* index,
+                 QoReal* q, QoReal* xs)
+    {
+        const int n = mA->n;
+        const int np = padded4(n);
+        if (mSize == 0) {
+            memcpy(xs, z0, (size_t)np * sizeof(QoReal));
+            return;
+        }
+        for (int a = 0; a < mSize; ++a) {
+            q[a] = tightTarget(mOrder[a], index, lo, hi, z0);
+        }
+        LCPMatrixSolveDenseStrided(mF, q, mSize, mStride, mWork);
+        for (int i = 0; i < np; ++i) {
+            xs[i] = i < n ? b[i] : 0;
+        }
+        for (int a = 0; a < mSize; ++a) {
+            xs[mOrder[a]] += q[a];
+        }
+        mA->solve(xs, 1);
+    }
+
+private:
+    static bool contains(const int* sorted, int t, int row)
+    {
+        int lo = 0, hi = t;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (sorted[mid] < row) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        return lo < t && sorted[lo] == row;
+    }
+
+    void rebuild(const int* tight, int t)
+    {
+        for (int a = 0; a < mSize; ++a) {
+            mSlot[mOrder[a]] = -1;
+        }
+        for (int a = 0; a < t; ++a) {
+            const int j = tight[a];
+            const QoReal* column = mA->inverse + (size_t)mA->ild * j;
+            QoReal* row = mF + (size_t)a * mStride;
+            for (int e = 0; e <= a; ++e) {
+                row[e] = column[tight[e]];
+            }
+            mOrder[a] = j;
+            mSlot[j] = a;
+        }
+        mSize = t;
+        LCPMatrixFactorDenseStrided(mF, t, mStride);
+        mValid = true;
+    }
+
+    LCPMatrix* mA;
+    QoReal* mF;       // the factor, row stride mStride: L below the diagonal, D on it
+    int mStride;
+    int* mOrder;      // the factor's rows, as rows of A
+    int* mSlot;       // per row of A: its position in the factor, -1 when not in it
+    QoReal* mWork;    // 2 mStride values of scratch
+    int mSize = 0;
+    bool mValid = false;
+};
+
 } // namespace
 
 void lcp_simple_hash_tbl::reset()
@@ -94,7 +342,14 @@ unsigned int lcp_simple_hash_tbl::insert(unsigned int key)
 }
 
 int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int* index,
-                            QodsLCPSolverParameters* params, QoMemoryPool* memory_pool, void*)
+                            QodsLCPSolverParameters* params, QoMemoryPool* memory_pool, void* user)
+{
+    return cycle_detect_lcp_solver_factored(A, x, b, lo, hi, index, params, memory_pool, user, lcp_factor_update);
+}
+
+int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int* index,
+                                     QodsLCPSolverParameters* params, QoMemoryPool* memory_pool, void*,
+                                     lcp_factor_mode factorMode)
 {
     ScratchPool scratch(memory_pool);
     QoMemoryPool* pool = scratch.get();
@@ -141,6 +396,8 @@ int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoRe
         QoReal* qjj = takeAligned<QoReal>(pool, (size_t)np, "qjj");
         QoReal* mjj = takeAligned<QoReal>(pool, (size_t)np * np, "mjj");
         int* tight = takeAligned<int>(pool, (size_t)np, "tight");
+        TightFactor factor(A, mjj, np, pool);
+        InverseColumns columns(A, pool);
         const bool detectCycles = params->cycle_detection != 0;
         if (detectCycles) {
             table.insert(indexSetHash(index, n));
@@ -151,37 +408,21 @@ int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoRe
         bool converged = false;
         bool cycled = false;
         int k = 0;
+        int t = 0;
         for (;; ++k) {
-            int t = 0;
+            t = 0;
             for (int i = 0; i < n; ++i) {
                 if (index[i] != free_variable) {
                     tight[t++] = i;
                 }
             }
-            // mjj is the principal submatrix of A^-1 on the tight rows; its columns are
-            // solved once per matrix build and cached.
-            for (int a = 0; a < t; ++a) {
-                const int j = tight[a];
-                QoReal* column = A->inverse + (size_t)A->ild * j;
-                if (A->column_solved[j]++ == 0) {
-                    A->solveUnit(column, j);
-                }
-                for (int e = 0; e < t; ++e) {
-                    mjj[(size_t)a * t + e] = column[tight[e]];
-                }
-                const int s = index[j];
-                qjj[a] = ((s & tight_lower) ? lo[j] : (s & tight_upper) ? hi[j] : 0) - z0[j];
-            }
-            // qjj becomes the w of the tight rows: x = z0 + A^-1[:, T] w_T puts them on target.
-            A->factor_dense(mjj, t);
-            A->solve_dense(mjj, qjj, t);
-            memcpy(xs, z0, (size_t)np * sizeof(QoReal));
-            for (int a = 0; a < t; ++a) {
-                const QoReal* column = A->inverse + (size_t)A->ild * tight[a];
-                const QoReal wa = qjj[a];
-                for (int i = 0; i < n; ++i) {
-                    xs[i] += wa * column[i];
-                }
+            // The columns of A^-1 on the tight rows are solved once per matrix build and cached.
+            columns.solveMissing(tight, t);
+            if (factorMode == lcp_factor_refactorize) {
+                refactorizedIterate(A, z0, lo, hi, index, tight, t, mjj, qjj, xs);
+            } else {
+                factor.update(tight, t);
+                factor.iterate(b, z0, lo, hi, index, qjj, xs);
             }
             for (int a = 0; a < t; ++a) {
                 const int j = tight[a];
@@ -214,6 +455,10 @@ int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoRe
                 }
             }
             converged = !changed;
+            // A converged iterate is the answer whatever index sets came before it.
+            if (converged) {
+                break;
+            }
 
             const bool flagBefore = cycleFlag;
             if (detectCycles) {
@@ -229,7 +474,7 @@ int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoRe
                     ++cycleCount;
                 }
             }
-            if (converged || k + 1 >= maxIterations) {
+            if (k + 1 >= maxIterations) {
                 break;
             }
             if (flagBefore) {
@@ -244,6 +489,9 @@ int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoRe
             if (k > params->max_block_iterations) {
                 mode = single_pivot;
             }
+        }
+        if (!converged) {
+            projectFreeRows(xs, lo, hi, tight, t, n);
         }
         if (cycled) {
             result = 1 - k;

@@ -182,16 +182,31 @@ void bvbCholRRT::multiply(const QoReal* x, QoReal* y)
     kernel_bvb_inl_rrt_multiply(G, ldg, n_bk, n_padded, min_col, max_col, x, y);
 }
 
-void bvbCholRRT::solve(QoReal* x, int)
+void bvbCholRRT::solve(QoReal* x, int nrhs)
 {
-    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, x, 0);
+    if (nrhs <= 1) {
+        kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, x, 0);
+        return;
+    }
+    // Several vectors, typically unit columns: the tiles before the first non-zero
+    // entry of any of them are skipped.
+    int first = n_bk;
+    for (int v = 0; v < nrhs && first > 0; ++v) {
+        const QoReal* xv = x + (size_t)v * ild;
+        int i = 0;
+        while (i < bk * first && xv[i] == 0) {
+            ++i;
+        }
+        first = i / bk < first ? i / bk : first;
+    }
+    kernel_bvb_inl_rrt_solve_many(G, ldg, n_bk, inv_d, min_col, max_col, x, nrhs, (size_t)ild, first);
 }
 
 void bvbCholRRT::solveUnit(QoReal* col, int j)
 {
     memset(col, 0, (size_t)n_padded * sizeof(QoReal));
     col[j] = 1;
-    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, col, 0);
+    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, col, j / bk);
 }
 
 void bvbCholRRT::factor_dense(QoReal* m, int k)

@@ -134,28 +134,73 @@ void kernel_bvb_inl_rrt_factorize(QoReal* G, int ldg, int n_bk, QoReal* inv_d, i
     }
 }
 
-void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
-                              QoReal* x, int)
+namespace {
+
+// One tile row I of a substitution for R vectors stride values apart: each vector's
+// x_I minus the tiles K0 .. K1 - 1 of row I times its x_K, then the diagonal tile's
+// own substitution.
+template <int R, class Diagonal>
+inline void substituteTileRow(QoReal* G, int ldg, int I, int K0, int K1, QoReal* x, size_t stride,
+                              Diagonal diagonal)
 {
-    // L y = x, tile row by tile row; y overwrites x.
-    for (int I = 0; I < n_bk; ++I) {
-        QoReal s[4] = {0, 0, 0, 0};
-        for (int K = min_col[I]; K < I; ++K) {
-            addTileTimesVector(s, tile(G, ldg, I, K), x + 4 * K);
+    QoReal s[R][4] = {};
+    for (int K = K0; K < K1; ++K) {
+        const QoReal* t = tile(G, ldg, I, K);
+        for (int v = 0; v < R; ++v) {
+            addTileTimesVector(s[v], t, x + v * stride + 4 * K);
         }
-        QoReal* xi = x + 4 * I;
-        const QoReal v[4] = {xi[0] - s[0], xi[1] - s[1], xi[2] - s[2], xi[3] - s[3]};
-        forwardTile(tile(G, ldg, I, I), inv_d + 4 * I, v, xi);
+    }
+    for (int v = 0; v < R; ++v) {
+        QoReal* xi = x + v * stride + 4 * I;
+        const QoReal in[4] = {xi[0] - s[v][0], xi[1] - s[v][1], xi[2] - s[v][2], xi[3] - s[v][3]};
+        diagonal(in, xi);
+    }
+}
+
+// L L^T x = b for R right-hand sides stride values apart, side by side: each tile is
+// read once for all of them, and their substitutions, each a chain of dependent
+// steps, interleave.
+template <int R>
+void solveSideBySide(QoReal* G, int ldg, int n_bk, const QoReal* inv_d, const int* min_col, const int* max_col,
+                     QoReal* x, size_t stride, int first)
+{
+    // L y = x, tile row by tile row; y overwrites x. Leading zeros of x stay zeros of
+    // y, so the substitution starts at the first tile that can hold anything else.
+    for (int I = first > 0 ? first : 0; I < n_bk; ++I) {
+        const QoReal* l = tile(G, ldg, I, I);
+        const QoReal* d = inv_d + 4 * I;
+        substituteTileRow<R>(G, ldg, I, min_col[I], I, x, stride,
+                             [l, d](const QoReal* in, QoReal* out) { forwardTile(l, d, in, out); });
     }
     // L^T x = y through the transposed tiles above the diagonal.
     for (int I = n_bk - 1; I >= 0; --I) {
-        QoReal s[4] = {0, 0, 0, 0};
-        for (int K = I + 1; K <= max_col[I]; ++K) {
-            addTileTimesVector(s, tile(G, ldg, I, K), x + 4 * K);
-        }
-        QoReal* xi = x + 4 * I;
-        const QoReal v[4] = {xi[0] - s[0], xi[1] - s[1], xi[2] - s[2], xi[3] - s[3]};
-        backwardTile(tile(G, ldg, I, I), inv_d + 4 * I, v, xi);
+        const QoReal* l = tile(G, ldg, I, I);
+        const QoReal* d = inv_d + 4 * I;
+        substituteTileRow<R>(G, ldg, I, I + 1, max_col[I] + 1, x, stride,
+                             [l, d](const QoReal* in, QoReal* out) { backwardTile(l, d, in, out); });
+    }
+}
+
+} // namespace
+
+void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
+                              QoReal* x, int first)
+{
+    solveSideBySide<1>(G, ldg, n_bk, inv_d, min_col, max_col, x, 0, first);
+}
+
+void kernel_bvb_inl_rrt_solve_many(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
+                                   QoReal* x, int count, size_t stride, int first)
+{
+    const int kWidth = 4;
+    for (; count >= kWidth; count -= kWidth, x += kWidth * stride) {
+        solveSideBySide<kWidth>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first);
+    }
+    switch (count) {
+    case 3: solveSideBySide<3>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
+    case 2: solveSideBySide<2>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
+    case 1: solveSideBySide<1>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
+    default: break;
     }
 }
 

@@ -133,9 +133,11 @@ void smv_matrix::multiply(const QoReal* X, QoReal* B)
     }
 }
 
-void smv_matrix::solve(QoReal* B, int)
+void smv_matrix::solve(QoReal* B, int m)
 {
-    solve_dense(G, B, n);
+    for (int v = 0; v < (m > 1 ? m : 1); ++v) {
+        solve_dense(G, B + (size_t)v * ild, n);
+    }
 }
 
 void smv_matrix::solveUnit(QoReal* B, int j)

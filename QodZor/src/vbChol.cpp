@@ -199,8 +199,10 @@ void vbChol::bk_substitution(QoReal* x, int)
 
 void vbChol::solve(QoReal* x, int nrhs)
 {
-    fw_substitution(x, nrhs);
-    bk_substitution(x, nrhs);
+    for (int v = 0; v < (nrhs > 1 ? nrhs : 1); ++v) {
+        fw_substitution(x + (size_t)v * ild, 1);
+        bk_substitution(x + (size_t)v * ild, 1);
+    }
 }
 
 void vbChol::solveUnit(QoReal* col, int j)

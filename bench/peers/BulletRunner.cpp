@@ -122,13 +122,19 @@ private:
 std::unique_ptr<Simulation> makeSequential(const Scene& s, int) { return std::make_unique<BulletSimulation>(s, false); }
 std::unique_ptr<Simulation> makeMlcp(const Scene& s, int) { return std::make_unique<BulletSimulation>(s, true); }
 
+// A limited hinge of the kind the chains use, to read its defaults from.
+struct LimitedHinge {
+    btRigidBody::btRigidBodyConstructionInfo bodyInfo{1, nullptr, nullptr, btVector3(1, 1, 1)};
+    btRigidBody body{bodyInfo};
+    btHingeConstraint hinge{body, btVector3(0, 0, 0), btVector3(0, 1, 0)};
+    LimitedHinge() { hinge.setLimit(-0.5, 0.5); }
+};
+
 std::string parameters()
 {
     btContactSolverInfo info;
-    btRigidBody::btRigidBodyConstructionInfo bodyInfo(1, nullptr, nullptr, btVector3(1, 1, 1));
-    btRigidBody body(bodyInfo);
-    btHingeConstraint hinge(body, btVector3(0, 0, 0), btVector3(0, 1, 0));
-    hinge.setLimit(-0.5, 0.5);
+    LimitedHinge limited;
+    const btHingeConstraint& hinge = limited.hinge;
     char text[240];
     std::snprintf(text, sizeof text,
                   "joint ERP %g, CFM %g; hinge limits softness %g, bias %g, relaxation %g; SOR %g",
@@ -137,14 +143,25 @@ std::string parameters()
     return text;
 }
 
+// The joints' ERP and the hinge limits' bias are shares of an error corrected per step.
+std::string errorReduction(double)
+{
+    btContactSolverInfo info;
+    LimitedHinge limited;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f (limits %.3f)", double(info.m_erp),
+                  double(limited.hinge.getLimitBiasFactor()));
+    return text;
+}
+
 } // namespace
 
 void addBulletEngines(std::vector<Engine>* out)
 {
     out->push_back({"bullet-si", "Bullet 3.24 sequential impulse, 20 iterations (double)", false, {1},
-                    makeSequential, parameters});
+                    makeSequential, parameters, errorReduction});
     out->push_back({"bullet-mlcp", "Bullet 3.24 btMLCPSolver + btDantzigSolver (double)", true, {1}, makeMlcp,
-                    parameters});
+                    parameters, errorReduction});
 }
 
 } // namespace compare

@@ -7,6 +7,7 @@
 
 #include "CompareRunner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,8 @@ int runCase(int argc, char** argv)
         return 2;
     }
     const Measurement m = measure(*engine, scene, threads, runs);
-    std::printf("RESULT %.17g %.17g %.17g %ld\n", m.msPerStep, m.largestGap, m.allocationsPerStep, m.peakKiB);
+    std::printf("RESULT %.17g %.17g %.17g %.17g %.17g %.17g %ld\n", m.msPerStep, m.meanGap, m.largestGap,
+                m.unconvergedShare, m.largestViolation, m.allocationsPerStep, m.peakKiB);
     return 0;
 }
 
@@ -75,8 +77,20 @@ bool runChild(const std::string& engine, const std::string& scene, int threads, 
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
     const size_t at = out.find("RESULT ");
     return at != std::string::npos &&
-           std::sscanf(out.c_str() + at, "RESULT %lg %lg %lg %ld", &m->msPerStep, &m->largestGap,
-                       &m->allocationsPerStep, &m->peakKiB) == 4;
+           std::sscanf(out.c_str() + at, "RESULT %lg %lg %lg %lg %lg %lg %ld", &m->msPerStep, &m->meanGap,
+                       &m->largestGap, &m->unconvergedShare, &m->largestViolation, &m->allocationsPerStep,
+                       &m->peakKiB) == 7;
+}
+
+// "18.0 % / 3.0e+09": the share of unconverged LCP solves and the largest bound
+// violation, each left out when the engine does not give it.
+std::string healthText(const Measurement& m)
+{
+    char share[32] = "", violation[32] = "";
+    if (m.unconvergedShare >= 0) std::snprintf(share, sizeof share, "%.1f %%", 100 * m.unconvergedShare);
+    if (m.largestViolation >= 0) std::snprintf(violation, sizeof violation, "%.1e", m.largestViolation);
+    if (!*share && !*violation) return "";
+    return std::string(*share ? share : "-") + " / " + (*violation ? violation : "-");
 }
 
 bool wanted(const std::vector<std::string>& list, const std::string& name)
@@ -113,12 +127,16 @@ int main(int argc, char** argv)
     const std::vector<Engine> all = engines();
     std::printf("Machine: %u cores; %d timed runs per case after one warm-up; median shown.\n\n",
                 std::thread::hardware_concurrency(), runs);
-    std::printf("| Scene | Engine | Threads | ms/step | Speed-up | Largest joint gap (m) | Allocations/step | Peak memory (MiB) |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| Scene | Engine | Threads | ms/step | Speed-up | Mean joint gap (m) | Largest joint gap (m) | "
+                "LCP unconverged / largest violation | Allocations/step | Peak memory (MiB) |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::vector<double> timeSteps;
     for (const std::string& id : sceneIds()) {
         if (!wanted(onlyScenes, id)) continue;
         Scene scene;
         makeScene(id, &scene);
+        if (std::find(timeSteps.begin(), timeSteps.end(), scene.timeStep) == timeSteps.end())
+            timeSteps.push_back(scene.timeStep);
         for (const Engine& e : all) {
             if (!wanted(onlyEngines, e.name) || (e.dense && !scene.dense)) continue;
             const std::vector<int> counts = scene.threaded ? e.threads : std::vector<int>{1};
@@ -127,7 +145,7 @@ int main(int argc, char** argv)
                 Measurement m{};
                 std::printf("| %s | %s | %d | ", id.c_str(), e.name.c_str(), t);
                 if (!runChild(e.name, id, t, runs, &m)) {
-                    std::printf("failed | | | | |\n");
+                    std::printf("failed | | | | | | |\n");
                     std::fflush(stdout);
                     continue;
                 }
@@ -136,16 +154,21 @@ int main(int argc, char** argv)
                 if (counts.size() > 1 && single > 0) std::snprintf(speedUp, sizeof speedUp, "%.2f", single / m.msPerStep);
                 char allocs[32] = "";
                 if (m.allocationsPerStep >= 0) std::snprintf(allocs, sizeof allocs, "%.2f", m.allocationsPerStep);
-                std::printf("%.3f | %s | %.2e | %s | %.1f |\n", m.msPerStep, speedUp, m.largestGap, allocs,
-                            m.peakKiB / 1024.0);
+                std::printf("%.3f | %s | %.2e | %.2e | %s | %s | %.1f |\n", m.msPerStep, speedUp, m.meanGap,
+                            m.largestGap, healthText(m).c_str(), allocs, m.peakKiB / 1024.0);
                 std::fflush(stdout);
             }
         }
     }
-    std::printf("\nEngines and their joint softness and error reduction (each engine's defaults):\n\n");
+    std::printf("\nEngines and their joint softness and error reduction per step (each engine's defaults):\n\n");
     for (const Engine& e : all) {
         if (!wanted(onlyEngines, e.name)) continue;
-        std::printf("- %s: %s; %s.\n", e.name.c_str(), e.solver.c_str(), e.parameters().c_str());
+        std::printf("- %s: %s; %s; error reduction per step", e.name.c_str(), e.solver.c_str(),
+                    e.parameters().c_str());
+        for (size_t i = 0; i < timeSteps.size(); ++i)
+            std::printf("%s %s at h = 1/%.0f s", i ? "," : "", e.errorReduction(timeSteps[i]).c_str(),
+                        1 / timeSteps[i]);
+        std::printf(".\n");
     }
     std::printf("\nThe peers run single-threaded: Debian's Bullet is built without threads and ODE's threading is not used.\n");
     return 0;

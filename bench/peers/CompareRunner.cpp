@@ -29,8 +29,33 @@ Measurement measure(const Engine& engine, const Scene& scene, int threads, int r
     std::vector<double> perStep;
     Measurement m{};
     m.allocationsPerStep = -1;
+    m.unconvergedShare = -1;
+    m.largestViolation = -1;
     for (int run = 0; run <= runs; ++run) {
         std::unique_ptr<Simulation> sim = engine.make(scene, threads);
+        if (run == 0) {
+            // The untimed run measures accuracy: the gap after the last step alone is
+            // chaotic, so every step's gaps count.
+            std::vector<Pose> poses;
+            SolverHealth health;
+            bool healthRead = true;
+            double gapSum = 0;
+            for (int i = 0; i < scene.steps; ++i) {
+                sim->step();
+                sim->poses(&poses);
+                double sum, largest;
+                jointGaps(scene, poses, &sum, &largest);
+                gapSum += sum;
+                m.largestGap = std::max(m.largestGap, largest);
+                healthRead = sim->addSolverHealth(&health) && healthRead;
+            }
+            m.meanGap = scene.joints.empty() ? 0 : gapSum / (double(scene.steps) * scene.joints.size());
+            if (healthRead) {
+                m.largestViolation = health.largestViolation;
+                if (health.solves > 0) m.unconvergedShare = double(health.unconverged) / health.solves;
+            }
+            continue;
+        }
         long before = -1;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < scene.steps; ++i) {
@@ -39,11 +64,7 @@ Measurement measure(const Engine& engine, const Scene& scene, int threads, int r
         }
         const auto stop = std::chrono::steady_clock::now();
         const long after = sim->allocations();
-        if (run == 0) continue; // warm-up
         perStep.push_back(std::chrono::duration<double, std::milli>(stop - start).count() / scene.steps);
-        std::vector<Pose> poses;
-        sim->poses(&poses);
-        m.largestGap = largestJointGap(scene, poses);
         if (before >= 0 && after >= 0) m.allocationsPerStep = double(after - before) / (scene.steps - steadyFrom);
     }
     std::sort(perStep.begin(), perStep.end());

@@ -12,6 +12,13 @@
 
 namespace compare {
 
+/// What an engine's constraint solver says about the steps so far.
+struct SolverHealth {
+    long solves = 0;              // LCP solves counted, -1 when the engine does not count them
+    long unconverged = 0;         // of those, the ones that ended at the iteration cap or on a repeat
+    double largestViolation = 0;  // largest distance of a constraint force outside its bounds
+};
+
 /// One engine's world built from a scene.
 class Simulation {
 public:
@@ -22,6 +29,9 @@ public:
     virtual void poses(std::vector<Pose>* out) const = 0;
     /// System allocations made so far through the engine's memory table, or -1 when not counted.
     virtual long allocations() const { return -1; }
+    /// Adds the last step's solves and bound violations to health; false when the
+    /// engine's forces and bounds cannot be read back.
+    virtual bool addSolverHealth(SolverHealth*) const { return false; }
 };
 
 /// One engine set-up: a solver of one engine, with the thread counts it runs.
@@ -31,7 +41,8 @@ struct Engine {
     bool dense;              // runs only the scenes marked dense
     std::vector<int> threads; // thread counts for threaded scenes; {1} for single-threaded engines
     std::unique_ptr<Simulation> (*make)(const Scene& scene, int threads);
-    std::string (*parameters)(); // the joint softness and error reduction in force, in words
+    std::string (*parameters)(); // the joint softness and error correction in force, in words
+    std::string (*errorReduction)(double timeStep); // share of a joint error removed in one step of that size
 };
 
 /// Engines compiled into this program.
@@ -44,13 +55,17 @@ void addLibraryEngines(std::vector<Engine>* out);
 
 struct Measurement {
     double msPerStep;          // median over the timed runs
-    double largestGap;         // after the last step, metres
+    double meanGap;            // joint gap over every joint and step of the run, metres
+    double largestGap;         // largest joint gap at any step of the run, metres
+    double unconvergedShare;   // share of LCP solves that did not converge, -1 when not counted
+    double largestViolation;   // largest force outside its bounds over the run, -1 when not read
     double allocationsPerStep; // steady-state system allocations per step, -1 when not counted
     long peakKiB;              // peak resident memory of the measuring process
 };
 
-/// Runs the scene once untimed, then `runs` times from a fresh world each,
-/// timing only the steps.
+/// Runs the scene once untimed, measuring the joint gaps and the solver's health
+/// after every step, then `runs` times from a fresh world each, timing only the
+/// steps.
 Measurement measure(const Engine& engine, const Scene& scene, int threads, int runs);
 
 } // namespace compare

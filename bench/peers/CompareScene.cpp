@@ -9,6 +9,8 @@ namespace {
 const double kGravity[3] = {0.0, 0.0, -9.80665};
 const double kTimeStep = 1.0 / 60.0;
 const int kSteps = 600;
+// A scene id with this suffix runs the same 10 s with a quarter of the step.
+const char kQuarterStep[] = "-h4";
 
 // A 1 x 0.1 x 0.1 m box of 1 kg, long along its x axis.
 SceneBody box(const double position[3], const double quaternion[4])
@@ -133,10 +135,13 @@ void pendulums(Scene* s, int count)
 
 std::vector<std::string> sceneIds()
 {
-    return {"chain-10", "chain-100", "chain-1000", "hinge-chain-100", "pendulums-10000"};
+    return {"chain-10",   "chain-10-h4",   "chain-100",          "chain-100-h4",   "chain-1000",
+            "chain-1000-h4", "hinge-chain-100", "hinge-chain-100-h4", "pendulums-10000"};
 }
 
-bool makeScene(const std::string& id, Scene* s)
+namespace {
+
+bool makeFullStepScene(const std::string& id, Scene* s)
 {
     if (id == "chain-10" || id == "chain-100" || id == "chain-1000") {
         const int n = std::stoi(id.substr(6));
@@ -157,9 +162,28 @@ bool makeScene(const std::string& id, Scene* s)
     return false;
 }
 
-double largestJointGap(const Scene& s, const std::vector<Pose>& poses)
+} // namespace
+
+bool makeScene(const std::string& id, Scene* s)
 {
-    double largest = 0;
+    const size_t suffix = sizeof kQuarterStep - 1;
+    const bool quarter = id.size() > suffix && id.compare(id.size() - suffix, suffix, kQuarterStep) == 0;
+    if (!quarter) return makeFullStepScene(id, s);
+    // Only the chains have a quarter-step variant: the pendulums' error is already at round-off.
+    const std::string base = id.substr(0, id.size() - suffix);
+    if (base.compare(0, 5, "chain") != 0 && base.compare(0, 11, "hinge-chain") != 0) return false;
+    if (!makeFullStepScene(base, s)) return false;
+    s->id = id;
+    s->title += ", step h/4";
+    s->steps *= 4;
+    s->timeStep /= 4;
+    return true;
+}
+
+void jointGaps(const Scene& s, const std::vector<Pose>& poses, double* sum, double* largest)
+{
+    *sum = 0;
+    *largest = 0;
     for (const SceneJoint& j : s.joints) {
         double a1[3], a2[3];
         if (j.body1 >= 0)
@@ -169,9 +193,9 @@ double largestJointGap(const Scene& s, const std::vector<Pose>& poses)
         toWorld(poses[j.body2], j.anchor2, a2);
         const double d = std::sqrt((a1[0] - a2[0]) * (a1[0] - a2[0]) + (a1[1] - a2[1]) * (a1[1] - a2[1]) +
                                    (a1[2] - a2[2]) * (a1[2] - a2[2]));
-        if (d > largest) largest = d;
+        *sum += d;
+        if (d > *largest) *largest = d;
     }
-    return largest;
 }
 
 } // namespace compare

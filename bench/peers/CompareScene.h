@@ -49,7 +49,8 @@ struct Scene {
     std::vector<SceneJoint> joints;
 };
 
-/// The ids of every scene, in table order.
+/// The ids of every scene, in table order. Each chain also comes as "<id>-h4": the same
+/// 10 s at a quarter of the step.
 std::vector<std::string> sceneIds();
 
 /// Builds the scene of that id; returns false for an unknown id.
@@ -61,8 +62,9 @@ struct Pose {
     double quaternion[4]; // w, x, y, z
 };
 
-/// Largest distance between the two anchor points of any joint, in metres.
-double largestJointGap(const Scene& scene, const std::vector<Pose>& poses);
+/// The distance between the two anchor points of each joint, in metres: their sum
+/// and the largest.
+void jointGaps(const Scene& scene, const std::vector<Pose>& poses, double* sum, double* largest);
 
 } // namespace compare
 

@@ -15,7 +15,9 @@
 #include "QodJoints.h"
 #include "QodWorld.h"
 #include "QodcLimit.h"
+#include "QodsConstraintFrames.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +94,7 @@ const int kHingeAxisFriction = 3;
 
 class LibrarySimulation : public Simulation {
 public:
-    LibrarySimulation(const Scene& scene, int threads, bool iterative)
+    LibrarySimulation(const Scene& scene, int threads, bool iterative) : mIterative(iterative)
     {
         ensureFrame(threads);
         mWorld = QodWorldCreate(unsigned(scene.bodies.size()), unsigned(scene.joints.size()));
@@ -149,7 +151,31 @@ public:
 
     long allocations() const override { return sAllocations.load(std::memory_order_relaxed); }
 
+    // Read back from each solver partition of the last step: the direct solver's LCP
+    // result (positive when it converged) and every row's force against its bounds.
+    bool addSolverHealth(SolverHealth* health) const override
+    {
+        const QodsConstraintFrames* frames = mWorld->constraint_frames;
+        if (frames == nullptr) return true;
+        for (StepperData* sd : frames->mSteppers) {
+            const QodsConstraints* c = sd->c;
+            if (c == nullptr || c->n_constraint_rows == 0) continue;
+            if (mIterative) {
+                health->solves = -1;
+            } else if (health->solves >= 0) {
+                ++health->solves;
+                if (QodsConstraintsGetLcpIterations(const_cast<QodsConstraints*>(c)) <= 0) ++health->unconverged;
+            }
+            for (int i = 0; i < c->n_constraint_rows; ++i) {
+                const double outside = std::max(c->lower[i] - c->lambda[i], c->lambda[i] - c->upper[i]);
+                health->largestViolation = std::max(health->largestViolation, outside);
+            }
+        }
+        return true;
+    }
+
 private:
+    bool mIterative;
     QodWorld* mWorld;
     std::vector<QodBody*> mBodies;
 };
@@ -178,14 +204,25 @@ std::string parameters()
     return text;
 }
 
+// A row's error e relaxes over c d: one step of h removes h / (h + c d) of it.
+std::string errorReduction(double h)
+{
+    QodWorld* w = QodWorldCreate(1, 1);
+    const double relax = QodWorldGetLinearDamping(w) * QodWorldGetLinearCompliance(w);
+    QodWorldDestroy(w);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f (1/%.0f)", h / (h + relax), (h + relax) / h);
+    return text;
+}
+
 } // namespace
 
 void addLibraryEngines(std::vector<Engine>* out)
 {
     out->push_back({"brakan", "this library, direct solver (default), double", false, {1, 2, 4, 8}, makeDirect,
-                    parameters});
+                    parameters, errorReduction});
     out->push_back({"brakan-iter", "this library, iterative solver at 20 iterations, double", false, {1},
-                    makeIterative, parameters});
+                    makeIterative, parameters, errorReduction});
 }
 
 } // namespace compare

@@ -114,12 +114,25 @@ std::string parameters()
     return text;
 }
 
+// ERP is the share of a joint error corrected in one step, whatever the step.
+std::string errorReduction(double)
+{
+    ensureOde();
+    dWorldID w = dWorldCreate();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", double(dWorldGetERP(w)));
+    dWorldDestroy(w);
+    return text;
+}
+
 } // namespace
 
 void addOdeEngines(std::vector<Engine>* out)
 {
-    out->push_back({"ode-step", "ODE 0.16 dWorldStep (direct, double)", true, {1}, makeDirect, parameters});
-    out->push_back({"ode-quick", "ODE 0.16 dWorldQuickStep, 20 iterations (double)", false, {1}, makeQuick, parameters});
+    out->push_back({"ode-step", "ODE 0.16 dWorldStep (direct, double)", true, {1}, makeDirect, parameters,
+                    errorReduction});
+    out->push_back({"ode-quick", "ODE 0.16 dWorldQuickStep, 20 iterations (double)", false, {1}, makeQuick, parameters,
+                    errorReduction});
 }
 
 } // namespace compare

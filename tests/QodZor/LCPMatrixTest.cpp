@@ -171,6 +171,19 @@ TYPED_TEST(EnvelopeCholesky, BuildsFactorsAndSolvesBandedSystems)
                 EXPECT_NEAR(e, i == j ? 1.0 : 0.0, 1e-9);
             }
         }
+        // Every unit column at once, ild apart, as the LCP solver asks for them: each
+        // vector gets the arithmetic of its own unit solve.
+        std::vector<double> block((size_t)m.ild * n, 0.0), col(m.ild > padded ? m.ild : padded, 0.0);
+        for (int j = 0; j < n; ++j) {
+            block[(size_t)j * m.ild + j] = 1;
+        }
+        m.solve(block.data(), n);
+        for (int j = 0; j < n; ++j) {
+            m.solveUnit(col.data(), j);
+            for (int i = 0; i < padded; ++i) {
+                EXPECT_EQ(block[(size_t)j * m.ild + i], col[i]) << "column " << j << " row " << i;
+            }
+        }
         m.destroy();
         EXPECT_EQ(m.flags, lcp_matrix_empty);
     }
@@ -203,6 +216,64 @@ TYPED_TEST(EnvelopeCholesky, DenseLdltSolvesAndStateFlagsFollowTheCallingOrder)
                     1e-13);
     }
     m.destroy();
+}
+
+// The LDL^T factor grown and shrunk row by row equals the factor of the same rows made
+// from scratch, and a row that depends on the others is refused.
+TEST(LCPMatrix, DenseFactorAppendsAndRemovesRows)
+{
+    const int n = 9, stride = 12;
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<double> value(-1, 1);
+    std::vector<double> B((size_t)n * n), S((size_t)n * n, 0.0);
+    for (double& v : B) {
+        v = value(rng);
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            for (int q = 0; q < n; ++q) {
+                S[(size_t)i * n + j] += B[(size_t)i * n + q] * B[(size_t)j * n + q];
+            }
+        }
+        S[(size_t)i * n + i] += 0.5;
+    }
+    // Grow the factor of rows 0 .. n-1 one row at a time, then remove rows 6, 0 and 3.
+    std::vector<double> F((size_t)stride * stride, 0.0), c(n), scratch(2 * stride);
+    for (int k = 0; k < n; ++k) {
+        for (int a = 0; a < k; ++a) {
+            c[a] = S[(size_t)a * n + k];
+        }
+        ASSERT_TRUE(LCPMatrixDenseAppend(F.data(), k, stride, c.data(), S[(size_t)k * n + k]));
+    }
+    std::vector<int> rows = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (int leaving : {6, 0, 3}) {
+        const int p = (int)(std::find(rows.begin(), rows.end(), leaving) - rows.begin());
+        ASSERT_TRUE(LCPMatrixDenseRemove(F.data(), (int)rows.size(), stride, p, scratch.data()));
+        rows.erase(rows.begin() + p);
+    }
+    const int k = (int)rows.size();
+    std::vector<double> R((size_t)stride * stride, 0.0);
+    for (int a = 0; a < k; ++a) {
+        for (int e = 0; e <= a; ++e) {
+            R[(size_t)a * stride + e] = S[(size_t)rows[a] * n + rows[e]];
+        }
+    }
+    LCPMatrixFactorDenseStrided(R.data(), k, stride);
+    for (int a = 0; a < k; ++a) {
+        for (int e = 0; e <= a; ++e) {
+            EXPECT_NEAR(F[(size_t)a * stride + e], R[(size_t)a * stride + e], 1e-12) << a << "," << e;
+        }
+    }
+    // The sum of two rows already in the factor has nothing left for its pivot.
+    for (int a = 0; a < k; ++a) {
+        c[a] = S[(size_t)rows[a] * n + rows[0]] + S[(size_t)rows[a] * n + rows[1]];
+    }
+    const double diag = S[(size_t)rows[0] * n + rows[0]] + 2 * S[(size_t)rows[0] * n + rows[1]] +
+                        S[(size_t)rows[1] * n + rows[1]];
+    EXPECT_FALSE(LCPMatrixDenseAppend(F.data(), k, stride, c.data(), diag));
+    for (int a = 0; a < k; ++a) {
+        EXPECT_NEAR(F[(size_t)a * stride + a], R[(size_t)a * stride + a], 1e-12) << "pivot " << a;
+    }
 }
 
 TEST(LCPMatrix, InverseStrideRoundsToTwelveThenSixteen)

@@ -1,4 +1,5 @@
 #include "LCPSolver.h"
+#include "../../QodZor/src/LCPSolverInternal.h"
 #include "LCPTestSystems.h"
 #include "QoMemoryPool.h"
 #include "QoMessage.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -205,8 +207,10 @@ TEST(CycleDetectLcpSolver, BlockModeCycleFallsBackToSinglePivots)
         expectComplementary(a, 4, x, b, lo, hi, index, params.tolerance);
     }
     {
-        // Here the single pivots meet a repeat too: the solve stops early with a result
-        // of at most 0, every tight row exactly on its target.
+        // Block pivoting cycles here and the single pivots that follow reach the
+        // solution on an index set visited before: the solve has converged and says so
+        // with its iteration count, and warm-started from its index set the same
+        // problem converges at once.
         const std::vector<double> a = {1.7507845991503954,  -1.5576471068952746, 1.7019291213537047,
                                        -1.5576471068952746, 1.9502859297468447,  -2.1211632691118512,
                                        1.7019291213537044,  -2.1211632691118512, 2.753357166730011};
@@ -219,58 +223,211 @@ TEST(CycleDetectLcpSolver, BlockModeCycleFallsBackToSinglePivots)
         QodsLCPSolverParameters params = defaults();
         params.max_block_iterations = 1000;
         const int result = cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr);
-        EXPECT_LE(result, 0);
-        EXPECT_GT(result, -params.max_iterations);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_GE(x[i], lo[i] - params.tolerance);
-            EXPECT_LE(x[i], hi[i] + params.tolerance);
+        EXPECT_GT(result, 1);
+        expectComplementary(a, 3, x, b, lo, hi, index, params.tolerance);
+        params.warm_start = 1;
+        EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x, b, lo, hi, index, &params, nullptr, nullptr), 1);
+    }
+}
+
+// Random right-hand sides in [-scale, scale] and random boxes: bilateral rows,
+// one-sided rows, empty boxes and finite boxes, in the proportions 1 : 1 : 1 : 2.
+void randomBoxes(std::mt19937& rng, int n, double scale, std::vector<double>* b, std::vector<double>* lo,
+                 std::vector<double>* hi)
+{
+    std::uniform_real_distribution<double> unit(-1, 1);
+    b->resize(n);
+    lo->resize(n);
+    hi->resize(n);
+    for (int i = 0; i < n; ++i) {
+        (*b)[i] = scale * unit(rng);
+        switch (rng() % 5) {
+        case 0: (*lo)[i] = -kInf; (*hi)[i] = kInf; break;
+        case 1: (*lo)[i] = 0; (*hi)[i] = kInf; break;
+        case 2: (*lo)[i] = (*hi)[i] = 0; break;
+        default: (*lo)[i] = -std::fabs(unit(rng)); (*hi)[i] = std::fabs(unit(rng)); break;
         }
     }
 }
 
+// The matrix of a row store, built and factorised by one of the two partition matrices.
+struct BuiltMatrix {
+    StdMemoryAllocator memory;
+    vbChol envelope;
+    bvbCholRRT tiled;
+    LCPMatrix* A;
+    BuiltMatrix(QodsConstraints* c, bool useTiles) : A(useTiles ? (LCPMatrix*)&tiled : (LCPMatrix*)&envelope)
+    {
+        A->memory_handler = &memory;
+        A->allocate(c->n_constraint_rows);
+        A->calcJinvMJT(c);
+        A->factorize();
+    }
+    ~BuiltMatrix() { A->destroy(); }
+};
+
+enum class Outcome { Converged, IterationCap, Repeat };
+
+Outcome outcomeOf(int result, const QodsLCPSolverParameters& params)
+{
+    if (result > 0) {
+        return Outcome::Converged;
+    }
+    return result == -params.max_iterations ? Outcome::IterationCap : Outcome::Repeat;
+}
+
 TEST(CycleDetectLcpSolver, RandomBoxedProblemsAreComplementary)
 {
+    // Chains of one to five links with one to three rows each and a softness of 0.1:
+    // well conditioned, so at the default settings nearly every problem converges. One
+    // that does not ends in a cycle that single pivots do not escape, or at the
+    // iteration cap after the block pivots kept jumping; they are counted by cause,
+    // and they too hand on forces inside their boxes.
     std::mt19937 rng(77);
-    std::uniform_real_distribution<double> unit(-1, 1);
-    int checked = 0;
+    int count[3] = {0, 0, 0};
     const int trials = 300;
     for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE(trial);
         const int links = 1 + trial % 5;
         TestRowStore s(links, links + 1, 3 * links, rng);
         buildChain(s, links, 1 + trial % 3, rng, 0.1);
         const int n = s.rows();
         const std::vector<double> a = s.dense();
-        std::vector<double> x(n), b(n), lo(n), hi(n);
+        std::vector<double> x(n), b, lo, hi;
         std::vector<int> index(n);
-        for (int i = 0; i < n; ++i) {
-            b[i] = 3 * unit(rng);
-            switch (rng() % 5) {
-            case 0: lo[i] = -kInf; hi[i] = kInf; break;
-            case 1: lo[i] = 0; hi[i] = kInf; break;
-            case 2: lo[i] = hi[i] = 0; break;
-            default: lo[i] = -std::fabs(unit(rng)); hi[i] = std::fabs(unit(rng)); break;
-            }
-        }
-        StdMemoryAllocator memory;
-        vbChol envelope;
-        bvbCholRRT tiled;
-        LCPMatrix* matrices[2] = {&envelope, &tiled};
-        LCPMatrix* A = matrices[trial % 2];
-        A->memory_handler = &memory;
-        A->allocate(n);
-        A->calcJinvMJT(s.c);
-        A->factorize();
+        randomBoxes(rng, n, 3, &b, &lo, &hi);
+        BuiltMatrix m(s.c, trial % 2 != 0);
         QodsLCPSolverParameters params = defaults();
-        const int result = cycle_detect_lcp_solver(A, x.data(), b.data(), lo.data(), hi.data(), index.data(),
+        const int result = cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(), index.data(),
                                                    &params, nullptr, nullptr);
-        A->destroy();
-        if (result > 0) {
-            SCOPED_TRACE(trial);
+        const Outcome outcome = outcomeOf(result, params);
+        ++count[(int)outcome];
+        if (outcome == Outcome::Converged) {
             expectComplementary(a, n, x.data(), b.data(), lo.data(), hi.data(), index.data(), params.tolerance);
-            ++checked;
+        }
+        for (int i = 0; i < n; ++i) {
+            EXPECT_GE(x[i], lo[i] - params.tolerance) << "row " << i;
+            EXPECT_LE(x[i], hi[i] + params.tolerance) << "row " << i;
         }
     }
-    EXPECT_GT(checked, trials * 3 / 4);
+    // Measured: every problem converges. A few failures of either cause would still be
+    // plausible for pivoting on index sets; one in thirty would be a fault.
+    EXPECT_LE(count[(int)Outcome::Repeat], trials / 30) << "repeated index sets";
+    EXPECT_LE(count[(int)Outcome::IterationCap], trials / 30) << "iteration cap";
+}
+
+// Systems on which the pivoting often fails: after any return, converged or not, every
+// force lies in its box within the tolerance.
+TEST(CycleDetectLcpSolver, ForcesStayInTheirBoxesAfterAnyReturn)
+{
+    enum class Kind { Chain, Redundant, LimitAndFrictionOnOneAxis };
+    const struct Case {
+        const char* name;
+        Kind kind;
+        double epsilon;
+    } cases[] = {
+        {"chain", Kind::Chain, 1e-3},
+        // Nine rows on one body of six degrees of freedom: A is singular but for its softness.
+        {"redundant rows", Kind::Redundant, 1e-9},
+        // A hinge's limit row and friction row on the same axis: two equal Jacobian rows.
+        {"hinge limit and friction on one axis", Kind::LimitAndFrictionOnOneAxis, 1e-10},
+    };
+    const struct Settings {
+        int maxIterations, maxBlockIterations, cycleDetection;
+    } settings[] = {{35, 20, 1}, {3, 20, 1}, {35, 1000, 0}, {8, 2, 1}};
+    std::mt19937 rng(31);
+    int unconverged = 0, solves = 0;
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 40; ++trial) {
+            TestRowStore s(4, 5, 36, rng);
+            if (c.kind == Kind::Chain) {
+                buildChain(s, 4, 6, rng, c.epsilon);
+            } else if (c.kind == Kind::Redundant) {
+                s.add(9, {0}, rng, c.epsilon);
+                s.add(3, {0, 1}, rng, c.epsilon);
+            } else {
+                // Rows 0 to 4 hold the bodies together, row 5 is the limit and row 6
+                // the friction about the same axis.
+                for (int link = 0; link < 3; ++link) {
+                    s.add(7, {link, link + 1}, rng, c.epsilon);
+                    const int k = s.c->n_constraints - 1;
+                    for (int g = s.c->constraint_first_block[k]; g < s.c->n_g_blocks; ++g) {
+                        for (int q = 0; q < 6; ++q) {
+                            s.c->G[g][6][q] = s.c->G[g][5][q];
+                            s.c->GM[g][6][q] = s.c->GM[g][5][q];
+                        }
+                    }
+                }
+            }
+            const int n = s.rows();
+            std::vector<double> b, lo, hi;
+            randomBoxes(rng, n, 10, &b, &lo, &hi);
+            if (c.kind == Kind::LimitAndFrictionOnOneAxis) {
+                for (int i = 0; i < n; ++i) {
+                    const int row = i % 7;
+                    lo[i] = row < 5 ? -kInf : row == 5 ? 0 : -0.1;
+                    hi[i] = row < 5 ? kInf : row == 5 ? kInf : 0.1;
+                }
+            }
+            for (const Settings& set : settings) {
+                SCOPED_TRACE(std::string(c.name) + " trial " + std::to_string(trial) + " cap " +
+                             std::to_string(set.maxIterations));
+                BuiltMatrix m(s.c, trial % 2 != 0);
+                QodsLCPSolverParameters params = defaults();
+                params.max_iterations = set.maxIterations;
+                params.max_block_iterations = set.maxBlockIterations;
+                params.cycle_detection = set.cycleDetection;
+                std::vector<double> x(n);
+                std::vector<int> index(n);
+                const int result = cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(),
+                                                           index.data(), &params, nullptr, nullptr);
+                ++solves;
+                unconverged += result <= 0;
+                for (int i = 0; i < n; ++i) {
+                    EXPECT_GE(x[i], lo[i] - params.tolerance) << "row " << i << " result " << result;
+                    EXPECT_LE(x[i], hi[i] + params.tolerance) << "row " << i << " result " << result;
+                }
+            }
+        }
+    }
+    // The table must reach the unconverged returns it is about (a quarter, measured).
+    EXPECT_GT(unconverged, solves / 10);
+}
+
+// The factor of the tight rows kept by updates gives the solve of a new factorisation at
+// every iteration: the same index sets, the same count, the same forces to round-off.
+TEST(CycleDetectLcpSolver, FactorUpdatesMatchRefactorisation)
+{
+    std::mt19937 rng(123);
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        const int links = 2 + trial % 8;
+        TestRowStore s(links, links + 1, 6 * links, rng);
+        buildChain(s, links, 3 + trial % 4, rng, 0.05);
+        const int n = s.rows();
+        std::vector<double> b, lo, hi;
+        randomBoxes(rng, n, 3, &b, &lo, &hi);
+        BuiltMatrix m(s.c, trial % 2 != 0);
+        std::vector<double> x[2];
+        std::vector<int> index[2];
+        int result[2];
+        const lcp_factor_mode modes[2] = {lcp_factor_update, lcp_factor_refactorize};
+        for (int k = 0; k < 2; ++k) {
+            QodsLCPSolverParameters params = defaults();
+            x[k].assign(n, 0);
+            index[k].assign(n, 0);
+            result[k] = cycle_detect_lcp_solver_factored(m.A, x[k].data(), b.data(), lo.data(), hi.data(),
+                                                         index[k].data(), &params, nullptr, nullptr, modes[k]);
+        }
+        EXPECT_EQ(result[0], result[1]);
+        EXPECT_EQ(index[0], index[1]);
+        double scale = 1, largest = 0;
+        for (int i = 0; i < n; ++i) {
+            scale = std::max(scale, std::fabs(x[1][i]));
+            largest = std::max(largest, std::fabs(x[0][i] - x[1][i]));
+        }
+        EXPECT_LE(largest, 1e-10 * scale);
+    }
 }
 
 TEST(SolveLcpSystem, FrictionBoxesFollowTheNormalForceAndScratchComesFromThePool)

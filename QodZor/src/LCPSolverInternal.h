@@ -1,0 +1,19 @@
+#ifndef LCP_SOLVER_INTERNAL_H
+#define LCP_SOLVER_INTERNAL_H
+
+// How cycle_detect_lcp_solver keeps the factor of the tight rows' submatrix of A^-1
+// from one iteration to the next. Internal to the library; the tests compare the two.
+
+#include "LCPSolver.h"
+
+enum lcp_factor_mode {
+    lcp_factor_update = 0,      // rank-one updates as rows join and leave the tight set (the default)
+    lcp_factor_refactorize = 1, // a new factorisation at every iteration
+};
+
+// cycle_detect_lcp_solver with the factor kept as factorMode says.
+int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int* index,
+                                     QodsLCPSolverParameters* params, QoMemoryPool* pool, void* user,
+                                     lcp_factor_mode factorMode);
+
+#endif
