@@ -46,6 +46,32 @@ public:
 /// steady step hands partitions to the pool without allocating.
 typedef Bk::BkArray<ProcessPartitionWorkUnit> ProcessPartitionWorkUnits;
 
+/// A run of bodies integrated one after another on one worker.
+class QodBodyRangeWorkUnit : public Bk::BkThreadPool::WorkUnit {
+public:
+    /// Integrates the first count bodies from first, then empties the unit.
+    void process() override;
+    /// Runs process() on the calling thread: a body left out would keep its forces.
+    void abort() override;
+
+    QodWorld* w = nullptr;        ///< the world whose step the bodies follow
+    QodBody* const* first = nullptr; ///< the run's first body
+    int count = 0;                ///< bodies in the run
+    bool aborted = false;         ///< the step was aborted: forces are only cleared
+};
+
+/// What threaded integration keeps from step to step, so that a steady step
+/// allocates nothing: the enabled bodies gathered in list order, and the units
+/// that share them out.
+struct QodWorldBodyWork {
+    Bk::BkArray<QodBody*> bodies;
+    Bk::BkArray<QodBodyRangeWorkUnit> units;
+};
+
+/// Integrates one enabled body after the step, or only clears its forces when the
+/// step was aborted.
+void QodWorldIntegrateBody(QodWorld* w, QodBody* b, bool aborted);
+
 /// The smallest safe time of partition i's bodies; the largest double when it has none.
 QoReal QodPartitionGetSafeTime(const QodPartitionOutput* po, int i);
 /// Packs partition p into the row store: bodies get gravity, impulses and flags, the

@@ -187,16 +187,64 @@ void QodWorldStep(QodWorld* w, QoReal stepSize) {
 
 void QodWorldStepOne(QodWorld* w) { QodWorldStep(w, w->params.timeStep); }
 
+void QodWorldIntegrateBody(QodWorld* w, QodBody* b, bool aborted) {
+    if (!aborted) {
+        QodsBodyIntegrate(&b->zorBody, w->params.timeStep);
+        UpdateBodyTransform(b);
+    }
+    QodBodyResetForces(b);
+    if (w->safe_step) b->safeTime = DBL_MAX;
+}
+
+void QodBodyRangeWorkUnit::process() {
+    for (int i = 0; i < count; ++i) QodWorldIntegrateBody(w, first[i], aborted);
+    count = 0;
+}
+
+void QodBodyRangeWorkUnit::abort() { process(); }
+
+namespace {
+
+// Fewer bodies than this are integrated on the calling thread: a hand-over costs more.
+const int kThreadedIntegrationBodies = 512;
+// Runs per worker: a few, so that a worker slowed by the shared machine is made up for.
+const int kIntegrationRunsPerWorker = 4;
+
+// Each body's integration reads and writes that body alone, so runs of the list can be
+// integrated on different workers with the serial results. False when the pool is not
+// used and the caller integrates serially.
+bool integrateOnPool(QodWorld* w, bool aborted) {
+    if (QodWorldGetSolverThreaded(w) < 1 || w->nEnabledBodies < kThreadedIntegrationBodies) return false;
+    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
+    Bk::BkThreadPool* pool = frame ? frame->getThreadPool() : nullptr;
+    if (!pool || pool->getThreadCount() == 0) return false;
+    QodWorldBodyWork& work = *w->body_work;
+    work.bodies.clear();
+    if (work.bodies.capacity() < (size_t)w->nEnabledBodies) work.bodies.reserve((size_t)w->nEnabledBodies);
+    for (QodBody* b = w->enabledBodyHead; b; b = b->enabledNext) work.bodies.push_back(b);
+    const int n = (int)work.bodies.size();
+    const int runs = (int)pool->getThreadCount() * kIntegrationRunsPerWorker;
+    const int length = (n + runs - 1) / runs;
+    if (work.units.size() < (size_t)runs) work.units.resize((size_t)runs);
+    int used = 0;
+    for (int start = 0; start < n; start += length, ++used) {
+        QodBodyRangeWorkUnit& unit = work.units[(size_t)used];
+        unit.w = w;
+        unit.first = work.bodies.begin() + start;
+        unit.count = n - start < length ? n - start : length;
+        unit.aborted = aborted;
+        pool->add(&unit);
+    }
+    for (int u = 0; u < used; ++u) work.units[(size_t)u].wait();
+    return true;
+}
+
+} // namespace
+
 void QodWorldIntegrate(QodWorld* w) {
     const bool aborted = stepAborted(Bk::BkFrame::currentInstance());
-    for (QodBody* b = w->enabledBodyHead; b; b = b->enabledNext) {
-        if (!aborted) {
-            QodsBodyIntegrate(&b->zorBody, w->params.timeStep);
-            UpdateBodyTransform(b);
-        }
-        QodBodyResetForces(b);
-        if (w->safe_step) b->safeTime = DBL_MAX;
-    }
+    if (integrateOnPool(w, aborted)) return;
+    for (QodBody* b = w->enabledBodyHead; b; b = b->enabledNext) QodWorldIntegrateBody(w, b, aborted);
 }
 
 QoBool QodWorldGetSolverFinalSlicedStep(const QodWorld* w) { return w->finalSlicedStep; }

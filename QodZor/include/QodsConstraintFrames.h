@@ -85,9 +85,12 @@ public:
     void process() override;
 };
 
-/// pre_sync_forces, then get_forces, of each partition.
+/// pre_sync_forces, then get_forces, of each partition; with finish set also
+/// post_sync_forces and one more iteration, for partitions whose bodies no other
+/// partition of the pass shares.
 class PreAndUpdatePartitionWorkUnit : public BasePartitionWorkUnit {
 public:
+    bool finish = false; ///< the unit ends each partition's iteration itself
     void process() override;
 };
 

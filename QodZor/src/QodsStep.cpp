@@ -27,6 +27,12 @@ void syncAndSolve(StepperData* sd)
     model->get_forces();
 }
 
+void finishPartitionIteration(StepperData* sd)
+{
+    sd->model()->post_sync_forces();
+    ++sd->iteration;
+}
+
 } // namespace
 
 void BasePartitionWorkUnit::process() { count = 0; }
@@ -55,6 +61,9 @@ void PreAndUpdatePartitionWorkUnit::process()
 {
     for (int k = 0; k < count; ++k) {
         syncAndSolve(stepperData[k]);
+        if (finish) {
+            finishPartitionIteration(stepperData[k]);
+        }
     }
     count = 0;
 }
@@ -160,8 +169,7 @@ void InternalConstraintFrames::finishIteration(unsigned first, unsigned last)
     for (unsigned k = first; k < last; ++k) {
         StepperData* sd = mSteppers[k];
         if (unfinished(sd)) {
-            sd->model()->post_sync_forces();
-            ++sd->iteration;
+            finishPartitionIteration(sd);
         }
     }
 }
@@ -223,15 +231,24 @@ void InternalConstraintFrames::work(bool threadedRun)
             finishIteration(P, P + S);
         }
         if (threadedRun && P > 1) {
+            // Without secondaries no body is shared between partitions, so each
+            // worker may add its partitions' forces to their bodies: the sums are
+            // the serial ones, term for term, and the host is spared a pass over
+            // every partition.
+            const bool own = S == 0;
+            for (PreAndUpdatePartitionWorkUnit& unit : pre_and_update_work_units) {
+                unit.finish = own;
+            }
             runUnfinished(pre_and_update_work_units, 0, P);
-            finishIteration(0, P);
+            if (!own) {
+                finishIteration(0, P);
+            }
         } else {
             for (unsigned k = 0; k < P; ++k) {
                 StepperData* sd = mSteppers[k];
                 if (unfinished(sd)) {
                     syncAndSolve(sd);
-                    sd->model()->post_sync_forces();
-                    ++sd->iteration;
+                    finishPartitionIteration(sd);
                 }
             }
         }
