@@ -10,6 +10,8 @@
 #include "QoTypes.h"
 #include "QodPartitioner.h"
 
+#include <vector>
+
 struct QodWorld;
 struct QodWorldParams;
 struct QodsConstraints;
@@ -66,7 +68,13 @@ public:
 struct QodWorldBodyWork {
     Bk::BkArray<QodBody*> bodies;
     Bk::BkArray<QodBodyRangeWorkUnit> units;
+    /// The units of one hand-over to the pool (integration, packing or unpacking),
+    /// given in one call so that the workers find them all queued.
+    std::vector<Bk::BkThreadPool::WorkUnit*> batch;
 };
+
+/// Hands the units to the pool in one call, then waits for each.
+void QodWorldRunBatch(Bk::BkThreadPool* pool, const std::vector<Bk::BkThreadPool::WorkUnit*>& batch);
 
 /// Integrates one enabled body after the step, or only clears its forces when the
 /// step was aborted.

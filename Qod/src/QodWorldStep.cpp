@@ -203,6 +203,11 @@ void QodBodyRangeWorkUnit::process() {
 
 void QodBodyRangeWorkUnit::abort() { process(); }
 
+void QodWorldRunBatch(Bk::BkThreadPool* pool, const std::vector<Bk::BkThreadPool::WorkUnit*>& batch) {
+    pool->add(batch);
+    for (Bk::BkThreadPool::WorkUnit* unit : batch) unit->wait();
+}
+
 namespace {
 
 // Fewer bodies than this are integrated on the calling thread: a hand-over costs more.
@@ -226,16 +231,16 @@ bool integrateOnPool(QodWorld* w, bool aborted) {
     const int runs = (int)pool->getThreadCount() * kIntegrationRunsPerWorker;
     const int length = (n + runs - 1) / runs;
     if (work.units.size() < (size_t)runs) work.units.resize((size_t)runs);
-    int used = 0;
-    for (int start = 0; start < n; start += length, ++used) {
-        QodBodyRangeWorkUnit& unit = work.units[(size_t)used];
+    work.batch.clear();
+    for (int start = 0; start < n; start += length) {
+        QodBodyRangeWorkUnit& unit = work.units[work.batch.size()];
         unit.w = w;
         unit.first = work.bodies.begin() + start;
         unit.count = n - start < length ? n - start : length;
         unit.aborted = aborted;
-        pool->add(&unit);
+        work.batch.push_back(&unit);
     }
-    for (int u = 0; u < used; ++u) work.units[(size_t)u].wait();
+    QodWorldRunBatch(pool, work.batch);
     return true;
 }
 

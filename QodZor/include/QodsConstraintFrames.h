@@ -32,6 +32,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <vector>
 
 /// One solver partition.
 struct StepperData {
@@ -129,6 +130,9 @@ public:
     Bk::BkArray<PreAndUpdatePartitionWorkUnit> pre_and_update_work_units;
     Bk::BkArray<UpdatePartitionWorkUnit> update_work_units;
     Bk::BkArray<AccelerationPartitionWorkUnit> accel_work_units;
+    /// The units of one pass, handed to the pool in one call; kept so that its
+    /// storage is reused from pass to pass.
+    std::vector<Bk::BkThreadPool::WorkUnit*> batch;
 
     /// Destroys every owned partition.
     virtual ~QodsConstraintFrames();

@@ -126,16 +126,19 @@ void InternalConstraintFrames::report() {}
 
 template <class Unit> void InternalConstraintFrames::runUnits(Bk::BkArray<Unit>& units)
 {
-    // Units go in one at a time: the list form of add would build a vector on the
-    // system heap at every pass. Empty units stay out: each would cost a wake-up and
-    // a wait, and with many small partitions most units are empty.
+    // One batch: every unit is queued before the first wake-up, so the workers drain
+    // the queue without going back to sleep between units, where units added one by
+    // one would each wake a worker that had just run dry. Empty units stay out: each
+    // would cost a wait, and with many small partitions most units are empty.
+    batch.clear();
     for (Unit& unit : units) {
         if (unit.count > 0) {
-            thread_pool->add(&unit);
+            batch.push_back(&unit);
         }
     }
-    for (Unit& unit : units) {
-        unit.wait();
+    thread_pool->add(batch);
+    for (Bk::BkThreadPool::WorkUnit* unit : batch) {
+        unit->wait();
     }
 }
 
