@@ -48,27 +48,27 @@ public:
 /// steady step hands partitions to the pool without allocating.
 typedef Bk::BkArray<ProcessPartitionWorkUnit> ProcessPartitionWorkUnits;
 
-/// A run of bodies integrated one after another on one worker.
-class QodBodyRangeWorkUnit : public Bk::BkThreadPool::WorkUnit {
+/// A run of records (bodies or constraints) handled one after another on one worker.
+class QodRangeWorkUnit : public Bk::BkThreadPool::WorkUnit {
 public:
-    /// Integrates the first count bodies from first, then empties the unit.
+    /// Calls fn on the first count records from first, then empties the unit.
     void process() override;
-    /// Runs process() on the calling thread: a body left out would keep its forces.
+    /// Runs process() on the calling thread: a record left out would miss its step.
     void abort() override;
 
-    QodWorld* w = nullptr;        ///< the world whose step the bodies follow
-    QodBody* const* first = nullptr; ///< the run's first body
-    int count = 0;                ///< bodies in the run
-    bool aborted = false;         ///< the step was aborted: forces are only cleared
+    void (*fn)(QodWorld*, void*) = nullptr; ///< what is done to each record
+    QodWorld* w = nullptr;                  ///< the world the records belong to
+    void* const* first = nullptr;           ///< the run's first record
+    int count = 0;                          ///< records in the run
 };
 
-/// What threaded integration keeps from step to step, so that a steady step
-/// allocates nothing: the enabled bodies gathered in list order, and the units
-/// that share them out.
-struct QodWorldBodyWork {
-    Bk::BkArray<QodBody*> bodies;
-    Bk::BkArray<QodBodyRangeWorkUnit> units;
-    /// The units of one hand-over to the pool (integration, packing or unpacking),
+/// What the world's per-record passes keep from step to step, so that a steady step
+/// shares them out to the pool without allocating: the records gathered from a list
+/// in list order, the units that share them out, and the list of units handed over.
+struct QodWorldRangeWork {
+    Bk::BkArray<void*> records;
+    Bk::BkArray<QodRangeWorkUnit> units;
+    /// The units of one hand-over to the pool (a range pass, packing or unpacking),
     /// given in one call so that the workers find them all queued.
     std::vector<Bk::BkThreadPool::WorkUnit*> batch;
 };
@@ -76,9 +76,6 @@ struct QodWorldBodyWork {
 /// Hands the units to the pool in one call, then waits for each.
 void QodWorldRunBatch(Bk::BkThreadPool* pool, const std::vector<Bk::BkThreadPool::WorkUnit*>& batch);
 
-/// Integrates one enabled body after the step, or only clears its forces when the
-/// step was aborted.
-void QodWorldIntegrateBody(QodWorld* w, QodBody* b, bool aborted);
 
 /// The smallest safe time of partition i's bodies; the largest double when it has none.
 QoReal QodPartitionGetSafeTime(const QodPartitionOutput* po, int i);

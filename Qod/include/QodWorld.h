@@ -76,8 +76,8 @@ struct QodWorld {
     Bk::BkUniverse* universe;                   ///< owning universe, or null
     /// Work units of threaded packing and unpacking, reused from step to step.
     Bk::BkArray<class ProcessPartitionWorkUnit>* partition_work_units;
-    /// Work units and body list of threaded integration, reused from step to step.
-    struct QodWorldBodyWork* body_work;
+    /// Work units and record lists of the threaded per-record passes, reused from step to step.
+    struct QodWorldRangeWork* range_work;
 };
 
 // --- creation and capacity ------------------------------------------------------------
