@@ -61,6 +61,32 @@ struct StepperData {
 /// The most partitions one work unit carries.
 const int kQodsWorkUnitCapacity = 16;
 
+/// How many partitions ahead the serial passes over a slice fetch the records they
+/// will read: with thousands of partitions every record is far from the cache.
+const unsigned kQodsPrefetchDistance = 8;
+
+/// Starts fetching a partition's record into the cache.
+inline void QodsPrefetchStepperData(const StepperData* sd)
+{
+    const char* p = reinterpret_cast<const char*>(sd);
+    for (size_t line = 0; line < sizeof(StepperData); line += 64) {
+        __builtin_prefetch(p + line);
+    }
+}
+
+/// Starts fetching the row store, model and scratch pool of a partition whose record
+/// is already in the cache.
+inline void QodsPrefetchPartitionMachinery(const StepperData* sd)
+{
+    __builtin_prefetch(sd->c);
+    __builtin_prefetch(sd->kp.memory_pool_handler);
+    // Addresses inside the frame, taken without reading it: a read would wait.
+    if (sd->kf) {
+        __builtin_prefetch(sd->kf->stepper_models);
+        __builtin_prefetch(&sd->kf->stable_model);
+    }
+}
+
 /// Work on up to 16 partitions, run one after another on one worker in the order
 /// they were added. Every kind empties the unit (count 0) when it has run.
 class BasePartitionWorkUnit : public Bk::BkThreadPool::WorkUnit {
@@ -163,8 +189,8 @@ private:
     template <class Unit> void runAll(Bk::BkArray<Unit>& units, unsigned n);
     /// Fills units with the unfinished partitions of [first, n) and runs them on the pool.
     template <class Unit> void runUnfinished(Bk::BkArray<Unit>& units, unsigned first, unsigned n);
-    /// Hands every unit to the pool, then waits for each in order.
-    template <class Unit> void runUnits(Bk::BkArray<Unit>& units);
+    /// Hands the units of batch to the pool in one call, then waits for each in order.
+    void runBatch();
     /// post_sync_forces and one more iteration for each unfinished partition of [first, last).
     void finishIteration(unsigned first, unsigned last);
 };
