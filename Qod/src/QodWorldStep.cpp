@@ -267,7 +267,7 @@ void clearBodyForces(QodWorld* w, void* record) {
     if (w->safe_step) b->safeTime = DBL_MAX;
 }
 
-}  // namespace
+} // namespace
 
 void QodWorldIntegrate(QodWorld* w) {
     const bool aborted = stepAborted(Bk::BkFrame::currentInstance());
