@@ -14,6 +14,8 @@ QOD_API_BEGIN
 #include "QoTypes.h"
 #include "QodPartitioner.h"
 
+#include <vector>
+
 struct QodWorld;
 struct QodWorldParams;
 struct QodsConstraints;
@@ -49,6 +51,35 @@ public:
 /// The world's work units, kept from call to call and from step to step so that a
 /// steady step hands partitions to the pool without allocating.
 typedef Bk::BkArray<ProcessPartitionWorkUnit> ProcessPartitionWorkUnits;
+
+/// A run of records (bodies or constraints) handled one after another on one worker.
+class QodRangeWorkUnit : public Bk::BkThreadPool::WorkUnit {
+public:
+    /// Calls fn on the first count records from first, then empties the unit.
+    void process() override;
+    /// Runs process() on the calling thread: a record left out would miss its step.
+    void abort() override;
+
+    void (*fn)(QodWorld*, void*) = nullptr; ///< what is done to each record
+    QodWorld* w = nullptr;                  ///< the world the records belong to
+    void* const* first = nullptr;           ///< the run's first record
+    int count = 0;                          ///< records in the run
+};
+
+/// What the world's per-record passes keep from step to step, so that a steady step
+/// shares them out to the pool without allocating: the records gathered from a list
+/// in list order, the units that share them out, and the list of units handed over.
+struct QodWorldRangeWork {
+    Bk::BkArray<void*> records;
+    Bk::BkArray<QodRangeWorkUnit> units;
+    /// The units of one hand-over to the pool (a range pass, packing or unpacking),
+    /// given in one call so that the workers find them all queued.
+    std::vector<Bk::BkThreadPool::WorkUnit*> batch;
+};
+
+/// Hands the units to the pool in one call, then waits for each.
+void QodWorldRunBatch(Bk::BkThreadPool* pool, const std::vector<Bk::BkThreadPool::WorkUnit*>& batch);
+
 
 /// The smallest safe time of partition i's bodies; the largest double when it has none.
 QoReal QodPartitionGetSafeTime(const QodPartitionOutput* po, int i);

@@ -82,6 +82,8 @@ struct QodWorld {
     Bk::BkUniverse* universe;                   ///< owning universe, or null
     /// Work units of threaded packing and unpacking, reused from step to step.
     Bk::BkArray<class ProcessPartitionWorkUnit>* partition_work_units;
+    /// Work units and record lists of the threaded per-record passes, reused from step to step.
+    struct QodWorldRangeWork* range_work;
 };
 
 // --- creation and capacity ------------------------------------------------------------

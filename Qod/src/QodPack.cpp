@@ -270,7 +270,9 @@ void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int t
     }
     // Units left empty by the dealing would only cost a hand-over each.
     ProcessPartitionWorkUnits& units = *w->partition_work_units;
+    std::vector<Bk::BkThreadPool::WorkUnit*>& batch = w->range_work->batch;
+    batch.clear();
     for (int u = 0; u < n; ++u)
-        if (units[(size_t)u].getCount() > 0) pool->add(&units[(size_t)u]);
-    for (int u = 0; u < n; ++u) units[(size_t)u].wait();
+        if (units[(size_t)u].getCount() > 0) batch.push_back(&units[(size_t)u]);
+    QodWorldRunBatch(pool, batch);
 }

@@ -28,6 +28,15 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
         return nullptr;
     }
     w->partition_work_units = new (unitsMemory) ProcessPartitionWorkUnits();
+    void* rangeWorkMemory = Bk::BkMemory::create(sizeof(QodWorldRangeWork));
+    if (!rangeWorkMemory) {
+        QodsConstraintFramesDestroy(w->constraint_frames);
+        w->partition_work_units->~ProcessPartitionWorkUnits();
+        Bk::BkMemory::destroy(w->partition_work_units);
+        QoMemoryAPI_destroy(w);
+        return nullptr;
+    }
+    w->range_work = new (rangeWorkMemory) QodWorldRangeWork();
     w->thread_data = nullptr;
     w->max_thread_data = 0;
     w->finalSlicedStep = 0;
@@ -44,6 +53,8 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
         QodsConstraintFramesDestroy(w->constraint_frames);
         w->partition_work_units->~ProcessPartitionWorkUnits();
         Bk::BkMemory::destroy(w->partition_work_units);
+        w->range_work->~QodWorldRangeWork();
+        Bk::BkMemory::destroy(w->range_work);
         QoMemoryAPI_destroy(w);
         return nullptr;
     }
@@ -93,6 +104,8 @@ void QodWorldDestroy(QodWorld* w) {
     if (w->params.k_params.zor_frame || w->params.k_params.memory_pool_handler) QodsFrameDestroy(&w->params.k_params);
     w->partition_work_units->~ProcessPartitionWorkUnits();
     Bk::BkMemory::destroy(w->partition_work_units);
+    w->range_work->~QodWorldRangeWork();
+    Bk::BkMemory::destroy(w->range_work);
     w->kineticConstraintHead->~QodKinematicConstraintArray();
     Bk::BkMemory::destroy(w->kineticConstraintHead);
     QoPoolTerm(&w->bodyPool);

@@ -116,6 +116,58 @@ int secondaryCount(const QodWorld* w, int start, int end) {
 
 bool stepAborted(const Bk::BkFrame* frame) { return frame && frame->getStepAborted(); }
 
+// Fewer records than this are handled on the calling thread: a hand-over costs more.
+const int kThreadedPassRecords = 512;
+// Runs per worker: a few, so that a worker slowed by the shared machine is made up for.
+const int kRunsPerWorker = 4;
+
+// Calls fn on every record of a list, the list gathered in order and cut into runs that
+// the pool's workers handle. Each call must touch its own record alone (and read only
+// what no other call writes), so the results are the serial ones. False, having done
+// nothing, when the solver is not threaded, the list is short or there is no pool with
+// workers: the caller then walks the list itself.
+template <class T, class Next>
+bool shareOut(QodWorld* w, T* head, int count, Next next, void (*fn)(QodWorld*, void*)) {
+    if (QodWorldGetSolverThreaded(w) < 1 || count < kThreadedPassRecords) return false;
+    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
+    Bk::BkThreadPool* pool = frame ? frame->getThreadPool() : nullptr;
+    if (!pool || pool->getThreadCount() == 0) return false;
+    QodWorldRangeWork& work = *w->range_work;
+    work.records.clear();
+    if (work.records.capacity() < (size_t)count) work.records.reserve((size_t)count);
+    for (T* r = head; r; r = next(r)) work.records.push_back(r);
+    const int n = (int)work.records.size();
+    const int runs = (int)pool->getThreadCount() * kRunsPerWorker;
+    const int length = (n + runs - 1) / runs;
+    if (work.units.size() < (size_t)runs) work.units.resize((size_t)runs);
+    work.batch.clear();
+    for (int start = 0; start < n; start += length) {
+        QodRangeWorkUnit& unit = work.units[work.batch.size()];
+        unit.fn = fn;
+        unit.w = w;
+        unit.first = work.records.begin() + start;
+        unit.count = n - start < length ? n - start : length;
+        work.batch.push_back(&unit);
+    }
+    QodWorldRunBatch(pool, work.batch);
+    return true;
+}
+
+// The graph data of the last step's partitioning is cleared and the strongest body of
+// each constraint found again: per record, from the record and its bodies alone.
+void resetConstraintGraph(QodWorld*, void* record) {
+    QodBaseConstraint* c = (QodBaseConstraint*)record;
+    QodGraphEdgeDataReset(&c->head.edge_data);
+    c->bclH.gflag = 0;
+    QodConstraintUpdateStrongestBody(c);
+}
+
+void resetBodyGraph(QodWorld*, void* record) {
+    QodBody* b = (QodBody*)record;
+    QodBodyGraphDataReset(b);
+    b->processedByPartitioner = false;
+}
+
 } // namespace
 
 void QodWorldStep(QodWorld* w, QoReal stepSize) {
@@ -132,15 +184,14 @@ void QodWorldStep(QodWorld* w, QoReal stepSize) {
     Bk::BkFrameStepperOption* option = frame ? &frame->getStepperOption() : nullptr;
     QodWorldResizeIfNeeded(w);
 
-    for (QodBaseConstraint* c = w->enabledConstraintHead; c; c = c->head.enabledNext) {
-        QodGraphEdgeDataReset(&c->head.edge_data);
-        c->bclH.gflag = 0;
-        QodConstraintUpdateStrongestBody(c);
-    }
-    for (QodBody* b = w->bodyHead; b; b = b->next) {
-        QodBodyGraphDataReset(b);
-        b->processedByPartitioner = false;
-    }
+    // The strongest body is read from the bodies' kinds and groups, which the body pass
+    // below leaves alone, so the two passes may each be shared out.
+    auto nextConstraint = [](QodBaseConstraint* c) { return c->head.enabledNext; };
+    if (!shareOut(w, w->enabledConstraintHead, w->nEnabledConstraints, nextConstraint, resetConstraintGraph))
+        for (QodBaseConstraint* c = w->enabledConstraintHead; c; c = c->head.enabledNext) resetConstraintGraph(w, c);
+    auto nextBody = [](QodBody* b) { return b->next; };
+    if (!shareOut(w, w->bodyHead, w->nBodies, nextBody, resetBodyGraph))
+        for (QodBody* b = w->bodyHead; b; b = b->next) resetBodyGraph(w, b);
 
     QodPartitionOutput* po = &w->partitionOutput;
     QodPartitionUpdate(w->enabledBodyHead, po, &w->partition_parameters);
@@ -189,17 +240,43 @@ void QodWorldStepOne(QodWorld* w) {
     if (w) QodWorldStep(w, w->params.timeStep);
 }
 
+void QodRangeWorkUnit::process() {
+    for (int i = 0; i < count; ++i) fn(w, first[i]);
+    count = 0;
+}
+
+void QodRangeWorkUnit::abort() { process(); }
+
+void QodWorldRunBatch(Bk::BkThreadPool* pool, const std::vector<Bk::BkThreadPool::WorkUnit*>& batch) {
+    pool->add(batch);
+    for (Bk::BkThreadPool::WorkUnit* unit : batch) unit->wait();
+}
+
+namespace {
+
+void integrateBody(QodWorld* w, void* record) {
+    QodBody* b = (QodBody*)record;
+    QodsBodyIntegrate(&b->zorBody, w->params.timeStep);
+    UpdateBodyTransform(b);
+    QodBodyResetForces(b);
+    if (w->safe_step) b->safeTime = DBL_MAX;
+}
+
+// After an aborted step the bodies keep their state and only lose their forces.
+void clearBodyForces(QodWorld* w, void* record) {
+    QodBody* b = (QodBody*)record;
+    QodBodyResetForces(b);
+    if (w->safe_step) b->safeTime = DBL_MAX;
+}
+
+} // namespace
+
 void QodWorldIntegrate(QodWorld* w) {
     if (!w) return;
     const bool aborted = stepAborted(Bk::BkFrame::currentInstance());
-    for (QodBody* b = w->enabledBodyHead; b; b = b->enabledNext) {
-        if (!aborted) {
-            QodsBodyIntegrate(&b->zorBody, w->params.timeStep);
-            UpdateBodyTransform(b);
-        }
-        QodBodyResetForces(b);
-        if (w->safe_step) b->safeTime = DBL_MAX;
-    }
+    void (*fn)(QodWorld*, void*) = aborted ? clearBodyForces : integrateBody;
+    if (shareOut(w, w->enabledBodyHead, w->nEnabledBodies, [](QodBody* b) { return b->enabledNext; }, fn)) return;
+    for (QodBody* b = w->enabledBodyHead; b; b = b->enabledNext) fn(w, b);
 }
 
 QoBool QodWorldGetSolverFinalSlicedStep(const QodWorld* w) { return w->finalSlicedStep; }

@@ -35,6 +35,7 @@ QODS_API_BEGIN
 
 #include <stddef.h>
 #include <stdint.h>
+#include <vector>
 
 /// One solver partition.
 struct StepperData {
@@ -63,6 +64,32 @@ struct StepperData {
 /// The most partitions one work unit carries.
 const int kQodsWorkUnitCapacity = 16;
 
+/// How many partitions ahead the serial passes over a slice fetch the records they
+/// will read: with thousands of partitions every record is far from the cache.
+const unsigned kQodsPrefetchDistance = 8;
+
+/// Starts fetching a partition's record into the cache.
+inline void QodsPrefetchStepperData(const StepperData* sd)
+{
+    const char* p = reinterpret_cast<const char*>(sd);
+    for (size_t line = 0; line < sizeof(StepperData); line += 64) {
+        __builtin_prefetch(p + line);
+    }
+}
+
+/// Starts fetching the row store, model and scratch pool of a partition whose record
+/// is already in the cache.
+inline void QodsPrefetchPartitionMachinery(const StepperData* sd)
+{
+    __builtin_prefetch(sd->c);
+    __builtin_prefetch(sd->kp.memory_pool_handler);
+    // Addresses inside the frame, taken without reading it: a read would wait.
+    if (sd->kf) {
+        __builtin_prefetch(sd->kf->stepper_models);
+        __builtin_prefetch(&sd->kf->stable_model);
+    }
+}
+
 /// Work on up to 16 partitions, run one after another on one worker in the order
 /// they were added. Every kind empties the unit (count 0) when it has run.
 class BasePartitionWorkUnit : public Bk::BkThreadPool::WorkUnit {
@@ -88,9 +115,12 @@ public:
     void process() override;
 };
 
-/// pre_sync_forces, then get_forces, of each partition.
+/// pre_sync_forces, then get_forces, of each partition; with finish set also
+/// post_sync_forces and one more iteration, for partitions whose bodies no other
+/// partition of the pass shares.
 class PreAndUpdatePartitionWorkUnit : public BasePartitionWorkUnit {
 public:
+    bool finish = false; ///< the unit ends each partition's iteration itself
     void process() override;
 };
 
@@ -129,6 +159,9 @@ public:
     Bk::BkArray<PreAndUpdatePartitionWorkUnit> pre_and_update_work_units;
     Bk::BkArray<UpdatePartitionWorkUnit> update_work_units;
     Bk::BkArray<AccelerationPartitionWorkUnit> accel_work_units;
+    /// The units of one pass, handed to the pool in one call; kept so that its
+    /// storage is reused from pass to pass.
+    std::vector<Bk::BkThreadPool::WorkUnit*> batch;
 
     /// Destroys every owned partition.
     virtual ~QodsConstraintFrames();
@@ -159,8 +192,8 @@ private:
     template <class Unit> void runAll(Bk::BkArray<Unit>& units, unsigned n);
     /// Fills units with the unfinished partitions of [first, n) and runs them on the pool.
     template <class Unit> void runUnfinished(Bk::BkArray<Unit>& units, unsigned first, unsigned n);
-    /// Hands every unit to the pool, then waits for each in order.
-    template <class Unit> void runUnits(Bk::BkArray<Unit>& units);
+    /// Hands the units of batch to the pool in one call, then waits for each in order.
+    void runBatch();
     /// post_sync_forces and one more iteration for each unfinished partition of [first, last).
     void finishIteration(unsigned first, unsigned last);
 };

@@ -123,10 +123,21 @@ void QodsConstraintFramesResizeIfNeeded(QodsConstraintFrames* f, int fstart, int
     if (n <= 0) {
         return;
     }
+    // The partitions' records are scattered: each is fetched a few partitions ahead,
+    // and its row store and pool once the record itself has arrived.
+    auto partitionAt = [f](int k) {
+        return (uint32_t)k < f->mCountPrimary ? f->mStepperPrimary[k] : f->mStepperSecondary[k - f->mCountPrimary];
+    };
+    const int ahead = (int)kQodsPrefetchDistance;
     for (int k = 0; k < n; ++k) {
+        if (k + 2 * ahead < n) {
+            QodsPrefetchStepperData(partitionAt(k + 2 * ahead));
+        }
+        if (k + ahead < n) {
+            QodsPrefetchPartitionMachinery(partitionAt(k + ahead));
+        }
         const int p = refIndex[fstart + k];
-        StepperData* sd = (uint32_t)k < f->mCountPrimary ? f->mStepperPrimary[k]
-                                                         : f->mStepperSecondary[k - f->mCountPrimary];
+        StepperData* sd = partitionAt(k);
         f->mSteppers.push_back(sd);
 
         // The scratch memory grows by what the last step had to borrow from the heap.

@@ -58,14 +58,42 @@ void forEachAlignedArray(QodsConstraints* c, F f)
     visit(f, c->gm_rows, c->max_g_rows);
 }
 
+size_t roundToAlignment(size_t bytes) { return (bytes + kAlignment - 1) / kAlignment * kAlignment; }
+
+// The arrays of a store made by QodsConstraintsResize share one block that starts with
+// the first array present, so freeing that one frees them all.
 void freeAlignedArrays(QodsConstraints* c, QoMemoryAPIStruct* mem)
 {
-    forEachAlignedArray(c, [mem](void*& block, size_t) {
-        if (block) {
-            mem->destroyAligned(block);
+    void* first = nullptr;
+    forEachAlignedArray(c, [&first](void*& block, size_t) {
+        if (!first) {
+            first = block;
         }
         block = nullptr;
     });
+    if (first) {
+        mem->destroyAligned(first);
+    }
+}
+
+// One block for every array, each starting on a 64-byte boundary, in the order of
+// forEachAlignedArray: the Jacobian rows come last, and since only their first rows
+// are written in a step of few rows, the pages of the rest of their capacity are
+// never touched and take no memory. False when the block cannot be had.
+bool allocateAlignedArrays(QodsConstraints* c, QoMemoryAPIStruct* mem)
+{
+    size_t total = 0;
+    forEachAlignedArray(c, [&total](void*&, size_t bytes) { total += roundToAlignment(bytes); });
+    char* block = total > 0 ? static_cast<char*>(mem->createAligned(total, kAlignment)) : nullptr;
+    if (total > 0 && !block) {
+        return false;
+    }
+    char* next = block;
+    forEachAlignedArray(c, [&next](void*& array, size_t bytes) {
+        array = bytes > 0 ? next : nullptr;
+        next += roundToAlignment(bytes);
+    });
+    return true;
 }
 
 void clearCounts(QodsConstraints* c)
@@ -154,10 +182,9 @@ void QodsConstraintsResize(QodsConstraints* c, int maxConstraints, int maxBodies
     if (c->max_constraints <= 0) {
         return;
     }
-    forEachAlignedArray(c, [mem, &failed](void*& block, size_t bytes) {
-        block = bytes > 0 ? mem->createAligned(bytes, kAlignment) : nullptr;
-        failed = failed || (bytes > 0 && !block);
-    });
+    if (!allocateAlignedArrays(c, mem)) {
+        failed = true;
+    }
     if (failed) {
         // A store with capacity 0 refuses every push instead of writing through null arrays.
         QoFatalError(3, "QodsConstraintsResize: cannot allocate a row store of %d constraints and %d rows\n",
@@ -226,7 +253,9 @@ void QodsConstraintsReset(QodsConstraints* c, int nrows, int nConstraints, int n
         fill(c->reference_normal, nrows, 0xFFFFFFFFu);
         // All-one bytes are a NaN: the coefficient is not set.
         memset(c->friction_coefficient, 0xFF, realBytes);
-        memset(c->g_rows, 0, clampTo(4 * nrows, c->max_g_rows) * sizeof(QodsGRow));
+        // The Jacobian rows are not cleared: every push writes all rows of its blocks,
+        // and nothing reads a row no push wrote. Clearing them cost a pass over cold
+        // memory per partition and step, and kept the pages of the capacity resident.
     }
 
     const int blocks = clampTo(kMaxBodiesPerConstraint * nConstraints, c->max_g_blocks);

@@ -27,6 +27,12 @@ void syncAndSolve(StepperData* sd)
     model->get_forces();
 }
 
+void finishPartitionIteration(StepperData* sd)
+{
+    sd->model()->post_sync_forces();
+    ++sd->iteration;
+}
+
 } // namespace
 
 void BasePartitionWorkUnit::process() { count = 0; }
@@ -55,6 +61,9 @@ void PreAndUpdatePartitionWorkUnit::process()
 {
     for (int k = 0; k < count; ++k) {
         syncAndSolve(stepperData[k]);
+        if (finish) {
+            finishPartitionIteration(stepperData[k]);
+        }
     }
     count = 0;
 }
@@ -91,6 +100,10 @@ void InternalConstraintFrames::fillWorkUnit(BasePartitionWorkUnit* wu, unsigned&
     // A large partition ends a unit that holds something already and is left for
     // the next one; while the unit is still empty, any partition may start it.
     while (i + 1 < n && wu->count < kQodsWorkUnitCapacity) {
+        // The partitions are read in order from scattered records: fetch ahead.
+        if (i + kQodsPrefetchDistance < n) {
+            QodsPrefetchStepperData(mSteppers[i + kQodsPrefetchDistance]);
+        }
         StepperData* next = mSteppers[i + 1];
         if (wu->count > 0 && next->nb >= kSmallPartitionBodies) {
             break;
@@ -115,18 +128,15 @@ int InternalConstraintFrames::getStepperDataMaxIteration() const
 
 void InternalConstraintFrames::report() {}
 
-template <class Unit> void InternalConstraintFrames::runUnits(Bk::BkArray<Unit>& units)
+void InternalConstraintFrames::runBatch()
 {
-    // Units go in one at a time: the list form of add would build a vector on the
-    // system heap at every pass. Empty units stay out: each would cost a wake-up and
-    // a wait, and with many small partitions most units are empty.
-    for (Unit& unit : units) {
-        if (unit.count > 0) {
-            thread_pool->add(&unit);
-        }
-    }
-    for (Unit& unit : units) {
-        unit.wait();
+    // One batch: every unit is queued before the first wake-up, so the workers drain
+    // the queue without going back to sleep between units, where units added one by
+    // one would each wake a worker that had just run dry. Empty units stay out: each
+    // would cost a wait, and with many small partitions most units are empty.
+    thread_pool->add(batch);
+    for (Bk::BkThreadPool::WorkUnit* unit : batch) {
+        unit->wait();
     }
 }
 
@@ -135,24 +145,28 @@ template <class Unit> void InternalConstraintFrames::runAll(Bk::BkArray<Unit>& u
     if (units.size() < n) {
         units.resize(n);
     }
+    batch.clear();
     for (unsigned i = 0; i < n; ++i) {
         const unsigned start = i;
         fillWorkUnit(&units[start], i, n, true);
+        batch.push_back(&units[start]);
     }
-    runUnits(units);
+    runBatch();
 }
 
 template <class Unit>
 void InternalConstraintFrames::runUnfinished(Bk::BkArray<Unit>& units, unsigned first, unsigned n)
 {
+    batch.clear();
     size_t u = 0;
     for (unsigned i = first; i < n && u < units.size(); ++i) {
         fillWorkUnit(&units[u], i, n, false);
         if (units[u].count > 0) {
+            batch.push_back(&units[u]);
             ++u;
         }
     }
-    runUnits(units);
+    runBatch();
 }
 
 void InternalConstraintFrames::finishIteration(unsigned first, unsigned last)
@@ -160,8 +174,7 @@ void InternalConstraintFrames::finishIteration(unsigned first, unsigned last)
     for (unsigned k = first; k < last; ++k) {
         StepperData* sd = mSteppers[k];
         if (unfinished(sd)) {
-            sd->model()->post_sync_forces();
-            ++sd->iteration;
+            finishPartitionIteration(sd);
         }
     }
 }
@@ -223,15 +236,24 @@ void InternalConstraintFrames::work(bool threadedRun)
             finishIteration(P, P + S);
         }
         if (threadedRun && P > 1) {
+            // Without secondaries no body is shared between partitions, so each
+            // worker may add its partitions' forces to their bodies: the sums are
+            // the serial ones, term for term, and the host is spared a pass over
+            // every partition.
+            const bool own = S == 0;
+            for (PreAndUpdatePartitionWorkUnit& unit : pre_and_update_work_units) {
+                unit.finish = own;
+            }
             runUnfinished(pre_and_update_work_units, 0, P);
-            finishIteration(0, P);
+            if (!own) {
+                finishIteration(0, P);
+            }
         } else {
             for (unsigned k = 0; k < P; ++k) {
                 StepperData* sd = mSteppers[k];
                 if (unfinished(sd)) {
                     syncAndSolve(sd);
-                    sd->model()->post_sync_forces();
-                    ++sd->iteration;
+                    finishPartitionIteration(sd);
                 }
             }
         }
@@ -246,8 +268,17 @@ void InternalConstraintFrames::work(bool threadedRun)
         }
     }
 
-    // 4. Clean-up, serially.
-    for (unsigned k = 0; k < P + S; ++k) {
+    // 4. Clean-up, serially. Each clean-up reads the partition's record, then its
+    // model, solver and scratch pool: the first is fetched well ahead, the others
+    // once the record has arrived.
+    const unsigned all = P + S;
+    for (unsigned k = 0; k < all; ++k) {
+        if (k + 2 * kQodsPrefetchDistance < all) {
+            QodsPrefetchStepperData(mSteppers[k + 2 * kQodsPrefetchDistance]);
+        }
+        if (k + kQodsPrefetchDistance < all) {
+            QodsPrefetchPartitionMachinery(mSteppers[k + kQodsPrefetchDistance]);
+        }
         mSteppers[k]->model()->cleanup();
     }
     report();

@@ -9,6 +9,7 @@
 
 #include "QoMessage.h"
 #include "QodBodyForce.h"
+#include "QodJoints.h"
 #include "QodcRowFactors.h"
 
 #include "Bk/BkFrame.h"
@@ -97,36 +98,88 @@ TEST(QodWorldStep, UserPendulumKeepsItsLengthAndPeriod) {
 
 namespace {
 
-// 100 independent pendulums of different lengths, stepped with the solver threaded or not.
-struct PendulumField {
+// A scene stepped serially and again with the solver threaded, on pools of several
+// sizes: the threaded step must give the serial results bit for bit.
+struct ThreadScene {
     StepWorld s;
-    double lengths[100];
-    QodBody* bobs[100];
-    explicit PendulumField(int threaded) {
+    std::vector<double> lengths;
+    std::vector<QodBody*> bodies;
+    ThreadScene(int threaded, bool chains) {
         QodWorldSetSolverThreaded(s.w, threaded);
-        for (int i = 0; i < 100; ++i) {
-            double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.3 + 0.01 * i, 0.1, -1.0};
-            bobs[i] = addPendulum(s.w, pivot, bob, &lengths[i]);
+        if (chains) {
+            addChains();
+        } else {
+            addPendulums();
         }
     }
+    // 1,000 independent pendulums of different lengths: many one-body partitions.
+    void addPendulums() {
+        lengths.resize(1000);
+        for (int i = 0; i < 1000; ++i) {
+            double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.3 + 0.0001 * i, 0.1, -1.0};
+            bodies.push_back(addPendulum(s.w, pivot, bob, &lengths[i]));
+        }
+    }
+    // Ball-joint chains of 1 to 24 links, each hung from the world: partitions of every
+    // size, so that work units of one and of many partitions both occur.
+    void addChains() {
+        const double len = 0.2;
+        for (int k = 0; k < 40; ++k) {
+            const int n = 1 + (k * 7) % 24;
+            const double x0 = 3.0 * k, tilt = 0.1 + 0.01 * k;
+            const double dir[3] = {sin(tilt), 0, -cos(tilt)};
+            QodBody* previous = nullptr;
+            for (int i = 0; i < n; ++i) {
+                QodBody* b = QodBodyCreate(s.w);
+                QodBodySetPosition(b, x0 + (i + 0.5) * len * dir[0], 0, (i + 0.5) * len * dir[2]);
+                QodBodySetMass(b, 0.5);
+                QodBodySetSphericalInertiaTensor(b, 0.5 * len * len / 12);
+                QodBodyEnable(b);
+                QodBaseConstraint* j = QodBSJointCreate(s.w);
+                QodConstraintSetBodies(j, b, previous);
+                QodConstraintSetPosition(j, x0 + i * len * dir[0], 0, i * len * dir[2]);
+                QodConstraintEnable(j);
+                bodies.push_back(b);
+                previous = b;
+            }
+        }
+    }
+    void run() {
+        for (int i = 0; i < 60; ++i) stepWorld(s.w);
+    }
 };
+
+// The frame's pool is made with the frame's thread count on first use; a new frame
+// gives a pool of the count asked for.
+void useWorkers(int workers) {
+    Bk::BkFrame::release();
+    Bk::BkFrame::instance()->setMaxThreadCount(workers);
+}
 
 } // namespace
 
 TEST(QodWorldStep, SerialAndThreadedStepsAgreeBitForBit) {
-    PendulumField serial(0), threaded(1);
-    for (int i = 0; i < 60; ++i) {
-        stepWorld(serial.s.w);
-        stepWorld(threaded.s.w);
+    const int defaultWorkers = Bk::BkFrame::instance()->getMaxThreadCount();
+    for (bool chains : {false, true}) {
+        ThreadScene serial(0, chains);
+        serial.run();
+        for (int workers : {1, 2, 4, 8}) {
+            useWorkers(workers);
+            ThreadScene threaded(1, chains);
+            threaded.run();
+            ASSERT_EQ(serial.bodies.size(), threaded.bodies.size());
+            int differing = 0;
+            for (size_t i = 0; i < serial.bodies.size(); ++i) {
+                const QodsBody& a = serial.bodies[i]->zorBody;
+                const QodsBody& b = threaded.bodies[i]->zorBody;
+                differing += memcmp(a.tm, b.tm, sizeof a.tm) != 0 || memcmp(a.vel, b.vel, sizeof a.vel) != 0 ||
+                             memcmp(a.velrot, b.velrot, sizeof a.velrot) != 0;
+            }
+            EXPECT_EQ(differing, 0) << (chains ? "chains" : "pendulums") << ", " << workers << " workers";
+            EXPECT_EQ(threaded.s.w->partitionOutput.nPartitions, chains ? 40 : 1000);
+        }
     }
-    for (int i = 0; i < 100; ++i) {
-        const QodsBody& a = serial.bobs[i]->zorBody;
-        const QodsBody& b = threaded.bobs[i]->zorBody;
-        EXPECT_EQ(memcmp(a.tm, b.tm, sizeof a.tm), 0) << i;
-        EXPECT_EQ(memcmp(a.vel, b.vel, sizeof a.vel), 0) << i;
-        EXPECT_EQ(memcmp(a.velrot, b.velrot, sizeof a.velrot), 0) << i;
-    }
-    EXPECT_EQ(threaded.s.w->partitionOutput.nPartitions, 100);
+    useWorkers(defaultWorkers);
 }
 
 namespace {

@@ -85,9 +85,10 @@ TEST(QodWorldStepAlloc, SteadyThreadedStepsAllocateNothing) {
     QodWorld* w = QodWorldCreate(16, 16);
     QodWorldSetGravity(w, 0, 0, -9.80665);
     QodWorldSetSolverThreaded(w, 1);
-    static double lengths[100];
-    for (int i = 0; i < 100; ++i) {
-        double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.3 + 0.01 * i, 0.1, -1.0};
+    // Enough pendulums that integration, too, is shared out to the pool.
+    static double lengths[1000];
+    for (int i = 0; i < 1000; ++i) {
+        double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.3 + 0.0001 * i, 0.1, -1.0};
         addPendulum(w, pivot, bob, &lengths[i]);
     }
     for (int i = 0; i < 10; ++i) stepWorld(w);
@@ -96,7 +97,7 @@ TEST(QodWorldStepAlloc, SteadyThreadedStepsAllocateNothing) {
     for (int i = 10; i < 100; ++i) stepWorld(w);
     sCounting = false;
     EXPECT_EQ(sAllocations.load(), 0);
-    EXPECT_EQ(QodWorldGetEnabledBodies(w), 100);
+    EXPECT_EQ(QodWorldGetEnabledBodies(w), 1000);
     QodWorldDestroy(w);
 
     // Both counters are live: a world and a plain new are seen.
