@@ -16,10 +16,12 @@
 #include "Qod/QodPendulumScene.h"
 #include "QodWorld.h"
 
-namespace {
+#include "AllocCount.h"
 
 std::atomic<bool> sCounting(false);
 std::atomic<long> sAllocations(0);
+
+namespace {
 
 void count() {
     if (sCounting.load(std::memory_order_relaxed)) sAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -66,6 +68,12 @@ void* operator new(size_t n) {
     throw std::bad_alloc();
 }
 void* operator new[](size_t n) { return operator new(n); }
+// The library allocates its work units with the non-throwing forms.
+void* operator new(size_t n, const std::nothrow_t&) noexcept {
+    count();
+    return malloc(n ? n : 1);
+}
+void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p) noexcept { free(p); }
 void operator delete[](void* p) noexcept { free(p); }
 void operator delete(void* p, size_t) noexcept { free(p); }
