@@ -6,6 +6,7 @@
 #include "Qo.h"
 #include "CnvPolyhedron.h"
 #include "QocBox.h"
+#include "QocBoxCapsulePairs.h"
 #include "QocBoxHole.h"
 #include "QocCapsule.h"
 #include "QocComposite.h"

@@ -11,6 +11,7 @@
 
 #include "QoTypes.h"
 #include "QocBox.h"
+#include "QocBoxCapsulePairs.h"
 #include "QocBoxHole.h"
 #include "QocCapsule.h"
 #include "QocCone.h"
