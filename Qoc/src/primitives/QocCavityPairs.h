@@ -123,6 +123,12 @@ void openEndRimContacts(const AxialPlacement& a, lsReal r, lsReal h, lsReal R, l
 int finish(QocContact* buffer, int count, const lsTransform& tA, bool moveMarked, bool clearElement2,
            bool flipElement2, QocIntersectResult* result);
 
+/// Both counts of the result to 0: every cavity pair starts so, whatever it answers.
+inline void clearCounts(QocIntersectResult* result)
+{
+    result->contactCount = 0;
+    result->groupCount = 0;
+}
 /// The most contacts the result may take: min(capacity, request's contactMaxCount).
 uint64_t allowed(const QocModelPair* p, const QocIntersectResult* result);
 /// The two models' contact tolerances summed.

@@ -92,6 +92,7 @@ bool FindRadialPointWithStart(const EndRim& rim, lsReal R, lsReal H, lsReal star
 
 int QocCylinderHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    qochole::clearCounts(result);
     QocGeometryID holeG = QocModelGetGeometry(p->model1), cyl = QocModelGetGeometry(p->model2);
     const lsReal R = QocCylinderHoleGetRadius(holeG), H = QocCylinderHoleGetHalfHeight(holeG);
     const QoU32 flags = QocCylinderHoleGetFlags(holeG);
@@ -102,8 +103,6 @@ int QocCylinderHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result
     if (!qochole::finite(rel, sizes, 4) || !qochole::finite(tA, sizes, 0)) return 0;
     const qochole::AxialPlacement a = qochole::axialPlacement(rel);
     if (qochole::axialRejected(a, r, h, R, H)) return 0;
-    result->contactCount = 0;
-    result->groupCount = 0;
 
     const lsReal R2 = R * R;
     const bool upward = a.u.z() > 0.0;

@@ -35,6 +35,7 @@ bool isStrictlyBetween(lsReal t, lsReal a, lsReal b) { return (a < t && t < b) |
 
 int QocCylinderHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    qochole::clearCounts(result);
     const HoleSize hs = holeSize(p);
     const lsReal R = hs.R, H = hs.H;
     const lsReal r = QocSphereGetRadius(QocModelGetGeometry(p->model2));
@@ -46,8 +47,6 @@ int QocCylinderHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal rho = sqrt(rho2);
     const lsReal sW = R - rho - r, sE = H - fabs(c.z()) - r;
     if (sW > 0.0 && sE > 0.0) return 0;
-    result->contactCount = 0;
-    result->groupCount = 0;
 
     QocContact buffer[2];
     QocContactCursor cursor{buffer, buffer + 2};
@@ -95,14 +94,13 @@ int QocCylinderHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    qochole::clearCounts(result);
     const HoleSize hs = holeSize(p);
     const lsReal R = hs.R, H = hs.H;
     const QoReal* hb = QocBoxGetRadii(QocModelGetGeometry(p->model2));
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform rel = qochole::placement(p);
     const lsReal sizes[5] = {hb[0], hb[1], hb[2], R, H};
-    result->contactCount = 0;
-    result->groupCount = 0;
     if (!qochole::finite(rel, sizes, 5) || !qochole::finite(tA, sizes, 0)) return 0;
     const lsVec3 c = rel.t(), b[3] = {rel.axis(0), rel.axis(1), rel.axis(2)};
 
@@ -186,6 +184,7 @@ int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    qochole::clearCounts(result);
     const HoleSize hs = holeSize(p);
     const lsReal R = hs.R, H = hs.H;
     QocGeometryID cap = QocModelGetGeometry(p->model2);
@@ -196,8 +195,6 @@ int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     if (!qochole::finite(rel, sizes, 4) || !qochole::finite(tA, sizes, 0)) return 0;
     const qochole::AxialPlacement a = qochole::axialPlacement(rel);
     if (qochole::axialRejected(a, r, hc, R, H)) return 0;
-    result->contactCount = 0;
-    result->groupCount = 0;
 
     // pcap[0] the upper end sphere; before finishing, −1 marks it and +1 the lower.
     const bool up = a.u.z() > 0.0;

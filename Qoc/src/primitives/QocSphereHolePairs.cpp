@@ -1,5 +1,7 @@
 #include "QocHolePairs.h"
 
+#include <float.h>
+
 #include "QocBox.h"
 #include "QocCapsule.h"
 #include "QocCylinder.h"
@@ -42,7 +44,8 @@ int pointsOutsideSphere(const QocModelPair* p, QocIntersectResult* result, lsRea
     const lsReal R2 = R * R;
     for (int i = 0; i < n && !cursor.full(); ++i) {
         const lsReal d2 = points[i].square_norm();
-        if (!(d2 > R2)) continue;
+        // Points beyond the reals' range (or not finite) give no direction to push along.
+        if (!(d2 > R2) || !(d2 <= DBL_MAX)) continue;
         const lsReal len = sqrt(d2);
         const lsVec3 normal = points[i] / len;
         add(cursor, tA + normal * R, normal, R - len, 0);
@@ -61,12 +64,11 @@ int pointsOutsideSphere(const QocModelPair* p, QocIntersectResult* result, lsRea
 
 int QocSphereHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    qochole::clearCounts(result);
     const lsReal R = QocSphereHoleGetRadius(QocModelGetGeometry(p->model1));
     const lsReal r = QocSphereGetRadius(QocModelGetGeometry(p->model2));
     const lsTransform& tmA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsVec3 tA = tmA.t(), d = lsTransformFrom(QocModelGetTransformPtr(p->model2)).t() - tA;
-    result->contactCount = 0;
-    result->groupCount = 0;
 
     const lsReal d2 = d.square_norm();
     lsReal s = d2;
@@ -99,13 +101,12 @@ int QocSphereHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocSphereHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    qochole::clearCounts(result);
     const lsReal R = QocSphereHoleGetRadius(QocModelGetGeometry(p->model1));
     QocGeometryID cap = QocModelGetGeometry(p->model2);
     const lsReal r = QocCapsuleGetRadius(cap), h = QocCapsuleGetHalfLength(cap);
     // A capsule longer or thicker than the cavity's radius cannot lie in it.
     if (!(r <= R) || !(h <= R)) return 0;
-    result->contactCount = 0;
-    result->groupCount = 0;
 
     const lsTransform& tmA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform& tmB = lsTransformFrom(QocModelGetTransformPtr(p->model2));
@@ -148,13 +149,12 @@ int QocSphereHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocSphereHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    qochole::clearCounts(result);
     const lsReal R = QocSphereHoleGetRadius(QocModelGetGeometry(p->model1));
     const QoReal* hb = QocBoxGetRadii(QocModelGetGeometry(p->model2));
     const lsTransform& tmA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform& tmB = lsTransformFrom(QocModelGetTransformPtr(p->model2));
     const lsVec3 tA = tmA.t(), d = tmB.t() - tA;
-    result->contactCount = 0;
-    result->groupCount = 0;
 
     lsReal far2 = 0.0;
     for (int k = 0; k < 3; ++k) {
@@ -176,6 +176,7 @@ int QocSphereHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocSphereHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
 {
+    qochole::clearCounts(result);
     const lsReal R = QocSphereHoleGetRadius(QocModelGetGeometry(p->model1));
     QocGeometryID cyl = QocModelGetGeometry(p->model2);
     const lsReal r = QocCylinderGetRadius(cyl), h = QocCylinderGetHalfHeight(cyl);
@@ -184,8 +185,6 @@ int QocSphereHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsVec3 tA = tmA.t(), d = tmB.t() - tA, Bz = tmB.axis(2), Bx = tmB.axis(0);
     const lsReal z = d.dot(tmA.axis(2));
     const lsReal rho = qochole::hypot2(d.dot(tmA.axis(0)), d.dot(tmA.axis(1)));
-    result->contactCount = 0;
-    result->groupCount = 0;
     const lsReal sizes[2] = {r, h};
     if (!qochole::finite(tmB, sizes, 2) || !qochole::finite(tmA, &R, 1)) return 0;
     if (z > R + h && rho > R + r) return 0;

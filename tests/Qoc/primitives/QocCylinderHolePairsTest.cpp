@@ -149,6 +149,22 @@ TEST_F(QocCylinderHolePairs, Capsule)
     EXPECT_EQ(across.run(QocCylinderHoleCapsuleIntersect), 0);
 }
 
+TEST_F(QocCylinderHolePairs, CapsuleWiderThanTheHoleOnTheAxis)
+{
+    // End spheres centred on the axis have no azimuth of their own: the wall normal is taken
+    // along x, where it would otherwise be NaN.
+    HolePair pr(hole(), QocCapsuleCreate(1.2, 0.4));
+    ASSERT_EQ(pr.run(QocCylinderHoleCapsuleIntersect), 1);
+    ASSERT_GE(pr.result.contactCount, 1);
+    for (int i = 0; i < pr.result.contactCount; ++i) {
+        EXPECT_NEAR(primtest::dot(pr.contacts[i].normal, pr.contacts[i].normal), 1.0, 1e-12) << i;
+        EXPECT_TRUE(std::isfinite(pr.contacts[i].separation)) << i;
+    }
+    const int wall = contactAt(pr, 1.2, 0, 0.2);
+    ASSERT_GE(wall, 0);
+    EXPECT_NEAR(pr.contacts[wall].separation, -0.2, 1e-12);
+}
+
 TEST_F(QocCylinderHolePairs, CapsuleAtAnOpenRim)
 {
     HolePair pr(hole(), QocCapsuleCreate(0.2, 1.0));
