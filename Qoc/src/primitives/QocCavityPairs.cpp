@@ -179,18 +179,22 @@ namespace {
 /// The rim circle of an open end at height Z, seen from the axial object: each angle's point
 /// in the hole's frame and in the object's own frame.
 struct Rim {
-    const AxialPlacement& a;
     lsReal R, Z;
-    lsVec3 hole(lsReal t) const { return lsVec3(R * sin(t), R * cos(t), Z); }
-    lsVec3 local(lsReal t) const
+    lsVec3 A, B, C; ///< the local point R·sin θ·A + R·cos θ·B + C
+    Rim(const AxialPlacement& a, lsReal radius, lsReal z) : R(radius), Z(z)
     {
-        const lsVec3 d = hole(t) - a.c;
-        return lsVec3(d.dot(a.bx), d.dot(a.by), d.dot(a.u));
+        A = lsVec3(a.bx.x(), a.by.x(), a.u.x()) * R;
+        B = lsVec3(a.bx.y(), a.by.y(), a.u.y()) * R;
+        const lsVec3 d = lsVec3(0.0, 0.0, Z) - a.c;
+        C = lsVec3(d.dot(a.bx), d.dot(a.by), d.dot(a.u));
     }
-    lsReal axis2(lsReal t) const
+    lsVec3 hole(lsReal t) const { return lsVec3(R * sin(t), R * cos(t), Z); }
+    lsVec3 local(lsReal s, lsReal c) const { return A * s + B * c + C; }
+    lsVec3 local(lsReal t) const { return local(sin(t), cos(t)); }
+    lsReal axis2(lsReal s, lsReal c) const
     {
-        const lsVec3 l = local(t);
-        return l.x() * l.x() + l.y() * l.y();
+        const lsReal x = A.x() * s + B.x() * c + C.x(), y = A.y() * s + B.y() * c + C.y();
+        return x * x + y * y;
     }
 };
 
@@ -206,9 +210,11 @@ lsReal wrapAngle(lsReal t)
 /// squared distance from the object's axis is below r² and whose height lies within ±h.
 static int FindClosestPoint(const Rim& rim, lsReal r, lsReal h, lsReal angles[2])
 {
-    lsReal start = 0.0, startValue = rim.axis2(0.0);
+    // The samples at 0, 90, 180, 270 and 360 degrees.
+    static const lsReal kSin[5] = {0.0, 1.0, 0.0, -1.0, 0.0}, kCos[5] = {1.0, 0.0, -1.0, 0.0, 1.0};
+    lsReal start = 0.0, startValue = rim.axis2(0.0, 1.0);
     for (int k = 1; k <= 4; ++k) {
-        const lsReal t = k * 0.5 * kPi, v = rim.axis2(t);
+        const lsReal t = k * 0.5 * kPi, v = rim.axis2(kSin[k], kCos[k]);
         if (v < startValue) {
             startValue = v;
             start = t;
@@ -216,7 +222,7 @@ static int FindClosestPoint(const Rim& rim, lsReal r, lsReal h, lsReal angles[2]
     }
     int found = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QocAngleSearch s = qocSearchAngle([&](lsReal t) { return rim.axis2(t); }, start, kStep20, 25);
+        const QocAngleSearch s = qocSearchAngle([&](lsReal s, lsReal c) { return rim.axis2(s, c); }, start, kStep20, 25);
         start = s.last + kPi;
         if (!(fabs(rim.local(s.best).z()) < h && s.bestValue < r * r)) continue;
         if (found == 1 && !(fabs(wrapAngle(s.best) - wrapAngle(angles[0])) > 0.01)) continue;
@@ -230,7 +236,7 @@ static int FindRadialPoint(const Rim& rim, lsReal r, lsReal h, lsReal angles[2])
 {
     int found = 0;
     lsReal start = 0.0;
-    const auto miss = [&](lsReal t) { return fabs(r * r - rim.axis2(t)); };
+    const auto miss = [&](lsReal s, lsReal c) { return fabs(r * r - rim.axis2(s, c)); };
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QocAngleSearch s = qocSearchAngle(miss, start, kStep20, 50);
         start = s.last + kPi;
@@ -244,9 +250,8 @@ void openEndRimContacts(const AxialPlacement& a, lsReal r, lsReal h, lsReal R, l
 {
     for (int end = 0; end < 2; ++end) {
         if (!FaceIsOff(flags, end)) continue;
-        const Rim rim{a, R, end == 0 ? H : -H};
-        const lsVec3 d = lsVec3(0.0, 0.0, rim.Z) - a.c;
-        const lsVec3 centre(d.dot(a.bx), d.dot(a.by), d.dot(a.u));
+        const Rim rim(a, R, end == 0 ? H : -H);
+        const lsVec3& centre = rim.C;
         if (!(sqrt(centre.x() * centre.x() + centre.y() * centre.y()) < R + r && fabs(centre.z()) < R + h)) continue;
         // Leaving through this end: pushed along the axis away from the cavity's middle.
         const lsVec3 out(0.0, 0.0, end == 0 ? -1.0 : 1.0);

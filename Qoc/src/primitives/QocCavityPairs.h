@@ -47,8 +47,9 @@ void LocalSegCylIntersect(const lsVec3& s, const lsVec3& e, lsReal R, lsReal H, 
 
 /// A step search along an angle: from start, the first probe one step on, then probes more in
 /// all; a probe whose value is worse than the previous probe's reverses the step (by −1 the
-/// first time, by −0.5 after). Minimises value(θ); keeps the best angle and value (the start
-/// counts) and the last probe's angle.
+/// first time, by −0.5 after). Minimises value(sin θ, cos θ); keeps the best angle and value
+/// (the start counts) and the last probe's angle. The probes' sines and cosines follow by
+/// rotation through the step's, one sincos per search instead of one per probe.
 struct QocAngleSearch {
     lsReal best;      ///< angle of the least value
     lsReal bestValue; ///< the least value
@@ -56,24 +57,38 @@ struct QocAngleSearch {
 };
 template <class F> QocAngleSearch qocSearchAngle(F value, lsReal start, lsReal step, int probes)
 {
-    QocAngleSearch s{start, value(start), start};
-    lsReal previous = s.bestValue, x = start + step;
+    lsReal s = sin(start), c = cos(start);
+    QocAngleSearch out{start, value(s, c), start};
+    lsReal ss = sin(step), cs = cos(step);
+    lsReal previous = out.bestValue, x = start + step;
     bool reversed = false;
     for (int k = 0; k < probes; ++k) {
-        const lsReal v = value(x);
-        if (v < s.bestValue) {
-            s.bestValue = v;
-            s.best = x;
+        const lsReal s1 = s * cs + c * ss;
+        c = c * cs - s * ss;
+        s = s1;
+        const lsReal v = value(s, c);
+        if (v < out.bestValue) {
+            out.bestValue = v;
+            out.best = x;
         }
         if (v > previous) {
-            step *= reversed ? -0.5 : -1.0;
+            if (reversed) {
+                // −0.5 times the step: the half angle of a step below half a turn.
+                step *= -0.5;
+                const lsReal ch = sqrt(0.5 * (1.0 + cs));
+                ss = -ss / (2.0 * ch);
+                cs = ch;
+            } else {
+                step = -step;
+                ss = -ss;
+            }
             reversed = true;
         }
         previous = v;
-        s.last = x;
+        out.last = x;
         x += step;
     }
-    return s;
+    return out;
 }
 
 namespace qochole {

@@ -61,14 +61,15 @@ namespace {
 struct EndRim {
     lsVec3 centre, bx, by;
     lsReal r;
-    lsVec3 at(lsReal t) const { return centre + (bx * sin(t) + by * cos(t)) * r; }
+    lsVec3 at(lsReal s, lsReal c) const { return centre + (bx * s + by * c) * r; }
+    lsVec3 at(lsReal t) const { return at(sin(t), cos(t)); }
 };
 
 /// The rim point farthest from the hole's axis: two searches of 25 probes, the second (from
 /// half a turn past the first's last probe) used when the first's point lies past an end plane.
 lsVec3 FindFurthestPoint(const EndRim& rim, lsReal H)
 {
-    const auto negRad2 = [&](lsReal t) { return -qochole::rad2(rim.at(t)); };
+    const auto negRad2 = [&](lsReal s, lsReal c) { return -qochole::rad2(rim.at(s, c)); };
     const QocAngleSearch first = qocSearchAngle(negRad2, 0.0, qochole::kStep20, 25);
     const lsVec3 q = rim.at(first.best);
     if (fabs(q.z()) < H) return q;
@@ -79,7 +80,7 @@ lsVec3 FindFurthestPoint(const EndRim& rim, lsReal H)
 /// true with the point of the first search that ends between the end planes.
 bool FindRadialPointWithStart(const EndRim& rim, lsReal R, lsReal H, lsReal start, lsVec3& out)
 {
-    const auto miss = [&](lsReal t) { return fabs(R * R - qochole::rad2(rim.at(t))); };
+    const auto miss = [&](lsReal s, lsReal c) { return fabs(R * R - qochole::rad2(rim.at(s, c))); };
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QocAngleSearch s = qocSearchAngle(miss, start + attempt * qochole::kPi, qochole::kStep10, 30);
         out = rim.at(s.best);
