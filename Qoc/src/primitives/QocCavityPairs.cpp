@@ -85,9 +85,10 @@ void LocalSegCylIntersect(const lsVec3& s, const lsVec3& e, lsReal R, lsReal H, 
             } else if (q.z() > -H && q.z() < 0.0) {
                 if (TryAddingRadialContactAtCylinderEnd(s, dl, R, -H, q.z() - H, cursor)) doneN = true;
                 else if (openN) LocalAddVerticalContact(q, H, cursor, 1, dl, vertical);
-                if (doneP) endsChecked = true;
             }
         }
+        // The +H crossing already holds its contact: trying it again would repeat it.
+        if (doneP) endsChecked = true;
     }
     if (!endsChecked && (openP || cz < H)) TryAddingRadialContactAtCylinderEnd(s, dl, R, H, maxSep, cursor);
     if (!doneN && (openN || cz > -H)) TryAddingRadialContactAtCylinderEnd(s, dl, R, -H, maxSep, cursor);
