@@ -215,19 +215,55 @@ TEST_F(QocCylinderHolePairs, Cylinder)
     EXPECT_NEAR(k.separation, 1 - (0.85 + 0.3 * cos(M_PI / 6)), 1e-3);
 }
 
+TEST_F(QocCylinderHolePairs, LyingCapsuleWithItsCentrePastTheFace)
+{
+    // Nearly across the axis, centre above the closed +H face: pushed out upwards.
+    HolePair pr(hole(), QocCapsuleCreate(0.2, 1.0));
+    primtest::rotation(pr.tm2, 0, 1, 0, 80 * M_PI / 180, 0, 0, 1.1);
+    ASSERT_EQ(pr.run(QocCylinderHoleCapsuleIntersect), 1);
+    ASSERT_GE(pr.result.contactCount, 1);
+    for (int i = 0; i < pr.result.contactCount; ++i) {
+        expectVector(pr.contacts[i].normal, 0, 0, -1, 1e-12, "outward");
+        EXPECT_LT(pr.contacts[i].separation, 0);
+    }
+}
+
+TEST_F(QocCylinderHolePairs, TiltedCylinderRimAgainstTheFace)
+{
+    // Tilted 30° about y: the top rim's highest point, r·sin 30° above the top face's centre,
+    // passes the +H face near the axis.
+    HolePair pr(hole(), QocCylinderCreate(0.3, 1.0));
+    primtest::rotation(pr.tm2, 0, 1, 0, M_PI / 6, 0, 0, 0.55);
+    ASSERT_EQ(pr.run(QocCylinderHoleCylinderIntersect), 1);
+    ASSERT_EQ(pr.result.contactCount, 1);
+    expectVector(pr.contacts[0].normal, 0, 0, 1, 1e-12, "face normal");
+    EXPECT_NEAR(pr.contacts[0].position[2], 1, 1e-12);
+    EXPECT_NEAR(pr.contacts[0].separation, 1 - (0.55 + 0.5 * cos(M_PI / 6) + 0.3 * sin(M_PI / 6)), 1e-12);
+    // Out beyond 1.05·R from the axis the face step gives nothing.
+    primtest::rotation(pr.tm2, 0, 1, 0, M_PI / 6, -1.15, 0, 0.55);
+    pr.run(QocCylinderHoleCylinderIntersect);
+    for (int i = 0; i < pr.result.contactCount; ++i) EXPECT_LT(pr.contacts[i].normal[2], 0.5) << i;
+}
+
 TEST_F(QocCylinderHolePairs, CylinderLeavingThroughAnOpenEnd)
 {
-    // The upper rim outside the radius above an open +H end: contacts where it crosses z = H,
-    // pushing it out through the opening or back radially.
+    // Tilted 30° about y with its top past the open +H end and its rim beyond the radius: the
+    // opening's rim cuts into its top, and it is pushed out upwards from the rim points, each
+    // as deep as the top face lies above it along the cylinder's axis.
     HolePair pr(hole(), QocCylinderCreate(0.3, 1.0));
     pr.open(QocCylinderHoleFlagZp);
-    primtest::rotation(pr.tm2, 0, 1, 0, M_PI / 6, 0.7, 0, 0.7);
+    pr.request.contactMaxCount = 16;
+    const double c[3] = {0.7, 0, 0.7}, u[3] = {0.5, 0, sqrt(0.75)};
+    primtest::rotation(pr.tm2, 0, 1, 0, M_PI / 6, c[0], c[1], c[2]);
     ASSERT_EQ(pr.run(QocCylinderHoleCylinderIntersect), 1);
     ASSERT_GE(pr.result.contactCount, 1);
     for (int i = 0; i < pr.result.contactCount; ++i) {
         const QocContact& k = pr.contacts[i];
-        const bool radial = fabs(k.normal[2]) < 1e-9, outward = fabs(k.normal[2] + 1) < 1e-9;
-        EXPECT_TRUE(radial || outward || fabs(k.normal[2] - 1) > 0.1) << i;
+        EXPECT_NEAR(hypot(k.position[0], k.position[1]), 1, 1e-9) << i;
+        EXPECT_NEAR(k.position[2], 1, 1e-12) << i;
+        expectVector(k.normal, 0, 0, -1, 1e-12, "out through the opening");
+        const double d[3] = {k.position[0] - c[0], k.position[1] - c[1], k.position[2] - c[2]};
+        EXPECT_NEAR(k.separation, -(0.5 - primtest::dot(d, u)), 1e-9) << i;
     }
 }
 
