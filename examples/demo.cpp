@@ -1,7 +1,9 @@
 // A small host program: a chain of three point-like bobs hanging from a fixed point,
 // each link a user constraint whose row function keeps two attachment points at a
 // fixed distance. The chain starts out horizontal and swings down under gravity; the
-// program steps it for three seconds and prints where the bobs are.
+// program steps it for three seconds and prints where the bobs are. Then a crate falls
+// onto the floor: a collision box borrows the crate body's transform, and each step the
+// program prints the box's contacts with the floor plane.
 
 #include <math.h>
 #include <stdio.h>
@@ -13,6 +15,10 @@
 #include "QodcBuilderFrame.h"
 #include "QodcEndConstraint.h"
 #include "QodcRowPrimitives.h"
+#include "QocContact.h"
+#include "QocFramework.h"
+#include "QocInteractions.h"
+#include "QocPrimitives.h"
 
 namespace {
 
@@ -73,6 +79,54 @@ int main()
         QodWorldStep(world, h);
         QodWorldIntegrate(world);
     }
+
+    // The crate: a body of its own, falling freely from just above the floor, and a collision
+    // box that reads the body's transform and velocities wherever they stand.
+    QocDefaultInit();
+    QocPrimitivesRegisterTypes();
+    QocPrimitivesRegisterInteractions();
+    QodBody* crate = QodBodyCreate(world);
+    QodBodySetMass(crate, 1.0);
+    QodBodySetSphericalInertiaTensor(crate, 1.0 / 24); // a cube of side 0.5
+    QodBodySetPosition(crate, 2, 0, 0.3);
+    QodBodyEnable(crate);
+    QocGeometryID boxShape = QocBoxCreate(0.5, 0.5, 0.5);
+    QocGeometryID floorShape = QocPlaneCreate();
+    QocModelID box = QocModelCreate(boxShape);
+    QocModelID floor = QocModelCreate(floorShape);
+    QocModelSetTransformPtr(box, QodBodyGetTransformPtr(crate));
+    QocModelSetVelocityPtr(box, QodBodyGetLinearVelocityPtr(crate), QodBodyGetAngularVelocityPtr(crate),
+                           QodBodyGetLinearAccelerationPtr(crate));
+    QocModelSetTransformPtr(floor, nullptr); // the world plane z = 0
+    QocModelPair pair;
+    QocModelPairReset(&pair, box, floor);
+    QocHello(&pair);
+    QocContact contacts[4];
+    QocIntersectResult result = {};
+    result.contacts = contacts;
+    result.contactMaxCount = 4;
+
+    printf("\n  time   crate z   contacts (x, y, z, separation)\n");
+    for (int step = 0; step < 12; ++step) {
+        QocIntersect(&pair, &result);
+        double p[3];
+        QodBodyGetPosition(crate, p);
+        printf("%6.3f   %7.4f  ", step * h, p[2]);
+        for (int i = 0; i < result.contactCount; ++i) {
+            const QocContact& c = contacts[i];
+            printf("  (%5.2f %5.2f %6.3f %7.4f)", c.position[0], c.position[1], c.position[2], c.separation);
+        }
+        printf(result.contactCount ? "\n" : "   none\n");
+        QodWorldUpdateKinematicConstraint(world, h);
+        QodWorldStep(world, h);
+        QodWorldIntegrate(world);
+    }
+    QocGoodbye(&pair);
+    QocModelDestroy(box);
+    QocModelDestroy(floor);
+    QocGeometryDestroy(boxShape);
+    QocGeometryDestroy(floorShape);
+    QocTerm();
 
     QodWorldDestroy(world);
     Bk::BkFrame::release();

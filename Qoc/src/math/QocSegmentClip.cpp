@@ -1,36 +1,16 @@
 #include "math/QocSegmentClip.h"
 
 // Below this a direction component counts as parallel to its slab.
-static const lsReal kParallel = 1e-6;
-
-int SegmentCubeIntersect(lsReal& tInMax, lsReal& tOutMin, const lsVec3& orig, const lsVec3& disp,
-                         const lsVec3& invDisp, const lsReal* inR)
-{
-    for (int j = 0; j < 3; ++j) {
-        if (disp[j] > kParallel) {
-            const lsReal t1 = (-inR[j] - orig[j]) * invDisp[j];
-            if (t1 > tInMax) tInMax = t1;
-            const lsReal t2 = (inR[j] - orig[j]) * invDisp[j];
-            if (t2 < tOutMin) tOutMin = t2;
-        } else if (disp[j] < -kParallel) {
-            const lsReal t1 = (inR[j] - orig[j]) * invDisp[j];
-            if (t1 > tInMax) tInMax = t1;
-            const lsReal t2 = (-inR[j] - orig[j]) * invDisp[j];
-            if (t2 < tOutMin) tOutMin = t2;
-        } else if (orig[j] < -inR[j] || orig[j] > inR[j]) {
-            return 0;
-        }
-        if (tInMax > tOutMin) return 0;
-    }
-    return 1;
-}
+static const lsReal kParallel = kQocSegmentParallel;
 
 int SegmentPlaneIntersect(const lsVec3& origP, const lsVec3& endP, lsVec3& out)
 {
     const lsReal d = origP.z() - endP.z();
-    if (fabs(d) < kParallel) return 2;
+    if (fabs(d) < kParallel)
+        return 2;
     const lsReal t = origP.z() / d;
-    if (t < 0.0 || t > 1.0) return 0;
+    if (t < 0.0 || t > 1.0)
+        return 0;
     out.set((1.0 - t) * origP.x() + t * endP.x(), (1.0 - t) * origP.y() + t * endP.y(), 0.0);
     return 1;
 }
@@ -39,9 +19,11 @@ bool SegmentPlaneIntersect(lsReal& tInMax, lsReal& tOutMin, const lsVec3& orig, 
 {
     const lsReal t0 = -orig.z() * invDisp;
     if (disp.z() > 0.0) {
-        if (t0 < tOutMin) tOutMin = t0;
+        if (t0 < tOutMin)
+            tOutMin = t0;
     } else if (disp.z() < 0.0) {
-        if (t0 > tInMax) tInMax = t0;
+        if (t0 > tInMax)
+            tInMax = t0;
     } else if (orig.z() > 0.0) {
         return false;
     }
@@ -57,28 +39,34 @@ bool SegmentCylinderIntersectWithOutput(lsReal& tInMax, lsReal& tOutMin, const l
     const lsReal b = orig.x() * disp.x() + orig.y() * disp.y();
     const lsReal a = disp.x() * disp.x() + disp.y() * disp.y();
     const lsReal disc = b * b - a * c;
-    if (disc < 0.0) return false;
+    if (disc < 0.0)
+        return false;
     // The radial roots against the interval, compared squared before the root is taken.
     const lsReal entryPast = -b - a * tOutMin;
-    if (entryPast >= 0.0 && entryPast * entryPast > disc) return false;
+    if (entryPast >= 0.0 && entryPast * entryPast > disc)
+        return false;
     const lsReal exitBefore = a * tInMax + b;
-    if (exitBefore >= 0.0 && exitBefore * exitBefore > disc) return false;
+    if (exitBefore >= 0.0 && exitBefore * exitBefore > disc)
+        return false;
     const lsReal s = sqrt(disc);
 
     // The axial direction made positive: the slab is entered at nIn/dz and left at nOut/dz.
     const lsReal dz = fabs(disp.z());
     const lsReal z0 = disp.z() >= 0.0 ? orig.z() : -orig.z();
     const lsReal nIn = -z0 - inHH, nOut = -z0 + inHH;
-    if (nIn > tOutMin * dz || tInMax * dz > nOut || nIn * a > (s - b) * dz || (-b - s) * dz > nOut * a) return false;
+    if (nIn > tOutMin * dz || tInMax * dz > nOut || nIn * a > (s - b) * dz || (-b - s) * dz > nOut * a)
+        return false;
 
     lsReal tIn, tOut;
     if (a < 1e-16) {
-        if (c > 0.0) return false;
+        if (c > 0.0)
+            return false;
         typei = typeo = 1;
         tIn = nIn / dz;
         tOut = nOut / dz;
     } else if (dz < 1e-8) {
-        if (fabs(orig.z()) > inHH) return false;
+        if (fabs(orig.z()) > inHH)
+            return false;
         typei = typeo = 0;
         tIn = (-b - s) / a;
         tOut = (s - b) / a;
@@ -98,8 +86,10 @@ bool SegmentCylinderIntersectWithOutput(lsReal& tInMax, lsReal& tOutMin, const l
             typeo = 0;
         }
     }
-    if (tIn > tInMax) tInMax = tIn;
-    if (tOut < tOutMin) tOutMin = tOut;
+    if (tIn > tInMax)
+        tInMax = tIn;
+    if (tOut < tOutMin)
+        tOutMin = tOut;
     return true;
 }
 
@@ -110,11 +100,6 @@ bool SegmentCylinderIntersect(lsReal& tInMax, lsReal& tOutMin, const lsVec3& ori
     return SegmentCylinderIntersectWithOutput(tInMax, tOutMin, orig, disp, inR, inHH, typei, typeo);
 }
 
-static inline void emit(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, lsReal t)
-{
-    *outList++ = orig + disp * t;
-}
-
 // A point of the segment on z = 0, placed there exactly so that rounding never makes a
 // crossing look submerged.
 static inline void emitOnPlane(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, lsReal t)
@@ -122,25 +107,6 @@ static inline void emitOnPlane(lsVec3*& outList, const lsVec3& orig, const lsVec
     lsVec3 p = orig + disp * t;
     p[2] = 0.0;
     *outList++ = p;
-}
-
-bool AddBoxBoxClippedPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, const lsVec3& invDisp,
-                            const lsReal* inR, lsReal)
-{
-    lsReal tIn = -1.0, tOut = 1.0;
-    if (!SegmentCubeIntersect(tIn, tOut, orig, disp, invDisp, inR)) return false;
-    if (tIn > -1.0) emit(outList, orig, disp, tIn);
-    if (tOut < 1.0) emit(outList, orig, disp, tOut);
-    return true;
-}
-
-bool AddBoxBoxSegmentPointsWithOutput(lsVec3*& outList, lsReal& tIn, lsReal& tOut, const lsVec3& orig,
-                                      const lsVec3& disp, const lsVec3& invDisp, const lsReal* inR, lsReal)
-{
-    if (!SegmentCubeIntersect(tIn, tOut, orig, disp, invDisp, inR)) return false;
-    emit(outList, orig, disp, tIn);
-    emit(outList, orig, disp, tOut);
-    return true;
 }
 
 void AddBoxBoxSegmentPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, const lsVec3& invDisp,
@@ -153,23 +119,27 @@ void AddBoxBoxSegmentPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& 
 void AddPlaneBoxClippedPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, lsReal invDisp, lsReal)
 {
     lsReal tIn = -1.0, tOut = 1.0;
-    if (!SegmentPlaneIntersect(tIn, tOut, orig, disp, invDisp)) return;
-    if (tIn > -1.0) emitOnPlane(outList, orig, disp, tIn);
-    if (tOut < 1.0) emitOnPlane(outList, orig, disp, tOut);
+    if (!SegmentPlaneIntersect(tIn, tOut, orig, disp, invDisp))
+        return;
+    if (tIn > -1.0)
+        emitOnPlane(outList, orig, disp, tIn);
+    if (tOut < 1.0)
+        emitOnPlane(outList, orig, disp, tOut);
 }
 
 void AddPlaneBoxSegmentPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, lsReal invDisp, lsReal)
 {
     lsReal tIn = -1.0, tOut = 1.0;
-    if (!SegmentPlaneIntersect(tIn, tOut, orig, disp, invDisp)) return;
+    if (!SegmentPlaneIntersect(tIn, tOut, orig, disp, invDisp))
+        return;
     if (tIn > -1.0)
         emitOnPlane(outList, orig, disp, tIn);
     else
-        emit(outList, orig, disp, tIn);
+        QocSegmentEmit(outList, orig, disp, tIn);
     if (tOut < 1.0)
         emitOnPlane(outList, orig, disp, tOut);
     else
-        emit(outList, orig, disp, tOut);
+        QocSegmentEmit(outList, orig, disp, tOut);
 }
 
 void AddBoxCylOrCapClippedPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, lsReal inR, lsReal inHH,
@@ -177,9 +147,12 @@ void AddBoxCylOrCapClippedPoints(lsVec3*& outList, const lsVec3& orig, const lsV
 {
     lsReal tIn = minT, tOut = maxT;
     int typei, typeo;
-    if (!SegmentCylinderIntersectWithOutput(tIn, tOut, orig, disp, inR, inHH, typei, typeo)) return;
-    if (tIn > minT && !(cap && typei == 1)) emit(outList, orig, disp, tIn);
-    if (tOut < maxT && !(cap && typeo == 1)) emit(outList, orig, disp, tOut);
+    if (!SegmentCylinderIntersectWithOutput(tIn, tOut, orig, disp, inR, inHH, typei, typeo))
+        return;
+    if (tIn > minT && !(cap && typei == 1))
+        QocSegmentEmit(outList, orig, disp, tIn);
+    if (tOut < maxT && !(cap && typeo == 1))
+        QocSegmentEmit(outList, orig, disp, tOut);
 }
 
 void AddBoxCylClippedPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, lsReal inR, lsReal inHH,
@@ -191,9 +164,10 @@ void AddBoxCylClippedPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& 
 bool AddBoxCylSegmentPointsWithOutput(lsVec3*& outList, lsReal& tIn, lsReal& tOut, const lsVec3& orig,
                                       const lsVec3& disp, lsReal inR, lsReal inHH)
 {
-    if (!SegmentCylinderIntersect(tIn, tOut, orig, disp, inR, inHH)) return false;
-    emit(outList, orig, disp, tIn);
-    emit(outList, orig, disp, tOut);
+    if (!SegmentCylinderIntersect(tIn, tOut, orig, disp, inR, inHH))
+        return false;
+    QocSegmentEmit(outList, orig, disp, tIn);
+    QocSegmentEmit(outList, orig, disp, tOut);
     return true;
 }
 
@@ -206,9 +180,10 @@ void AddBoxCylSegmentPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& 
 void AddBoxCylSegmentPoints2(lsVec3*& outList, lsReal& minT, lsReal& maxT, const lsVec3& orig, const lsVec3& disp,
                              lsReal inR, lsReal inHH, int* itype)
 {
-    if (!SegmentCylinderIntersectWithOutput(minT, maxT, orig, disp, inR, inHH, itype[0], itype[1])) return;
-    emit(outList, orig, disp, minT);
-    emit(outList, orig, disp, maxT);
+    if (!SegmentCylinderIntersectWithOutput(minT, maxT, orig, disp, inR, inHH, itype[0], itype[1]))
+        return;
+    QocSegmentEmit(outList, orig, disp, minT);
+    QocSegmentEmit(outList, orig, disp, maxT);
 }
 
 static inline lsVec3 reciprocal(const lsVec3& d) { return lsVec3(1.0 / d[0], 1.0 / d[1], 1.0 / d[2]); }
@@ -231,7 +206,8 @@ void BoxEdgeBoxIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal*
     AddBoxBoxClippedPoints(outList, t - d0 + d2, d1, inv1, inRA, eps);
     AddBoxBoxClippedPoints(outList, t + d0 - d2, d1, inv1, inRA, eps);
     AddBoxBoxClippedPoints(outList, t - d0 - d2, d1, inv1, inRA, eps);
-    for (lsVec3* p = first; p != outList; ++p) *surfaceIndex++ = -1;
+    for (lsVec3* p = first; p != outList; ++p)
+        *surfaceIndex++ = -1;
 
     const lsVec3 mids[4] = {t + d0 + d1, t + d0 - d1, t - d0 + d1, t - d0 - d1};
     for (const lsVec3& mid : mids) {
@@ -248,8 +224,7 @@ void ClosestPointOnLine(lsVec3& out, const lsVec3& inLineOrig, const lsVec3& inL
     out = inLineOrig + inLineDisp * (inPointDisp.dot(inLineDisp) / inLineDisp.dot(inLineDisp));
 }
 
-QoI16 ClosestPointOnSegment(lsVec3& out, const lsVec3& inLineOrig, const lsVec3& inLineDisp,
-                            const lsVec3& inPointDisp)
+QoI16 ClosestPointOnSegment(lsVec3& out, const lsVec3& inLineOrig, const lsVec3& inLineDisp, const lsVec3& inPointDisp)
 {
     const lsReal s = inPointDisp.dot(inLineDisp);
     if (s <= 0.0) {
@@ -271,7 +246,8 @@ void ClosestPointToLineBOnLineA(lsVec3& out, const lsVec3& inLineOrigA, const ls
     const lsVec3 n = inLineDispA.cross(inLineDispB);
     const lsReal n2 = n.square_norm();
     out = inLineOrigA;
-    if (n2 > 0.0) out += inLineDispA * (inLineDispB.cross(inLineOrigB - inLineOrigA).dot(n) / n2);
+    if (n2 > 0.0)
+        out += inLineDispA * (inLineDispB.cross(inLineOrigB - inLineOrigA).dot(n) / n2);
 }
 
 bool BSphereOverlap(const lsReal* s1, const lsReal* s2)

@@ -27,9 +27,6 @@
 // ---------------------------------------------------------------------------
 // Segment clipping (true or 1 when the clipped interval is non-empty)
 
-/// Clips the interval to the box of half extents inR; an interval shrunk to one parameter is kept.
-int SegmentCubeIntersect(lsReal& tInMax, lsReal& tOutMin, const lsVec3& orig, const lsVec3& disp,
-                         const lsVec3& invDisp, const lsReal* inR);
 /// The crossing of the segment origP → endP with z = 0: 1 with the point in out, 0 when it lies
 /// outside the segment, 2 (out untouched) when both ends are within 1e-6 of the same height.
 int SegmentPlaneIntersect(const lsVec3& origP, const lsVec3& endP, lsVec3& out);
@@ -46,12 +43,6 @@ bool SegmentCylinderIntersect(lsReal& tInMax, lsReal& tOutMin, const lsVec3& ori
 // Point generators (eps, where present, is accepted and not used). The entry point is always
 // emitted before the exit point.
 
-/// Clips [−1, 1] to the box: the entry point if tIn > −1, then the exit point if tOut < 1.
-bool AddBoxBoxClippedPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, const lsVec3& invDisp,
-                            const lsReal* inR, lsReal eps);
-/// Clips the caller's interval to the box and emits both of its ends.
-bool AddBoxBoxSegmentPointsWithOutput(lsVec3*& outList, lsReal& tIn, lsReal& tOut, const lsVec3& orig,
-                                      const lsVec3& disp, const lsVec3& invDisp, const lsReal* inR, lsReal eps);
 /// Clips [−1, 1] to the box and emits both ends.
 void AddBoxBoxSegmentPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, const lsVec3& invDisp,
                             const lsReal* inR, lsReal eps);
@@ -89,13 +80,77 @@ void BoxEdgeBoxIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal*
 void ClosestPointOnLine(lsVec3& out, const lsVec3& inLineOrig, const lsVec3& inLineDisp, const lsVec3& inPointDisp);
 /// The closest point of the segment orig → orig + disp to orig + pointDisp; returns 0 when it
 /// is an end point, 1 when it lies strictly inside.
-QoI16 ClosestPointOnSegment(lsVec3& out, const lsVec3& inLineOrig, const lsVec3& inLineDisp,
-                            const lsVec3& inPointDisp);
+QoI16 ClosestPointOnSegment(lsVec3& out, const lsVec3& inLineOrig, const lsVec3& inLineDisp, const lsVec3& inPointDisp);
 /// origA + t·dispA with t = ((dispB × (origB − origA))·n)/|n|², n = dispA × dispB; origA for
 /// parallel lines.
 void ClosestPointToLineBOnLineA(lsVec3& out, const lsVec3& inLineOrigA, const lsVec3& inLineDispA,
                                 const lsVec3& inLineOrigB, const lsVec3& inLineDispB);
 /// Two bounding spheres (centre x, y, z and radius) overlap: (r1 + r2)² > |c1 − c2|², strictly.
 bool BSphereOverlap(const lsReal* s1, const lsReal* s2);
+
+// ---------------------------------------------------------------------------
+// The box clips, inline: the box pairs run them for every edge of both boxes.
+
+/// Below this a direction component counts as parallel to its slab.
+constexpr lsReal kQocSegmentParallel = 1e-6;
+
+/// Stores orig + t·disp at the cursor and advances it.
+inline void QocSegmentEmit(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, lsReal t)
+{
+    *outList++ = orig + disp * t;
+}
+
+/// Clips the interval to the box of half extents inR; an interval shrunk to one parameter is kept.
+inline int SegmentCubeIntersect(lsReal& tInMax, lsReal& tOutMin, const lsVec3& orig, const lsVec3& disp,
+                                const lsVec3& invDisp, const lsReal* inR)
+{
+    for (int j = 0; j < 3; ++j) {
+        if (disp[j] > kQocSegmentParallel) {
+            const lsReal t1 = (-inR[j] - orig[j]) * invDisp[j];
+            if (t1 > tInMax)
+                tInMax = t1;
+            const lsReal t2 = (inR[j] - orig[j]) * invDisp[j];
+            if (t2 < tOutMin)
+                tOutMin = t2;
+        } else if (disp[j] < -kQocSegmentParallel) {
+            const lsReal t1 = (inR[j] - orig[j]) * invDisp[j];
+            if (t1 > tInMax)
+                tInMax = t1;
+            const lsReal t2 = (-inR[j] - orig[j]) * invDisp[j];
+            if (t2 < tOutMin)
+                tOutMin = t2;
+        } else if (orig[j] < -inR[j] || orig[j] > inR[j]) {
+            return 0;
+        }
+        if (tInMax > tOutMin)
+            return 0;
+    }
+    return 1;
+}
+
+/// Clips [−1, 1] to the box: the entry point if tIn > −1, then the exit point if tOut < 1.
+inline bool AddBoxBoxClippedPoints(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, const lsVec3& invDisp,
+                                   const lsReal* inR, lsReal)
+{
+    lsReal tIn = -1.0, tOut = 1.0;
+    if (!SegmentCubeIntersect(tIn, tOut, orig, disp, invDisp, inR))
+        return false;
+    if (tIn > -1.0)
+        QocSegmentEmit(outList, orig, disp, tIn);
+    if (tOut < 1.0)
+        QocSegmentEmit(outList, orig, disp, tOut);
+    return true;
+}
+
+/// Clips the caller's interval to the box and emits both of its ends.
+inline bool AddBoxBoxSegmentPointsWithOutput(lsVec3*& outList, lsReal& tIn, lsReal& tOut, const lsVec3& orig,
+                                             const lsVec3& disp, const lsVec3& invDisp, const lsReal* inR, lsReal)
+{
+    if (!SegmentCubeIntersect(tIn, tOut, orig, disp, invDisp, inR))
+        return false;
+    QocSegmentEmit(outList, orig, disp, tIn);
+    QocSegmentEmit(outList, orig, disp, tOut);
+    return true;
+}
 
 #endif

@@ -16,8 +16,8 @@ static const lsReal kPerpendicular = 0.0001;
 // Room for the candidate points: each edge-clipping pass emits at most 24.
 enum { kBoxBoxPoints = 48 };
 
-bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, const lsReal& inEps,
-                 const lsReal* r1, const lsReal* r2, const lsTransform& inT12, lsReal)
+bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, const lsReal& inEps, const lsReal* r1,
+                 const lsReal* r2, const lsTransform& inT12, lsReal)
 {
     const lsReal(*R)[4] = inT12.m;
     const lsReal* t = inT12.m[3];
@@ -25,7 +25,8 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
     const lsReal E = 10.0 * eps * eps;
     lsReal A[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) A[i][j] = fabs(R[i][j]);
+        for (int j = 0; j < 3; ++j)
+            A[i][j] = fabs(R[i][j]);
 
     lsReal best = -DBL_MAX, normD = 0.0, PN = 0.0, inv = 1.0;
     int code = 15;
@@ -33,7 +34,8 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
     for (int j = 0; j < 3; ++j) {
         const lsReal sep = fabs(t[j]) - (r1[j] + r2[0] * A[0][j] + r2[1] * A[1][j] + r2[2] * A[2][j]);
         if (sep > best) {
-            if (sep > eps) return false;
+            if (sep > eps)
+                return false;
             best = sep;
             code = 12 + j;
             normD = t[j];
@@ -44,7 +46,8 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
         const lsReal d = R[i][0] * t[0] + R[i][1] * t[1] + R[i][2] * t[2];
         const lsReal sep = fabs(d) - (r2[i] + r1[0] * A[i][0] + r1[1] * A[i][1] + r1[2] * A[i][2]);
         if (sep > best) {
-            if (sep > eps) return false;
+            if (sep > eps)
+                return false;
             best = sep;
             code = 4 * i + 3;
             normD = d;
@@ -57,13 +60,15 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {
             const lsReal L2 = 1.0 - R[i][j] * R[i][j];
-            if (!(L2 > E)) continue;
+            if (!(L2 > E))
+                continue;
             const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
             const lsReal d = R[i][j1] * t[j2] - R[i][j2] * t[j1];
             const lsReal projA = r1[j1] * A[i][j2] + r1[j2] * A[i][j1];
             const lsReal projB = r2[i1] * A[i2][j] + r2[i2] * A[i1][j];
             const lsReal s = fabs(d) - projA - projB;
-            if (s >= 0.0 && s * s > E * L2) return false;
+            if (s >= 0.0 && s * s > E * L2)
+                return false;
             bool replace;
             if (s >= 0.0)
                 replace = best < 0.0 || s * s > best * best * L2;
@@ -79,7 +84,8 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
         }
     }
     // Non-finite input is no contact, and nothing is written.
-    if (code == 15 || !qocpair::allFinite(inT12, r1, 3) || !qocpair::allFinite(inT12, r2, 3)) return false;
+    if (code == 15 || !qocpair::allFinite(inT12, r1, 3) || !qocpair::allFinite(inT12, r2, 3))
+        return false;
 
     outSep = best;
     outPN = PN;
@@ -88,14 +94,17 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
         outN.setZero();
         outN[j] = normD >= 0.0 ? -1.0 : 1.0;
         int perpendicular = 0;
-        for (int i = 0; i < 3; ++i) perpendicular += A[i][j] < kPerpendicular;
+        for (int i = 0; i < 3; ++i)
+            perpendicular += A[i][j] < kPerpendicular;
         outDims = (QoI16)(0x0002 | (perpendicular << 8));
     } else if ((code & 3) == 3) {
         const int i = code >> 2;
         outN = inT12.axis(i);
-        if (normD > 0.0) outN = -outN;
+        if (normD > 0.0)
+            outN = -outN;
         int perpendicular = 0;
-        for (int j = 0; j < 3; ++j) perpendicular += A[i][j] < kPerpendicular;
+        for (int j = 0; j < 3; ++j)
+            perpendicular += A[i][j] < kPerpendicular;
         outDims = (QoI16)(0x0200 | perpendicular);
     } else {
         const int i = code >> 2, j = code & 3;
@@ -131,7 +140,8 @@ void BoxBoxIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal* rA,
     int* localTags = tags;
     BoxEdgeBoxIntersect(end, tBA, rB, rA, eps, localTags);
     for (lsVec3* q = local; q != end; ++q, ++tags) {
-        if (*tags == 1) *tags = 0;
+        if (*tags == 1)
+            *tags = 0;
         *outList++ = tAB.transform(*q);
     }
 }
@@ -192,8 +202,10 @@ int QocBoxBoxSafeTimeSubIntervals(QoReal angularSpeedSum, QoReal maxTime)
     // One sub-interval per 0.2 rad the two turn together; a non-finite or huge product is
     // capped as the swept tests cap their sub-steps.
     const QoReal n = angularSpeedSum * maxTime / 0.2;
-    if (!(n < kQocBoxBoxSafeTimeMaxSubIntervals)) return kQocBoxBoxSafeTimeMaxSubIntervals;
-    if (n <= -1.0) return 0;
+    if (!(n < kQocBoxBoxSafeTimeMaxSubIntervals))
+        return kQocBoxBoxSafeTimeMaxSubIntervals;
+    if (n <= -1.0)
+        return 0;
     return (int)n + 1;
 }
 
@@ -214,7 +226,8 @@ int QocBoxBoxSafeTimeExt(QocModelPair* p, QoReal maxTime, QoReal* ext0, QoReal* 
 
     const QoReal speed = lsVec3(W0).norm() + lsVec3(W1).norm();
     const int numSubIntervals = QocBoxBoxSafeTimeSubIntervals(speed, maxTime);
-    if (numSubIntervals < 1) return 0;
+    if (numSubIntervals < 1)
+        return 0;
     const QoReal deltaTime = maxTime / numSubIntervals;
     QoMatrix4 tm0i, tm1i;
     memcpy(tm0i, tm0, sizeof(QoMatrix4));

@@ -25,8 +25,8 @@
 /// The fifteen-axis test of two boxes within the tolerance inEps; on true writes the
 /// separation, the unit normal in box 1's frame, box 2's support offset along it and the
 /// dimension code. Non-finite input gives false; eps is not used.
-bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, const lsReal& inEps,
-                 const lsReal* inR1, const lsReal* inR2, const lsTransform& inT12, lsReal eps);
+bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, const lsReal& inEps, const lsReal* inR1,
+                 const lsReal* inR2, const lsTransform& inT12, lsReal eps);
 /// Every vertex of either box inside the other and every crossing of an edge of one with a
 /// face of the other, in box 1's frame (box 2's edges first), with a tag each: 1 a vertex of
 /// box 2, 0 one of box 1, −1 a crossing. At most 48 points.
@@ -73,19 +73,19 @@ int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, c
                   int* surfaceIndex);
 /// A capsule placed in the plane's frame: true when its lowest point is within inEps, with
 /// candidates and their features (at most 8) in outPos and tag.
-bool OverlapCapsulePlane(lsReal& outSep, lsVec3*& outPos, const lsReal& inEps, lsReal inRCapsule,
-                         lsReal inHHCapsule, const lsTransform& inT12, int*& tag);
+bool OverlapCapsulePlane(lsReal& outSep, lsVec3*& outPos, const lsReal& inEps, lsReal inRCapsule, lsReal inHHCapsule,
+                         const lsTransform& inT12, int*& tag);
 
 // ---------------------------------------------------------------------------
 // Box-cylinder and box-capsule (the cylinder or capsule placed in the box frame)
 
 /// Feature codes of the box-cylinder test's normal.
 enum {
-    kBoxCylRadial = 3,   ///< a radial direction of the cylinder
-    kBoxCylEdge = 8,     ///< 8 + k: the edge axis e_k × a
-    kBoxCylAxis = 11,    ///< the cylinder's axis
-    kBoxCylFace = 12,    ///< 12 + k: face k of the box
-    kBoxCylNone = 15     ///< none chosen
+    kBoxCylRadial = 3, ///< a radial direction of the cylinder
+    kBoxCylEdge = 8,   ///< 8 + k: the edge axis e_k × a
+    kBoxCylAxis = 11,  ///< the cylinder's axis
+    kBoxCylFace = 12,  ///< 12 + k: face k of the box
+    kBoxCylNone = 15   ///< none chosen
 };
 
 /// The separating-axis test of a box and a cylinder (capsule mode with cap: the axis test
@@ -118,8 +118,10 @@ namespace qocpair {
 inline bool allFinite(const lsTransform& t, const lsReal* r, int n)
 {
     lsReal probe = 0.0;
-    for (int i = 0; i < 4; ++i) probe += (t.m[i][0] + t.m[i][1] + t.m[i][2]) * 0.0;
-    for (int i = 0; i < n; ++i) probe += r[i] * 0.0;
+    for (int i = 0; i < 4; ++i)
+        probe += (t.m[i][0] + t.m[i][1] + t.m[i][2]) * 0.0;
+    for (int i = 0; i < n; ++i)
+        probe += r[i] * 0.0;
     return probe == 0.0;
 }
 /// The pair's tolerance: the sum of the two models' contact tolerances.

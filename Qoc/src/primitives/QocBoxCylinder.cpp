@@ -29,7 +29,8 @@ static inline lsReal boxProjection(const lsVec3& w, const lsReal* r1)
 static int mostAligned(const lsVec3& a)
 {
     const lsReal a0 = fabs(a[0]), a1 = fabs(a[1]), a2 = fabs(a[2]);
-    if (a0 <= a1) return a1 <= a2 ? 2 : 1;
+    if (a0 <= a1)
+        return a1 <= a2 ? 2 : 1;
     return a2 < a0 ? 0 : 2;
 }
 
@@ -39,7 +40,8 @@ static void sideLine(lsVec3*& outPos, int*& tags, const lsVec3& mid, const lsVec
                      const lsReal* r1)
 {
     lsReal tIn = -1.0, tOut = 1.0;
-    if (!AddBoxBoxSegmentPointsWithOutput(outPos, tIn, tOut, mid, dAxis, invAxis, r1, 0.0)) return;
+    if (!AddBoxBoxSegmentPointsWithOutput(outPos, tIn, tOut, mid, dAxis, invAxis, r1, 0.0))
+        return;
     *tags++ = tIn == -1.0 ? 1 : -1;
     *tags++ = tOut == 1.0 ? 1 : -1;
 }
@@ -53,16 +55,21 @@ static bool diagonalEdge(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& o
     const lsVec3 a = T.axis(2), t = T.t();
     const lsReal s = a[k] > 0.0 ? 1.0 : -1.0;
     lsVec3 p0 = t - a * (s * hh), p1 = t + a * (s * hh);
-    if (p0[k] < -r1[k]) p0 = t + a * ((-r1[k] - t[k]) / a[k]);
-    if (p1[k] > r1[k]) p1 = t + a * ((r1[k] - t[k]) / a[k]);
+    if (p0[k] < -r1[k])
+        p0 = t + a * ((-r1[k] - t[k]) / a[k]);
+    if (p1[k] > r1[k])
+        p1 = t + a * ((r1[k] - t[k]) / a[k]);
     int outside = 0;
     lsVec3 corner;
     for (int j = 0; j < 3; ++j) {
-        if (j == k) continue;
-        if (p0[j] * p1[j] > 0.0 && fabs(p0[j]) > r1[j] && fabs(p1[j]) > r1[j]) ++outside;
+        if (j == k)
+            continue;
+        if (p0[j] * p1[j] > 0.0 && fabs(p0[j]) > r1[j] && fabs(p1[j]) > r1[j])
+            ++outside;
         corner[j] = t[j] < 0.0 ? -r1[j] : r1[j];
     }
-    if (outside != 2) return false;
+    if (outside != 2)
+        return false;
     corner[k] = -r1[k];
     lsVec3 edge(0.0, 0.0, 0.0);
     edge[k] = 2.0 * r1[k];
@@ -70,7 +77,8 @@ static bool diagonalEdge(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& o
     lsVec3 local[2];
     lsVec3* end = local;
     lsReal tIn = 0.0, tOut = 1.0;
-    if (!AddBoxCylSegmentPointsWithOutput(end, tIn, tOut, orig, disp, r, hh)) return false;
+    if (!AddBoxCylSegmentPointsWithOutput(end, tIn, tOut, orig, disp, r, hh))
+        return false;
     lsReal deepest = 0.0;
     int which = -1;
     for (int i = 0; i < 2; ++i) {
@@ -80,7 +88,8 @@ static bool diagonalEdge(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& o
             which = i;
         }
     }
-    if (which < 0) return false;
+    if (which < 0)
+        return false;
     const lsVec3 nCyl = lsVec3(local[which].x(), local[which].y(), 0.0) / (r + deepest);
     outN = T.transformWithoutTranslate(nCyl);
     for (int i = 0; i < 2; ++i) {
@@ -92,13 +101,13 @@ static bool diagonalEdge(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& o
     return true;
 }
 
-bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, const lsReal& inEps,
-                   const lsReal* r1, lsReal r, lsReal hh, const lsTransform& T, int*& psurfaceIndex, QoU8& normInfo,
-                   bool cap)
+bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, const lsReal& inEps, const lsReal* r1,
+                   lsReal r, lsReal hh, const lsTransform& T, int*& psurfaceIndex, QoU8& normInfo, bool cap)
 {
     // Non-finite input is no contact, and nothing is written.
     const lsReal dims[5] = {r1[0], r1[1], r1[2], r, hh};
-    if (!qocpair::allFinite(T, dims, 5)) return false;
+    if (!qocpair::allFinite(T, dims, 5))
+        return false;
     const lsReal eps = inEps;
     const lsVec3 a = T.axis(2), t = T.t();
     const lsReal hhSep = cap ? hh + r : hh;
@@ -118,7 +127,8 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         }
         m[k] = e.cross(a);
         hasEdge[k] = m[k].norm() > 1e-14;
-        if (hasEdge[k]) m[k].normalize();
+        if (hasEdge[k])
+            m[k].normalize();
     }
 
     lsReal best = -DBL_MAX, PN = 0.0, sign = 1.0;
@@ -126,7 +136,8 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         const lsReal disc = cap ? r : r * fabs(nPerp[k][k]);
         const lsReal sep = fabs(t[k]) - (fabs(a[k]) * hh + disc + r1[k]);
         if (sep > best) {
-            if (sep > eps) return false;
+            if (sep > eps)
+                return false;
             best = sep;
             normInfo = (QoU8)(kBoxCylFace + k);
             PN = -r1[k] - sep;
@@ -137,7 +148,8 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         const lsReal d = a.dot(t);
         const lsReal sep = fabs(d) - (boxProjection(a, r1) + hhSep);
         if (sep > best) {
-            if (sep > eps) return false;
+            if (sep > eps)
+                return false;
             // In capsule mode the end spheres make this axis a bound only, never the normal.
             if (!cap) {
                 best = sep;
@@ -148,11 +160,13 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         }
     }
     for (int k = 0; k < 3; ++k) {
-        if (!hasEdge[k]) continue;
+        if (!hasEdge[k])
+            continue;
         const lsReal d = m[k].dot(t);
         const lsReal sep = fabs(d) - (boxProjection(m[k], r1) + r);
         if (sep > best) {
-            if (sep > eps) return false;
+            if (sep > eps)
+                return false;
             best = sep;
             normInfo = (QoU8)(kBoxCylEdge + k);
             PN = r - fabs(d);
@@ -176,7 +190,8 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
             return true;
         }
     }
-    if (normInfo == kBoxCylNone) return false;
+    if (normInfo == kBoxCylNone)
+        return false;
 
     outSep = best;
     outPN = PN;
@@ -216,7 +231,8 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     lsVec3* mark = outPos;
     AddBoxBoxClippedPoints(outPos, t + dAxis, d1, invD1, r1, 0.0);
     AddBoxBoxClippedPoints(outPos, t - dAxis, d1, invD1, r1, 0.0);
-    for (; mark != outPos; ++mark) *psurfaceIndex++ = -1;
+    for (; mark != outPos; ++mark)
+        *psurfaceIndex++ = -1;
     BoxCylIntersect(outPos, T, r1, r, hh, psurfaceIndex);
     return outPos != first;
 }
@@ -244,7 +260,8 @@ void BoxCylIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal* rA,
     const lsVec3 mids[4] = {t + d0 + d1, t + d0 - d1, t - d0 + d1, t - d0 - d1};
     for (const lsVec3& mid : mids) {
         lsReal tIn = -1.0, tOut = 1.0;
-        if (!AddBoxCylSegmentPointsWithOutput(outList, tIn, tOut, mid, d2, r, hh)) continue;
+        if (!AddBoxCylSegmentPointsWithOutput(outList, tIn, tOut, mid, d2, r, hh))
+            continue;
         outList[-2] = tAB.transform(outList[-2]);
         outList[-1] = tAB.transform(outList[-1]);
         *psurfaceIndex++ = tIn == -1.0 ? 0 : -1;
@@ -257,7 +274,8 @@ void BoxCylIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal* rA,
 static QoI16 boxCylDims(const lsVec3& n, const lsVec3& a)
 {
     int zeros = 0;
-    for (int i = 0; i < 3; ++i) zeros += fabs(n[i]) < 1e-10;
+    for (int i = 0; i < 3; ++i)
+        zeros += fabs(n[i]) < 1e-10;
     const lsReal an2 = a.dot(n) * a.dot(n);
     return (QoI16)(zeros + (an2 > 0.999999 ? 8 : (an2 < 1e-6 ? 12 : 4)));
 }
@@ -298,7 +316,8 @@ static int dropStacked(QocContact* c, int count, const lsVec3& normal)
                 ++j;
                 continue;
             }
-            if (c[j].separation < c[i].separation) c[i] = c[j];
+            if (c[j].separation < c[i].separation)
+                c[i] = c[j];
             c[j] = c[--count];
         }
     }
@@ -322,8 +341,10 @@ int QocBoxCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     lsReal sep, PN;
     lsVec3 n;
     QoU8 normInfo = kBoxCylNone;
-    if (!OverlapOBBCyl(sep, n, PN, end, eps, r1, r, hh, T, tagEnd, normInfo, false)) return 0;
-    if (qocpair::requestMax(p, result) == 0) return 1;
+    if (!OverlapOBBCyl(sep, n, PN, end, eps, r1, r, hh, T, tagEnd, normInfo, false))
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
 
     const lsVec3 worldN = tA.transformWithoutTranslate(n);
     worldN.get(result->normal);
@@ -344,23 +365,26 @@ int OverlapOBBCap(QocContact* c, const lsReal& inEps, const lsReal* r1, lsReal r
         lsReal sep;
         lsVec3 n, pos;
         QoI16 dims;
-        if (!OverlapOBBSphere(sep, n, pos, dims, inEps, r1, r, centre)) continue;
+        if (!OverlapOBBSphere(sep, n, pos, dims, inEps, r1, r, centre))
+            continue;
         // Only the outer hemisphere: the inner one lies inside the capsule, where the
         // cylinder kernel answers.
         const lsVec3 deepest = pos - n * sep;
-        if ((deepest - centre).dot(a) * side < -inEps) continue;
+        if ((deepest - centre).dot(a) * side < -inEps)
+            continue;
         qocpair::writeContact(&c[count++], pos, n, sep, dims, 0, 0, side);
     }
     return count;
 }
 
-bool OverlapOBBCap2(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, const lsReal& inEps,
-                    const lsReal* r1, lsReal r, lsReal hh, const lsTransform& T, int* tag, int*& psurfaceIndex,
-                    QoU8& normInfo)
+bool OverlapOBBCap2(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, const lsReal& inEps, const lsReal* r1,
+                    lsReal r, lsReal hh, const lsTransform& T, int* tag, int*& psurfaceIndex, QoU8& normInfo)
 {
     lsVec3* const first = outPos;
-    if (!OverlapOBBCyl(outSep, outN, outPN, outPos, inEps, r1, r, hh, T, psurfaceIndex, normInfo, true)) return false;
-    for (lsVec3* q = first; q != outPos; ++q) *tag++ = 0;
+    if (!OverlapOBBCyl(outSep, outN, outPN, outPos, inEps, r1, r, hh, T, psurfaceIndex, normInfo, true))
+        return false;
+    for (lsVec3* q = first; q != outPos; ++q)
+        *tag++ = 0;
     return true;
 }
 
@@ -391,7 +415,8 @@ int QocBoxCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
         }
     }
     qocpair::clearCounts(result);
-    if (qocpair::requestMax(p, result) == 0) return 1;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
 
     // Without the kernel's normal the code comes from the deeper end-sphere contact's.
     if (!kernel) {
@@ -413,7 +438,8 @@ int QocBoxCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
         worldN.get(result->normal);
         count = candidateContacts(buffer, count, points, tags, (int)(end - points), n, PN, sep, tA, worldN, dims);
     }
-    if (count == 0) return 0;
+    if (count == 0)
+        return 0;
     QocSimplifyConvexContacts(buffer, count, result, sep);
     return result->contactCount > 0;
 }

@@ -41,9 +41,11 @@ bool OverlapOBBPlane(lsReal& outSep, lsVec3*& outPos, QoI16& outDims, const lsRe
 {
     outSep = inT12.m[3][2] - (r[0] * fabs(inT12.m[0][2]) + r[1] * fabs(inT12.m[1][2]) + r[2] * fabs(inT12.m[2][2]));
     int parallel = 0;
-    for (int i = 0; i < 3; ++i) parallel += fabs(inT12.m[i][2]) < kPerpendicular;
+    for (int i = 0; i < 3; ++i)
+        parallel += fabs(inT12.m[i][2]) < kPerpendicular;
     outDims = (QoI16)(0x0200 + parallel);
-    if (!(outSep <= inEps) || !qocpair::allFinite(inT12, r, 3)) return false;
+    if (!(outSep <= inEps) || !qocpair::allFinite(inT12, r, 3))
+        return false;
     lsVec3* const first = outPos;
     BoxPlaneIntersect(outPos, inT12, r);
     return outPos != first;
@@ -55,7 +57,8 @@ static lsTransform placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM)
 {
     planeTM = QocModelGetTransformPtr(p->model2);
     const lsTransform& tm1 = lsTransformFrom(QocModelGetTransformPtr(p->model1));
-    if (!planeTM) return tm1;
+    if (!planeTM)
+        return tm1;
     lsTransform t;
     t.thisIsFirstThenInverseSecond(tm1, lsTransformFrom(planeTM));
     return t;
@@ -73,8 +76,10 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     lsVec3* end = footprint;
     lsReal sep;
     QoI16 dims;
-    if (!OverlapOBBPlane(sep, end, dims, eps, r, tBA)) return 0;
-    if (qocpair::requestMax(p, result) == 0) return 1;
+    if (!OverlapOBBPlane(sep, end, dims, eps, r, tBA))
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
 
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
     normal.get(result->normal);
@@ -83,7 +88,8 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     QocContact buffer[kBoxPlanePoints];
     int count = 0;
     for (lsVec3* v = footprint; v != end && count < kBoxPlanePoints; ++v) {
-        if (!(v->z() < 0.01 * sep)) continue;
+        if (!(v->z() < 0.01 * sep))
+            continue;
         const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(*v) : *v;
         qocpair::writeContact(&buffer[count++], position, normal, v->z(), dims, 0, 0, 0);
     }
@@ -99,7 +105,8 @@ int QocBoxPlaneSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* resu
     QocModelID box = p->model1, plane = p->model2;
     QoReal n[3], minusN[3], q[3];
     QocPlaneGetNormal(QocModelGetGeometry(plane), QocModelGetTransformPtr(plane), n);
-    for (int i = 0; i < 3; ++i) minusN[i] = -n[i];
+    for (int i = 0; i < 3; ++i)
+        minusN[i] = -n[i];
     QocBoxMaximumPoint(QocModelGetGeometry(box), QocModelGetTransformPtr(box), minusN, q);
     const QoReal h = QocPlaneGetDistanceToPoint(QocModelGetGeometry(plane), QocModelGetTransformPtr(plane), q);
     if (h < 0.0) {
@@ -109,13 +116,14 @@ int QocBoxPlaneSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* resu
     // Rotation is left out: the deepest point is the one at the start of the step.
     const lsVec3 relative = lsVec3(QocModelGetLinearVelocityPtr(box)) - lsVec3(QocModelGetLinearVelocityPtr(plane));
     const QoReal s = -relative.dot(lsVec3(n));
-    if (!(s > 0.0)) return 0;
+    if (!(s > 0.0))
+        return 0;
     result->time = h / s;
     return result->time > maxTime ? 0 : 1;
 }
 
-int OverlapOBBSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDims, const lsReal& inEps,
-                     const lsReal* r, lsReal rho, const lsVec3& c)
+int OverlapOBBSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDims, const lsReal& inEps, const lsReal* r,
+                     lsReal rho, const lsVec3& c)
 {
     const lsReal eps = inEps;
     lsVec3 w(0.0, 0.0, 0.0);
@@ -132,7 +140,8 @@ int OverlapOBBSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDim
     const lsReal d2 = w.square_norm();
     const lsReal reach = rho + eps;
     // Written so that a non-finite centre is no contact.
-    if (!(d2 <= reach * reach)) return 0;
+    if (!(d2 <= reach * reach))
+        return 0;
     if (d2 > eps * eps) {
         outDims = (QoI16)(0x0300 + (3 - outsides));
         const lsReal d = sqrt(d2);
@@ -171,7 +180,8 @@ int OverlapOBBSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDim
 void qocpair::writeSingleGroup(const QocModelPair* p, QocIntersectResult* result, const lsVec3& normal, lsReal rho)
 {
     const QocRequest* request = p->request;
-    if (!request || request->groupMaxCount < 1) return;
+    if (!request || request->groupMaxCount < 1)
+        return;
     result->groupCount = 1;
     QocIntersectGroupResult& g = result->groupResult[0];
     g.contactCount = 1;
@@ -191,8 +201,10 @@ int QocBoxSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     lsReal sep;
     lsVec3 n, pos;
     QoI16 dims;
-    if (!OverlapOBBSphere(sep, n, pos, dims, eps, r, rho, c)) return 0;
-    if (qocpair::requestMax(p, result) == 0) return 1;
+    if (!OverlapOBBSphere(sep, n, pos, dims, eps, r, rho, c))
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
 
     const lsVec3 worldN = tA.transformWithoutTranslate(n);
     worldN.get(result->normal);
@@ -217,6 +229,5 @@ QoBool QocBoxPlaneRegisterInteraction()
 
 QoBool QocBoxSphereRegisterInteraction()
 {
-    return qocpair::registerPair(QocBoxGetTypeId(), QocSphereGetTypeId(), QocBoxSphereIntersect,
-                                 QocBoxSphereSafeTime);
+    return qocpair::registerPair(QocBoxGetTypeId(), QocSphereGetTypeId(), QocBoxSphereIntersect, QocBoxSphereSafeTime);
 }

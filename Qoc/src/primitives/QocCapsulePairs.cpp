@@ -22,21 +22,25 @@ int OverlapCapsuleSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& ou
 {
     const lsReal Rsum = r + rho;
     // Written so that a non-finite centre is no contact.
-    if (!(fabs(c.z()) <= hh + Rsum) || !(fabs(c.x()) <= Rsum) || !(fabs(c.y()) <= Rsum)) return 0;
+    if (!(fabs(c.z()) <= hh + Rsum) || !(fabs(c.x()) <= Rsum) || !(fabs(c.y()) <= Rsum))
+        return 0;
     if (fabs(c.z()) >= hh) {
         const lsVec3 w = c - lsVec3(0.0, 0.0, c.z() > 0.0 ? hh : -hh);
         const lsReal D = w.norm();
         // A centre on the end centre has no direction to push along.
-        if (D > Rsum || D < 0.001 * rho) return 0;
+        if (D > Rsum || D < 0.001 * rho)
+            return 0;
         outN = -w / D;
         outSep = D - Rsum;
         index = c.z() > 0.0 ? 1 : -1;
     } else {
         const lsVec3 w(-c.x(), -c.y(), 0.0);
         const lsReal L = w.norm();
-        if (!(L > 0.001 * rho)) return 0;
+        if (!(L > 0.001 * rho))
+            return 0;
         outSep = L - Rsum;
-        if (outSep > 0.0) return 0;
+        if (outSep > 0.0)
+            return 0;
         outN = w / L;
         index = 0;
     }
@@ -49,12 +53,15 @@ int OverlapCapsuleSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& ou
 int OverlapCapsuleSideSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDims, const lsReal&, lsReal r,
                              lsReal hh, lsReal rho, const lsVec3& c)
 {
-    if (!(fabs(c.z()) < hh) || !(fabs(c.x()) <= rho + r) || !(fabs(c.y()) <= rho + r)) return 0;
+    if (!(fabs(c.z()) < hh) || !(fabs(c.x()) <= rho + r) || !(fabs(c.y()) <= rho + r))
+        return 0;
     const lsVec3 w(-c.x(), -c.y(), 0.0);
     const lsReal L = w.norm();
-    if (!(L > 0.001 * rho)) return 0;
+    if (!(L > 0.001 * rho))
+        return 0;
     outSep = L - (r + rho);
-    if (outSep > 0.0) return 0;
+    if (outSep > 0.0)
+        return 0;
     outN = w / L;
     outPos = c + outN * rho;
     outDims = kCapsuleSphereDims;
@@ -62,8 +69,7 @@ int OverlapCapsuleSideSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16
 }
 
 int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, const lsReal& inEps, lsReal rA,
-                  lsReal hhA, lsReal rB, lsReal hhB, const lsTransform& inTAB, int* tag1, int* tag2,
-                  int* surfaceIndex)
+                  lsReal hhA, lsReal rB, lsReal hhB, const lsTransform& inTAB, int* tag1, int* tag2, int* surfaceIndex)
 {
     const lsVec3 t = inTAB.t(), b2 = inTAB.axis(2);
     const lsVec3 capB0 = t - b2 * hhB, capB1 = t + b2 * hhB;
@@ -104,7 +110,8 @@ int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, c
         lsVec3 nB, pB;
         QoI16 dims;
         int index, surface;
-        if (!OverlapCapsuleSphere(sep, nB, pB, dims, inEps, rB, hhB, rA, capA[k], index, surface)) continue;
+        if (!OverlapCapsuleSphere(sep, nB, pB, dims, inEps, rB, hhB, rA, capA[k], index, surface))
+            continue;
         outSep[count] = sep;
         outN[count] = inTAB.transformWithoutTranslate(-nB);
         outPos[count] = inTAB.transform(pB - nB * sep);
@@ -114,7 +121,8 @@ int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, c
         surfaceIndex[count] = surface;
         ++count;
     }
-    if (count == 2) return 2;
+    if (count == 2)
+        return 2;
 
     // B's end spheres against A's side, the position moved onto A's side.
     const lsVec3 capB[2] = {capB0, capB1};
@@ -122,7 +130,8 @@ int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, c
         lsReal sep;
         lsVec3 nA, pA;
         QoI16 dims;
-        if (!OverlapCapsuleSideSphere(sep, nA, pA, dims, inEps, rA, hhA, rB, capB[k])) continue;
+        if (!OverlapCapsuleSideSphere(sep, nA, pA, dims, inEps, rA, hhA, rB, capB[k]))
+            continue;
         outSep[count] = sep;
         outN[count] = nA;
         outPos[count] = pA + nA * sep;
@@ -146,7 +155,8 @@ bool OverlapCapsulePlane(lsReal& outSep, lsVec3*& outPos, const lsReal& inEps, l
         nPerp = nPara.cross(a);
     }
     outSep = t.z() - (fabs(a.z()) * hh + r);
-    if (!(outSep <= inEps)) return false;
+    if (!(outSep <= inEps))
+        return false;
 
     // The vertical diameters of the end spheres reach their lowest points.
     const lsVec3 diameter(0.0, 0.0, r);
@@ -154,17 +164,21 @@ bool OverlapCapsulePlane(lsReal& outSep, lsVec3*& outPos, const lsReal& inEps, l
     lsVec3* mark = outPos;
     AddPlaneBoxSegmentPoints(outPos, t + a * hh, diameter, invR, 0.0);
     const bool upper = outPos != mark;
-    while (mark != outPos) ++mark, *tag++ = 1;
+    while (mark != outPos)
+        ++mark, *tag++ = 1;
     AddPlaneBoxSegmentPoints(outPos, t - a * hh, diameter, invR, 0.0);
     const bool lower = outPos != mark;
-    while (mark != outPos) ++mark, *tag++ = -1;
-    if (upper && lower) return true;
+    while (mark != outPos)
+        ++mark, *tag++ = -1;
+    if (upper && lower)
+        return true;
 
     const lsVec3 half = a * hh;
     const lsReal invZ = half.z() != 0.0 ? 1.0 / half.z() : DBL_MAX;
     AddPlaneBoxSegmentPoints(outPos, t + nPerp * r, half, invZ, 0.0);
     AddPlaneBoxSegmentPoints(outPos, t - nPerp * r, half, invZ, 0.0);
-    while (mark != outPos) ++mark, *tag++ = 0;
+    while (mark != outPos)
+        ++mark, *tag++ = 0;
     return true;
 }
 
@@ -184,7 +198,8 @@ int QocCapsuleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     if (!OverlapCapsuleSphere(sep, n, pos, dims, eps, QocCapsuleGetRadius(cap), QocCapsuleGetHalfLength(cap), rho, c,
                               index, surface))
         return 0;
-    if (qocpair::requestMax(p, result) == 0) return 1;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
 
     const lsVec3 worldN = tA.transformWithoutTranslate(n);
     worldN.get(result->normal);
@@ -208,8 +223,10 @@ int QocCapsuleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     const int found = OverlapCapCap(sep, n, pos, dims, eps, QocCapsuleGetRadius(capA), QocCapsuleGetHalfLength(capA),
                                     QocCapsuleGetRadius(capB), QocCapsuleGetHalfLength(capB), tAB, tag1, tag2, surface);
     qocpair::clearCounts(result);
-    if (found == 0) return 0;
-    if (qocpair::requestMax(p, result) == 0) return 1;
+    if (found == 0)
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
 
     QocContact buffer[kCapsuleCapsuleContacts];
     for (int k = 0; k < found; ++k)
@@ -224,8 +241,10 @@ int QocCapsuleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 static QoI16 capsulePlaneDims(lsReal a)
 {
     const lsReal a2 = a * a;
-    if (a2 > 0.999999) return 0x0202;
-    if (a2 < 1e-6) return 0x0203;
+    if (a2 > 0.999999)
+        return 0x0202;
+    if (a2 < 1e-6)
+        return 0x0203;
     return 0x0201;
 }
 
@@ -236,7 +255,8 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     QoMatrix4Ptr planeTM = QocModelGetTransformPtr(p->model2);
     const lsTransform& tm1 = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     lsTransform tBA = tm1;
-    if (planeTM) tBA.thisIsFirstThenInverseSecond(tm1, lsTransformFrom(planeTM));
+    if (planeTM)
+        tBA.thisIsFirstThenInverseSecond(tm1, lsTransformFrom(planeTM));
     qocpair::clearCounts(result);
 
     lsVec3 footprint[kCapsulePlanePoints];
@@ -247,21 +267,26 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     if (!OverlapCapsulePlane(sep, end, eps, QocCapsuleGetRadius(cap), QocCapsuleGetHalfLength(cap), tBA, tagEnd))
         return 0;
     const uint64_t room = qocpair::requestMax(p, result);
-    if (room == 0) return 1;
+    if (room == 0)
+        return 1;
 
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
     normal.get(result->normal);
     const QoI16 dims = capsulePlaneDims(tBA.m[2][2]);
-    if (end == footprint || result->contactMaxCount == 0) return 0;
+    if (end == footprint || result->contactMaxCount == 0)
+        return 0;
     QocContact buffer[kCapsulePlanePoints];
     int count = 0;
-    for (int k = 0; footprint + k != end && (uint64_t)count < result->contactMaxCount; ++k) {
+    const int pointCount = (int)(end - footprint);
+    for (int k = 0; k < pointCount && count < kCapsulePlanePoints && (uint64_t)count < result->contactMaxCount; ++k) {
         const lsVec3& v = footprint[k];
-        if (!(v.z() < 0.01 * sep)) continue;
+        if (!(v.z() < 0.01 * sep))
+            continue;
         const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(v) : v;
         qocpair::writeContact(&buffer[count++], position, normal, v.z(), dims, 0, tags[k], 0);
     }
-    if (count == 0) return 0;
+    if (count == 0)
+        return 0;
     return QocContactSimplify(result->normal, buffer, count, result) > 0;
 }
 
@@ -271,7 +296,8 @@ int IxCapsuleLineSegment(QocModelID model, QoReal inOrig[3], QoReal inDest[3], Q
     QocGeometryID cap = QocModelGetGeometry(model);
     const QoReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
     // A capsule without a cylindrical part is never hit.
-    if (!(hh >= 1e-14)) return 0;
+    if (!(hh >= 1e-14))
+        return 0;
     const QoMatrix4Ptr tm = QocModelGetTransformPtr(model);
     const lsTransform& T = lsTransformFrom(tm);
     const lsVec3 a = T.axis(2);
@@ -281,7 +307,8 @@ int IxCapsuleLineSegment(QocModelID model, QoReal inOrig[3], QoReal inDest[3], Q
         QoMatrix4 end;
         memcpy(end, tm, sizeof end);
         const lsVec3 centre = T.t() + a * (side * hh);
-        for (int j = 0; j < 3; ++j) end[3][j] = centre[j];
+        for (int j = 0; j < 3; ++j)
+            end[3][j] = centre[j];
         if (SphereLineSeg(end, r, inOrig, inDest, info, sub) && (lsVec3(info->position) - centre).dot(a) * side >= 0.0)
             return 1;
     }

@@ -18,8 +18,8 @@ TEST(QocSegmentClip, BoxClippingTable)
     struct Case {
         const char* name;
         lsVec3 orig, disp;
-        int clipped;        // AddBoxBoxClippedPoints: points emitted (-1: rejected)
-        lsReal tIn, tOut;   // the interval after AddBoxBoxSegmentPointsWithOutput when kept
+        int clipped;      // AddBoxBoxClippedPoints: points emitted (-1: rejected)
+        lsReal tIn, tOut; // the interval after AddBoxBoxSegmentPointsWithOutput when kept
     } cases[] = {
         {"edge wholly inside", {0, 0, 0}, {0.5, 0, 0}, 0, -1, 1},
         {"edge crossing both faces", {0, 0, 0}, {2, 0, 0}, 2, -0.5, 0.5},
@@ -39,7 +39,8 @@ TEST(QocSegmentClip, BoxClippingTable)
         out = pts;
         const bool kept = AddBoxBoxSegmentPointsWithOutput(out, tIn, tOut, c.orig, c.disp, inv(c.disp), kUnit, 0.0);
         EXPECT_EQ(kept, c.clipped >= 0) << c.name;
-        if (!kept) continue;
+        if (!kept)
+            continue;
         ASSERT_EQ(out - pts, 2) << c.name;
         EXPECT_NEAR(tIn, c.tIn, 1e-12) << c.name;
         EXPECT_NEAR(tOut, c.tOut, 1e-12) << c.name;
@@ -103,7 +104,8 @@ TEST(QocSegmentClip, CylinderHitKinds)
         int ti = 5, to = 5;
         const bool hit = SegmentCylinderIntersectWithOutput(tIn, tOut, c.orig, c.disp, R, H, ti, to);
         EXPECT_EQ(hit, c.hit) << c.name;
-        if (!hit) continue;
+        if (!hit)
+            continue;
         EXPECT_EQ(ti, c.typei) << c.name;
         EXPECT_EQ(to, c.typeo) << c.name;
         EXPECT_NEAR(tIn, c.tIn, 1e-12) << c.name;
@@ -149,7 +151,8 @@ TEST(QocSegmentClip, BoxEdgesAgainstBox)
         ASSERT_EQ(tag - tags, cur - pts);
         int vertices = 0, crossings = 0;
         for (int k = 0; k < cur - pts; ++k) {
-            if (tags[k] == 1) ++vertices;
+            if (tags[k] == 1)
+                ++vertices;
             if (tags[k] == -1) {
                 ++crossings;
                 // A crossing lies on A's boundary.

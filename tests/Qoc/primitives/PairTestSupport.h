@@ -95,7 +95,8 @@ inline void compose(QoMatrix4 tm, const QoMatrix4 w)
 {
     QoMatrix4 out;
     primtest::identity(out);
-    for (int i = 0; i < 3; ++i) primtest::rotate(w, tm[i], out[i]);
+    for (int i = 0; i < 3; ++i)
+        primtest::rotate(w, tm[i], out[i]);
     primtest::apply(w, tm[3], out[3]);
     memcpy(tm, out, sizeof out);
 }

@@ -72,7 +72,8 @@ TEST_F(QocBoxBox, ContactsFollowTheWorldPlacement)
                 found |= fabs(p[0] - expected[0]) + fabs(p[1] - expected[1]) + fabs(p[2] - expected[2]) < 1e-9;
             }
             EXPECT_TRUE(found) << trial;
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(pr.contacts[k].normal[i], normal[i], 1e-9);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(pr.contacts[k].normal[i], normal[i], 1e-9);
             EXPECT_NEAR(pr.contacts[k].separation, -0.1, 1e-9);
         }
     }
@@ -141,7 +142,8 @@ TEST_F(QocBoxBox, NonFiniteInputIsNoContact)
         for (double bad : {(double)NAN, (double)INFINITY}) {
             lsTransform t;
             t.setIdentity();
-            if (entry % 4 == 3) continue; // the fourth column is not read
+            if (entry % 4 == 3)
+                continue; // the fourth column is not read
             t.m[entry / 4][entry % 4] = bad;
             lsReal sep = 5, PN = 5;
             lsVec3 n(9, 9, 9);

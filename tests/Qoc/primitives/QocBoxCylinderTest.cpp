@@ -119,14 +119,16 @@ TEST_F(QocBoxCylinder, EndSphereInnerHalfDoesNotCount)
     EXPECT_EQ(OverlapOBBCap(c, 0.0, QocBoxGetRadii(pr.g1), 0.5, 1, qocpair::placement(&pr.p)), 0);
     ASSERT_EQ(pr.run(QocBoxCapsuleIntersect), 1);
     ASSERT_GE(pr.result.contactCount, 1);
-    for (int k = 0; k < pr.result.contactCount; ++k) EXPECT_EQ(pr.contacts[k].indexElement2, 0);
+    for (int k = 0; k < pr.result.contactCount; ++k)
+        EXPECT_EQ(pr.contacts[k].indexElement2, 0);
 }
 
 TEST_F(QocBoxCylinder, NonFiniteInputIsNoContact)
 {
     const lsReal r1[3] = {1, 1, 1};
     for (int entry = 0; entry < 16; ++entry) {
-        if (entry % 4 == 3) continue;
+        if (entry % 4 == 3)
+            continue;
         lsTransform t;
         t.setIdentity();
         t.m[entry / 4][entry % 4] = NAN;

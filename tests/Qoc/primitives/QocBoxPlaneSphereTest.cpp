@@ -47,7 +47,8 @@ TEST_F(QocBoxPlaneSphere, TurnedPlane)
         double rel[3] = {pr.contacts[k].position[0] - pr.tm2[3][0], pr.contacts[k].position[1] - pr.tm2[3][1],
                          pr.contacts[k].position[2] - pr.tm2[3][2]};
         EXPECT_NEAR(primtest::dot(rel, pr.tm2[2]), -0.01, 1e-12);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(pr.contacts[k].normal[i], pr.tm2[2][i], 1e-15);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(pr.contacts[k].normal[i], pr.tm2[2][i], 1e-15);
     }
 }
 
@@ -64,7 +65,8 @@ TEST_F(QocBoxPlaneSphere, TiltedCubeKeepsTheDeepVertex)
     pr.tm1[3][1] = 0;
     ASSERT_EQ(pr.run(QocBoxPlaneIntersect), 1);
     ASSERT_GE(pr.result.contactCount, 1);
-    for (int k = 0; k < pr.result.contactCount; ++k) EXPECT_NEAR(pr.contacts[k].separation, -0.1, 1e-12);
+    for (int k = 0; k < pr.result.contactCount; ++k)
+        EXPECT_NEAR(pr.contacts[k].separation, -0.1, 1e-12);
     EXPECT_EQ(pr.contacts[0].dims, 0x0201); // an edge lies parallel to the plane
 }
 
@@ -145,7 +147,7 @@ TEST_F(QocBoxPlaneSphere, SphereCentreInsideTakesTheLeastPenetration)
         int axis;
         double sign;
     } cases[] = {
-        {{0.9, 0, 0}, 0, -1},   // nearest the +x face, the box pushed toward −x
+        {{0.9, 0, 0}, 0, -1},    // nearest the +x face, the box pushed toward −x
         {{0, -0.95, 0.1}, 1, 1}, // nearest the −y face
         {{0, 0, 0}, 0, -1},      // every face ties: axis 0, the −1 normal first
         {{0.5, 0.5, 0}, 0, -1},  // x and y tie: x first

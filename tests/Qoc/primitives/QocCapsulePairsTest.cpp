@@ -146,7 +146,8 @@ TEST_F(QocCapsulePairs, Ray)
         if (c.hit) {
             EXPECT_NEAR(r.distance, c.distance, 1e-12) << c.name;
             if (c.normal[0] || c.normal[1] || c.normal[2]) {
-                for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.normal[i], c.normal[i], 1e-12) << c.name;
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(r.normal[i], c.normal[i], 1e-12) << c.name;
             }
         }
         QocGeometryDestroy(cap);
