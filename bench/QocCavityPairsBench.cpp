@@ -9,9 +9,13 @@
 #include "QocHolePairs.h"
 #include "QocPrimitives.h"
 
+#ifdef BRAKAN_BENCH_BULLET
+#include <btBulletCollisionCommon.h>
+#endif
+#include "QocBenchCompare.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <math.h>
 #include <random>
 #include <string.h>
@@ -19,7 +23,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 typedef int (*IntersectFn)(QocModelPair*, QocIntersectResult*);
 
 /// One model pair of a fixed first geometry and a moving second one, with its result.
@@ -94,31 +97,18 @@ void cavityVsBox(benchmark::State& state, QocGeometryID (*make)(), IntersectFn c
     {
         Bench inHole(hole, object), onBox(solid, objectForBox);
         const std::vector<std::vector<double>> poses = rimPoses(256);
-        double cavityTotal = 0.0, boxTotal = 0.0;
-        int contacts = 0;
-        for (auto _ : state) {
-            const auto t0 = Clock::now();
+        int64_t contacts = 0, tests = 0;
+        const auto batch = [&](Bench& b, IntersectFn fn, bool count) {
             for (const auto& p : poses) {
-                place(inHole.tm2, p);
-                inHole.result.contactCount = inHole.result.groupCount = 0;
-                benchmark::DoNotOptimize(cavity(&inHole.pair, &inHole.result));
-                contacts += inHole.result.contactCount;
+                place(b.tm2, p);
+                b.result.contactCount = b.result.groupCount = 0;
+                benchmark::DoNotOptimize(fn(&b.pair, &b.result));
+                if (count) contacts += b.result.contactCount, ++tests;
             }
-            const auto t1 = Clock::now();
-            for (const auto& p : poses) {
-                place(onBox.tm2, p);
-                onBox.result.contactCount = onBox.result.groupCount = 0;
-                benchmark::DoNotOptimize(box(&onBox.pair, &onBox.result));
-            }
-            const auto t2 = Clock::now();
-            cavityTotal += std::chrono::duration<double>(t1 - t0).count();
-            boxTotal += std::chrono::duration<double>(t2 - t1).count();
-            state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        }
-        state.SetItemsProcessed(state.iterations() * (int64_t)poses.size());
-        state.counters["ratio"] = boxTotal > 0.0 ? cavityTotal / boxTotal : 0.0;
-        state.counters["contacts/test"] =
-            state.iterations() ? (double)contacts / (double)(state.iterations() * poses.size()) : 0.0;
+        };
+        qocbench::compare(state, (int)poses.size(), [&] { batch(inHole, cavity, true); },
+                          [&] { batch(onBox, box, false); });
+        state.counters["contacts/test"] = tests ? (double)contacts / (double)tests : 0.0;
     }
     QocGeometryDestroy(hole);
     QocGeometryDestroy(solid);
