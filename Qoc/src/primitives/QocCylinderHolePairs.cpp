@@ -41,6 +41,8 @@ int QocCylinderHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal r = QocSphereGetRadius(QocModelGetGeometry(p->model2));
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsVec3 c = tA.inverseTransform(lsTransformFrom(QocModelGetTransformPtr(p->model2)).t());
+    const lsReal sizes[3] = {r, R, H};
+    if (!qochole::finite(tA, sizes, 3)) return 0;
     const lsReal rho2 = rad2(c);
     // A centre outside the cavity's radius is in the solid, beyond pushing back.
     if (!(rho2 <= R * R)) return 0;

@@ -148,6 +148,13 @@ TEST_F(QocCavitySweep, BadInput)
                     for (int i = 0; i < pr.result.contactCount; ++i)
                         EXPECT_TRUE(std::isfinite(pr.contacts[i].separation));
                 }
+                // Sizes that are not numbers.
+                if (size == 1 && k == kSphere) {
+                    ((QocSphere*)pr.g2)->mRadius = NAN;
+                    pairtest::place(pr.tm2, 0.5, 0, 0);
+                    EXPECT_EQ(pr.run((hk == 0 ? sphereHole : cylinderHole)[k]), 0);
+                    EXPECT_EQ(pr.result.contactCount, 0);
+                }
                 // A hole placed by a non-finite transform.
                 pairtest::place(pr.tm1, NAN, 0, 0);
                 pairtest::place(pr.tm2, 0.5, 0, 0);
