@@ -199,10 +199,11 @@ struct Rim {
     }
 };
 
-lsReal wrapAngle(lsReal t)
+/// The angle between two directions on the circle, in [0, π].
+lsReal angleApart(lsReal a, lsReal b)
 {
-    t = fmod(t, 2.0 * kPi);
-    return t < 0.0 ? t + 2.0 * kPi : t;
+    lsReal d = fmod(fabs(a - b), 2.0 * kPi);
+    return d > kPi ? 2.0 * kPi - d : d;
 }
 
 } // namespace
@@ -226,7 +227,7 @@ static int FindClosestPoint(const Rim& rim, lsReal r, lsReal h, lsReal angles[2]
         const QocAngleSearch s = qocSearchAngle([&](lsReal s, lsReal c) { return rim.axis2(s, c); }, start, kStep20, 25);
         start = s.last + kPi;
         if (!(fabs(rim.local(s.best).z()) < h && s.bestValue < r * r)) continue;
-        if (found == 1 && !(fabs(wrapAngle(s.best) - wrapAngle(angles[0])) > 0.01)) continue;
+        if (found == 1 && !(angleApart(s.best, angles[0]) > 0.01)) continue;
         angles[found++] = s.best;
     }
     return found;
