@@ -20,6 +20,7 @@
 #include "QocError.h"
 #include "QocFramework.h"
 #include "QocGeometry.h"
+#include "QocHolePairs.h"
 #include "QocInteractions.h"
 #include "QocJacobi.h"
 #include "QocLineSegIntersect.h"

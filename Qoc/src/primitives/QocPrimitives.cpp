@@ -1,5 +1,7 @@
 #include "QocPrimitives.h"
 
+#include "QocHolePairs.h"
+
 int QocPrimitivesGetTypeCount() { return 6; }
 
 QoBool QocSphereBoxPlaneRegisterTypes()
@@ -44,7 +46,19 @@ QoBool QocPrimitivesRegisterInteractions()
     return 1;
 }
 
-QoBool QocHolesPrimitivesRegisterInteractions() { return 1; }
+QoBool QocHolesPrimitivesRegisterInteractions()
+{
+    QocSphereHoleCapsuleRegisterInteraction();
+    QocSphereHoleSphereRegisterInteraction();
+    QocSphereHoleBoxRegisterInteraction();
+    QocSphereHoleCylinderRegisterInteraction();
+    // The box hole's four pairs go here.
+    QocCylinderHoleSphereRegisterInteraction();
+    QocCylinderHoleBoxRegisterInteraction();
+    QocCylinderHoleCapsuleRegisterInteraction();
+    QocCylinderHoleCylinderRegisterInteraction();
+    return 1;
+}
 
 QoBool QocCapsulePrimitiveRegisterInteraction()
 {
