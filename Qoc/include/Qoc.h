@@ -11,6 +11,7 @@
 #include "QocComposite.h"
 #include "QocCone.h"
 #include "QocContact.h"
+#include "QocConvexMesh.h"
 #include "QocCylinder.h"
 #include "QocCylinderHole.h"
 #include "QocCylinderHoleCylinder.h"
