@@ -126,6 +126,37 @@ QoBool QocModelIsComposite(QocModelID m);
 /// The composite model containing m, or null.
 QocModelID QocModelGetParent(QocModelID m);
 
+// ---------------------------------------------------------------------------
+// Interactions: a composite meets any model by running that model against each of its
+// children with the children's own functions, then cutting out what lies in its holes.
+
+struct QocModelPair;
+struct QocIntersectResult;
+struct QocContact;
+struct QocDistanceRequest;
+struct QocDistanceResult;
+struct QocLineSegIntersectResult;
+namespace Bk {
+class BkLineSegIntersectSub;
+}
+
+/// The intersect function of (composite, t) for every t: model1 is the composite. Uses one
+/// element of the result's contact pool as its scratch.
+int QocCompositeGenericIntersect(QocModelPair* p, QocIntersectResult* result);
+/// The approximate distance of (composite, t): the nearest enabled child's; the caller's
+/// pair is rewritten to name that child as model1.
+void QocCompositeGenericApproximateDistance(QocModelPair* p, QocDistanceRequest* request, QocDistanceResult* result);
+/// The composite's first-hit ray function; subModel names the child (or nested child) hit.
+int QocCompositeLineSegmentIntersect(QocModelID model, QoReal inOrig[3], QoReal inDest[3],
+                                     QocLineSegIntersectResult* outResult, Bk::BkLineSegIntersectSub* sub);
+/// Registers the intersect function for (composite, t) for every t, then the ray function.
+QoBool QocCompositeGenericRegisterInteractions();
+QoBool QocCompositeLineSegmentRegisterInteraction();
+/// Registers the approximate distance for (composite, t) for every t.
+QoBool QocCompositeGenericRegisterDistance();
+/// Copies min(inNumContacts, inMaxContactPointCount) contacts and returns that number.
+int QocContactCopy(QocContact* inContacts, int inNumContacts, QocContact* outContacts, int inMaxContactPointCount);
+
 QOC_API_END
 
 #endif
