@@ -4,6 +4,7 @@
 #include "QocLineSegIntersect.h"
 #include "QocLineSegPrimitives.h"
 #include "QocModelPair.h"
+#include "QocPathIntersect.h"
 #include "QocRequest.h"
 #include "QocSphere.h"
 
@@ -106,12 +107,17 @@ protected:
         QocCompositeModelAddElement(comp, p->model, p->rel);
         return p;
     }
-    int run(QocModelID other, QocIntersectResult& res)
+    void QocCompositeBuildAndBox()
     {
         QocCompositeModelBuild(comp);
         QoReal lo[3], hi[3];
         QocModelGetAABB(comp, lo, hi);
-        QocModelGetAABB(other, lo, hi);
+        for (auto& p : placed)
+            if (!p->model->mParent) QocModelGetAABB(p->model, lo, hi);
+    }
+    int run(QocModelID other, QocIntersectResult& res)
+    {
+        QocCompositeBuildAndBox();
         static QocModelPair pair;
         memset(&pair, 0, sizeof pair);
         QocModelPairReset(&pair, other, comp);
@@ -173,6 +179,83 @@ TEST_F(QocCompositeInteractions, MissAndDisabledOther)
     setTurnZ(o->world, 0.0, 0.5, 0.0, 0.0);
     o->model->mTemporaryDisabledStatus = kTemporaryDisabledShortTerm;
     EXPECT_EQ(run(o->model, res), 0);
+}
+
+// With a particle system on a side the contacts are copied unreduced, but never past the
+// result's own capacity.
+TEST_F(QocCompositeInteractions, ParticleSideCopiesWithinTheResult)
+{
+    for (int i = 0; i < 3; ++i) child(1.0, 0.5 * i);
+    Placed* o = sphere(1.0, 0.5, 0.0, 1.0);
+    int tag = 0;
+    o->model->mParticleSystem = reinterpret_cast<Bk::BkParticleSystem*>(&tag);
+    request.contactMaxCount = 1;
+    QocIntersectResult res;
+    EXPECT_EQ(run(o->model, res), 1);
+    EXPECT_EQ(res.contactCount, 3);
+    EXPECT_EQ(res.groupCount, 0);
+
+    QocCompositeBuildAndBox();
+    memset(contacts, 0, sizeof contacts);
+    QocModelPair pair;
+    memset(&pair, 0, sizeof pair);
+    QocModelPairReset(&pair, o->model, comp);
+    QocHelloWithRequest(&pair, &request);
+    memset(&res, 0, sizeof res);
+    res.contacts = contacts;
+    res.contactMaxCount = 2;
+    res.contactPool = &pool;
+    QocIntersect(&pair, &res);
+    QocGoodbye(&pair);
+    EXPECT_EQ(res.touch, 1);
+    EXPECT_EQ(res.contactCount, 2);
+    EXPECT_EQ(contacts[2].separation, 0.0); // nothing written past the capacity
+}
+
+// Distance bounds of two spheres, for the tests: |c1 − c2| − r1 − r2, closest points on
+// the line of centres.
+void testSphereDistance(QocModelPair* p, QocDistanceRequest*, QocDistanceResult* r)
+{
+    const QoReal* c1 = p->model1->mGlobalTM[3];
+    const QoReal* c2 = p->model2->mGlobalTM[3];
+    const QoReal r1 = QocSphereGetRadius(p->model1->mGeometry), r2 = QocSphereGetRadius(p->model2->mGeometry);
+    QoReal d[3], len2 = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        d[j] = c2[j] - c1[j];
+        len2 += d[j] * d[j];
+    }
+    const QoReal len = sqrt(len2);
+    r->distanceLB = r->distanceUB = len - r1 - r2;
+    for (int j = 0; j < 3; ++j) {
+        r->point1[j] = c1[j] + d[j] / len * r1;
+        r->point2[j] = c2[j] - d[j] / len * r2;
+    }
+}
+
+// After the distance query the caller's pair names the nearest child, point1 on it.
+TEST_F(QocCompositeInteractions, DistanceNamesTheNearestChild)
+{
+    QocCompositeGenericRegisterDistance();
+    QocInteractionTableRegisterApproximateDistanceFn(kQocGeometrySphere, kQocGeometrySphere, testSphereDistance);
+    child(1.0, 0.0);
+    Placed* nearer = child(1.0, 4.0);
+    Placed* o = sphere(1.0, 8.0, 0.0, 0.0);
+    QocCompositeBuildAndBox();
+    QocModelPair pair;
+    memset(&pair, 0, sizeof pair);
+    QocModelPairReset(&pair, comp, o->model);
+    QocDistanceRequest req;
+    QocDistanceRequestInit(&req);
+    QocDistanceResult r;
+    memset(&r, 0, sizeof r);
+    r.pair = &pair;
+    r.distanceLB = r.distanceUB = 1e30;
+    QocCompositeGenericApproximateDistance(&pair, &req, &r);
+    EXPECT_EQ(pair.model1, nearer->model);
+    EXPECT_EQ(pair.model2, o->model);
+    EXPECT_NEAR(r.distanceLB, 2.0, 1e-12);
+    EXPECT_NEAR(r.point1[0], 5.0, 1e-12);
+    EXPECT_NEAR(r.point2[0], 7.0, 1e-12);
 }
 
 struct Filter : Bk::BkLineSegIntersectSub {
