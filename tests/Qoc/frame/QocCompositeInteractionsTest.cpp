@@ -115,7 +115,7 @@ protected:
         for (auto& p : placed)
             if (!p->model->mParent) QocModelGetAABB(p->model, lo, hi);
     }
-    int run(QocModelID other, QocIntersectResult& res)
+    int run(QocModelID other, QocIntersectResult& res, uint64_t capacity = 16)
     {
         QocCompositeBuildAndBox();
         static QocModelPair pair;
@@ -124,7 +124,7 @@ protected:
         QocHelloWithRequest(&pair, &request);
         memset(&res, 0, sizeof res);
         res.contacts = contacts;
-        res.contactMaxCount = 16;
+        res.contactMaxCount = capacity;
         res.contactPool = &pool;
         QocIntersect(&pair, &res);
         QocGoodbye(&pair);
@@ -195,19 +195,8 @@ TEST_F(QocCompositeInteractions, ParticleSideCopiesWithinTheResult)
     EXPECT_EQ(res.contactCount, 3);
     EXPECT_EQ(res.groupCount, 0);
 
-    QocCompositeBuildAndBox();
     memset(contacts, 0, sizeof contacts);
-    QocModelPair pair;
-    memset(&pair, 0, sizeof pair);
-    QocModelPairReset(&pair, o->model, comp);
-    QocHelloWithRequest(&pair, &request);
-    memset(&res, 0, sizeof res);
-    res.contacts = contacts;
-    res.contactMaxCount = 2;
-    res.contactPool = &pool;
-    QocIntersect(&pair, &res);
-    QocGoodbye(&pair);
-    EXPECT_EQ(res.touch, 1);
+    EXPECT_EQ(run(o->model, res, 2), 1);
     EXPECT_EQ(res.contactCount, 2);
     EXPECT_EQ(contacts[2].separation, 0.0); // nothing written past the capacity
 }
