@@ -17,6 +17,7 @@ QOC_API_BEGIN
 /// before the first transform update: the composite writes the world matrix into it.
 
 #include "Bk/BkArray.h"
+#include "Bk/SortedVector.h"
 #include "QoTypes.h"
 #include "QocGeometry.h"
 #include "QocModel.h"
@@ -89,6 +90,16 @@ QoBool QocCompositeGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, const Q
 /// bounding radius.
 QoI16 QocCompositeGetMassPropertiesAndMass(QocGeometryID g, QoMatrix4 outRelTM, QoReal outInertia[3][3],
                                            QoReal* outVolume, QoReal* outMass);
+
+namespace Bk {
+class BkCollisionGeometry;
+}
+/// The combined mass properties of the mass-enabled geometries of the set, each model placed
+/// by its relative transform: as QocCompositeGetMassPropertiesAndMass, with a symmetric
+/// inertia. An empty set writes only the mass, 0, and leaves the inertia zero.
+QoI16 QocGetMassPropertiesAndMassFromModelList(const Bk::SortedVector<Bk::BkCollisionGeometry*>& collisionGeometries,
+                                               QoMatrix4 outRelTM, QoMatrix3 outInertia, QoReal* outVolume,
+                                               QoReal* outMassValue);
 
 // ---------------------------------------------------------------------------
 // Model level

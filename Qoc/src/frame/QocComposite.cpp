@@ -1,6 +1,7 @@
 #include "QocComposite.h"
 
 #include "QoMemoryAPI.h"
+#include "Bk/BkCollisionGeometry.h"
 #include "QocFramework.h"
 #include "math/CxMassProp.h"
 
@@ -73,6 +74,25 @@ void finishPieces(QoReal sum[3][3], const lsVec3& moment, QoReal M, QoMatrix4 ou
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) sum[i][j] = sum[i][j] / M - shift[i][j];
     for (int j = 0; j < 3; ++j) outRelTM[3][j] = com[j];
+}
+
+// One child's share: its own mass properties (a composite's recursively, any other's with
+// the child's density), placed by rel (null for none) in the composite.
+void addChildMass(QocModel* child, const QoReal (*rel)[4], QoReal sum[3][3], lsVec3& moment, QoReal& M, QoReal& V)
+{
+    QoMatrix4 C, F;
+    QoReal I[3][3], v = 0.0, m = 0.0;
+    if (QocModelIsComposite(child)) {
+        QocCompositeGetMassPropertiesAndMass(child->mGeometry, C, I, &v, &m);
+    } else {
+        QocGeometryGetMassProperties(child->mGeometry, C, I, &v);
+        m = child->mDensity * v;
+    }
+    if (rel) compose(rel, C, F);
+    else for (int i = 0; i < 4; ++i) for (int j = 0; j < 4; ++j) F[i][j] = C[i][j];
+    accumulatePiece(F, I, m, sum, moment);
+    M += m;
+    V += v;
 }
 
 void clear3(QoReal m[3][3])
@@ -414,21 +434,7 @@ QoI16 QocCompositeGetMassPropertiesAndMass(QocGeometryID g, QoMatrix4 outRelTM, 
     }
     lsVec3 moment(0.0, 0.0, 0.0);
     QoReal M = 0.0, V = 0.0;
-    for (QocModel* child : c->m_models) {
-        QoMatrix4 C, F;
-        QoReal I[3][3], v = 0.0, m = 0.0;
-        if (QocModelIsComposite(child)) {
-            QocCompositeGetMassPropertiesAndMass(child->mGeometry, C, I, &v, &m);
-        } else {
-            QocGeometryGetMassProperties(child->mGeometry, C, I, &v);
-            m = child->mDensity * v;
-        }
-        if (child->mRelTM) compose(child->mRelTM, C, F);
-        else for (int i = 0; i < 4; ++i) for (int j = 0; j < 4; ++j) F[i][j] = C[i][j];
-        accumulatePiece(F, I, m, outInertia, moment);
-        M += m;
-        V += v;
-    }
+    for (QocModel* child : c->m_models) addChildMass(child, child->mRelTM, outInertia, moment, M, V);
     finishPieces(outInertia, moment, M, outRelTM);
     *outVolume = V;
     *outMass = M;
@@ -550,3 +556,27 @@ QoBool QocModelIsComposite(QocModelID m)
 }
 
 QocModelID QocModelGetParent(QocModelID m) { return m->mParent; }
+
+QoI16 QocGetMassPropertiesAndMassFromModelList(const Bk::SortedVector<Bk::BkCollisionGeometry*>& collisionGeometries,
+                                               QoMatrix4 outRelTM, QoMatrix3 outInertia, QoReal* outVolume,
+                                               QoReal* outMassValue)
+{
+    QoReal localVolume = 0.0;
+    if (!outVolume) outVolume = &localVolume;
+    clear3(outInertia);
+    lsVec3 moment(0.0, 0.0, 0.0);
+    QoReal M = 0.0, V = 0.0;
+    for (Bk::BkCollisionGeometry* cg : collisionGeometries) {
+        QocModel* m = cg ? cg->getQocModel() : nullptr;
+        if (!m || !m->mGeometry || !cg->isMassEnabled()) continue;
+        addChildMass(m, m->mRelTM, outInertia, moment, M, V);
+    }
+    if (!collisionGeometries.empty()) {
+        finishPieces(outInertia, moment, M, outRelTM);
+        *outVolume = V;
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j) outInertia[i][j] = outInertia[j][i] = 0.5 * (outInertia[i][j] + outInertia[j][i]);
+    if (outMassValue) *outMassValue = M;
+    return 1;
+}

@@ -1,3 +1,4 @@
+#include "Bk/BkCollisionGeometry.h"
 #include "QocComposite.h"
 #include "QocSphere.h"
 
@@ -319,6 +320,48 @@ TEST_F(QocCompositeGeometry, HolesAndElementAccess)
     QocCompositeGetMassPropertiesAndMass(g, I, In, &v, &m);
     EXPECT_DOUBLE_EQ(v, 8.0); // holes never take part in the mass
     QocCompositeDestroy(g);
+}
+
+// A collision geometry of the tests that owns a given model.
+struct OwnedGeometry : Bk::BkCollisionGeometry {
+    OwnedGeometry(QocModelID m, bool massEnabled)
+    {
+        mQocModelID = m;
+        mMassEnabled = massEnabled;
+    }
+};
+
+// The model-list mass skips mass-disabled geometries and places each model by its
+// relative transform: two unit boxes at x = ±1 (turned boxes keep their inertia, being
+// cubes) give mass 2 and I = diag(1/6, 7/6, 7/6) per unit mass, symmetric.
+TEST_F(QocCompositeGeometry, ModelListMass)
+{
+    Child* a = box(0.5, 0.5, 0.5, 0.0);
+    Child* b = box(0.5, 0.5, 0.5, 0.0);
+    Child* off = box(3.0, 3.0, 3.0, 0.0);
+    setTurnZ(a->rel, 0.3, -1.0, 0.0, 0.0);
+    setTurnZ(b->rel, 0.0, 1.0, 0.0, 0.0);
+    a->model->mRelTM = a->rel;
+    b->model->mRelTM = b->rel;
+    OwnedGeometry ga(a->model, true), gb(b->model, true), goff(off->model, false);
+    Bk::SortedVector<Bk::BkCollisionGeometry*> set;
+    QoMatrix4 rel;
+    QoMatrix3 I;
+    QoReal v = -1.0, m = -1.0;
+    EXPECT_EQ(QocGetMassPropertiesAndMassFromModelList(set, rel, I, &v, &m), 1);
+    EXPECT_EQ(m, 0.0);
+    set.insert(&ga);
+    set.insert(&gb);
+    set.insert(&goff);
+    QocGetMassPropertiesAndMassFromModelList(set, rel, I, &v, &m);
+    EXPECT_DOUBLE_EQ(m, 2.0);
+    EXPECT_DOUBLE_EQ(v, 2.0);
+    EXPECT_NEAR(I[0][0], 1.0 / 6.0, 1e-14);
+    EXPECT_NEAR(I[1][1], 7.0 / 6.0, 1e-14);
+    EXPECT_NEAR(I[2][2], 7.0 / 6.0, 1e-14);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(I[i][j], I[j][i]);
+    EXPECT_NEAR(rel[3][0], 0.0, 1e-14);
 }
 
 using QocCompositeGeometryDeathTest = QocCompositeGeometry;
