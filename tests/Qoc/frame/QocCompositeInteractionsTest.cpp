@@ -7,6 +7,7 @@
 #include "QocPathIntersect.h"
 #include "QocRequest.h"
 #include "QocSphere.h"
+#include "QocSphereHole.h"
 
 #include "QocTestTypes.h"
 
@@ -41,6 +42,36 @@ int testSphereSphere(QocModelPair* p, QocIntersectResult* r)
     for (int j = 0; j < 3; ++j) {
         c.normal[j] = d[j] / len;
         c.position[j] = c2[j] + c.normal[j] * (r2 + 0.5 * sep);
+        r->normal[j] = c.normal[j];
+    }
+    c.separation = sep;
+    c.surfaceIndex = -1;
+    r->contactCount = 1;
+    return 1;
+}
+
+// A sphere inside a spherical cavity, for the tests: one contact on the wall where the
+// sphere reaches past it, separation R − (|c2 − c1| + r), normal from the wall towards the
+// cavity's centre.
+int testHoleSphere(QocModelPair* p, QocIntersectResult* r)
+{
+    const QoReal* c1 = p->model1->mGlobalTM[3];
+    const QoReal* c2 = p->model2->mGlobalTM[3];
+    const QoReal R = QocSphereHoleGetRadius(p->model1->mGeometry), rr = QocSphereGetRadius(p->model2->mGeometry);
+    QoReal d[3], len2 = 0.0;
+    for (int j = 0; j < 3; ++j) {
+        d[j] = c2[j] - c1[j];
+        len2 += d[j] * d[j];
+    }
+    const QoReal len = sqrt(len2), sep = R - (len + rr);
+    r->contactCount = 0;
+    r->touch = sep < 0.0 && len > 0.0 ? 1 : 0;
+    if (!r->touch || r->contactMaxCount == 0) return r->touch;
+    QocContact& c = r->contacts[0];
+    memset(&c, 0, sizeof c);
+    for (int j = 0; j < 3; ++j) {
+        c.normal[j] = -d[j] / len;
+        c.position[j] = c1[j] + d[j] / len * R;
         r->normal[j] = c.normal[j];
     }
     c.separation = sep;
@@ -179,6 +210,34 @@ TEST_F(QocCompositeInteractions, MissAndDisabledOther)
     setTurnZ(o->world, 0.0, 0.5, 0.0, 0.0);
     o->model->mTemporaryDisabledStatus = kTemporaryDisabledShortTerm;
     EXPECT_EQ(run(o->model, res), 0);
+}
+
+// A small sphere in a spherical hole cut from a larger sphere child: the child's contact
+// lies in the hole and is cut; only the hole's wall contact remains.
+TEST_F(QocCompositeInteractions, HoleCutsTheChildContact)
+{
+    QocSphereHoleRegisterType();
+    QocInteractions it;
+    QocInteractionsInit(&it);
+    it.intersectFn = testHoleSphere;
+    QocInteractionTableSetElement(kQocGeometrySphereHole, kQocGeometrySphere, &it, nullptr);
+    child(2.0, 0.0);
+    geos.push_back(QocSphereHoleCreate(1.5));
+    placed.emplace_back(new Placed);
+    Placed* h = placed.back().get();
+    setIdentity(h->world);
+    setIdentity(h->rel);
+    h->model = QocModelCreate(geos.back());
+    QocModelSetTransformPtr(h->model, h->world);
+    QocCompositeModelAddElementHole(comp, h->model, h->rel);
+    Placed* o = sphere(0.5, 0.0, 0.0, 1.2);
+    QocIntersectResult res;
+    EXPECT_EQ(run(o->model, res), 1);
+    ASSERT_EQ(res.contactCount, 1);
+    EXPECT_EQ(res.contacts[0].model1, h->model);
+    EXPECT_NEAR(res.contacts[0].separation, 1.5 - 1.7, 1e-12);
+    EXPECT_NEAR(res.contacts[0].position[2], 1.5, 1e-12);
+    EXPECT_NEAR(res.normal[2], -1.0, 1e-12);
 }
 
 // With a particle system on a side the contacts are copied unreduced, but never past the
