@@ -20,6 +20,9 @@ inline QocComposite* asComposite(QocGeometryID g) { return reinterpret_cast<QocC
 
 inline bool isEnabled(const QocModel* m) { return m->mTemporaryDisabledStatus == kNotTemporaryDisabled; }
 
+// A child without geometry has no shape: it takes part in nothing.
+inline bool takesPart(const QocModel* m) { return m->mGeometry && isEnabled(m); }
+
 void setIdentity4(QoMatrix4 tm)
 {
     for (int i = 0; i < 4; ++i)
@@ -80,6 +83,7 @@ void finishPieces(QoReal sum[3][3], const lsVec3& moment, QoReal M, QoMatrix4 ou
 // the child's density), placed by rel (null for none) in the composite.
 void addChildMass(QocModel* child, const QoReal (*rel)[4], QoReal sum[3][3], lsVec3& moment, QoReal& M, QoReal& V)
 {
+    if (!child->mGeometry) return;
     QoMatrix4 C, F;
     QoReal I[3][3], v = 0.0, m = 0.0;
     if (QocModelIsComposite(child)) {
@@ -104,7 +108,7 @@ void clear3(QoReal m[3][3])
 void aabbRecursive(QocComposite* c, QoReal lo[3], QoReal hi[3], QoReal bounds[6])
 {
     for (QocModel* child : c->m_models) {
-        if (!isEnabled(child)) continue;
+        if (!takesPart(child)) continue;
         if (QocModelIsComposite(child)) {
             aabbRecursive(asComposite(child->mGeometry), lo, hi, child->mBounds);
             continue;
@@ -122,7 +126,7 @@ void aabbRecursive(QocComposite* c, QoReal lo[3], QoReal hi[3], QoReal bounds[6]
     }
     // Holes never enlarge the composite's box, but their own boxes serve the hole tests.
     for (QocModel* hole : c->m_holes) {
-        if (!isEnabled(hole)) continue;
+        if (!takesPart(hole)) continue;
         QoReal hlo[3], hhi[3];
         QocGeometryGetAABB(hole->mGeometry, hole->mGlobalTM, hlo, hhi, hole->mBounds);
     }
@@ -131,7 +135,7 @@ void aabbRecursive(QocComposite* c, QoReal lo[3], QoReal hi[3], QoReal bounds[6]
 void xyAabbRecursive(QocComposite* c, QoReal bounds[4])
 {
     for (QocModel* child : c->m_models) {
-        if (!isEnabled(child)) continue;
+        if (!takesPart(child)) continue;
         if (QocModelIsComposite(child)) {
             xyAabbRecursive(asComposite(child->mGeometry), bounds);
             continue;
@@ -265,6 +269,7 @@ void QocCompositeGeometryRebuild(QocCompositeID g)
     QoReal R = 0.0;
     bool first = true;
     for (QocModel* child : c->m_models) {
+        if (!child->mGeometry) continue;
         if (QocModelIsComposite(child)) QocCompositeGeometryRebuild(child->mGeometry);
         QoReal local[3], r = 0.0;
         QocGeometryGetBSphere(child->mGeometry, local, &r);
@@ -346,7 +351,7 @@ size_t QocCompositeGeometryGetElementHoleCount(QocCompositeID g) { return asComp
 QoBool QocCompositeGeometryGetPointInHole(QocCompositeID g, const QoReal point[3])
 {
     for (QocModel* hole : asComposite(g)->m_holes)
-        if (isEnabled(hole) && QocGeometryGetPointInVolume(hole->mGeometry, hole->mGlobalTM, point)) return 1;
+        if (takesPart(hole) && QocGeometryGetPointInVolume(hole->mGeometry, hole->mGlobalTM, point)) return 1;
     return 0;
 }
 
@@ -391,7 +396,7 @@ void QocCompositeMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal 
     }
     out[0] = out[1] = out[2] = -DBL_MAX;
     for (QocModel* child : c->m_models) {
-        if (!isEnabled(child)) continue;
+        if (!takesPart(child)) continue;
         QoMatrix4 world;
         if (child->mRelTM) compose(child->mRelTM, tm, world);
         else for (int i = 0; i < 4; ++i) for (int j = 0; j < 4; ++j) world[i][j] = tm[i][j];
@@ -411,7 +416,7 @@ QoI16 QocCompositeGetMassProperties(QocGeometryID g, QoMatrix4 outRelTM, QoReal 
 QoBool QocCompositeGetPointInVolume(QocGeometryID g, const QoMatrix4, const QoReal point[3])
 {
     for (QocModel* child : asComposite(g)->m_models)
-        if (QocGeometryGetPointInVolume(child->mGeometry, child->mGlobalTM, point)) return 1;
+        if (child->mGeometry && QocGeometryGetPointInVolume(child->mGeometry, child->mGlobalTM, point)) return 1;
     return 0;
 }
 

@@ -19,7 +19,8 @@ namespace {
 
 inline QocComposite* compositeOf(QocModelID m) { return reinterpret_cast<QocComposite*>(m->mGeometry); }
 
-inline bool isEnabled(const QocModel* m) { return m->mTemporaryDisabledStatus == kNotTemporaryDisabled; }
+// A child without geometry has no shape: it takes part in nothing.
+inline bool isEnabled(const QocModel* m) { return m->mGeometry && m->mTemporaryDisabledStatus == kNotTemporaryDisabled; }
 
 inline bool boxesDisjoint(const QocModel* a, const QocModel* b)
 {

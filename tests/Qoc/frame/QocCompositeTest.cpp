@@ -364,6 +364,34 @@ TEST_F(QocCompositeGeometry, ModelListMass)
     EXPECT_NEAR(rel[3][0], 0.0, 1e-14);
 }
 
+// A child without geometry takes part in nothing and crashes nothing.
+TEST_F(QocCompositeGeometry, ChildWithoutGeometry)
+{
+    QocCompositeID g = QocCompositeGeometryCreate();
+    Child* empty = child(nullptr, 5.0);
+    Child* a = box(0.5, 0.5, 0.5, 0.0);
+    QocCompositeGeometryAddElement(g, empty->model, empty->rel);
+    QocCompositeGeometryAddElement(g, a->model, a->rel);
+    QocCompositeGeometryRebuild(g);
+    QoReal c[3], r;
+    QocCompositeGetBSphere(g, c, &r);
+    EXPECT_EQ(c[0], 0.0);
+    QoMatrix4 tm;
+    setIdentity(tm);
+    QoReal lo[3], hi[3], bounds[6], mp[3];
+    QocGeometryGetAABB(g, tm, lo, hi, bounds);
+    EXPECT_DOUBLE_EQ(hi[0], 0.5);
+    const QoReal dir[3] = {1, 0, 0}, far[3] = {5, 0, 0};
+    QocGeometryMaximumPoint(g, tm, dir, mp);
+    EXPECT_DOUBLE_EQ(mp[0], 0.5);
+    EXPECT_FALSE(QocGeometryGetPointInVolume(g, tm, far));
+    QoMatrix4 rel;
+    QoReal I[3][3], v, m;
+    QocCompositeGetMassPropertiesAndMass(g, rel, I, &v, &m);
+    EXPECT_DOUBLE_EQ(m, 1.0);
+    QocCompositeDestroy(g);
+}
+
 using QocCompositeGeometryDeathTest = QocCompositeGeometry;
 
 TEST_F(QocCompositeGeometryDeathTest, BadIndexIsARangeError)
