@@ -2,7 +2,7 @@
 
 namespace Bk {
 
-BkCollisionGeometry::BkCollisionGeometry() : mStatic(false) {}
+BkCollisionGeometry::BkCollisionGeometry() : mMassEnabled(true), mQocModelID(nullptr), mStatic(false) {}
 
 BkCollisionGeometry::~BkCollisionGeometry() {}
 

@@ -280,19 +280,17 @@ QoI16 QocModelGetMassProperties(QocModelID m, QoMatrix4 relTM, QoReal inertia[3]
     if (!volume) volume = &localVolume;
     if (!mass) mass = &localMass;
     QoI16 code;
-    QoReal scale;
     if (QocModelIsComposite(m)) {
         QoReal massPerDensity = 0.0;
         code = QocCompositeGetMassPropertiesAndMass(m->mGeometry, relTM, inertia, volume, &massPerDensity);
         *mass = m->mDensity * massPerDensity;
-        scale = m->mDensity;
     } else {
         code = QocGeometryGetMassProperties(m->mGeometry, relTM, inertia, volume);
         *mass = *volume * m->mDensity;
-        scale = *mass;
     }
+    // Every geometry's inertia, a composite's too, is per unit mass.
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) inertia[i][j] *= scale;
+        for (int j = 0; j < 3; ++j) inertia[i][j] *= *mass;
 
     if (m->mRelTM) {
         // The model's axes are the rows r_i of R in the reference frame; a tensor of the

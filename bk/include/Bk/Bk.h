@@ -46,6 +46,7 @@
 #include "Bk/BkInterpolatedFunction2d.h"
 #include "Bk/BkIntersectFilter.h"
 #include "Bk/BkLateralForceParams.h"
+#include "Bk/BkLineSegIntersectSub.h"
 #include "Bk/BkMassProperties.h"
 #include "Bk/BkMaterial.h"
 #include "Bk/BkMaterialBase.h"

@@ -6,6 +6,8 @@ BK_API_BEGIN
 
 #include "Bk/BkBaseUserData.h"
 
+struct QocModel;
+
 namespace Bk {
 
 /// The object layer's collision object: a shape placed on a part. This form carries the
@@ -21,6 +23,14 @@ public:
     virtual bool isStatic() const { return mStatic; }
     /// Marks the geometry static or not; nothing happens when the value is unchanged.
     virtual void setStatic(bool isStatic);
+    /// The collision model the geometry owns, or null.
+    QocModel* getQocModel() const { return mQocModelID; }
+    /// Whether the geometry contributes to its part's mass properties.
+    bool isMassEnabled() const { return mMassEnabled; }
+
+protected:
+    bool mMassEnabled;
+    QocModel* mQocModelID;
 
 private:
     bool mStatic;

@@ -1,0 +1,7 @@
+#include "Bk/BkLineSegIntersectSub.h"
+
+namespace Bk {
+
+BkLineSegIntersectSub::~BkLineSegIntersectSub() {}
+
+} // namespace Bk
