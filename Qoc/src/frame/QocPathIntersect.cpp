@@ -338,10 +338,21 @@ int QOCNULLFn(QocModelPair*, QocIntersectResult* result)
     return 0;
 }
 
-static inline bool isConvex(const QocModel* m)
+// True for a convex mesh, and for a composite holding one among its children or holes at any
+// depth: a composite's child tests run the child pair functions, so they too reach the convex
+// code, which keeps shared scratch.
+static bool holdsConvex(const QocModel* m)
 {
     const int convex = QocConvexMeshGetTypeId();
-    return convex >= 0 && m && m->mGeometry && m->mGeometry->mID == convex;
+    if (convex < 0 || !m || !m->mGeometry) return false;
+    if (m->mGeometry->mID == convex) return true;
+    if (!QocModelIsComposite(const_cast<QocModel*>(m))) return false;
+    QocComposite* c = reinterpret_cast<QocComposite*>(m->mGeometry);
+    for (size_t i = 0; i < c->m_models.size(); ++i)
+        if (holdsConvex(c->m_models[i])) return true;
+    for (size_t i = 0; i < c->m_holes.size(); ++i)
+        if (holdsConvex(c->m_holes[i])) return true;
+    return false;
 }
 
 QoBool QocPathIntersect(QocModelPair* p, QocIntersectResult* result, QoReal time)
@@ -356,9 +367,11 @@ QoBool QocPathIntersect(QocModelPair* p, QocIntersectResult* result, QoReal time
     }
     QocModel* m1 = p->model1;
     QocModel* m2 = p->model2;
-    // The convex code keeps shared scratch: one convex pair at a time, for the whole call.
+    // The convex code keeps shared scratch: one pair that reaches it at a time, for the whole
+    // call. Child tests of a composite run without threaded data and so never lock again here,
+    // which keeps the order model mutexes after the convex mutex.
     Bk::BkMutex* convex = nullptr;
-    if (result->threadedData && (isConvex(m1) || isConvex(m2))) {
+    if (result->threadedData && (holdsConvex(m1) || holdsConvex(m2))) {
         convex = result->threadedData->convexMutex;
         if (convex) Bk::BkMutexLock(convex);
     }

@@ -2,6 +2,7 @@
 // pose it is shown: which sub-steps a sweep examines, with which request, and what it returns.
 
 #include "Qoc/frame/QocTestTypes.h"
+#include "QocComposite.h"
 #include "QocContact.h"
 #include "QocConvexMesh.h"
 #include "QocPathIntersect.h"
@@ -517,6 +518,76 @@ TEST_F(QocPathIntersectThreaded, ConvexPairsNeverRunTogether)
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(shared.mostAtOnce.load(), 1);
     for (QocModelID m : models) QocModelDestroy(m);
+    gCxConvexTypeId = saved;
+}
+
+// Counts the calls under way at once and lingers, so that calls allowed to overlap would meet.
+int overlapCountingIntersect(QocModelPair* p, QocIntersectResult* r)
+{
+    Recorder* rec = (Recorder*)p->userData;
+    const int now = ++rec->running;
+    for (int seen = rec->mostAtOnce; now > seen && !rec->mostAtOnce.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    r->contactCount = 0;
+    r->groupCount = 0;
+    --rec->running;
+    return 0;
+}
+
+TEST_F(QocPathIntersectThreaded, CompositesHoldingAConvexMeshNeverRunTogether)
+{
+    // A composite's child tests reach the convex code too: a composite with a convex child,
+    // one level down or two, takes the convex lock for its whole pair.
+    const QoI16 convexId = 9;
+    registerTestBox(convexId, "Convex");
+    const QoI16 saved = gCxConvexTypeId;
+    gCxConvexTypeId = convexId;
+    const int kThreads = 8;
+    std::vector<TestBox> hulls(kThreads, makeBox(convexId, 0.5, 0.5, 0.5));
+    std::vector<QocModelID> hullModels(kThreads), inner(kThreads), outer(kThreads);
+    std::vector<QocModelPair> pairs(kThreads);
+    QoMatrix4 rel;
+    setIdentity(rel);
+    Recorder shared;
+    m1->mFastMoving = false;
+    for (int i = 0; i < kThreads; ++i) {
+        hullModels[i] = QocModelCreate(&hulls[i].header);
+        inner[i] = QocCompositeModelCreate();
+        ASSERT_NE(inner[i], nullptr);
+        QocCompositeModelAddElement(inner[i], hullModels[i], rel);
+        // Odd threads nest the composite once more, as a hole of the outer one.
+        outer[i] = inner[i];
+        if (i % 2) {
+            outer[i] = QocCompositeModelCreate();
+            QocCompositeModelAddElementHole(outer[i], inner[i], rel);
+        }
+        QocModelSetTransformPtr(outer[i], tm2);
+        QocModelPairReset(&pairs[i], m1, outer[i]);
+        pairs[i].request = &request;
+        pairs[i].userData = &shared;
+        pairs[i].m_intersectFn = overlapCountingIntersect;
+    }
+    std::vector<QocContact> buffers(kThreads * 4);
+    std::vector<QocIntersectThreadedData> perThread(kThreads, data);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < 20; ++k) {
+                QocIntersectResult r = {};
+                r.contacts = &buffers[4 * i];
+                r.contactMaxCount = 4;
+                r.threadedData = &perThread[i];
+                QocPathIntersect(&pairs[i], &r, 0.1);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(shared.mostAtOnce.load(), 1);
+    for (int i = 0; i < kThreads; ++i) {
+        if (outer[i] != inner[i]) QocCompositeModelDestroy(outer[i]);
+        QocCompositeModelDestroy(inner[i]);
+        QocModelDestroy(hullModels[i]);
+    }
     gCxConvexTypeId = saved;
 }
 
