@@ -11,10 +11,12 @@ static const double I33[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 // The 24 rotations of a cube. Each name has one part per frame row: p or m (plus or minus)
 // and the axis that row takes. 0 to 11 are the even permutations of the axes, 12 to 23 the
 // odd ones, each with the sign patterns that keep the determinant +1.
+// clang-format off
 #define BK_C24_ROTATIONS(X)                                                                                          \
     X(pX_pY_pZ) X(pX_mY_mZ) X(mX_pY_mZ) X(mX_mY_pZ) X(pZ_pX_pY) X(mZ_pX_mY) X(mZ_mX_pY) X(pZ_mX_mY) X(pY_pZ_pX)      \
     X(mY_mZ_pX) X(pY_mZ_mX) X(mY_pZ_mX) X(mX_mZ_mY) X(mX_pZ_pY) X(pX_pZ_mY) X(pX_mZ_pY) X(mY_mX_mZ) X(pY_mX_pZ)      \
     X(mY_pX_pZ) X(pY_pX_mZ) X(mZ_mY_mX) X(pZ_pY_mX) X(pZ_mY_pX) X(mZ_pY_pX)
+// clang-format on
 #define BK_C24_ENUMERATOR(name) name,
 #define BK_C24_NAME(name) #name,
 enum C24 { BK_C24_ROTATIONS(BK_C24_ENUMERATOR) kC24Count };
