@@ -21,6 +21,10 @@ QoBool QocModelIsComposite(QocModelID m);
 void QocCompositeModelDestroy(QocModelID m);
 /// The same, back to the given pool.
 void QocCompositeModelDestroyInPool(QocModelID m, QoPool* pool);
+/// World box of the composite placed by tm, as two corners and bounds. Until the composite
+/// geometry places its children, the registered box function of g's type.
+void QocCompositeGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
+                         QoReal bounds[6]);
 /// Mass properties of all child models about their common centre of mass, each with its
 /// own density: centre-of-mass frame, inertia per unit mass, volume and mass per density.
 QoI16 QocCompositeGetMassPropertiesAndMass(QocGeometryID g, QoMatrix4 outRelTM, QoReal outInertia[3][3],

@@ -14,6 +14,7 @@ QOC_API_BEGIN
 
 #include "QoTypes.h"
 #include "QocBox.h"
+#include "QocBoxCapsulePairs.h"
 #include "QocBoxHole.h"
 #include "QocCapsule.h"
 #include "QocCone.h"

@@ -37,3 +37,9 @@ QoI16 QocCompositeGetMassPropertiesAndMass(QocGeometryID, QoMatrix4 outRelTM, Qo
     if (outMass) *outMass = 0.0;
     return 0;
 }
+
+void QocCompositeGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
+                         QoReal bounds[6])
+{
+    QocGeometryGetAABB(g, tm, minCorner, maxCorner, bounds);
+}

@@ -10,7 +10,8 @@ static QocBox* box(QocGeometryID g) { return (QocBox*)g; }
 QocGeometryID QocBoxCreate(QoReal dx, QoReal dy, QoReal dz)
 {
     QocGeometry* g = qocprim::createRecord(sizeof(QocBox), QocBoxGetTypeId, QocBoxRegisterType);
-    if (g) QocBoxSetDimensions(g, dx, dy, dz);
+    if (g)
+        QocBoxSetDimensions(g, dx, dy, dz);
     return g;
 }
 

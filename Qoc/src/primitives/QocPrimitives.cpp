@@ -27,6 +27,9 @@ QoBool QocPrimitivesRegisterTypes()
 
 QoBool QocSphereBoxPlaneRegisterInteractions()
 {
+    QocBoxBoxRegisterInteraction();
+    QocBoxPlaneRegisterInteraction();
+    QocBoxSphereRegisterInteraction();
     QocBoxLineSegmentRegisterInteraction();
     QocSphereLineSegmentRegisterInteraction();
     QocPlaneLineSegmentRegisterInteraction();
@@ -36,6 +39,7 @@ QoBool QocSphereBoxPlaneRegisterInteractions()
 QoBool QocPrimitivesRegisterInteractions()
 {
     QocSphereBoxPlaneRegisterInteractions();
+    QocBoxCylinderRegisterInteraction();
     QocCylinderLineSegmentRegisterInteraction();
     return 1;
 }
@@ -45,5 +49,10 @@ QoBool QocHolesPrimitivesRegisterInteractions() { return 1; }
 QoBool QocCapsulePrimitiveRegisterInteraction()
 {
     QocCapsuleRegisterType();
+    QocCapsuleLineSegmentRegisterInteraction();
+    QocCapsulePlaneRegisterInteraction();
+    QocCapsuleSphereRegisterInteraction();
+    QocBoxCapsuleRegisterInteraction();
+    QocCapsuleCapsuleRegisterInteraction();
     return 1;
 }

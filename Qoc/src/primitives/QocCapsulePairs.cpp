@@ -1,0 +1,362 @@
+#include "QocBoxCapsulePairs.h"
+
+#include <float.h>
+#include <string.h>
+
+#include "QocCapsule.h"
+#include "QocInteractions.h"
+#include "QocLineSegPrimitives.h"
+#include "QocPlane.h"
+#include "QocSphere.h"
+#include "math/QocSegmentClip.h"
+#include "primitives/QocBoxCapsuleKernels.h"
+
+// Room for the capsule-plane candidates (at most 8) and the capsule-capsule contacts.
+enum { kCapsulePlanePoints = 12, kCapsuleCapsuleContacts = 16 };
+// Every code of these kernels gives the capsule's feature dimension 1, its axis.
+static const QoI16 kCapsuleSphereDims = 0x0301;
+static const QoI16 kCapsuleCrossingDims = 0x0101;
+
+int OverlapCapsuleSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDims, const lsReal&, lsReal r,
+                         lsReal hh, lsReal rho, const lsVec3& c, int& index, int& surfaceIndex)
+{
+    const lsReal Rsum = r + rho;
+    // Written so that a non-finite centre is no contact.
+    if (!(fabs(c.z()) <= hh + Rsum) || !(fabs(c.x()) <= Rsum) || !(fabs(c.y()) <= Rsum))
+        return 0;
+    if (fabs(c.z()) >= hh) {
+        const lsVec3 w = c - lsVec3(0.0, 0.0, c.z() > 0.0 ? hh : -hh);
+        const lsReal D = w.norm();
+        // A centre on the end centre has no direction to push along.
+        if (D > Rsum || D < 0.001 * rho)
+            return 0;
+        outN = -w / D;
+        outSep = D - Rsum;
+        index = c.z() > 0.0 ? 1 : -1;
+    } else {
+        const lsVec3 w(-c.x(), -c.y(), 0.0);
+        const lsReal L = w.norm();
+        if (!(L > 0.001 * rho))
+            return 0;
+        outSep = L - Rsum;
+        if (outSep > 0.0)
+            return 0;
+        outN = w / L;
+        index = 0;
+    }
+    outPos = c + outN * (outSep + rho);
+    outDims = kCapsuleSphereDims;
+    surfaceIndex = 0;
+    return 1;
+}
+
+int OverlapCapsuleSideSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDims, const lsReal&, lsReal r,
+                             lsReal hh, lsReal rho, const lsVec3& c)
+{
+    if (!(fabs(c.z()) < hh) || !(fabs(c.x()) <= rho + r) || !(fabs(c.y()) <= rho + r))
+        return 0;
+    const lsVec3 w(-c.x(), -c.y(), 0.0);
+    const lsReal L = w.norm();
+    if (!(L > 0.001 * rho))
+        return 0;
+    outSep = L - (r + rho);
+    if (outSep > 0.0)
+        return 0;
+    outN = w / L;
+    outPos = c + outN * rho;
+    outDims = kCapsuleSphereDims;
+    return 1;
+}
+
+int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, const lsReal& inEps, lsReal rA,
+                  lsReal hhA, lsReal rB, lsReal hhB, const lsTransform& inTAB, int* tag1, int* tag2, int* surfaceIndex)
+{
+    const lsVec3 t = inTAB.t(), b2 = inTAB.axis(2);
+    const lsVec3 capB0 = t - b2 * hhB, capB1 = t + b2 * hhB;
+    const lsVec3 capAd(0.0, 0.0, 2.0 * hhA), capBd = b2 * (2.0 * hhB);
+
+    // Crossing axes: the closest points of the two lines, when both lie on the segments.
+    const lsVec3 n = capAd.cross(capBd);
+    if (n.square_norm() > 0.0) {
+        const lsVec3 w0 = lsVec3(0.0, 0.0, -hhA) - capB0;
+        const lsReal a = capAd.dot(capAd), b = capAd.dot(capBd), c = capBd.dot(capBd);
+        const lsReal d = capAd.dot(w0), e = capBd.dot(w0);
+        const lsReal denom = a * c - b * b;
+        const lsReal s = (b * e - c * d) / denom, u = (a * e - b * d) / denom;
+        if (s >= 0.0 && s <= 1.0 && u >= 0.0 && u <= 1.0) {
+            const lsVec3 q = capB0 + capBd * u;
+            lsVec3 w(q.x(), q.y(), 0.0);
+            const lsReal L = w.normalize();
+            if (L > inEps && L - (rA + rB) < 0.0) {
+                outSep[0] = L - (rA + rB);
+                outPos[0].set(w.x() * rA, w.y() * rA, q.z());
+                outN[0].set(-w.x(), -w.y(), 0.0);
+                outDim[0] = kCapsuleCrossingDims;
+                tag1[0] = tag2[0] = surfaceIndex[0] = 0;
+                return 1;
+            }
+        }
+    }
+
+    int count = 0;
+    // A's end spheres against capsule B, in B's frame: the position moves from B's surface
+    // onto A's end sphere and the normal turns to point toward A.
+    lsTransform tBA;
+    tBA.thisIsInverseThat(inTAB);
+    const lsVec3 cA = tBA.t(), aA = tBA.axis(2);
+    const lsVec3 capA[2] = {cA - aA * hhA, cA + aA * hhA};
+    for (int k = 0; k < 2; ++k) {
+        lsReal sep;
+        lsVec3 nB, pB;
+        QoI16 dims;
+        int index, surface;
+        if (!OverlapCapsuleSphere(sep, nB, pB, dims, inEps, rB, hhB, rA, capA[k], index, surface))
+            continue;
+        outSep[count] = sep;
+        outN[count] = inTAB.transformWithoutTranslate(-nB);
+        outPos[count] = inTAB.transform(pB - nB * sep);
+        outDim[count] = dims;
+        tag1[count] = k == 0 ? -1 : 1;
+        tag2[count] = index;
+        surfaceIndex[count] = surface;
+        ++count;
+    }
+    if (count == 2)
+        return 2;
+
+    // B's end spheres against A's side, the position moved onto A's side.
+    const lsVec3 capB[2] = {capB0, capB1};
+    for (int k = 0; k < 2; ++k) {
+        lsReal sep;
+        lsVec3 nA, pA;
+        QoI16 dims;
+        if (!OverlapCapsuleSideSphere(sep, nA, pA, dims, inEps, rA, hhA, rB, capB[k]))
+            continue;
+        outSep[count] = sep;
+        outN[count] = nA;
+        outPos[count] = pA + nA * sep;
+        outDim[count] = dims;
+        tag1[count] = 0;
+        tag2[count] = k == 0 ? -1 : 1;
+        surfaceIndex[count] = 0;
+        ++count;
+    }
+    return count;
+}
+
+bool OverlapCapsulePlane(lsReal& outSep, lsVec3*& outPos, const lsReal& inEps, lsReal r, lsReal hh,
+                         const lsTransform& T, int*& tag)
+{
+    const lsVec3 a = T.axis(2), t = T.t();
+    lsVec3 nPara(a.y(), -a.x(), 0.0);
+    lsVec3 nPerp(1.0, 0.0, 0.0);
+    if (!(nPara.square_norm() < 1e-15)) {
+        nPara.normalize();
+        nPerp = nPara.cross(a);
+    }
+    outSep = t.z() - (fabs(a.z()) * hh + r);
+    if (!(outSep <= inEps))
+        return false;
+
+    // The vertical diameters of the end spheres reach their lowest points.
+    const lsVec3 diameter(0.0, 0.0, r);
+    const lsReal invR = r != 0.0 ? 1.0 / r : DBL_MAX;
+    lsVec3* mark = outPos;
+    AddPlaneBoxSegmentPoints(outPos, t + a * hh, diameter, invR, 0.0);
+    const bool upper = outPos != mark;
+    while (mark != outPos)
+        ++mark, *tag++ = 1;
+    AddPlaneBoxSegmentPoints(outPos, t - a * hh, diameter, invR, 0.0);
+    const bool lower = outPos != mark;
+    while (mark != outPos)
+        ++mark, *tag++ = -1;
+    if (upper && lower)
+        return true;
+
+    const lsVec3 half = a * hh;
+    const lsReal invZ = half.z() != 0.0 ? 1.0 / half.z() : DBL_MAX;
+    AddPlaneBoxSegmentPoints(outPos, t + nPerp * r, half, invZ, 0.0);
+    AddPlaneBoxSegmentPoints(outPos, t - nPerp * r, half, invZ, 0.0);
+    while (mark != outPos)
+        ++mark, *tag++ = 0;
+    return true;
+}
+
+int QocCapsuleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
+{
+    QocGeometryID cap = QocModelGetGeometry(p->model1);
+    const lsReal rho = QocSphereGetRadius(QocModelGetGeometry(p->model2));
+    const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
+    const lsVec3 c = tA.inverseTransform(lsTransformFrom(QocModelGetTransformPtr(p->model2)).t());
+    qocpair::clearCounts(result);
+
+    lsReal sep;
+    lsVec3 n, pos;
+    QoI16 dims;
+    int index, surface;
+    const lsReal eps = qocpair::pairTolerance(p);
+    if (!OverlapCapsuleSphere(sep, n, pos, dims, eps, QocCapsuleGetRadius(cap), QocCapsuleGetHalfLength(cap), rho, c,
+                              index, surface))
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
+
+    const lsVec3 worldN = tA.transformWithoutTranslate(n);
+    worldN.get(result->normal);
+    qocpair::writeContact(&result->contacts[0], tA.transform(pos), worldN, sep, dims, surface, index, 0);
+    result->contactCount = 1;
+    qocpair::writeSingleGroup(p, result, n, rho);
+    return 1;
+}
+
+int QocCapsuleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
+{
+    QocGeometryID capA = QocModelGetGeometry(p->model1), capB = QocModelGetGeometry(p->model2);
+    const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
+    const lsTransform tAB = qocpair::placement(p);
+    const lsReal eps = qocpair::pairTolerance(p);
+
+    lsReal sep[4];
+    lsVec3 n[4], pos[4];
+    QoI16 dims[4];
+    int tag1[4], tag2[4], surface[4];
+    const int found = OverlapCapCap(sep, n, pos, dims, eps, QocCapsuleGetRadius(capA), QocCapsuleGetHalfLength(capA),
+                                    QocCapsuleGetRadius(capB), QocCapsuleGetHalfLength(capB), tAB, tag1, tag2, surface);
+    qocpair::clearCounts(result);
+    if (found == 0)
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
+
+    QocContact buffer[kCapsuleCapsuleContacts];
+    for (int k = 0; k < found; ++k)
+        qocpair::writeContact(&buffer[k], tA.transform(pos[k]), tA.transformWithoutTranslate(n[k]), sep[k], dims[k],
+                              surface[k], tag1[k], tag2[k]);
+    QoReal normal[3];
+    memcpy(normal, buffer[0].normal, sizeof normal);
+    return QocContactSimplify(normal, buffer, found, result) > 0;
+}
+
+/// The dimension code of capsule-plane contacts from the axis's height component a.
+static QoI16 capsulePlaneDims(lsReal a)
+{
+    const lsReal a2 = a * a;
+    if (a2 > 0.999999)
+        return 0x0202;
+    if (a2 < 1e-6)
+        return 0x0203;
+    return 0x0201;
+}
+
+int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
+{
+    QocGeometryID cap = QocModelGetGeometry(p->model1);
+    const lsReal eps = qocpair::pairTolerance(p);
+    QoMatrix4Ptr planeTM = QocModelGetTransformPtr(p->model2);
+    const lsTransform& tm1 = lsTransformFrom(QocModelGetTransformPtr(p->model1));
+    lsTransform tBA = tm1;
+    if (planeTM)
+        tBA.thisIsFirstThenInverseSecond(tm1, lsTransformFrom(planeTM));
+    qocpair::clearCounts(result);
+
+    lsVec3 footprint[kCapsulePlanePoints];
+    int tags[kCapsulePlanePoints];
+    lsVec3* end = footprint;
+    int* tagEnd = tags;
+    lsReal sep;
+    if (!OverlapCapsulePlane(sep, end, eps, QocCapsuleGetRadius(cap), QocCapsuleGetHalfLength(cap), tBA, tagEnd))
+        return 0;
+    const uint64_t room = qocpair::requestMax(p, result);
+    if (room == 0)
+        return 1;
+
+    const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
+    normal.get(result->normal);
+    const QoI16 dims = capsulePlaneDims(tBA.m[2][2]);
+    if (end == footprint || result->contactMaxCount == 0)
+        return 0;
+    QocContact buffer[kCapsulePlanePoints];
+    int count = 0;
+    const int pointCount = (int)(end - footprint);
+    for (int k = 0; k < pointCount && count < kCapsulePlanePoints && (uint64_t)count < result->contactMaxCount; ++k) {
+        const lsVec3& v = footprint[k];
+        if (!(v.z() < 0.01 * sep))
+            continue;
+        const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(v) : v;
+        qocpair::writeContact(&buffer[count++], position, normal, v.z(), dims, 0, tags[k], 0);
+    }
+    if (count == 0)
+        return 0;
+    return QocContactSimplify(result->normal, buffer, count, result) > 0;
+}
+
+int IxCapsuleLineSegment(QocModelID model, QoReal inOrig[3], QoReal inDest[3], QocLineSegIntersectResult* info,
+                         Bk::BkLineSegIntersectSub* sub)
+{
+    QocGeometryID cap = QocModelGetGeometry(model);
+    const QoReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
+    // A capsule without a cylindrical part is never hit.
+    if (!(hh >= 1e-14))
+        return 0;
+    const QoMatrix4Ptr tm = QocModelGetTransformPtr(model);
+    const lsTransform& T = lsTransformFrom(tm);
+    const lsVec3 a = T.axis(2);
+    // An end sphere's hit counts only at or beyond its end along the axis; its inner half lies
+    // inside the capsule, where the cylindrical part answers.
+    for (int side = 1; side >= -1; side -= 2) {
+        QoMatrix4 end;
+        memcpy(end, tm, sizeof end);
+        const lsVec3 centre = T.t() + a * (side * hh);
+        for (int j = 0; j < 3; ++j)
+            end[3][j] = centre[j];
+        if (SphereLineSeg(end, r, inOrig, inDest, info, sub) && (lsVec3(info->position) - centre).dot(a) * side >= 0.0)
+            return 1;
+    }
+    return CylinderLineSegment(tm, r, hh, inOrig, inDest, info, sub);
+}
+
+/// The capsule's bounding box half extents (r, r, r + hh).
+static void capsuleBox(QocGeometryID cap, QoReal ext[3])
+{
+    const QoReal r = QocCapsuleGetRadius(cap);
+    ext[0] = ext[1] = r;
+    ext[2] = r + QocCapsuleGetHalfLength(cap);
+}
+
+int QocCapsuleSphereSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result)
+{
+    QoReal ext0[3], ext1[3];
+    capsuleBox(QocModelGetGeometry(p->model1), ext0);
+    ext1[0] = ext1[1] = ext1[2] = QocSphereGetRadius(QocModelGetGeometry(p->model2));
+    return QocBoxBoxSafeTimeExt(p, maxTime, ext0, ext1, result);
+}
+
+int QocCapsuleCapsuleSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result)
+{
+    QoReal ext0[3], ext1[3];
+    capsuleBox(QocModelGetGeometry(p->model1), ext0);
+    capsuleBox(QocModelGetGeometry(p->model2), ext1);
+    return QocBoxBoxSafeTimeExt(p, maxTime, ext0, ext1, result);
+}
+
+QoBool QocCapsuleCapsuleRegisterInteraction()
+{
+    return qocpair::registerPair(QocCapsuleGetTypeId(), QocCapsuleGetTypeId(), QocCapsuleCapsuleIntersect,
+                                 QocCapsuleCapsuleSafeTime);
+}
+
+QoBool QocCapsulePlaneRegisterInteraction()
+{
+    return qocpair::registerPair(QocCapsuleGetTypeId(), QocPlaneGetTypeId(), QocCapsulePlaneIntersect, nullptr);
+}
+
+QoBool QocCapsuleSphereRegisterInteraction()
+{
+    return qocpair::registerPair(QocCapsuleGetTypeId(), QocSphereGetTypeId(), QocCapsuleSphereIntersect,
+                                 QocCapsuleSphereSafeTime);
+}
+
+void QocCapsuleLineSegmentRegisterInteraction()
+{
+    QocLineSegRegisterInteraction(QocCapsuleGetTypeId(), IxCapsuleLineSegment);
+}

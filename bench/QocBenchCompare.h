@@ -1,0 +1,73 @@
+#ifndef BENCH_QOC_BENCH_COMPARE_H
+#define BENCH_QOC_BENCH_COMPARE_H
+
+// What the collision benchmarks share: seeded poses, their Bullet form, and the interleaved
+// comparison that times ours and states the ratio to the peer's time in the same run.
+// Include after Bullet's headers when BRAKAN_BENCH_BULLET is set.
+
+#include "QoTypes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <functional>
+#include <math.h>
+#include <random>
+
+namespace qocbench {
+
+using Clock = std::chrono::steady_clock;
+
+inline void randomPose(std::mt19937& rng, QoMatrix4 tm, double spread)
+{
+    std::normal_distribution<double> n(0.0, 1.0);
+    std::uniform_real_distribution<double> u(-spread, spread);
+    double q[4], len = 0.0;
+    for (double& v : q) {
+        v = n(rng);
+        len += v * v;
+    }
+    len = sqrt(len);
+    const double w = q[0] / len, x = q[1] / len, y = q[2] / len, z = q[3] / len;
+    // Rows are the images of the local axes.
+    const double R[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)},
+                            {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)},
+                            {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)}};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) tm[i][j] = R[i][j];
+        tm[i][3] = 0.0;
+        tm[3][i] = u(rng);
+    }
+    tm[3][3] = 1.0;
+}
+
+#ifdef BRAKAN_BENCH_BULLET
+inline btTransform toBullet(const QoMatrix4 tm)
+{
+    // Bullet's basis has the local axes as columns.
+    btMatrix3x3 basis(tm[0][0], tm[1][0], tm[2][0], tm[0][1], tm[1][1], tm[2][1], tm[0][2], tm[1][2], tm[2][2]);
+    return btTransform(basis, btVector3(tm[3][0], tm[3][1], tm[3][2]));
+}
+#endif
+
+// Runs ours and the peer alternately, batch by batch; ours is timed, the ratio counted.
+inline void compare(benchmark::State& state, int items, const std::function<void()>& ours, const std::function<void()>& peer)
+{
+    double oursTotal = 0.0, peerTotal = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        ours();
+        const auto t1 = Clock::now();
+        if (peer) peer();
+        const auto t2 = Clock::now();
+        oursTotal += std::chrono::duration<double>(t1 - t0).count();
+        peerTotal += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+    if (peer) state.counters["ratio"] = peerTotal > 0.0 ? oursTotal / peerTotal : 0.0;
+}
+
+} // namespace qocbench
+
+#endif

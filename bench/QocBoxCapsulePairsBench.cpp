@@ -1,0 +1,253 @@
+// The box and capsule pair tests beside Bullet's counterparts on the same poses, in the same
+// run: box-box (resting face to face, edge on edge, separated) against btBoxBoxDetector,
+// box-plane against btConvexPlaneCollisionAlgorithm, box-sphere against
+// btSphereBoxCollisionAlgorithm and capsule-capsule against btConvexConvexAlgorithm. An
+// iteration is a batch of calls; the "ratio" counter is our total time over Bullet's.
+
+#include "QocBoxCapsulePairs.h"
+#include "QocFramework.h"
+#include "QocPrimitives.h"
+#include "QocRequest.h"
+
+#include <benchmark/benchmark.h>
+
+#include <math.h>
+#include <string.h>
+
+#ifdef BRAKAN_BENCH_BULLET
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#endif
+
+#include "QocBenchCompare.h"
+
+namespace {
+
+using namespace qocbench;
+
+const int kCalls = 1000;
+
+/// A rotation of angle a about a unit axis (rows: the images of the local axes) and a shift.
+void pose(QoMatrix4 tm, double x, double y, double z, double a, double tx, double ty, double tz)
+{
+    const double c = cos(a), s = sin(a), k = 1.0 - c;
+    const double M[3][3] = {{c + x * x * k, x * y * k - z * s, x * z * k + y * s},
+                            {y * x * k + z * s, c + y * y * k, y * z * k - x * s},
+                            {z * x * k - y * s, z * y * k + x * s, c + z * z * k}};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) tm[i][j] = M[j][i];
+        tm[i][3] = 0.0;
+    }
+    tm[3][0] = tx, tm[3][1] = ty, tm[3][2] = tz, tm[3][3] = 1.0;
+}
+
+/// Our pair: two models on the given geometries and poses, a default request, room for 4.
+struct OurPair {
+    QoMatrix4 tm1, tm2;
+    QocModel m1, m2;
+    QocModelPair p;
+    QocRequest request;
+    QocContact contacts[4];
+    QocIntersectResult result;
+
+    OurPair(QocGeometryID g1, QocGeometryID g2)
+    {
+        memset(&m1, 0, sizeof m1);
+        memset(&m2, 0, sizeof m2);
+        m1.mGeometry = g1;
+        m2.mGeometry = g2;
+        m1.mGlobalTM = tm1;
+        m2.mGlobalTM = tm2;
+        m1.mPadding = m2.mPadding = 0.0005;
+        QocModelPairReset(&p, &m1, &m2);
+        QocRequestInit(&request);
+        p.request = &request;
+        memset(&result, 0, sizeof result);
+        result.pair = &p;
+        result.contacts = contacts;
+        result.contactMaxCount = 4;
+    }
+};
+
+void start()
+{
+    QocDefaultInit();
+    QocPrimitivesRegisterTypes();
+}
+
+#ifdef BRAKAN_BENCH_BULLET
+/// Counts the contacts a detector reports.
+struct CountingResult : btDiscreteCollisionDetectorInterface::Result {
+    int count = 0;
+    void setShapeIdentifiersA(int, int) override {}
+    void setShapeIdentifiersB(int, int) override {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override { count += depth < 0; }
+};
+
+/// A Bullet pair run through the algorithm the default dispatcher chooses for its shapes.
+struct PeerPair {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btTransform ta, tb;
+    btCollisionObject a, b;
+    btCollisionObjectWrapper wa, wb;
+    btCollisionAlgorithm* algorithm = nullptr;
+    btDispatcherInfo info;
+
+    PeerPair(btCollisionShape* sa, const QoMatrix4 pa, btCollisionShape* sb, const QoMatrix4 pb)
+        : ta(toBullet(pa)), tb(toBullet(pb)), wa(nullptr, sa, &a, ta, -1, -1), wb(nullptr, sb, &b, tb, -1, -1)
+    {
+        a.setCollisionShape(sa);
+        b.setCollisionShape(sb);
+        a.setWorldTransform(ta);
+        b.setWorldTransform(tb);
+        algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    }
+    ~PeerPair()
+    {
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+    }
+    /// One fresh test: the manifold is emptied afterwards, as for a new pair each time.
+    int run()
+    {
+        btManifoldResult out(&wa, &wb);
+        algorithm->processCollision(&wa, &wb, info, &out);
+        btPersistentManifold* m = out.getPersistentManifold();
+        const int n = m ? m->getNumContacts() : 0;
+        if (m) m->clearManifold();
+        return n;
+    }
+};
+#endif
+
+// ---------------------------------------------------------------------------
+// Box-box
+
+void BM_QocBoxBoxIntersect(benchmark::State& state)
+{
+    start();
+    OurPair ours(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+    pose(ours.tm1, 0, 0, 1, 0, 0, 0, 0);
+    const double c = sqrt(0.5);
+    switch (state.range(0)) {
+    case 0: // resting face to face, turned about the vertical
+        pose(ours.tm2, 0, 0, 1, 0.3, 0.1, -0.2, 1.45);
+        break;
+    case 1: // crossed edges 0.02 deep
+        pose(ours.tm1, 0, 1, 0, M_PI / 4, 0, 0, 0);
+        pose(ours.tm2, 1, 0, 0, M_PI / 4, 0, 0, (1.0 + 0.5) * 2 * c - 0.02);
+        break;
+    default: // apart
+        pose(ours.tm2, 0, 0, 1, 0.3, 0, 0, 3);
+        break;
+    }
+    const auto run = [&] {
+        for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(QocBoxBoxIntersect(&ours.p, &ours.result));
+    };
+#ifdef BRAKAN_BENCH_BULLET
+    btBoxShape b1(btVector3(1, 1, 1)), b2(btVector3(0.5, 0.5, 0.5));
+    btBoxBoxDetector detector(&b1, &b2);
+    btDiscreteCollisionDetectorInterface::ClosestPointInput input;
+    input.m_transformA = toBullet(ours.tm1);
+    input.m_transformB = toBullet(ours.tm2);
+    const auto peer = [&] {
+        for (int i = 0; i < kCalls; ++i) {
+            CountingResult out;
+            detector.getClosestPoints(input, out, nullptr);
+            benchmark::DoNotOptimize(out.count);
+        }
+    };
+    compare(state, kCalls, run, peer);
+#else
+    compare(state, kCalls, run, nullptr);
+#endif
+    QocGeometryDestroy(ours.m1.mGeometry);
+    QocGeometryDestroy(ours.m2.mGeometry);
+}
+BENCHMARK(BM_QocBoxBoxIntersect)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
+
+// ---------------------------------------------------------------------------
+// Box-plane, box-sphere and capsule-capsule through Bullet's dispatcher
+
+#ifdef BRAKAN_BENCH_BULLET
+void pairBench(benchmark::State& state, OurPair& ours, int (*fn)(QocModelPair*, QocIntersectResult*),
+               btCollisionShape* sa, btCollisionShape* sb)
+{
+    PeerPair peerPair(sa, ours.tm1, sb, ours.tm2);
+    const auto run = [&] {
+        for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(fn(&ours.p, &ours.result));
+    };
+    const auto peer = [&] {
+        for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(peerPair.run());
+    };
+    compare(state, kCalls, run, peer);
+}
+#else
+void pairBench(benchmark::State& state, OurPair& ours, int (*fn)(QocModelPair*, QocIntersectResult*), void*, void*)
+{
+    compare(
+        state, kCalls, [&] {
+            for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(fn(&ours.p, &ours.result));
+        },
+        nullptr);
+}
+#endif
+
+void BM_QocBoxPlaneIntersect(benchmark::State& state)
+{
+    start();
+    OurPair ours(QocBoxCreate(1, 1, 1), QocPlaneCreate());
+    pose(ours.tm1, 1, 0, 0, 0.05, 0, 0, 0.5 - 0.01);
+    pose(ours.tm2, 0, 0, 1, 0, 0, 0, 0);
+#ifdef BRAKAN_BENCH_BULLET
+    btBoxShape box(btVector3(0.5, 0.5, 0.5));
+    box.setMargin(0);
+    btStaticPlaneShape plane(btVector3(0, 0, 1), 0);
+    pairBench(state, ours, QocBoxPlaneIntersect, &box, &plane);
+#else
+    pairBench(state, ours, QocBoxPlaneIntersect, nullptr, nullptr);
+#endif
+    QocGeometryDestroy(ours.m1.mGeometry);
+    QocGeometryDestroy(ours.m2.mGeometry);
+}
+BENCHMARK(BM_QocBoxPlaneIntersect)->UseManualTime();
+
+void BM_QocBoxSphereIntersect(benchmark::State& state)
+{
+    start();
+    OurPair ours(QocBoxCreate(2, 2, 2), QocSphereCreate(0.5));
+    pose(ours.tm1, 0, 0, 1, 0.2, 0, 0, 0);
+    pose(ours.tm2, 0, 0, 1, 0, 1.2, 0.3, -0.1);
+#ifdef BRAKAN_BENCH_BULLET
+    btBoxShape box(btVector3(1, 1, 1));
+    box.setMargin(0);
+    btSphereShape sphere(0.5);
+    pairBench(state, ours, QocBoxSphereIntersect, &box, &sphere);
+#else
+    pairBench(state, ours, QocBoxSphereIntersect, nullptr, nullptr);
+#endif
+    QocGeometryDestroy(ours.m1.mGeometry);
+    QocGeometryDestroy(ours.m2.mGeometry);
+}
+BENCHMARK(BM_QocBoxSphereIntersect)->UseManualTime();
+
+void BM_QocCapsuleCapsuleIntersect(benchmark::State& state)
+{
+    start();
+    OurPair ours(QocCapsuleCreate(0.5, 2), QocCapsuleCreate(0.5, 2));
+    pose(ours.tm1, 0, 0, 1, 0, 0, 0, 0);
+    pose(ours.tm2, 0, 1, 0, M_PI / 2, 0, 0.9, 0.2);
+#ifdef BRAKAN_BENCH_BULLET
+    btCapsuleShapeZ a(0.5, 2), b(0.5, 2);
+    pairBench(state, ours, QocCapsuleCapsuleIntersect, &a, &b);
+#else
+    pairBench(state, ours, QocCapsuleCapsuleIntersect, nullptr, nullptr);
+#endif
+    QocGeometryDestroy(ours.m1.mGeometry);
+    QocGeometryDestroy(ours.m2.mGeometry);
+}
+BENCHMARK(BM_QocCapsuleCapsuleIntersect)->UseManualTime();
+
+} // namespace

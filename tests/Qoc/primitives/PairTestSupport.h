@@ -1,0 +1,106 @@
+#ifndef TESTS_QOC_PAIR_TEST_SUPPORT_H
+#define TESTS_QOC_PAIR_TEST_SUPPORT_H
+
+// A pair of two placed geometries with their own transforms and velocities, a result with
+// room for 16 contacts, and a fixture that starts the collision layer through the primitive
+// registrars, as the layer's start does.
+
+#include "QocFramework.h"
+#include "QocInteractions.h"
+#include "QocPrimitives.h"
+#include "Qoc/primitives/PrimitiveTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+namespace pairtest {
+
+class PairFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QocDefaultInit();
+        QocPrimitivesRegisterTypes();
+        QocPrimitivesRegisterInteractions();
+        QocHolesPrimitivesRegisterInteractions();
+        QocCapsulePrimitiveRegisterInteraction();
+    }
+};
+
+/// Two models placing g1 and g2 by tm1 and tm2 (null tm2 for a plane without a transform),
+/// with their velocities, a request and a result with room for 16 contacts.
+struct Pair {
+    QoMatrix4 tm1, tm2;
+    QoReal v1[3] = {0, 0, 0}, w1[3] = {0, 0, 0}, v2[3] = {0, 0, 0}, w2[3] = {0, 0, 0};
+    QocModel m1, m2;
+    QocModelPair p;
+    QocRequest request;
+    QocContact contacts[16];
+    QocIntersectResult result;
+    QocGeometryID g1, g2;
+
+    Pair(QocGeometryID a, QocGeometryID b, bool planeWithoutTransform = false) : g1(a), g2(b)
+    {
+        primtest::identity(tm1);
+        primtest::identity(tm2);
+        m1 = primtest::model(a, tm1);
+        m2 = primtest::model(b, planeWithoutTransform ? nullptr : tm2);
+        m1.linearVelocity = v1;
+        m1.angularVelocity = w1;
+        m2.linearVelocity = v2;
+        m2.angularVelocity = w2;
+        QocModelPairReset(&p, &m1, &m2);
+        QocRequestInit(&request);
+        p.request = &request;
+        memset(&result, 0, sizeof result);
+        result.pair = &p;
+        result.contacts = contacts;
+        result.contactMaxCount = 16;
+    }
+    ~Pair()
+    {
+        QocGeometryDestroy(g1);
+        QocGeometryDestroy(g2);
+    }
+    Pair(const Pair&) = delete;
+    Pair& operator=(const Pair&) = delete;
+
+    /// Both models' contact tolerance.
+    void tolerance(QoReal each)
+    {
+        m1.mPadding = each;
+        m2.mPadding = each;
+    }
+    /// Runs the intersect function fn on the pair as placed.
+    int run(int (*fn)(QocModelPair*, QocIntersectResult*))
+    {
+        result.contactCount = -1;
+        result.groupCount = -1;
+        return fn(&p, &result);
+    }
+};
+
+/// Translation only.
+inline void place(QoMatrix4 tm, double x, double y, double z)
+{
+    primtest::identity(tm);
+    tm[3][0] = x;
+    tm[3][1] = y;
+    tm[3][2] = z;
+}
+
+/// Applies the rigid transform w after tm: tm ← tm then w.
+inline void compose(QoMatrix4 tm, const QoMatrix4 w)
+{
+    QoMatrix4 out;
+    primtest::identity(out);
+    for (int i = 0; i < 3; ++i)
+        primtest::rotate(w, tm[i], out[i]);
+    primtest::apply(w, tm[3], out[3]);
+    memcpy(tm, out, sizeof out);
+}
+
+} // namespace pairtest
+
+#endif

@@ -1,0 +1,242 @@
+// Box-box contacts, the separating-axis test's thresholds and the box-box safe time.
+
+#include "Qoc/primitives/PairTestSupport.h"
+#include "QocBoxCapsulePairs.h"
+#include "primitives/QocBoxCapsuleKernels.h"
+
+#include <math.h>
+#include <random>
+
+namespace {
+
+using pairtest::PairFixture;
+
+class QocBoxBox : public PairFixture {};
+
+// Box 2 (half extents 0.5) resting face down 0.1 deep on box 1 (half extents 1).
+void restingPair(pairtest::Pair& pr) { pairtest::place(pr.tm2, 0, 0, 1.4); }
+
+TEST_F(QocBoxBox, RestingFaceToFace)
+{
+    pairtest::Pair pr(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+    restingPair(pr);
+    lsReal sep, PN;
+    lsVec3 n;
+    QoI16 dims;
+    const lsReal eps = 0;
+    const lsTransform t = qocpair::placement(&pr.p);
+    ASSERT_TRUE(overlapOBBs(sep, n, PN, dims, eps, QocBoxGetRadii(pr.g1), QocBoxGetRadii(pr.g2), t, eps));
+    EXPECT_NEAR(sep, -0.1, 1e-12);
+    EXPECT_EQ(n, lsVec3(0, 0, -1));
+    EXPECT_EQ(dims, 0x0202);
+
+    ASSERT_EQ(pr.run(QocBoxBoxIntersect), 1);
+    ASSERT_EQ(pr.result.contactCount, 4);
+    for (int k = 0; k < 4; ++k) {
+        const QocContact& c = pr.contacts[k];
+        EXPECT_NEAR(fabs(c.position[0]), 0.5, 1e-12);
+        EXPECT_NEAR(fabs(c.position[1]), 0.5, 1e-12);
+        EXPECT_NEAR(c.position[2], 1.0, 1e-12); // on box 1's top face, not box 2's bottom at 0.9
+        EXPECT_NEAR(c.separation, -0.1, 1e-12);
+        EXPECT_EQ(c.surfaceIndex, -1);
+        EXPECT_EQ(c.dims, 0x0202);
+        EXPECT_NEAR(c.normal[2], -1.0, 1e-12);
+    }
+}
+
+// The same pair turned and moved in the world gives the same contacts, transformed.
+TEST_F(QocBoxBox, ContactsFollowTheWorldPlacement)
+{
+    pairtest::Pair ref(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+    restingPair(ref);
+    ASSERT_EQ(ref.run(QocBoxBoxIntersect), 1);
+    std::mt19937 rng(31);
+    for (int trial = 0; trial < 10; ++trial) {
+        pairtest::Pair pr(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+        restingPair(pr);
+        // The default tolerance: edge axes of edges parallel within rounding are skipped.
+        pr.tolerance(0.0005);
+        QoMatrix4 w;
+        primtest::randomTransform(rng, w);
+        pairtest::compose(pr.tm1, w);
+        pairtest::compose(pr.tm2, w);
+        ASSERT_EQ(pr.run(QocBoxBoxIntersect), 1);
+        ASSERT_EQ(pr.result.contactCount, ref.result.contactCount);
+        for (int k = 0; k < pr.result.contactCount; ++k) {
+            double expected[3], normal[3];
+            primtest::apply(w, ref.contacts[k].position, expected);
+            primtest::rotate(w, ref.contacts[k].normal, normal);
+            bool found = false;
+            for (int j = 0; j < pr.result.contactCount; ++j) {
+                const double* p = pr.contacts[j].position;
+                found |= fabs(p[0] - expected[0]) + fabs(p[1] - expected[1]) + fabs(p[2] - expected[2]) < 1e-9;
+            }
+            EXPECT_TRUE(found) << trial;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(pr.contacts[k].normal[i], normal[i], 1e-9);
+            EXPECT_NEAR(pr.contacts[k].separation, -0.1, 1e-9);
+        }
+    }
+}
+
+TEST_F(QocBoxBox, ToleranceThresholds)
+{
+    const lsReal r1[3] = {1, 1, 1}, r2[3] = {0.5, 0.5, 0.5};
+    lsReal sep, PN;
+    lsVec3 n;
+    QoI16 dims;
+    const lsReal eps = 1.0 / 64; // exact, so that 1.5 + ε is a gap of exactly ε
+    lsTransform t;
+    t.setIdentity();
+
+    // A face gap of exactly ε passes (the test is strict) and yields no contact.
+    t.setTranslation(lsVec3(0, 0, 1.5 + eps));
+    EXPECT_TRUE(overlapOBBs(sep, n, PN, dims, eps, r1, r2, t, eps));
+    t.setTranslation(lsVec3(0, 0, 1.5 + 1.001 * eps));
+    EXPECT_FALSE(overlapOBBs(sep, n, PN, dims, eps, r1, r2, t, eps));
+    {
+        pairtest::Pair pr(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+        pr.tolerance(eps / 2);
+        pairtest::place(pr.tm2, 0, 0, 1.5 + eps);
+        EXPECT_EQ(pr.run(QocBoxBoxIntersect), 0);
+        EXPECT_EQ(pr.result.contactCount, 0);
+    }
+
+    // Two unit cubes edge over crossed edge (box 1 turned 45° about y, box 2 45° about x): only
+    // the cross product of the two edges, z, separates them, and it is refused only beyond √10·ε.
+    const lsReal rc[3] = {0.5, 0.5, 0.5};
+    const double c = sqrt(0.5);
+    lsTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    b.m[1][1] = c, b.m[1][2] = c, b.m[2][1] = -c, b.m[2][2] = c;
+    a.m[0][0] = c, a.m[0][2] = -c, a.m[2][0] = c, a.m[2][2] = c;
+    const double touching = 2 * 0.5 * sqrt(2.0); // the two edges meet at this centre distance along z
+    for (double gap : {2.0 * eps, 3.0 * eps, 3.2 * eps, 3.5 * eps}) {
+        lsTransform placedB = b;
+        placedB.setTranslation(lsVec3(0, 0, touching + gap));
+        lsTransform rel;
+        rel.thisIsFirstThenInverseSecond(placedB, a);
+        const bool pass = overlapOBBs(sep, n, PN, dims, eps, rc, rc, rel, eps);
+        EXPECT_EQ(pass, gap <= sqrt(10.0) * eps) << gap / eps;
+        if (pass) {
+            EXPECT_EQ(dims, 0x0101);
+        }
+    }
+}
+
+TEST_F(QocBoxBox, NoContactsWantedIsATouchTest)
+{
+    pairtest::Pair pr(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+    restingPair(pr);
+    pr.request.contactMaxCount = 0;
+    EXPECT_EQ(pr.run(QocBoxBoxIntersect), 1);
+    EXPECT_EQ(pr.result.contactCount, 0);
+    EXPECT_EQ(pr.result.groupCount, 0);
+}
+
+TEST_F(QocBoxBox, NonFiniteInputIsNoContact)
+{
+    const lsReal r[3] = {1, 1, 1};
+    for (int entry = 0; entry < 16; ++entry) {
+        for (double bad : {(double)NAN, (double)INFINITY}) {
+            lsTransform t;
+            t.setIdentity();
+            if (entry % 4 == 3)
+                continue; // the fourth column is not read
+            t.m[entry / 4][entry % 4] = bad;
+            lsReal sep = 5, PN = 5;
+            lsVec3 n(9, 9, 9);
+            QoI16 dims = 77;
+            EXPECT_FALSE(overlapOBBs(sep, n, PN, dims, 0.0, r, r, t, 0.0)) << entry;
+            EXPECT_EQ(sep, 5);
+            EXPECT_EQ(PN, 5);
+            EXPECT_EQ(dims, 77);
+        }
+    }
+    const lsReal badR[3] = {1, NAN, 1};
+    lsTransform t;
+    t.setIdentity();
+    lsReal sep, PN;
+    lsVec3 n;
+    QoI16 dims;
+    EXPECT_FALSE(overlapOBBs(sep, n, PN, dims, 0.0, r, badR, t, 0.0));
+}
+
+// Box 2 falls at 4 units per second onto box 1 across a gap of 1: they touch after 0.25.
+TEST_F(QocBoxBox, SafeTime)
+{
+    pairtest::Pair pr(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+    pairtest::place(pr.tm2, 0, 0, 2.5);
+    pr.v2[2] = -4;
+    QocSafeTimeResult st;
+    EXPECT_EQ(QocBoxBoxSafeTime(&pr.p, 0.5, &st), 1);
+    EXPECT_NEAR(st.time, 1.0 / 4.0, 1e-12);
+    EXPECT_EQ(st.pair, &pr.p);
+    EXPECT_EQ(QocBoxBoxSafeTime(&pr.p, 0.2, &st), 0);
+    EXPECT_EQ(st.time, 0.2);
+
+    // Spinning about the vertical axis does not change when the faces meet.
+    pr.w2[2] = 2.0; // (|W0| + |W1|)·maxTime = 1 rad
+    EXPECT_EQ(QocBoxBoxSafeTime(&pr.p, 0.5, &st), 1);
+    EXPECT_NEAR(st.time, 0.25, 1e-9);
+
+    // Overlapping at the start of the step.
+    pairtest::place(pr.tm2, 0, 0, 1.4);
+    EXPECT_EQ(QocBoxBoxSafeTime(&pr.p, 0.5, &st), 1);
+    EXPECT_EQ(st.time, 0.0);
+}
+
+TEST_F(QocBoxBox, SafeTimeSubIntervals)
+{
+    EXPECT_EQ(QocBoxBoxSafeTimeSubIntervals(0.0, 0.5), 1);
+    EXPECT_EQ(QocBoxBoxSafeTimeSubIntervals(2.0, 0.5), 6); // 1 rad in steps of 0.2
+    EXPECT_EQ(QocBoxBoxSafeTimeSubIntervals(1e300, 1.0), 1000);
+    EXPECT_EQ(QocBoxBoxSafeTimeSubIntervals(INFINITY, 1.0), 1000);
+    EXPECT_EQ(QocBoxBoxSafeTimeSubIntervals(NAN, 1.0), 1000);
+    EXPECT_EQ(QocBoxBoxSafeTimeSubIntervals(1.0, -1.0), 0);
+
+    // A non-finite spin ends with the capped number of sweeps.
+    pairtest::Pair pr(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+    pairtest::place(pr.tm2, 0, 0, 10);
+    pr.w1[0] = INFINITY;
+    QocSafeTimeResult st;
+    QocBoxBoxSafeTime(&pr.p, 0.5, &st);
+    EXPECT_GE(st.time, 0.0);
+    EXPECT_LE(st.time, 0.5);
+}
+
+TEST_F(QocBoxBox, RegisteredForBothOrders)
+{
+    QocInteractionTableElement* e = QocInteractionTableGetElementPtr(QocBoxGetTypeId(), QocBoxGetTypeId());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->interactions.intersectFn, QocBoxBoxIntersect);
+    EXPECT_EQ(e->interactions.pathIntersectFn, QocGenericPathIntersectWithSafeTime);
+    EXPECT_EQ(e->interactions.safetimeFn, QocBoxBoxSafeTime);
+    struct Row {
+        QoI16 a, b;
+        QocIntersectFn fn;
+        bool safe;
+    } rows[] = {
+        {QocBoxGetTypeId(), QocPlaneGetTypeId(), QocBoxPlaneIntersect, true},
+        {QocBoxGetTypeId(), QocSphereGetTypeId(), QocBoxSphereIntersect, true},
+        {QocBoxGetTypeId(), QocCylinderGetTypeId(), QocBoxCylinderIntersect, true},
+        {QocBoxGetTypeId(), QocCapsuleGetTypeId(), QocBoxCapsuleIntersect, true},
+        {QocCapsuleGetTypeId(), QocSphereGetTypeId(), QocCapsuleSphereIntersect, true},
+        {QocCapsuleGetTypeId(), QocCapsuleGetTypeId(), QocCapsuleCapsuleIntersect, true},
+        {QocCapsuleGetTypeId(), QocPlaneGetTypeId(), QocCapsulePlaneIntersect, false},
+    };
+    for (const Row& r : rows) {
+        QocInteractionTableElement* fwd = QocInteractionTableGetElementPtr(r.a, r.b);
+        QocInteractionTableElement* rev = QocInteractionTableGetElementPtr(r.b, r.a);
+        EXPECT_EQ(fwd->interactions.intersectFn, r.fn);
+        EXPECT_EQ(rev->interactions.intersectFn, r.fn);
+        EXPECT_EQ(fwd->interactions.safetimeFn != nullptr, r.safe);
+        if (r.a != r.b) {
+            EXPECT_TRUE(rev->swap);
+        }
+    }
+    EXPECT_EQ(QocLineSegGetIntersectFnPtr(QocCapsuleGetTypeId()), IxCapsuleLineSegment);
+}
+
+} // namespace
