@@ -8,6 +8,7 @@
 #include <float.h>
 #include <math.h>
 #include <new>
+#include <string.h>
 
 #include "Bk/BkThread.h"
 #include "QoMath.h"
@@ -91,7 +92,9 @@ struct SweptModel {
     {
         model = m;
         start = m->mGlobalTM;
-        QoQuaternionFromTM(quaternion, start);
+        // Only a turning model needs its rotation as a quaternion.
+        const lsVec3 w = vectorOr0(m->angularVelocity);
+        if (w[0] != 0.0 || w[1] != 0.0 || w[2] != 0.0) QoQuaternionFromTM(quaternion, start);
     }
     void moveTo(QoReal t)
     {
@@ -99,8 +102,19 @@ struct SweptModel {
         const lsVec3 v = vectorOr0(m->linearVelocity);
         const lsVec3 a = vectorOr0(m->linearAcceleration);
         const lsVec3 w = vectorOr0(m->angularVelocity);
-        QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(pose, kPoseTolerance, t, v.ptr(), a.ptr(), w.ptr(),
-                                                               start, quaternion, m->mCOMOffset);
+        const bool turns = w[0] != 0.0 || w[1] != 0.0 || w[2] != 0.0;
+        // A model at rest stays where it stands, with the bounds it has there.
+        if (!turns && v == lsVec3(0.0, 0.0, 0.0) && a == lsVec3(0.0, 0.0, 0.0)) return;
+        if (!turns) {
+            // A model that does not turn keeps its rotation exactly, and its centre of mass
+            // moves as its origin does.
+            memcpy(pose, start, sizeof(QoMatrix4));
+            const lsVec3 d = (v + a * (0.5 * t)) * t;
+            for (int i = 0; i < 3; ++i) pose[3][i] += d[i];
+        } else {
+            QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(pose, kPoseTolerance, t, v.ptr(), a.ptr(), w.ptr(),
+                                                                   start, quaternion, m->mCOMOffset);
+        }
         m->mGlobalTM = pose;
         if (!heldFrozen(m)) recomputeBounds(m);
     }
@@ -215,26 +229,27 @@ FastMovingThreadLocker::FastMovingThreadLocker(QocIntersectThreadedData* data, Q
 {
     QocModel* a = p->model1;
     QocModel* b = p->model2;
-    Bk::BkMutexLock(data->fastMovingMutexGen);
+    Bk::BkMutex* gen = data->fastMovingMutexGen;
+    if (gen) Bk::BkMutexLock(gen);
     if (!a->mMutex) a->mMutex = Bk::BkMutexCreate();
     if (!b->mMutex) b->mMutex = Bk::BkMutexCreate();
-    Bk::BkMutexUnlock(data->fastMovingMutexGen);
+    if (gen) Bk::BkMutexUnlock(gen);
     // Always the lower address first, so that two workers never wait on each other.
     if (b < a) {
         QocModel* t = a;
         a = b;
         b = t;
     }
-    Bk::BkMutexLock(a->mMutex);
-    if (b != a) Bk::BkMutexLock(b->mMutex);
+    if (a->mMutex) Bk::BkMutexLock(a->mMutex);
+    if (b != a && b->mMutex) Bk::BkMutexLock(b->mMutex);
 }
 
 FastMovingThreadLocker::~FastMovingThreadLocker()
 {
     QocModel* a = pair->model1;
     QocModel* b = pair->model2;
-    if (b != a) Bk::BkMutexUnlock(b->mMutex);
-    Bk::BkMutexUnlock(a->mMutex);
+    if (b != a && b->mMutex) Bk::BkMutexUnlock(b->mMutex);
+    if (a->mMutex) Bk::BkMutexUnlock(a->mMutex);
 }
 
 QoBool QocGenericPathIntersectFn(QocModelPair* p, QocIntersectResult* result, QoReal time, QoReal startTime)
@@ -345,7 +360,7 @@ QoBool QocPathIntersect(QocModelPair* p, QocIntersectResult* result, QoReal time
     Bk::BkMutex* convex = nullptr;
     if (result->threadedData && (isConvex(m1) || isConvex(m2))) {
         convex = result->threadedData->convexMutex;
-        Bk::BkMutexLock(convex);
+        if (convex) Bk::BkMutexLock(convex);
     }
     if (((m1 && m1->mFastMoving) || (m2 && m2->mFastMoving)) && time > 0.0) {
         if (p->m_pathIntersectFn)

@@ -303,6 +303,23 @@ TEST_F(QocSweep, ASafeTimeStartReturnsThatSubStepsContacts)
     EXPECT_EQ(result.contactCount, 0);
 }
 
+TEST_F(QocSweep, VelocitiesThatAreNotNumbersEndAtTheCap)
+{
+    // Poses that are not numbers compare as overlapping: the sweep tests its capped sub-steps
+    // in strides and gives the pair its own transforms back.
+    placePartner(0.0);
+    freezePartner();
+    tm2[3][0] = 1000.0; // no touch at the start
+    v1[0] = NAN;
+    w1[2] = INFINITY;
+    QocPathIntersect(&pair, &result, 0.1);
+    EXPECT_GT(rec.x.size(), 1u);
+    EXPECT_LE(rec.x.size(), (size_t)kQocPathIntersectMaxSubSteps);
+    EXPECT_EQ(m1->mGlobalTM, (QoMatrix4Ptr)tm1);
+    EXPECT_EQ(pair.request, &request);
+    EXPECT_LE(result.contactCount, 1);
+}
+
 TEST_F(QocSweep, SafeTimeNeedsAFunctionAndVelocities)
 {
     QocSafeTimeResult r = {nullptr, -1.0};
