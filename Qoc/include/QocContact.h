@@ -83,9 +83,6 @@ struct QocIntersectThreadedData {
     QoI16 overrun;                    ///< set when finalResults overflowed
 };
 
-<<<<<<< HEAD
-QOC_API_END
-=======
 // ---------------------------------------------------------------------------
 // Reduction settings (process-wide, no lock: written at start-up, read during steps)
 
@@ -144,6 +141,7 @@ void QocSimplifyConvexContacts(QocContact* tempContacts, int contactCount, QocIn
                                QoReal separation);
 /// Does nothing; returns 0.
 int QocIntersectResultSimplify(QocIntersectResult* result, QocContact* inputBuffer, int inputBufferSize);
->>>>>>> boxpairs
+
+QOC_API_END
 
 #endif

@@ -30,9 +30,6 @@ struct QocLineSegIntersectResult {
     QocTriangleList* userTriangleList; ///< scratch triangle list for caller-supplied triangles
 };
 
-<<<<<<< HEAD
-QOC_API_END
-=======
 /// A hit is less than another when its distance is smaller.
 inline bool operator<(const QocLineSegIntersectResult& a, const QocLineSegIntersectResult& b)
 {
@@ -79,6 +76,7 @@ unsigned int QocLineSegIntersect(QocModelID cm, QoReal* inOrig, QoReal* inDest, 
 /// each hit, at most kQocLineSegIntersectMaxHits times (returning the list's size).
 size_t QocLineSegIntersectList(QocModelID cm, QoReal* inOrig, QoReal* inDest, QocLineSegIntersectResultList* outOverlap,
                                Bk::BkLineSegIntersectSub* sub);
->>>>>>> boxpairs
+
+QOC_API_END
 
 #endif
