@@ -29,6 +29,7 @@
 #include "QocMovingBoxBox.h"
 #include "QocPathIntersect.h"
 #include "QocPlane.h"
+#include "QocPrimitiveDistance.h"
 #include "QocPrimitives.h"
 #include "QocRequest.h"
 #include "QocSpace.h"
