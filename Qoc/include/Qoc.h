@@ -30,6 +30,7 @@
 #include "QocPathIntersect.h"
 #include "QocPlane.h"
 #include "QocPrimitiveDistance.h"
+#include "QocPrimitiveTriangleDistance.h"
 #include "QocPrimitives.h"
 #include "QocRequest.h"
 #include "QocSpace.h"

@@ -3,7 +3,7 @@
 #include <float.h>
 #include <math.h>
 
-#include "math/QocPrimitiveTriangleDistance.h"
+#include "math/QocTriangleDistanceCore.h"
 
 namespace {
 

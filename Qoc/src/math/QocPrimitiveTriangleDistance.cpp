@@ -1,4 +1,4 @@
-#include "math/QocPrimitiveTriangleDistance.h"
+#include "math/QocTriangleDistanceCore.h"
 
 #include <float.h>
 #include <math.h>

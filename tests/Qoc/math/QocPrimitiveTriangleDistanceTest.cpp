@@ -9,7 +9,7 @@
 #include "QocModel.h"
 #include "QocSphere.h"
 #include "TriangleTestSupport.h"
-#include "math/QocPrimitiveTriangleDistance.h"
+#include "math/QocTriangleDistanceCore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#ifndef QOC_PRIMITIVE_TRIANGLE_DISTANCE_H
-#define QOC_PRIMITIVE_TRIANGLE_DISTANCE_H
+#ifndef QOC_TRIANGLE_DISTANCE_CORE_H
+#define QOC_TRIANGLE_DISTANCE_CORE_H
 
 /// Distances from a box, a cylinder or a sphere to one triangle. Each core works in the
 /// primitive's own frame (box and sphere centred at the origin with their axes, cylinder about
@@ -12,6 +12,7 @@
 #include "QocGeometry.h"
 #include "QocModel.h"
 #include "QocPathIntersect.h"
+#include "QocPrimitiveTriangleDistance.h"
 #include "math/CxTriangleNE.h"
 #include "math/lsReal.h"
 #include "math/lsVec3.h"
@@ -23,15 +24,12 @@ QoBool vertexProjInTrianglePlane(const lsVec3& p, const CxTriangleNE& inTri, con
 /// the primitive centre's offset outside edge i's line.
 void inwardEdgeNormals(const CxTriangleNE& inTri, lsVec3 m[3], lsReal s[3]);
 
+/// The cores; the entry forms are declared in the public QocPrimitiveTriangleDistance.h.
+
 /// Sphere of radius r at the origin: point2 the triangle's point nearest the centre, point1
 /// the sphere's surface towards it ((0, 0, 0) when the triangle passes through the centre),
 /// distanceLB their distance minus r (negative when the triangle cuts into the sphere).
 QoBool sphereTriDist(lsReal r, const CxTriangleNE& inTri, QocDistanceResult& result);
-/// World vertices; distanceLB = distanceUB, world points.
-QoBool sphereTriDist2(QocModel* sphere, QoReal* const tri[3], QocDistanceResult& result);
-/// As sphereTriDist in the sphere's frame, unconditionally; normal may be null.
-QoBool sphereTriDist3(QocGeometryID sphere, QoReal* const tri[3], const QoReal* normal,
-                      const QoVector4 transformTri2Sphere[4], QocDistanceResult& result);
 
 /// Box of half extents inRBox at the origin: outBox and outTri the closest points, outDistance
 /// their distance (0 on penetration). 0 when rejected as farther than inMaxDist (outDistance =
@@ -39,20 +37,12 @@ QoBool sphereTriDist3(QocGeometryID sphere, QoReal* const tri[3], const QoReal* 
 /// distance at or below inMinDist is found.
 QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBox, lsVec3& outTri,
                   QoReal& outDistance, QoReal inMinDist, QoReal inMaxDist);
-/// distanceLB = min(incoming, distance); both world points always written. The core's result.
-QoBool boxTriDist2(QocModel* box, QoReal* const tri[3], QocDistanceResult& result);
-/// Distance and box-frame points only when the core accepts and is below the incoming distanceLB.
-QoBool boxTriDist3(QocGeometryID box, QoReal* const tri[3], const QoReal* normal,
-                   const QoVector4 transformTri2Box[4], QocDistanceResult& result);
 
 /// Cylinder of radius rc and half height hh about z (rr its bounding-sphere radius):
 /// pointTri and pointCyl the closest points, outDistance their distance (0 on penetration).
 /// 0 when rejected as farther than inMaxDist, else 1. inMinDist is not used.
 QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, const CxTriangleNE& inTri,
                        lsVec3& pointTri, lsVec3& pointCyl, QoReal& outDistance, QoReal inMinDist, QoReal inMaxDist);
-QoBool cylinderTriDist2(QocModel* cylinder, QoReal* const tri[3], QocDistanceResult& result);
-QoBool cylinderTriDist3(QocGeometryID cylinder, QoReal* const tri[3], const QoReal* normal,
-                        const QoVector4 transformTri2Cyl[4], QocDistanceResult& result);
 
 // Supporting functions of the cylinder distance, in the cylinder's frame.
 
