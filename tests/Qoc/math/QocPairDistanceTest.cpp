@@ -2,6 +2,7 @@
 // frames, the dispatcher's no-answer bounds, box-box by face rectangles and box-capsule by
 // the box-to-line distance.
 
+#include "Qoc/primitives/PairTestSupport.h"
 #include "Qoc/primitives/PrimitiveTestSupport.h"
 #include "QocBox.h"
 #include "QocCapsule.h"
@@ -117,6 +118,23 @@ TEST(QocPairDistance, DispatcherAndPairForms)
     pair.model2 = &other;
     QocPrimitivePrimitiveDistance(&pair, nullptr, &r);
     EXPECT_NEAR(r.distanceLB, 4 - 1, 1e-12);
+}
+
+// Registered, the dispatcher serves the framework's distance query in either model order.
+class QocPairDistanceRegistered : public pairtest::PairFixture {};
+
+TEST_F(QocPairDistanceRegistered, ServesTheDistanceQueryInEitherOrder)
+{
+    QocPrimitivePrimitiveRegisterApproximateDistance();
+    QocPrimitivePrimitiveRegisterDistance();
+    pairtest::Pair pair(QocSphereCreate(0.5), QocBoxCreate(2, 2, 2)); // owns the geometries
+    pair.tm1[3][0] = 3; // the sphere 3 along x from the box's centre
+    QocDistanceRequest request;
+    QocDistanceRequestInit(&request);
+    QocDistanceResult r = {};
+    EXPECT_EQ(QocApproximateDistance(&pair.p, &request, &r), 1);
+    EXPECT_DOUBLE_EQ(r.distanceLB, 3 - 1 - 0.5);
+    EXPECT_DOUBLE_EQ(r.distanceUB, r.distanceLB);
 }
 
 TEST(QocPairDistance, BoxBox)
