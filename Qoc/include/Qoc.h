@@ -30,6 +30,8 @@
 #include "QocMovingBoxBox.h"
 #include "QocPathIntersect.h"
 #include "QocPlane.h"
+#include "QocPrimitiveDistance.h"
+#include "QocPrimitiveTriangleDistance.h"
 #include "QocPrimitives.h"
 #include "QocRGHeightField.h"
 #include "QocRequest.h"
