@@ -4,25 +4,6 @@
 // (qhull prints its error codes on standard error; the mask keeps the fuzzer's report readable)
 
 #include "CnvQhullFuzzInput.h"
-#include "QoMessage.h"
+#include "FuzzCheckedEntry.h"
 
-namespace {
-
-void quiet(int, const char*) {}
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    QoSetWarningShow(quiet);
-    QoSetInfoShow(quiet);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (!CnvQhullFuzz::run(data, size)) {
-        __builtin_trap();
-    }
-    return 0;
-}
+bool fuzzCheck(const uint8_t* data, size_t size) { return CnvQhullFuzz::run(data, size); }

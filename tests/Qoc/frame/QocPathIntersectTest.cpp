@@ -407,6 +407,26 @@ protected:
         Bk::BkMutexDestroy(data.responseMutex);
         QocSweep::TearDown();
     }
+    /// Tests pair i twenty times on thread i, all threads at once, each with its own result
+    /// and a copy of the shared threaded data.
+    void testEachPairOnItsOwnThread(std::vector<QocModelPair>& pairs)
+    {
+        const size_t n = pairs.size();
+        std::vector<QocContact> buffers(n * 4);
+        std::vector<QocIntersectThreadedData> perThread(n, data);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < n; ++i)
+            threads.emplace_back([&, i] {
+                for (int k = 0; k < 20; ++k) {
+                    QocIntersectResult r = {};
+                    r.contacts = &buffers[4 * i];
+                    r.contactMaxCount = 4;
+                    r.threadedData = &perThread[i];
+                    QocPathIntersect(&pairs[i], &r, 0.1);
+                }
+            });
+        for (std::thread& t : threads) t.join();
+    }
 };
 
 TEST_F(QocPathIntersectThreaded, SweepsLeaveTheRealModelsUntouched)
@@ -502,20 +522,7 @@ TEST_F(QocPathIntersectThreaded, ConvexPairsNeverRunTogether)
         pairs[i].userData = &shared;
         pairs[i].m_intersectFn = recordingIntersect;
     }
-    std::vector<QocContact> buffers(kThreads * 4);
-    std::vector<QocIntersectThreadedData> perThread(kThreads, data);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] {
-            for (int k = 0; k < 20; ++k) {
-                QocIntersectResult r = {};
-                r.contacts = &buffers[4 * i];
-                r.contactMaxCount = 4;
-                r.threadedData = &perThread[i];
-                QocPathIntersect(&pairs[i], &r, 0.1);
-            }
-        });
-    for (std::thread& t : threads) t.join();
+    testEachPairOnItsOwnThread(pairs);
     EXPECT_EQ(shared.mostAtOnce.load(), 1);
     for (QocModelID m : models) QocModelDestroy(m);
     gCxConvexTypeId = saved;
@@ -568,20 +575,7 @@ TEST_F(QocPathIntersectThreaded, CompositesHoldingAConvexMeshNeverRunTogether)
         pairs[i].userData = &shared;
         pairs[i].m_intersectFn = overlapCountingIntersect;
     }
-    std::vector<QocContact> buffers(kThreads * 4);
-    std::vector<QocIntersectThreadedData> perThread(kThreads, data);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([&, i] {
-            for (int k = 0; k < 20; ++k) {
-                QocIntersectResult r = {};
-                r.contacts = &buffers[4 * i];
-                r.contactMaxCount = 4;
-                r.threadedData = &perThread[i];
-                QocPathIntersect(&pairs[i], &r, 0.1);
-            }
-        });
-    for (std::thread& t : threads) t.join();
+    testEachPairOnItsOwnThread(pairs);
     EXPECT_EQ(shared.mostAtOnce.load(), 1);
     for (int i = 0; i < kThreads; ++i) {
         if (outer[i] != inner[i]) QocCompositeModelDestroy(outer[i]);
