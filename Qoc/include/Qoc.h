@@ -8,6 +8,7 @@
 #include "QocBox.h"
 #include "QocBoxCapsulePairs.h"
 #include "QocBoxHole.h"
+#include "QocBoxHolePairs.h"
 #include "QocCapsule.h"
 #include "QocComposite.h"
 #include "QocCone.h"

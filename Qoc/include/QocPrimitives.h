@@ -16,6 +16,7 @@ QOC_API_BEGIN
 #include "QocBox.h"
 #include "QocBoxCapsulePairs.h"
 #include "QocBoxHole.h"
+#include "QocBoxHolePairs.h"
 #include "QocCapsule.h"
 #include "QocCone.h"
 #include "QocCylinder.h"

@@ -44,7 +44,14 @@ QoBool QocPrimitivesRegisterInteractions()
     return 1;
 }
 
-QoBool QocHolesPrimitivesRegisterInteractions() { return 1; }
+QoBool QocHolesPrimitivesRegisterInteractions()
+{
+    QocBoxHoleSphereRegisterInteraction();
+    QocBoxHoleBoxRegisterInteraction();
+    QocBoxHoleCylinderRegisterInteraction();
+    QocBoxHoleCapsuleRegisterInteraction();
+    return 1;
+}
 
 QoBool QocCapsulePrimitiveRegisterInteraction()
 {
