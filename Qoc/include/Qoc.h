@@ -12,6 +12,7 @@
 #include "QocCapsule.h"
 #include "QocComposite.h"
 #include "QocCone.h"
+#include "QocConePairs.h"
 #include "QocContact.h"
 #include "QocConvexMesh.h"
 #include "QocCylinder.h"

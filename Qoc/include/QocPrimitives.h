@@ -19,6 +19,7 @@ QOC_API_BEGIN
 #include "QocBoxHolePairs.h"
 #include "QocCapsule.h"
 #include "QocCone.h"
+#include "QocConePairs.h"
 #include "QocCylinder.h"
 #include "QocCylinderHole.h"
 #include "QocLineSegPrimitives.h"

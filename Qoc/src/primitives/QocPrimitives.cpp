@@ -39,8 +39,14 @@ QoBool QocSphereBoxPlaneRegisterInteractions()
 QoBool QocPrimitivesRegisterInteractions()
 {
     QocSphereBoxPlaneRegisterInteractions();
+    QocConePlaneRegisterInteraction();
+    QocConeSphereRegisterInteraction();
+    QocConeBoxRegisterInteraction();
+    QocConeConeRegisterInteraction();
+    QocConeLineSegmentRegisterInteraction();
     QocBoxCylinderRegisterInteraction();
     QocCylinderLineSegmentRegisterInteraction();
+    QocConeCylinderRegisterInteraction();
     return 1;
 }
 

@@ -81,6 +81,14 @@ struct Pair {
     }
 };
 
+/// Each component of v within tol of (x, y, z).
+inline void expectVec(const double* v, double x, double y, double z, double tol = 1e-12)
+{
+    EXPECT_NEAR(v[0], x, tol);
+    EXPECT_NEAR(v[1], y, tol);
+    EXPECT_NEAR(v[2], z, tol);
+}
+
 /// Translation only.
 inline void place(QoMatrix4 tm, double x, double y, double z)
 {

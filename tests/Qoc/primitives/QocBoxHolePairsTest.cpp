@@ -23,12 +23,7 @@ QocGeometryID hole(QoU32 flags = 0, double size = 2.0)
     return g;
 }
 
-void expectVec(const double* v, double x, double y, double z, double tol = 1e-12)
-{
-    EXPECT_NEAR(v[0], x, tol);
-    EXPECT_NEAR(v[1], y, tol);
-    EXPECT_NEAR(v[2], z, tol);
-}
+using pairtest::expectVec;
 
 // The index of a contact at position (x, y, z), or -1.
 int contactAt(const pairtest::Pair& pr, double x, double y, double z, double tol = 1e-9)
