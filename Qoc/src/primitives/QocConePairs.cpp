@@ -31,7 +31,9 @@ int QocConeRadiusAtZ(QocGeometryID cone, QoReal z, QoReal* R)
     const ConeShape c = coneShape(cone);
     if (!(z >= -c.l && z <= c.u))
         return 0;
-    *R = c.rc / (c.l + c.u) * (c.u - z);
+    // A cone without length is its base disc.
+    const lsReal L = c.l + c.u;
+    *R = L > 0.0 ? c.rc / L * (c.u - z) : c.rc;
     return 1;
 }
 

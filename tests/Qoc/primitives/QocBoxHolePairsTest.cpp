@@ -346,25 +346,12 @@ TEST_F(QocBoxHolePairs, BadInputSweep)
         if (!finite)
             pr.tm2[pick(rng) % 4][pick(rng) % 3] = bad[pick(rng) % 3];
         const int room = 1 + pick(rng);
-        pr.result.contactMaxCount = room;
-        memset(pr.contacts + room, 0xab, sizeof(QocContact) * (16 - room));
+        pairtest::guardPastRoom(pr, room);
         pr.run(k.fn);
-        ASSERT_LE(pr.result.contactCount, room);
-        for (int i = room; i < 16; ++i) {
-            const unsigned char* bytes = (const unsigned char*)&pr.contacts[i];
-            for (size_t j = 0; j < sizeof(QocContact); ++j)
-                ASSERT_EQ(bytes[j], 0xab);
-        }
+        ASSERT_TRUE(pairtest::roomKept(pr, room));
         if (!finite)
             continue;
-        for (int i = 0; i < pr.result.contactCount; ++i) {
-            const QocContact& c = pr.contacts[i];
-            for (int j = 0; j < 3; ++j) {
-                ASSERT_TRUE(isfinite(c.position[j]));
-                ASSERT_TRUE(isfinite(c.normal[j]));
-            }
-            ASSERT_TRUE(isfinite(c.separation));
-        }
+        ASSERT_TRUE(pairtest::contactsFinite(pr)) << trial;
     }
 }
 

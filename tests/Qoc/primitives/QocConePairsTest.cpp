@@ -6,6 +6,7 @@
 #include "convex/QocGjkSupport.h"
 
 #include <math.h>
+#include <random>
 #include <string.h>
 #include <thread>
 #include <vector>
@@ -248,6 +249,52 @@ TEST_F(QocConePairs, RayCases)
     QoReal o[3] = {0, 0, -3}, e[3] = {0, 0, 3};
     EXPECT_EQ(IxConeLineSegment(&m, o, e, &info, nullptr), 0);
     QocGeometryDestroy(flat);
+}
+
+// Cones of zero length or radius and non-finite placements through every cone pair and the ray:
+// no crash, hang or write past the room, and finite contacts from finite input.
+TEST_F(QocConePairs, BadInputSweep)
+{
+    typedef int (*Fn)(QocModelPair*, QocIntersectResult*);
+    struct Kind {
+        QocGeometryID (*make)(double a, double b);
+        Fn fn;
+    };
+    const Kind kinds[] = {
+        {[](double a, double) { return QocSphereCreate(a); }, QocConeSphereIntersect},
+        {[](double, double) { return QocPlaneCreate(); }, QocConePlaneIntersect},
+        {[](double a, double b) { return QocBoxCreate(a, b, a + b); }, QocConeBoxIntersect},
+        {[](double a, double b) { return QocConeCreatePointed(a, b); }, QocConeConeIntersect},
+        {[](double a, double b) { return QocCylinderCreate(a, b); }, QocConeCylinderIntersect},
+    };
+    std::mt19937 rng(34);
+    std::uniform_real_distribution<double> size(0.0, 3.0);
+    std::uniform_int_distribution<int> pick(0, 7);
+    const double bad[3] = {NAN, INFINITY, -INFINITY};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const Kind& k = kinds[trial % 5];
+        const double len = pick(rng) == 0 ? 0.0 : size(rng), rad = pick(rng) == 0 ? 0.0 : size(rng);
+        pairtest::Pair pr(QocConeCreatePointed(len, rad), k.make(size(rng), size(rng)));
+        primtest::randomTransform(rng, pr.tm2, 2.0);
+        primtest::randomTransform(rng, pr.tm1, 0.5);
+        const bool finite = pick(rng) != 0;
+        if (!finite)
+            (pick(rng) % 2 ? pr.tm1 : pr.tm2)[pick(rng) % 4][pick(rng) % 3] = bad[pick(rng) % 3];
+        const int room = 1 + pick(rng) % 4;
+        pr.request.contactMaxCount = 16;
+        pairtest::guardPastRoom(pr, room);
+        pr.run(k.fn);
+        ASSERT_TRUE(pairtest::roomKept(pr, room));
+        QocLineSegIntersectResult info;
+        QoReal o[3] = {size(rng) - 1.5, size(rng) - 1.5, -3}, e[3] = {size(rng) - 1.5, size(rng) - 1.5, 3};
+        const int hit = IxConeLineSegment(&pr.m1, o, e, &info, nullptr);
+        if (!finite)
+            continue;
+        if (hit) {
+            ASSERT_TRUE(isfinite(info.distance) && isfinite(info.normal[0]) && isfinite(info.position[2]));
+        }
+        ASSERT_TRUE(pairtest::contactsFinite(pr)) << trial;
+    }
 }
 
 TEST_F(QocConePairs, Registered)
