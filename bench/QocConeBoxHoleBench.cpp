@@ -32,32 +32,9 @@ using namespace qocbench;
 const int kPoses = 256;
 const double kConeLength = 2.0, kConeRadius = 0.6;
 
-/// Two models on the given geometries, a default request with room for 8 contacts.
-struct Models {
-    QoMatrix4 tm1, tm2;
-    QocModel m1, m2;
-    QocModelPair p;
-    QocRequest request;
-    QocContact contacts[8];
-    QocIntersectResult result;
-
-    Models(QocGeometryID g1, QocGeometryID g2)
-    {
-        memset(&m1, 0, sizeof m1);
-        memset(&m2, 0, sizeof m2);
-        m1.mGeometry = g1;
-        m2.mGeometry = g2;
-        m1.mGlobalTM = tm1;
-        m2.mGlobalTM = tm2;
-        QocModelPairReset(&p, &m1, &m2);
-        QocRequestInit(&request);
-        request.contactMaxCount = 8;
-        p.request = &request;
-        memset(&result, 0, sizeof result);
-        result.pair = &p;
-        result.contacts = contacts;
-        result.contactMaxCount = 8;
-    }
+/// Two models on the given geometries, unpadded, a request with room for 8 contacts.
+struct Models : OurPair {
+    Models(QocGeometryID g1, QocGeometryID g2) : OurPair(g1, g2, 8, 0.0) { request.contactMaxCount = 8; }
 };
 
 void start()
