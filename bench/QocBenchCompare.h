@@ -6,6 +6,10 @@
 // Include after Bullet's headers when BRAKAN_BENCH_BULLET is set.
 
 #include "QoTypes.h"
+#include "QocContact.h"
+#include "QocModel.h"
+#include "QocModelPair.h"
+#include "QocRequest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +17,7 @@
 #include <functional>
 #include <math.h>
 #include <random>
+#include <string.h>
 
 namespace qocbench {
 
@@ -49,6 +54,35 @@ inline btTransform toBullet(const QoMatrix4 tm)
     return btTransform(basis, btVector3(tm[3][0], tm[3][1], tm[3][2]));
 }
 #endif
+
+/// Our pair: two models on the given geometries and poses, a default request, room for
+/// `room` contacts (at most 8), both models padded by `padding`.
+struct OurPair {
+    QoMatrix4 tm1, tm2;
+    QocModel m1, m2;
+    QocModelPair p;
+    QocRequest request;
+    QocContact contacts[8];
+    QocIntersectResult result;
+
+    OurPair(QocGeometryID g1, QocGeometryID g2, int room = 4, double padding = 0.0005)
+    {
+        memset(&m1, 0, sizeof m1);
+        memset(&m2, 0, sizeof m2);
+        m1.mGeometry = g1;
+        m2.mGeometry = g2;
+        m1.mGlobalTM = tm1;
+        m2.mGlobalTM = tm2;
+        m1.mPadding = m2.mPadding = padding;
+        QocModelPairReset(&p, &m1, &m2);
+        QocRequestInit(&request);
+        p.request = &request;
+        memset(&result, 0, sizeof result);
+        result.pair = &p;
+        result.contacts = contacts;
+        result.contactMaxCount = room;
+    }
+};
 
 // Runs ours and the peer alternately, batch by batch; ours is timed, the ratio counted.
 inline void compare(benchmark::State& state, int items, const std::function<void()>& ours, const std::function<void()>& peer)

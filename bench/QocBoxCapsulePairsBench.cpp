@@ -42,34 +42,6 @@ void pose(QoMatrix4 tm, double x, double y, double z, double a, double tx, doubl
     tm[3][0] = tx, tm[3][1] = ty, tm[3][2] = tz, tm[3][3] = 1.0;
 }
 
-/// Our pair: two models on the given geometries and poses, a default request, room for 4.
-struct OurPair {
-    QoMatrix4 tm1, tm2;
-    QocModel m1, m2;
-    QocModelPair p;
-    QocRequest request;
-    QocContact contacts[4];
-    QocIntersectResult result;
-
-    OurPair(QocGeometryID g1, QocGeometryID g2)
-    {
-        memset(&m1, 0, sizeof m1);
-        memset(&m2, 0, sizeof m2);
-        m1.mGeometry = g1;
-        m2.mGeometry = g2;
-        m1.mGlobalTM = tm1;
-        m2.mGlobalTM = tm2;
-        m1.mPadding = m2.mPadding = 0.0005;
-        QocModelPairReset(&p, &m1, &m2);
-        QocRequestInit(&request);
-        p.request = &request;
-        memset(&result, 0, sizeof result);
-        result.pair = &p;
-        result.contacts = contacts;
-        result.contactMaxCount = 4;
-    }
-};
-
 void start()
 {
     QocDefaultInit();

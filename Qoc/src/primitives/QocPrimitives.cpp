@@ -41,8 +41,14 @@ QoBool QocSphereBoxPlaneRegisterInteractions()
 QoBool QocPrimitivesRegisterInteractions()
 {
     QocSphereBoxPlaneRegisterInteractions();
+    QocConePlaneRegisterInteraction();
+    QocConeSphereRegisterInteraction();
+    QocConeBoxRegisterInteraction();
+    QocConeConeRegisterInteraction();
+    QocConeLineSegmentRegisterInteraction();
     QocBoxCylinderRegisterInteraction();
     QocCylinderLineSegmentRegisterInteraction();
+    QocConeCylinderRegisterInteraction();
     return 1;
 }
 
@@ -52,7 +58,10 @@ QoBool QocHolesPrimitivesRegisterInteractions()
     QocSphereHoleSphereRegisterInteraction();
     QocSphereHoleBoxRegisterInteraction();
     QocSphereHoleCylinderRegisterInteraction();
-    // The box hole's four pairs go here.
+    QocBoxHoleSphereRegisterInteraction();
+    QocBoxHoleBoxRegisterInteraction();
+    QocBoxHoleCylinderRegisterInteraction();
+    QocBoxHoleCapsuleRegisterInteraction();
     QocCylinderHoleSphereRegisterInteraction();
     QocCylinderHoleBoxRegisterInteraction();
     QocCylinderHoleCapsuleRegisterInteraction();

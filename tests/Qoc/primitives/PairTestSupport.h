@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
 #include <string.h>
 
 namespace pairtest {
@@ -80,6 +81,45 @@ struct Pair {
         return fn(&p, &result);
     }
 };
+
+/// Room for `room` contacts, the rest of the buffer marked so that a write past the room shows.
+inline void guardPastRoom(Pair& pr, int room)
+{
+    pr.result.contactMaxCount = room;
+    memset(pr.contacts + room, 0xab, sizeof(QocContact) * (16 - room));
+}
+/// Whether the count stays within the room and the marked contacts past it are untouched.
+inline bool roomKept(const Pair& pr, int room)
+{
+    if (pr.result.contactCount > room)
+        return false;
+    const unsigned char* bytes = (const unsigned char*)(pr.contacts + room);
+    for (size_t j = 0; j < sizeof(QocContact) * (16 - room); ++j)
+        if (bytes[j] != 0xab)
+            return false;
+    return true;
+}
+/// Whether every contact written has a finite position, normal and separation.
+inline bool contactsFinite(const Pair& pr)
+{
+    for (int i = 0; i < pr.result.contactCount; ++i) {
+        const QocContact& c = pr.contacts[i];
+        for (int j = 0; j < 3; ++j)
+            if (!isfinite(c.position[j]) || !isfinite(c.normal[j]))
+                return false;
+        if (!isfinite(c.separation))
+            return false;
+    }
+    return true;
+}
+
+/// Each component of v within tol of (x, y, z).
+inline void expectVec(const double* v, double x, double y, double z, double tol = 1e-12)
+{
+    EXPECT_NEAR(v[0], x, tol);
+    EXPECT_NEAR(v[1], y, tol);
+    EXPECT_NEAR(v[2], z, tol);
+}
 
 /// Translation only.
 inline void place(QoMatrix4 tm, double x, double y, double z)
