@@ -1,0 +1,27 @@
+#ifndef QOC_CYLINDER_PAIRS_H
+#define QOC_CYLINDER_PAIRS_H
+
+#include "QocExport.h"
+QOC_API_BEGIN
+
+/// The cylinder-cylinder and cylinder-capsule pairs: contacts, registration and safe time.
+/// The intersect functions work in the cylinder's (model 1's) frame with fixed stack buffers
+/// and no state, and return the touch flag (also when the request allows no contacts; then
+/// none are written). Normals point from model 2 toward model 1.
+
+#include "QoTypes.h"
+#include "QocContact.h"
+#include "QocModelPair.h"
+#include "QocPathIntersect.h"
+
+/// The tags of the cylinder contact footprint: an end point of a side line of cylinder 2
+/// inside cylinder 1 (planeHit1, 1), of cylinder 1 inside cylinder 2 (planeHit2, 0), and a
+/// side line crossing the other's surface (cylHit1, cylHit2, both −1). Read at every use.
+extern int planeHit1;
+extern int cylHit1;
+extern int planeHit2;
+extern int cylHit2;
+
+QOC_API_END
+
+#endif
