@@ -22,6 +22,11 @@ extern int cylHit1;
 extern int planeHit2;
 extern int cylHit2;
 
+/// Contacts of two cylinders: the separating-axis test over the axes, the common
+/// perpendicular, four rim-aimed axes and a rim-to-rim axis, then the clipped footprint kept
+/// where it lies inside the overlap, reduced into the result.
+int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result);
+
 QOC_API_END
 
 #endif

@@ -4,6 +4,7 @@
 /// The contact footprint of two cylinders (or a cylinder and a capsule's cylindrical part) and
 /// the rim-to-rim objective of their separating-axis test, in cylinder 1's frame.
 
+#include "QoTypes.h"
 #include "math/lsReal.h"
 #include "math/lsTransform.h"
 #include "math/lsVec3.h"
@@ -43,5 +44,38 @@ void CylPerpAndPara(lsVec3& perp, lsVec3& para, const lsVec3& axis, const lsVec3
 void CylCylIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal& inR1, const lsReal& inHH1,
                      const lsVec3& perp1, const lsVec3& para1, bool doCyl1, const lsReal& inR2, const lsReal& inHH2,
                      const lsVec3& perp2, const lsVec3& para2, bool doCyl2, int* SurfaceIndex, bool cap1, bool cap2);
+
+/// Which candidate axis of the cylinder separating-axis test holds the largest separation;
+/// the rim pairs are 4·j + i (i cylinder 1's rim, j cylinder 2's, 0 the end at −H).
+enum {
+    kCylCylPoint1Side2 = 2,
+    kCylCylAxis2 = 3,
+    kCylCylRim2Side1 = 6,
+    kCylCylSide1Point2 = 8,
+    kCylCylRim1Side2 = 9,
+    kCylCylSides = 10,
+    kCylCylAxis1 = 12,
+    kCylCylNone = 15
+};
+
+/// The closest points of rim i of cylinder 1 and rim j of cylinder 2 (placed by tAB) by
+/// conjugate gradients from the angles (0, 0): the unit direction between them, their midpoint
+/// and the two cylinders' extents along that direction.
+void CylRimToRim(lsVec3& outN, lsVec3& outP, lsReal& outExtent1, lsReal& outExtent2, lsReal R1, lsReal H1, int i,
+                 lsReal R2, lsReal H2, int j, const lsTransform& tAB);
+
+/// The separating-axis test of two cylinders in cylinder 1's frame (cylinder 2 placed by
+/// inT12). Always writes outSep (the largest separation) and outPN (cylinder 2's supporting
+/// plane along the normal); when no axis separates by more than inEps, writes the normal
+/// (from cylinder 2 toward cylinder 1) and dims and appends the footprint points and their
+/// tags (at most 24). True when at least one point was appended.
+bool OverlapCylCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, int* SurfaceIndex, QoI16& outDims,
+                   const lsReal& inEps, const lsReal& inR1, const lsReal& inHH1, const lsReal& inR2,
+                   const lsReal& inHH2, const lsTransform& inT12);
+/// OverlapCylCyl with cylinder 2 a capsule's middle: its axis only rejects, and crossings of
+/// its (absent) flat ends are dropped or tagged −2.
+bool SubOverlapCylCap(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, int* SurfaceIndex, QoI16& outDims,
+                      const lsReal& inEps, const lsReal& inR1, const lsReal& inHH1, const lsReal& inR2,
+                      const lsReal& inHH2, const lsTransform& inT12);
 
 #endif
