@@ -26,6 +26,20 @@ extern int cylHit2;
 /// perpendicular, four rim-aimed axes and a rim-to-rim axis, then the clipped footprint kept
 /// where it lies inside the overlap, reduced into the result.
 int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result);
+/// Each cylinder swept as the box (R, R, R + H), through QocBoxBoxSafeTimeExt.
+int QocCylinderCylinderSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result);
+/// Registers the cylinder-cylinder pair with its intersect and safe-time functions.
+QoBool QocCylinderCylinderRegisterInteraction();
+
+/// Contacts of a cylinder (model 1) and a capsule: its end spheres, then its middle, side to
+/// side where the axes' closest points lie within both lengths, else through the cylinder
+/// test adapted to a cylinder without flat ends. Each contact carries its own normal and
+/// separation and, in indexElement2, the capsule part (−1 and 1 the end spheres, 0 the middle).
+int QocCylinderCapsuleIntersect(QocModelPair* p, QocIntersectResult* result);
+/// The cylinder swept as (R, R, R + H), the capsule as its exact box (Rc, Rc, Hc + Rc).
+int QocCylinderCapsuleSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result);
+/// Registers the cylinder-capsule pair with its intersect and safe-time functions.
+QoBool QocCylinderCapsuleRegisterInteraction();
 
 QOC_API_END
 

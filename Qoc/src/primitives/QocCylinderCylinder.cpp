@@ -3,6 +3,7 @@
 #include <float.h>
 
 #include "Bk/BkBind.h"
+#include "QocBoxCapsulePairs.h"
 #include "QocCylinder.h"
 #include "primitives/FunctionMinimization.h"
 #include "primitives/QocBoxCapsuleKernels.h"
@@ -391,4 +392,21 @@ int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     }
     count = QocContactSimplify(result->normal, buffer, count, result);
     return count > 0;
+}
+
+int QocCylinderCylinderSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result)
+{
+    // Each cylinder swept as the box (R, R, R + H): taller than the cylinder, so the boxes meet
+    // while the end faces are still R1 + R2 apart.
+    QocGeometryID g1 = QocModelGetGeometry(p->model1), g2 = QocModelGetGeometry(p->model2);
+    const QoReal r1 = QocCylinderGetRadius(g1), r2 = QocCylinderGetRadius(g2);
+    QoReal ext1[3] = {r1, r1, r1 + QocCylinderGetHalfHeight(g1)};
+    QoReal ext2[3] = {r2, r2, r2 + QocCylinderGetHalfHeight(g2)};
+    return QocBoxBoxSafeTimeExt(p, maxTime, ext1, ext2, result);
+}
+
+QoBool QocCylinderCylinderRegisterInteraction()
+{
+    return qocpair::registerPair(QocCylinderGetTypeId(), QocCylinderGetTypeId(), QocCylinderCylinderIntersect,
+                                 QocCylinderCylinderSafeTime);
 }

@@ -78,4 +78,11 @@ bool SubOverlapCylCap(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outP
                       const lsReal& inEps, const lsReal& inR1, const lsReal& inHH1, const lsReal& inR2,
                       const lsReal& inHH2, const lsTransform& inT12);
 
+/// The cylinder-capsule test in the cylinder's frame: per-entry separations, normals (from the
+/// capsule toward the cylinder), points, footprint tags (0, −1 or −2) and capsule parts (−1,
+/// 1 the end spheres, 0 the middle). Returns the number of entries written (at most 26).
+int OverlapCylCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, int* SurfaceIndex, QoI16& outDims, const lsReal& inEps,
+                  const lsReal& inRCyl, const lsReal& inHHCyl, const lsReal& inRCap, const lsReal& inHHCap,
+                  const lsTransform& inT12, int* tag);
+
 #endif

@@ -1,4 +1,5 @@
 #include "QocPrimitives.h"
+#include "QocCylinderPairs.h"
 
 int QocPrimitivesGetTypeCount() { return 6; }
 
@@ -40,6 +41,7 @@ QoBool QocPrimitivesRegisterInteractions()
 {
     QocSphereBoxPlaneRegisterInteractions();
     QocBoxCylinderRegisterInteraction();
+    QocCylinderCylinderRegisterInteraction();
     QocCylinderLineSegmentRegisterInteraction();
     return 1;
 }
@@ -54,5 +56,6 @@ QoBool QocCapsulePrimitiveRegisterInteraction()
     QocCapsuleSphereRegisterInteraction();
     QocBoxCapsuleRegisterInteraction();
     QocCapsuleCapsuleRegisterInteraction();
+    QocCylinderCapsuleRegisterInteraction();
     return 1;
 }
