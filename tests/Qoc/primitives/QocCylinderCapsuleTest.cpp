@@ -41,7 +41,21 @@ TEST_F(QocCylinderCapsule, EndSpheresOnTheTopFace)
         ASSERT_EQ(pair.run(QocCylinderCapsuleIntersect), 1);
         ASSERT_EQ(pair.result.contactCount, 1);
         EXPECT_EQ(pair.contacts[0].indexElement2, -1);
-        EXPECT_NEAR(pair.contacts[0].position[2], 1.0, 1e-12);
+        // Raw entries: each end carried onto the face (z = H), tagged by its end.
+        lsTransform t;
+        t.setIdentity();
+        t.setAxis(0, lsVec3(0, 0, -1));
+        t.setAxis(2, lsVec3(1, 0, 0));
+        t.setTranslation(lsVec3(0, 0, 1.15));
+        lsReal sep[32];
+        lsVec3 n[32], pos[32];
+        int surface[32], tag[32];
+        QoI16 dims;
+        ASSERT_EQ(OverlapCylCap(sep, n, pos, surface, dims, 0.0, 1.0, 1.0, 0.2, 0.5, t, tag), 2);
+        EXPECT_EQ(tag[0], -1);
+        EXPECT_EQ(tag[1], 1);
+        EXPECT_NEAR(pos[0][2], 1.0, 1e-12);
+        EXPECT_NEAR(pos[1][2], 1.0, 1e-12);
         EXPECT_NEAR(pair.contacts[0].separation, -0.05, 1e-12);
     }
     {
@@ -52,7 +66,21 @@ TEST_F(QocCylinderCapsule, EndSpheresOnTheTopFace)
         ASSERT_EQ(pair.result.contactCount, 2);
         // One per end sphere, at x = ∓0.5 on the face.
         EXPECT_NEAR(pair.contacts[0].position[0] * pair.contacts[1].position[0], -0.25, 1e-12);
-        EXPECT_NEAR(pair.contacts[0].position[2], 1.0, 1e-12);
+        // Raw entries: each end carried onto the face (z = H), tagged by its end.
+        lsTransform t;
+        t.setIdentity();
+        t.setAxis(0, lsVec3(0, 0, -1));
+        t.setAxis(2, lsVec3(1, 0, 0));
+        t.setTranslation(lsVec3(0, 0, 1.15));
+        lsReal sep[32];
+        lsVec3 n[32], pos[32];
+        int surface[32], tag[32];
+        QoI16 dims;
+        ASSERT_EQ(OverlapCylCap(sep, n, pos, surface, dims, 0.0, 1.0, 1.0, 0.2, 0.5, t, tag), 2);
+        EXPECT_EQ(tag[0], -1);
+        EXPECT_EQ(tag[1], 1);
+        EXPECT_NEAR(pos[0][2], 1.0, 1e-12);
+        EXPECT_NEAR(pos[1][2], 1.0, 1e-12);
     }
 }
 
@@ -75,8 +103,9 @@ TEST_F(QocCylinderCapsule, OneEndBeyondTheRimAddsTheMiddlesFootprint)
     for (int k = 1; k < count; ++k) {
         EXPECT_EQ(tag[k], 0);
         EXPECT_NE(surface[k], 1);
-        if (surface[k] == -2)
+        if (surface[k] == -2) {
             EXPECT_EQ(sep[k], 0.0);
+        }
     }
 }
 
