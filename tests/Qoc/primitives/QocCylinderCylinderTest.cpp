@@ -155,3 +155,24 @@ TEST_F(QocCylinderCylinderPair, RequestAndCapacityLimits)
     EXPECT_EQ(pair.run(QocCylinderCylinderIntersect), 0);
     EXPECT_EQ(pair.result.contactCount, 0);
 }
+TEST(QocCylinderCylinderOverlap, TiltedRimsCornerToCornerWithinTheTolerance)
+{
+    // Cylinder 2 tilted by 1 rad, leaning back toward the axis of cylinder 1 from the diagonal:
+    // each rim lies beyond the other's end plane, 0.034 apart, within the tolerance 0.1.
+    const double a = 1.0;
+    const lsVec3 N2(-sin(a) / sqrt(2.0), -sin(a) / sqrt(2.0), cos(a));
+    const lsTransform t = placed(N2, lsVec3(1.4, 1.4, 1.1));
+    const Overlap o = overlap(1.0, 0.5, 1.0, 0.5, t, 0.1);
+    ASSERT_TRUE(o.hit);
+    EXPECT_EQ(o.dims, 0x0000);
+    ASSERT_EQ(o.count, 1);
+    EXPECT_EQ(o.tags[0], -1);
+    EXPECT_GT(o.sep, 0.0);
+    // The midpoint lies between the two supporting planes, so the intersect drops it.
+    const lsReal s = o.pts[0].dot(o.n) - o.pn;
+    EXPECT_GE(s, 0.01 * o.sep);
+    // It sits at half the gap from cylinder 1's rim: a rim point of cylinder 1 at distance
+    // sep/2 (its top rim at radius 1, height 0.5).
+    const lsReal rho = sqrt(o.pts[0][0] * o.pts[0][0] + o.pts[0][1] * o.pts[0][1]);
+    EXPECT_NEAR(hypot(rho - 1.0, o.pts[0][2] - 0.5), o.sep / 2, 1e-3);
+}
