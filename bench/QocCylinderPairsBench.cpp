@@ -123,7 +123,8 @@ void BM_QocCylinderCylinderIntersect(benchmark::State& state)
 {
     QocDefaultInit();
     QocPrimitivesRegisterTypes();
-    OurPair ours(QocCylinderCreate(1.0, 1.0), QocCylinderCreate(0.5, 1.0));
+    const double r2 = state.range(0) == 2 ? 1.0 : 0.5;
+    OurPair ours(QocCylinderCreate(1.0, 1.0), QocCylinderCreate(r2, 1.0));
     pose(ours.tm1, 0, 0, 1, 0, 0, 0, 0);
     switch (state.range(0)) {
     case 0: // stacked on the top face, 0.1 deep
@@ -132,12 +133,14 @@ void BM_QocCylinderCylinderIntersect(benchmark::State& state)
     case 1: // side by side, parallel, 0.02 deep
         pose(ours.tm2, 0, 0, 1, 0.3, 1.48, 0, 0.2);
         break;
-    default: // tilted corner to corner: the rim stage runs
-        pose(ours.tm2, 0.6, 0.8, 0, 0.9, 0.9, 0.9, 1.05);
+    default: // tilted by 1 rad, corner to corner 0.034 apart: the rim stage decides
+        // (a tolerance of 0.1 so that no earlier axis rejects the pair)
+        ours.m1.mPadding = ours.m2.mPadding = 0.05;
+        pose(ours.tm2, sqrt(0.5), -sqrt(0.5), 0, 1.0, 1.4, 1.4, 1.1);
         break;
     }
 #ifdef BRAKAN_BENCH_BULLET
-    btCylinderShapeZ a(btVector3(1.0, 1.0, 0.5)), b(btVector3(0.5, 0.5, 0.5));
+    btCylinderShapeZ a(btVector3(1.0, 1.0, 0.5)), b(btVector3(r2, r2, 0.5));
     pairBench(state, ours, QocCylinderCylinderIntersect, &a, &b);
 #else
     pairBench(state, ours, QocCylinderCylinderIntersect, (void*)nullptr, (void*)nullptr);
