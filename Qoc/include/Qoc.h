@@ -18,6 +18,7 @@
 #include "QocCylinder.h"
 #include "QocCylinderHole.h"
 #include "QocCylinderHoleCylinder.h"
+#include "QocCylinderPairs.h"
 #include "QocCylinderSphere.h"
 #include "QocError.h"
 #include "QocFramework.h"

@@ -6,6 +6,7 @@
 #include "CountingMemoryTable.h"
 #include "Qoc/primitives/PairTestSupport.h"
 #include "QocBoxCapsulePairs.h"
+#include "QocCylinderPairs.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ TEST(QocPairAlloc, PairTestsAllocateNothing)
         {QocCapsuleCreate(0.5, 2), QocSphereCreate(0.5), QocCapsuleSphereIntersect, 1.9},
         {QocCapsuleCreate(0.5, 2), QocCapsuleCreate(0.5, 2), QocCapsuleCapsuleIntersect, 2.9},
         {QocCapsuleCreate(0.5, 2), QocPlaneCreate(), QocCapsulePlaneIntersect, -1.45},
+        {QocCylinderCreate(1, 1), QocCylinderCreate(0.5, 1), QocCylinderCylinderIntersect, 0.9},
+        {QocCylinderCreate(1, 2), QocCapsuleCreate(0.2, 1), QocCylinderCapsuleIntersect, 1.65},
     };
     for (Case& c : cases) {
         pairtest::Pair pr(c.a, c.b);

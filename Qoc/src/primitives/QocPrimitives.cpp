@@ -1,4 +1,5 @@
 #include "QocPrimitives.h"
+#include "QocCylinderPairs.h"
 
 #include "QocHolePairs.h"
 
@@ -47,6 +48,7 @@ QoBool QocPrimitivesRegisterInteractions()
     QocConeConeRegisterInteraction();
     QocConeLineSegmentRegisterInteraction();
     QocBoxCylinderRegisterInteraction();
+    QocCylinderCylinderRegisterInteraction();
     QocCylinderLineSegmentRegisterInteraction();
     QocConeCylinderRegisterInteraction();
     return 1;
@@ -77,5 +79,6 @@ QoBool QocCapsulePrimitiveRegisterInteraction()
     QocCapsuleSphereRegisterInteraction();
     QocBoxCapsuleRegisterInteraction();
     QocCapsuleCapsuleRegisterInteraction();
+    QocCylinderCapsuleRegisterInteraction();
     return 1;
 }

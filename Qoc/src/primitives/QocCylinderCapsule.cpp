@@ -1,0 +1,147 @@
+#include "QocCylinderPairs.h"
+
+#include "QocBoxCapsulePairs.h"
+#include "QocCapsule.h"
+#include "QocCylinder.h"
+#include "QocCylinderSphere.h"
+#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocCylinderFootprint.h"
+
+namespace {
+
+/// One end sphere (centre c) against the cylinder; on overlap within the end's outer half,
+/// the point is carried onto the cylinder's surface. side is −1 for cap0, +1 for cap1.
+bool endSphere(lsReal& sep, lsVec3& n, lsVec3& pos, QoI16& dims, lsReal eps, lsReal R, lsReal H, lsReal Rc,
+               const lsVec3& c, const lsVec3& N2, int side)
+{
+    QoReal cc[3], nn[3], pp[3], roc;
+    c.get(cc);
+    if (!OverlapCylSphere(&sep, nn, pp, &dims, &roc, eps, R, H, Rc, cc))
+        return false;
+    pos = lsVec3(pp);
+    n = lsVec3(nn);
+    const lsReal along = (pos - c).dot(N2);
+    if (side < 0 ? !(along <= eps) : !(along >= -eps))
+        return false;
+    pos.addMultiple(n, sep);
+    return true;
+}
+
+} // namespace
+
+int OverlapCylCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, int* SurfaceIndex, QoI16& outDims, const lsReal& inEps,
+                  const lsReal& inRCyl, const lsReal& inHHCyl, const lsReal& inRCap, const lsReal& inHHCap,
+                  const lsTransform& inT12, int* tag)
+{
+    const lsReal R = inRCyl, H = inHHCyl, Rc = inRCap, Hc = inHHCap;
+    const lsVec3 N2 = inT12.axis(2), T = inT12.t();
+    const lsVec3 cap0 = T - N2 * Hc, cap1 = T + N2 * Hc;
+    int count = 0;
+    if (endSphere(outSep[0], outN[0], outPos[0], outDims, inEps, R, H, Rc, cap0, N2, -1)) {
+        SurfaceIndex[0] = 0;
+        tag[0] = -1;
+        count = 1;
+    }
+    if (endSphere(outSep[count], outN[count], outPos[count], outDims, inEps, R, H, Rc, cap1, N2, 1)) {
+        SurfaceIndex[count] = 0;
+        tag[count] = 1;
+        if (count == 1)
+            return 2; // both ends touch: the middle is not examined
+        count = 1;
+    }
+
+    // The closest points of the two axis segments.
+    const lsVec3 e(0.0, 0.0, 2.0 * H), d = N2 * (2.0 * Hc), w = cap0 - lsVec3(0.0, 0.0, -H);
+    const lsVec3 c = d.cross(e);
+    const lsReal c2 = c.square_norm();
+    if (!(c2 > 0.0))
+        return count;
+    const lsReal t = e.cross(w).dot(c) / c2, s = d.cross(w).dot(c) / c2;
+    outPos[count] = cap0 + d * t;
+    if (t < 0.0 || t > 1.0 || s < 0.0 || s > 1.0) {
+        lsReal pn;
+        lsVec3 n;
+        lsVec3* cur = &outPos[count];
+        lsReal sep;
+        if (!SubOverlapCylCap(sep, n, pn, cur, &SurfaceIndex[count], outDims, inEps, R, H, Rc, Hc, inT12))
+            return count;
+        const int end = int(cur - outPos);
+        for (int j = count; j < end; ++j) {
+            tag[j] = 0;
+            outN[j] = n;
+            outSep[j] = outPos[j].dot(n) - pn;
+            if (SurfaceIndex[j] == 1) {
+                outPos[j].addMultiple(n, outSep[j]);
+                SurfaceIndex[j] = 0;
+            } else if (SurfaceIndex[j] == -2) {
+                outSep[j] = 0.0;
+            }
+        }
+        return end;
+    }
+    // Side against side: the closest points lie within both lengths.
+    const lsVec3 p = outPos[count];
+    const lsReal rho = sqrt(p[0] * p[0] + p[1] * p[1]);
+    const lsVec3 n = lsVec3(p[0], p[1], 0.0).normalized();
+    outN[count] = n;
+    outSep[count] = rho - (R + Rc);
+    if (rho > 0.0 && outSep[count] < 0.0) {
+        outPos[count] = lsVec3(R * n[0], R * n[1], p[2]);
+        outN[count] = lsVec3(-n[0], -n[1], 0.0);
+        tag[count] = 0;
+        SurfaceIndex[count] = 0;
+        ++count;
+    }
+    return count;
+}
+
+int QocCylinderCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
+{
+    const lsReal eps = qocpair::pairTolerance(p);
+    QocGeometryID cyl = QocModelGetGeometry(p->model1), cap = QocModelGetGeometry(p->model2);
+    const lsReal R = QocCylinderGetRadius(cyl), H = QocCylinderGetHalfHeight(cyl);
+    const lsReal Rc = QocCapsuleGetRadius(cap), Hc = QocCapsuleGetHalfLength(cap);
+    const lsTransform tAB = qocpair::placement(p);
+    const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
+    qocpair::clearCounts(result);
+
+    // Up to two end spheres and 24 footprint points; 32 entries leave room for both.
+    enum { kEntries = 32 };
+    lsReal sep[kEntries];
+    lsVec3 n[kEntries], pos[kEntries];
+    int surface[kEntries], tag[kEntries];
+    QoI16 dims = 0;
+    const int count = OverlapCylCap(sep, n, pos, surface, dims, eps, R, H, Rc, Hc, tAB, tag);
+    if (count == 0)
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
+    QocContact buffer[kEntries];
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (surface[i] == -2)
+            continue;
+        qocpair::writeContact(&buffer[kept++], tA.transform(pos[i]), tA.transformWithoutTranslate(n[i]), sep[i], dims,
+                              surface[i], 0, tag[i]);
+    }
+    if (kept == 0)
+        return 0;
+    for (int k = 0; k < 3; ++k)
+        result->normal[k] = buffer[0].normal[k];
+    return QocContactSimplify(result->normal, buffer, kept, result) > 0;
+}
+
+int QocCylinderCapsuleSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result)
+{
+    QocGeometryID cyl = QocModelGetGeometry(p->model1), cap = QocModelGetGeometry(p->model2);
+    const QoReal r = QocCylinderGetRadius(cyl), rc = QocCapsuleGetRadius(cap);
+    QoReal ext1[3] = {r, r, r + QocCylinderGetHalfHeight(cyl)};
+    QoReal ext2[3] = {rc, rc, rc + QocCapsuleGetHalfLength(cap)};
+    return QocBoxBoxSafeTimeExt(p, maxTime, ext1, ext2, result);
+}
+
+QoBool QocCylinderCapsuleRegisterInteraction()
+{
+    return qocpair::registerPair(QocCylinderGetTypeId(), QocCapsuleGetTypeId(), QocCylinderCapsuleIntersect,
+                                 QocCylinderCapsuleSafeTime);
+}

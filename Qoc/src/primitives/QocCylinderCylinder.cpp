@@ -1,0 +1,412 @@
+#include "QocCylinderPairs.h"
+
+#include <float.h>
+
+#include "Bk/BkBind.h"
+#include "QocBoxCapsulePairs.h"
+#include "QocCylinder.h"
+#include "primitives/FunctionMinimization.h"
+#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocCylinderFootprint.h"
+
+namespace {
+
+const lsReal kDegenerate = 1e-15;
+
+/// Scales v to unit length; false (v untouched) when its squared length is at most 1e-15.
+bool unitOrSkip(lsVec3& v)
+{
+    const lsReal l2 = v.square_norm();
+    if (!(l2 > kDegenerate))
+        return false;
+    v *= 1.0 / sqrt(l2);
+    return true;
+}
+
+/// The running best candidate of the separating-axis test.
+struct Best {
+    lsReal sep = 0.0;
+    lsReal pn = 0.0;
+    lsReal sign = 1.0;
+    int code = kCylCylNone;
+
+    void set(lsReal s, lsReal pn_, lsReal d, int c)
+    {
+        sep = s;
+        pn = pn_;
+        sign = d > 0.0 ? -1.0 : 1.0;
+        code = c;
+    }
+    /// Offers a later candidate (kept only when strictly greater); true when it separates the
+    /// solids by more than eps and the test must stop.
+    bool offer(lsReal s, lsReal pn_, lsReal d, int c, lsReal eps)
+    {
+        if (!(s > sep))
+            return false;
+        set(s, pn_, d, c);
+        return s > eps;
+    }
+};
+
+/// The end pair of the rim candidate: the closest end-face centres, ties to the earlier pair
+/// of the order (0, 0), (1, 0), (0, 1), (1, 1); true when each rim lies wholly beyond the other
+/// cylinder's end plane.
+bool rimPair(int& outI, int& outJ, lsReal R1, lsReal H1, lsReal R2, lsReal H2, const lsVec3& N2, const lsVec3& T)
+{
+    lsReal best = DBL_MAX;
+    outI = outJ = 0;
+    const int order[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (const auto& o : order) {
+        const lsReal d2 = (T + N2 * ((2 * o[1] - 1) * H2) - lsVec3(0.0, 0.0, (2 * o[0] - 1) * H1)).square_norm();
+        if (d2 < best) {
+            best = d2;
+            outI = o[0];
+            outJ = o[1];
+        }
+    }
+    const lsReal zc1 = (2 * outI - 1) * H1, h2 = (2 * outJ - 1) * H2;
+    const lsVec3 C2 = T + N2 * h2;
+    const lsReal st2 = 1.0 - N2[2] * N2[2];
+    const lsReal sinT = st2 > 0.0 ? sqrt(st2) : 0.0;
+    const lsReal d = N2.dot(lsVec3(0.0, 0.0, zc1) - T);
+    return H1 <= fabs(C2[2]) && R2 * sinT <= fabs(C2[2] - zc1) && H2 <= fabs(d) && R1 * sinT <= fabs(d - h2);
+}
+
+} // namespace
+
+void CylRimToRim(lsVec3& outN, lsVec3& outP, lsReal& outExtent1, lsReal& outExtent2, lsReal R1, lsReal H1, int i,
+                 lsReal R2, lsReal H2, int j, const lsTransform& tAB)
+{
+    const lsVec3 X2 = tAB.axis(0), Y2 = tAB.axis(1), N2 = tAB.axis(2), T = tAB.t();
+    const lsReal zc1 = (2 * i - 1) * H1, h2 = (2 * j - 1) * H2;
+    const lsVec3 C2 = T + N2 * h2;
+    const lsVec3 disp = C2 - lsVec3(0.0, 0.0, zc1);
+    IxCylinderCylinderData data;
+    data.dispDotX1 = disp[0];
+    data.dispDotY1 = disp[1];
+    data.dispDotX2 = disp.dot(X2);
+    data.dispDotY2 = disp.dot(Y2);
+    data.X1DotX2 = X2[0];
+    data.X1DotY2 = Y2[0];
+    data.Y1DotX2 = X2[1];
+    data.Y1DotY2 = Y2[1];
+    data.cylR1 = R1;
+    data.cylR2 = R2;
+    lsReal theta[2] = {0.0, 0.0};
+    FunctionMinimization::fnMinNd<2>(theta, 0.001, 0.001, Bk::bind(&IxCylinderCylinderData::EndCapMin, &data),
+                                     Bk::bind(&IxCylinderCylinderData::EndCapMinGrad, &data));
+    const lsVec3 p1(R1 * cos(theta[0]), R1 * sin(theta[0]), zc1);
+    const lsVec3 p2 = C2 + X2 * (R2 * cos(theta[1])) + Y2 * (R2 * sin(theta[1]));
+    outN = (p2 - p1).normalized();
+    outP = (p1 + p2) * 0.5;
+    const lsVec3& n = outN;
+    const lsReal rxy = n[0] * n[0] + n[1] * n[1];
+    outExtent1 = rxy >= kDegenerate ? H1 * fabs(n[2]) + R1 * sqrt(rxy) : H1;
+    lsVec3 c = N2.cross(n);
+    outExtent2 = H2;
+    if (c.square_norm() >= kDegenerate) {
+        c.normalize();
+        outExtent2 = H2 * fabs(n.dot(N2)) + R2 * fabs(c.cross(N2).dot(n));
+    }
+}
+
+static bool OverlapCylCylImpl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, int* SurfaceIndex,
+                              QoI16& outDims, const lsReal& inEps, const lsReal& inR1, const lsReal& inHH1,
+                              const lsReal& inR2, const lsReal& inHH2, const lsTransform& inT12, bool capsule)
+{
+    const lsReal R1 = inR1, H1 = inHH1, R2 = inR2, H2 = inHH2, eps = inEps;
+    const lsVec3 z(0.0, 0.0, 1.0);
+    const lsVec3 N2 = inT12.axis(2), T = inT12.t();
+    Best best;
+    const auto finish = [&]() {
+        outSep = best.sep;
+        outPN = best.pn;
+        return false;
+    };
+
+    // 1. Cylinder 1's axis.
+    lsVec3 nParaN2(-N2[1], N2[0], 0.0), nPerpN2;
+    if (nParaN2.square_norm() >= kDegenerate) {
+        nParaN2.normalize();
+        nPerpN2 = nParaN2.cross(N2);
+    } else {
+        nParaN2 = lsVec3(0.0, 1.0, 0.0);
+        nPerpN2 = lsVec3(1.0, 0.0, 0.0);
+    }
+    {
+        const lsReal s = fabs(T[2]) - (H2 * fabs(N2[2]) + R2 * fabs(nPerpN2[2]) + H1);
+        best.set(s, -H1 - s, T[2], kCylCylAxis1);
+        // A NaN separation fails every comparison: stop as separated rather than clip.
+        if (s > eps || s != s)
+            return finish();
+    }
+
+    // 2. Cylinder 2's axis (only a rejection test for a capsule's middle).
+    const bool tilted = N2[0] * N2[0] + N2[1] * N2[1] >= kDegenerate;
+    lsVec3 nParaN1, nPerpN1;
+    if (tilted) {
+        nParaN1 = lsVec3(-N2[1], N2[0], 0.0).normalized();
+        nPerpN1 = lsVec3(N2[0], N2[1], 0.0).normalized();
+    } else {
+        nParaN1 = inT12.axis(1);
+        nPerpN1 = inT12.axis(0);
+    }
+    {
+        const lsReal d = N2.dot(T);
+        const lsReal s = fabs(d) - (H1 * fabs(N2[2]) + R1 * fabs(nPerpN1.dot(N2)) + H2);
+        if (capsule) {
+            if (s > eps)
+                return finish();
+        } else if (best.offer(s, H2 - fabs(d), d, kCylCylAxis2, eps)) {
+            return finish();
+        }
+    }
+
+    // 3. Common perpendicular of the axes.
+    lsVec3 nAA(-N2[1], N2[0], 0.0);
+    bool haveAA = true;
+    if (tilted)
+        nAA.normalize();
+    else
+        haveAA = unitOrSkip(nAA = lsVec3(T[0], T[1], 0.0));
+    if (haveAA) {
+        const lsReal d = nAA.dot(T);
+        const lsReal s = fabs(d) - (R1 + R2);
+        if (best.offer(s, -R1 - s, d, kCylCylSides, eps))
+            return finish();
+    }
+
+    // 4. Cylinder 2's nearer end.
+    const bool nearLow = N2[0] * T[0] + N2[1] * T[1] > 0.0;
+    const lsVec3 C2 = nearLow ? T - N2 * H2 : T + N2 * H2;
+    const lsReal h = N2.dot(T) + (nearLow ? -H2 : H2);
+    const lsReal zcRim = h * N2[2] - T[2] > 0.0 ? -H1 : H1;
+
+    lsVec3 nW1, nPerpW2, nParaW2, nW2, nPerpW1, nParaW1;
+    if (fabs(N2[2]) > 1e-8) {
+        // 5. Rim of cylinder 2 against the side of cylinder 1.
+        const lsVec3 w = (lsVec3(0.0, 0.0, h / N2[2]) - C2).normalized();
+        nW1 = lsVec3(R2 * w[0], R2 * w[1], 0.0);
+        if (unitOrSkip(nW1)) {
+            nParaW2 = N2.cross(nW1);
+            if (unitOrSkip(nParaW2)) {
+                nPerpW2 = nParaW2.cross(N2);
+                const lsReal d = nW1.dot(T);
+                const lsReal s = fabs(d) - (H2 * fabs(nW1.dot(N2)) + R2 * fabs(nPerpW2.dot(nW1)) + R1);
+                if (best.offer(s, -R1 - s, d, kCylCylRim2Side1, eps))
+                    return finish();
+            }
+        }
+        // 6. Rim of cylinder 1 against the side of cylinder 2.
+        const lsVec3 Q = T + N2 * ((zcRim - T[2]) / N2[2]);
+        const lsVec3 u = (Q - lsVec3(0.0, 0.0, zcRim)).normalized();
+        nW2 = (u - N2 * u.dot(N2)) * R1;
+        if (unitOrSkip(nW2)) {
+            nParaW1 = lsVec3(-nW2[1], nW2[0], 0.0);
+            if (unitOrSkip(nParaW1)) {
+                nPerpW1 = lsVec3(nParaW1[1], -nParaW1[0], 0.0);
+                const lsReal d = nW2.dot(T);
+                const lsReal s = fabs(d) - (H1 * fabs(nW2[2]) + R1 * fabs(nW2.dot(nPerpW1)) + R2);
+                if (best.offer(s, R2 - fabs(d), d, kCylCylRim1Side2, eps))
+                    return finish();
+            }
+        }
+    }
+
+    // 7. Side of cylinder 1 against a rim point of cylinder 2.
+    lsVec3 nA1E2, nPerpA2E1, nParaA2E1;
+    {
+        const lsVec3 v(-C2[0], -C2[1], 0.0);
+        nPerpA2E1 = v - N2 * v.dot(N2);
+        if (unitOrSkip(nPerpA2E1)) {
+            nParaA2E1 = N2.cross(nPerpA2E1);
+            const lsVec3 E2 = C2 + nPerpA2E1 * R2;
+            nA1E2 = lsVec3(E2[0], E2[1], 0.0);
+            if (unitOrSkip(nA1E2)) {
+                const lsReal d = nA1E2.dot(T);
+                const lsReal s = fabs(d) - (H2 * fabs(N2.dot(nA1E2)) + R2 * fabs(nPerpA2E1.dot(nA1E2)) + R1);
+                if (best.offer(s, -R1 - s, d, kCylCylSide1Point2, eps))
+                    return finish();
+            }
+        }
+    }
+
+    // 8. A rim point of cylinder 1 against the side of cylinder 2.
+    lsVec3 nA2E1, nPerpA1E2, nParaA1E2;
+    {
+        const lsReal t = N2.dot(T - lsVec3(0.0, 0.0, zcRim));
+        const lsVec3 F = T - N2 * t;
+        nPerpA1E2 = lsVec3(F[0], F[1], 0.0);
+        if (unitOrSkip(nPerpA1E2)) {
+            nParaA1E2 = lsVec3(-nPerpA1E2[1], nPerpA1E2[0], 0.0);
+            const lsVec3 v = lsVec3(R1 * nPerpA1E2[0], R1 * nPerpA1E2[1], zcRim) - T;
+            nA2E1 = v - N2 * v.dot(N2);
+            if (unitOrSkip(nA2E1)) {
+                const lsReal d = nA2E1.dot(T);
+                const lsReal s = fabs(d) - (H1 * fabs(nA2E1[2]) + R1 * fabs(nA2E1.dot(nPerpA1E2)) + R2);
+                if (best.offer(s, R2 - fabs(d), d, kCylCylPoint1Side2, eps))
+                    return finish();
+            }
+        }
+    }
+
+    // 9. Rim against rim.
+    lsVec3 nE1E2, pE1E2;
+    {
+        int i, j;
+        if (rimPair(i, j, R1, H1, R2, H2, N2, T)) {
+            lsReal e1, e2;
+            CylRimToRim(nE1E2, pE1E2, e1, e2, R1, H1, i, R2, H2, j, inT12);
+            const lsReal d = nE1E2.dot(T);
+            const lsReal s = fabs(d) - (e1 + e2);
+            if (best.offer(s, e2 - fabs(d), d, 4 * j + i, eps))
+                return finish();
+        }
+    }
+
+    // 10. Report.
+    outSep = best.sep;
+    outPN = best.pn;
+    const lsReal sg = best.sign;
+    lsVec3 perp1, para1, perp2, para2;
+    switch (best.code) {
+    case kCylCylAxis1:
+        outN = z * sg;
+        outDims = 0x0002;
+        CylPerpAndPara(perp1, para1, z, N2, T);
+        perp2 = nPerpN2;
+        para2 = nParaN2;
+        break;
+    case kCylCylAxis2:
+        outN = N2 * sg;
+        outDims = 0x0200;
+        perp1 = nPerpN1;
+        para1 = nParaN1;
+        CylPerpAndPara(perp2, para2, N2, z, T);
+        break;
+    case kCylCylSides:
+        outN = nAA * sg;
+        outDims = 0x0303;
+        CylPerpAndPara(perp1, para1, z, N2, T);
+        CylPerpAndPara(perp2, para2, N2, z, T);
+        break;
+    case kCylCylRim2Side1:
+        outN = nW1 * sg;
+        outDims = 0x0303;
+        perp1 = nW1;
+        para1 = lsVec3(-nW1[1], nW1[0], 0.0);
+        perp2 = nPerpW2;
+        para2 = nParaW2;
+        break;
+    case kCylCylRim1Side2:
+        outN = nW2 * sg;
+        outDims = 0x0303;
+        perp1 = nPerpW1;
+        para1 = nParaW1;
+        perp2 = nW2;
+        para2 = N2.cross(nW2);
+        break;
+    case kCylCylSide1Point2:
+        outN = nA1E2 * sg;
+        outDims = 0x0103;
+        CylPerpAndPara(perp1, para1, z, nA1E2, T);
+        perp2 = nPerpA2E1;
+        para2 = nParaA2E1;
+        break;
+    case kCylCylPoint1Side2:
+        outN = nA2E1 * sg;
+        outDims = 0x0301;
+        perp1 = nPerpA1E2;
+        para1 = nParaA1E2;
+        CylPerpAndPara(perp2, para2, N2, nA2E1, T);
+        break;
+    default: // the rim pairs 0, 1, 4, 5
+        outN = nE1E2 * sg;
+        outDims = 0x0000;
+        *outPos++ = pE1E2;
+        SurfaceIndex[0] = -1;
+        return true;
+    }
+    lsVec3* const first = outPos;
+    CylCylIntersect(outPos, inT12, R1, H1, perp1, para1, true, R2, H2, perp2, para2, true, SurfaceIndex, false,
+                    capsule);
+    return outPos != first;
+}
+
+bool OverlapCylCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, int* SurfaceIndex, QoI16& outDims,
+                   const lsReal& inEps, const lsReal& inR1, const lsReal& inHH1, const lsReal& inR2,
+                   const lsReal& inHH2, const lsTransform& inT12)
+{
+    return OverlapCylCylImpl(outSep, outN, outPN, outPos, SurfaceIndex, outDims, inEps, inR1, inHH1, inR2, inHH2, inT12,
+                             false);
+}
+
+bool SubOverlapCylCap(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, int* SurfaceIndex, QoI16& outDims,
+                      const lsReal& inEps, const lsReal& inR1, const lsReal& inHH1, const lsReal& inR2,
+                      const lsReal& inHH2, const lsTransform& inT12)
+{
+    return OverlapCylCylImpl(outSep, outN, outPN, outPos, SurfaceIndex, outDims, inEps, inR1, inHH1, inR2, inHH2, inT12,
+                             true);
+}
+
+int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
+{
+    const lsReal eps = qocpair::pairTolerance(p);
+    QocGeometryID g1 = QocModelGetGeometry(p->model1), g2 = QocModelGetGeometry(p->model2);
+    const lsReal R1 = QocCylinderGetRadius(g1), H1 = QocCylinderGetHalfHeight(g1);
+    const lsReal R2 = QocCylinderGetRadius(g2), H2 = QocCylinderGetHalfHeight(g2);
+    const lsTransform tAB = qocpair::placement(p);
+    const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
+    qocpair::clearCounts(result);
+
+    lsVec3 footprint[48];
+    int tags[64];
+    lsVec3* end = footprint;
+    lsReal sep, PN;
+    lsVec3 n;
+    QoI16 dims = 0;
+    if (!OverlapCylCyl(sep, n, PN, end, tags, dims, eps, R1, H1, R2, H2, tAB))
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
+
+    const lsVec3 worldN = tA.transformWithoutTranslate(n);
+    worldN.get(result->normal);
+    QocContact buffer[48];
+    int count = 0;
+    const int capacity = (int)result->contactMaxCount;
+    const int points = (int)(end - footprint);
+    for (int k = 0; k < points && capacity > 0; ++k) {
+        if (count >= capacity)
+            break;
+        const lsReal s = footprint[k].dot(n) - PN;
+        if (!(s < 0.01 * sep) || tags[k] == -2)
+            continue;
+        lsVec3 pos = tA.transform(footprint[k]);
+        int surface = tags[k];
+        if (surface == 1) {
+            surface = 0;
+            pos.addMultiple(worldN, s);
+        }
+        qocpair::writeContact(&buffer[count++], pos, worldN, s, dims, surface, 0, 0);
+    }
+    count = QocContactSimplify(result->normal, buffer, count, result);
+    return count > 0;
+}
+
+int QocCylinderCylinderSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result)
+{
+    // Each cylinder swept as the box (R, R, R + H): taller than the cylinder, so the boxes meet
+    // while the end faces are still R1 + R2 apart.
+    QocGeometryID g1 = QocModelGetGeometry(p->model1), g2 = QocModelGetGeometry(p->model2);
+    const QoReal r1 = QocCylinderGetRadius(g1), r2 = QocCylinderGetRadius(g2);
+    QoReal ext1[3] = {r1, r1, r1 + QocCylinderGetHalfHeight(g1)};
+    QoReal ext2[3] = {r2, r2, r2 + QocCylinderGetHalfHeight(g2)};
+    return QocBoxBoxSafeTimeExt(p, maxTime, ext1, ext2, result);
+}
+
+QoBool QocCylinderCylinderRegisterInteraction()
+{
+    return qocpair::registerPair(QocCylinderGetTypeId(), QocCylinderGetTypeId(), QocCylinderCylinderIntersect,
+                                 QocCylinderCylinderSafeTime);
+}
