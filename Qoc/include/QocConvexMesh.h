@@ -13,6 +13,7 @@ QOC_API_BEGIN
 
 #include "QoTypes.h"
 #include "QocGeometry.h"
+#include "QocModelPair.h"
 #include "math/lsVec3.h"
 
 struct CnvPolyhedron;
@@ -79,6 +80,31 @@ extern QoI16 gCxConvexTypeId;
 int QocConvexMeshGetTypeId();
 /// Registers the type (id 9, "Convex") and its seven functions; returns the id.
 QoI16 QocConvexMeshRegisterType();
+
+// ---------------------------------------------------------------------------
+// Interactions
+
+/// Makes the pool of the pairs' warm-start records (0, registering nothing, when that fails),
+/// pushes QocConvexMeshInteractionsTermAction as a term action and registers the convex mesh
+/// against convex mesh, box, sphere, cylinder and plane, and its ray function. Returns 1.
+int QocConvexMeshPrimitivesRegisterInteractions();
+/// The (9, 9) interaction: the convex hello and goodbye and QocConvexMeshConvexMeshIntersect.
+int QocConvexMeshConvexMeshRegisterInteraction();
+/// A convex pair begins: its warm-start record is taken from the pool.
+QoBool QocConvexMeshConvexMeshHello(QocModelPair* p);
+/// A convex pair ends: its record goes back.
+void QocConvexMeshConvexMeshGoodbye(QocModelPair* p);
+/// Frees the pool with all its records and the shared box polyhedra of the box pairs.
+void QocConvexMeshInteractionsTermAction();
+
+/// The contact test of two convex meshes.
+int QocConvexMeshConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result);
+/// The convex mesh against the primitives and the plane, and its ray function.
+int QocBoxConvexMeshRegisterInteraction();
+int QocSphereConvexMeshRegisterInteraction();
+int QocCylinderConvexMeshRegisterInteraction();
+int QocConvexMeshPlaneRegisterInteraction();
+int QocConvexMeshLineSegmentRegisterInteraction();
 
 QOC_API_END
 

@@ -2,7 +2,11 @@
 
 #include "CnvPolyhedron.h"
 #include "QoMemoryAPI.h"
+#include "QocFramework.h"
+#include "QocInteractions.h"
 #include "convex/CxConvex.h"
+#include "convex/CxGjkCoherence.h"
+#include "convex/QocConvexMeshPrimitives.h"
 #include "convex/CxGjkSupport.h"
 #include "math/CxMassProp.h"
 
@@ -55,12 +59,19 @@ void zeroMassProperties(QoMatrix4 relTM, QoMatrix3 inertia, QoReal* volume)
 QoI16 CxConvexGetTypeId() { return gCxConvexTypeId; }
 int CxConvexMeshGetTypeId() { return gCxConvexTypeId; }
 
+// A stopped framework forgets its registry, so the id is forgotten with it and the next
+// creation registers the type in the new one.
+static void forgetTypeId() { gCxConvexTypeId = -1; }
+
 QoI16 CxConvexRegisterType()
 {
+    const bool first = gCxConvexTypeId == -1;
     gCxConvexTypeId = QocGeometryRegisterType(kQocGeometryConvex, gCxConvexTypeName, CxConvexDestroy,
                                               CxConvexGetAABB, CxConvexGetXYAABB, CxConvexGetBSphere,
                                               CxConvexMaximumPoint, CxConvexGetMassProperties,
                                               CxConvexGetPointInVolume);
+    if (first)
+        QocRegisterTermAction(forgetTypeId);
     return gCxConvexTypeId;
 }
 
@@ -266,4 +277,55 @@ void QocConvexMeshGetPolygonNormal(QocConvexMeshID mesh, int polyID, QoReal* coo
 QoI16 QocConvexMeshGetMassProperties(QocConvexMeshID mesh, QoMatrix4 relTM, QoMatrix3 m, QoReal* volume)
 {
     return CxConvexGetMassProperties(mesh, relTM, m, volume);
+}
+
+// ---------------------------------------------------------------------------
+// Interactions
+
+int QocConvexMeshPrimitivesRegisterInteractions()
+{
+    if (!sGjkCoherencePool) {
+        sGjkCoherencePool = GjkCoherencePoolCreate();
+        if (!sGjkCoherencePool)
+            return 0;
+    }
+    QocRegisterTermAction(QocConvexMeshInteractionsTermAction);
+    QocConvexMeshConvexMeshRegisterInteraction();
+    QocBoxConvexMeshRegisterInteraction();
+    QocSphereConvexMeshRegisterInteraction();
+    QocCylinderConvexMeshRegisterInteraction();
+    QocConvexMeshPlaneRegisterInteraction();
+    QocConvexMeshLineSegmentRegisterInteraction();
+    return 1;
+}
+
+int QocConvexMeshConvexMeshRegisterInteraction()
+{
+    QocInteractions rec;
+    QocInteractionsInit(&rec);
+    rec.helloFn = QocConvexMeshConvexMeshHello;
+    rec.goodbyeFn = QocConvexMeshConvexMeshGoodbye;
+    rec.intersectFn = QocConvexMeshConvexMeshIntersect;
+    QocInteractionTableSetElement(kQocGeometryConvex, kQocGeometryConvex, &rec, nullptr);
+    return 1;
+}
+
+QoBool QocConvexMeshConvexMeshHello(QocModelPair* p) { return ConvexConvexHelloFn(p->model1, p->model2, &p->m_cachedData); }
+
+void QocConvexMeshConvexMeshGoodbye(QocModelPair* p) { ConvexConvexGoodbyeFn(p->model1, p->model2, p->m_cachedData); }
+
+void QocConvexMeshInteractionsTermAction()
+{
+    if (sGjkCoherencePool) {
+        GjkCoherencePoolDestroy(sGjkCoherencePool);
+        sGjkCoherencePool = nullptr;
+    }
+    // Polyhedra made by the hull builder.
+    CnvPolyhedron** boxes[2] = {&CnvBox1, &CnvBox2};
+    for (CnvPolyhedron** box : boxes) {
+        if (*box) {
+            cnvFreeHull(*box);
+            *box = nullptr;
+        }
+    }
 }

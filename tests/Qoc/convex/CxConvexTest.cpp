@@ -270,3 +270,27 @@ TEST_F(CxConvexType, PointInVolumeCountsTheFacetPlaneAsInside)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CxConvexRestart, AStoppedFrameworkForgetsTheTypeAndTheNextCreationRegistersItAgain)
+{
+    QocDefaultInit();
+    QocConvexMeshID first = QocConvexMeshCreateSphyl(0.5, 1);
+    ASSERT_NE(first, nullptr);
+    QocConvexMeshDestroy(first);
+    QocTerm();
+    EXPECT_EQ(QocConvexMeshGetTypeId(), -1);
+    QocDefaultInit();
+    QocConvexMeshID again = QocConvexMeshCreateSphyl(0.5, 1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(QocConvexMeshGetTypeId(), 9);
+    QoMatrix4 tm;
+    identity(tm);
+    QoReal lo[3], hi[3], bounds[6];
+    QocGeometryGetAABB(again, tm, lo, hi, bounds); // through the new registry
+    EXPECT_NEAR(hi[2], 1.0, 1e-12);
+    QocGeometryDestroy(again);
+}
+
+} // namespace
