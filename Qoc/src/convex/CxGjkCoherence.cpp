@@ -2,8 +2,6 @@
 
 #include "QoMemoryAPI.h"
 
-#include <string.h>
-
 Pool<GjkCoherence>* sGjkCoherencePool = nullptr;
 
 namespace {
@@ -31,7 +29,7 @@ bool growPool(Pool<GjkCoherence>* pool)
         pool->mBlockStore.last = node;
     }
     const int size = pool->mBlockSize;
-    GjkCoherence* block = static_cast<GjkCoherence*>(QoMemoryAPI.create(sizeof(GjkCoherence) * size));
+    GjkCoherence* block = static_cast<GjkCoherence*>(QoMemoryAPI.createZeroed(sizeof(GjkCoherence) * size));
     GjkCoherence** reserve =
         static_cast<GjkCoherence**>(QoMemoryAPI.create(sizeof(GjkCoherence*) * (pool->mReserveSize + size)));
     if (!block || !reserve) {
@@ -92,8 +90,9 @@ GjkCoherence* GjkCoherencePoolGet(Pool<GjkCoherence>* pool)
 {
     if (!pool || (pool->mReserveHandle == 0 && !growPool(pool)))
         return nullptr;
+    // A record taken again keeps its other contents; only its simplex starts afresh.
     GjkCoherence* record = pool->mReserve[--pool->mReserveHandle];
-    memset(record, 0, sizeof(GjkCoherence));
+    record->simplex.npts = 0;
     return record;
 }
 

@@ -55,7 +55,7 @@ extern Pool<GjkCoherence>* sGjkCoherencePool;
 Pool<GjkCoherence>* GjkCoherencePoolCreate();
 /// Frees every block (last to first), the block nodes, the reserve and the pool.
 void GjkCoherencePoolDestroy(Pool<GjkCoherence>* pool);
-/// A record with an empty simplex and a zero normal, or null when the pool cannot grow.
+/// A record whose simplex is empty (npts 0; new records are zero), or null when the pool cannot grow.
 GjkCoherence* GjkCoherencePoolGet(Pool<GjkCoherence>* pool);
 /// Gives a record back; null is ignored.
 void GjkCoherencePoolPut(Pool<GjkCoherence>* pool, GjkCoherence* record);

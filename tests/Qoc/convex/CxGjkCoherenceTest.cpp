@@ -65,6 +65,7 @@ TEST_F(CxGjkCoherencePool, HelloTakesARecordThatGoodbyeGivesBackAndReuseStartsEm
     GjkCoherence* record = static_cast<GjkCoherence*>(p.m_cachedData);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->simplex.npts, 0);
+    EXPECT_EQ(record->dir.square_norm(), 0.0); // new records are zero
     EXPECT_EQ(sGjkCoherencePool->mReserveHandle, 99);
     record->simplex.npts = 3;
     record->dir = lsVec3(1, 0, 0);
@@ -75,7 +76,7 @@ TEST_F(CxGjkCoherencePool, HelloTakesARecordThatGoodbyeGivesBackAndReuseStartsEm
     QocConvexMeshConvexMeshHello(&q);
     EXPECT_EQ(q.m_cachedData, record);
     EXPECT_EQ(record->simplex.npts, 0);
-    EXPECT_EQ(record->dir.square_norm(), 0.0);
+    EXPECT_EQ(record->dir[0], 1.0); // the rest is kept
     QocConvexMeshConvexMeshGoodbye(&q);
 }
 
