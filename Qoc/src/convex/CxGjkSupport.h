@@ -23,4 +23,14 @@ CnvPolyhedronVertex* support_hill_climbing(CnvPolyhedronVertex* start, QoReal* v
 /// its maximum point goes into the first slot of lc not in use (the slot is not marked).
 lsVec3* support_function(CnvPolyhedron* poly, GjkLocalCoords* lc, lsVec3* hint, QoReal* value, const lsVec3* dir);
 
+/// As support_function, except that with lc the maximum point is written into *hint, which is returned.
+lsVec3* support_function2(CnvPolyhedron* poly, GjkLocalCoords* lc, lsVec3* hint, QoReal* value, const lsVec3* dir);
+
+/// The neighbour of v after from (direction 1) or before it (any other direction) in v's edge
+/// ends, wrapping around; from itself for a null v (or a v without neighbours). When from is not
+/// a neighbour the search position is the end of the list, index n: after it comes index
+/// (n + 1) mod n, before it index n − 1.
+CnvPolyhedronVertex* NextVertexInRing(CnvPolyhedron* poly, CnvPolyhedronVertex* v, CnvPolyhedronVertex* from,
+                                      int direction);
+
 #endif

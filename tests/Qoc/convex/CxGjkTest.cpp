@@ -219,3 +219,30 @@ TEST_F(CxGjkLoop, RandomHullsGiveACertifiedDistanceAndWarmStartsAgree)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CxGjkLoop, RingNeighboursWrapAround)
+{
+    Hull cube(box(0.5));
+    CnvPolyhedronVertex* v = cube.poly()->vertices.head;
+    const CnvPolyhedronVertexPtrList& ring = v->edgeEnds;
+    ASSERT_EQ(ring.n, 3);
+    EXPECT_EQ(NextVertexInRing(cube.poly(), v, ring.head[0], 1), ring.head[1]);
+    EXPECT_EQ(NextVertexInRing(cube.poly(), v, ring.head[2], 1), ring.head[0]);
+    EXPECT_EQ(NextVertexInRing(cube.poly(), v, ring.head[0], -1), ring.head[2]);
+    // Not a neighbour: from the end of the list, index 3.
+    EXPECT_EQ(NextVertexInRing(cube.poly(), v, v, 1), ring.head[1]);
+    EXPECT_EQ(NextVertexInRing(cube.poly(), v, v, 0), ring.head[2]);
+    EXPECT_EQ(NextVertexInRing(cube.poly(), nullptr, ring.head[1], 1), ring.head[1]);
+
+    // support_function2 climbs like support_function without local slots.
+    const lsVec3 dir(1, 2, 3);
+    QoReal a, b;
+    EXPECT_EQ(support_function2(cube.poly(), nullptr, nullptr, &a, &dir),
+              support_function(cube.poly(), nullptr, nullptr, &b, &dir));
+    EXPECT_EQ(a, 3.0);
+    EXPECT_EQ(b, 3.0);
+}
+
+} // namespace
