@@ -5,13 +5,16 @@
 QOC_API_BEGIN
 
 /// The convex mesh geometry (type 9, "Convex"): one convex polyhedron from the hull builder and a
-/// margin radius, the fatness, that inflates it uniformly. This header holds the creation from a
-/// point set, the polygon accessors that the hull reader and writer use, and the type id. Pairs
+/// margin radius, the fatness, that inflates it uniformly; a two-point polyhedron with a positive
+/// fatness is the capsule-like sphyl. This header holds the record, creation from a point set,
+/// the polygon accessors that the hull reader and writer use, mass properties and the type id. Pairs
 /// that involve it run under one shared lock in threaded collision, since the convex code keeps
 /// shared scratch.
 
 #include "QoTypes.h"
 #include "QocGeometry.h"
+#include "QocModelPair.h"
+#include "math/lsVec3.h"
 
 struct CnvPolyhedron;
 
@@ -20,6 +23,11 @@ struct CxConvex_ {
     QocGeometry m_g;      ///< header: type id 9, skin 0
     CnvPolyhedron* mPoly; ///< the polyhedron, owned: freed with the geometry
     QoReal mFatness;      ///< margin radius set at creation
+    QoReal mBoundingSphereRadius; ///< about mCenter, fatness included
+    /// Where the support search of each bounds direction (-x, +x, -y, +y, -z, +z of the world)
+    /// starts: the first vertex, set with the polyhedron and never moved.
+    lsVec3* mAABBSeed[6];
+    lsVec3 mCenter; ///< mean of the vertex positions (local frame)
 };
 typedef QocGeometry* QocConvexMeshID;
 
@@ -35,8 +43,20 @@ QocConvexMeshID QocConvexMeshCreateHull(QoVector3* vertices, int vertexCount, Qo
 /// geometric options are accepted.
 QocConvexMeshID QocConvexMeshCreateHullWithOptions(QoVector3* vertices, int vertexCount, QoReal fatnessRadius,
                                                    QocConvexMeshOptions* options);
+/// A sphyl: the segment from (0, 0, height/2) to (0, 0, -height/2) grown by radius; null when
+/// memory runs out.
+QocConvexMeshID QocConvexMeshCreateSphyl(QoReal radius, QoReal height);
+/// Always null: no empty convex mesh can be made.
+QocConvexMeshID QocConvexMeshCreate(int vertexCount, int edgeCount, int polyCount, QoReal fatnessRadius);
 /// Frees the mesh and its polyhedron; null is ignored.
 void QocConvexMeshDestroy(QocConvexMeshID mesh);
+
+/// The mesh's polyhedron (owned by the mesh).
+CnvPolyhedron* QocConvexMeshGetPolyhedron(QocConvexMeshID mesh);
+/// The fatness (margin radius).
+QoReal QocConvexGetRadius(QocConvexMeshID mesh);
+/// The polyhedron's vertex count.
+int QocConvexMeshGetVertexCount(QocConvexMeshID mesh);
 
 /// The number of polygons (facets).
 int QocConvexMeshGetPolygonCount(QocConvexMeshID mesh);
@@ -44,12 +64,47 @@ int QocConvexMeshGetPolygonCount(QocConvexMeshID mesh);
 int QocConvexMeshGetPolygonVertexCount(QocConvexMeshID mesh, int polyID);
 /// The stored position of a polygon corner; every corner of every polygon has its own.
 QoReal* QocConvexMeshGetPolygonVertexPtr(QocConvexMeshID mesh, int polyID, int vertexID);
+/// Copies a polygon corner's position (local frame) into coords.
+void QocConvexMeshGetPolygonVertex(QocConvexMeshID mesh, int polyID, int vertexID, QoReal* coords);
+/// Copies a polygon's outward unit normal into coords.
+void QocConvexMeshGetPolygonNormal(QocConvexMeshID mesh, int polyID, QoReal* coords);
+/// Volume, centre-of-mass frame (identity rotation) and inertia per unit mass about the centre;
+/// the fatness does not enter. Returns 1, or 0 with volume 0, the identity frame and a zero
+/// inertia when memory runs out.
+QoI16 QocConvexMeshGetMassProperties(QocConvexMeshID mesh, QoMatrix4 relTM, QoMatrix3 m, QoReal* volume);
 
 /// The convex mesh's type id, -1 until the type is registered.
 extern QoI16 gCxConvexTypeId;
 
 /// gCxConvexTypeId as an int: 9 once registered, -1 before.
 int QocConvexMeshGetTypeId();
+/// Registers the type (id 9, "Convex") and its seven functions; returns the id.
+QoI16 QocConvexMeshRegisterType();
+
+// ---------------------------------------------------------------------------
+// Interactions
+
+/// Makes the pool of the pairs' warm-start records (0, registering nothing, when that fails),
+/// pushes QocConvexMeshInteractionsTermAction as a term action and registers the convex mesh
+/// against convex mesh, box, sphere, cylinder and plane, and its ray function. Returns 1.
+int QocConvexMeshPrimitivesRegisterInteractions();
+/// The (9, 9) interaction: the convex hello and goodbye and QocConvexMeshConvexMeshIntersect.
+int QocConvexMeshConvexMeshRegisterInteraction();
+/// A convex pair begins: its warm-start record is taken from the pool.
+QoBool QocConvexMeshConvexMeshHello(QocModelPair* p);
+/// A convex pair ends: its record goes back.
+void QocConvexMeshConvexMeshGoodbye(QocModelPair* p);
+/// Frees the pool with all its records and the shared box polyhedra of the box pairs.
+void QocConvexMeshInteractionsTermAction();
+
+/// The contact test of two convex meshes.
+int QocConvexMeshConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result);
+/// The convex mesh against the primitives and the plane, and its ray function.
+int QocBoxConvexMeshRegisterInteraction();
+int QocSphereConvexMeshRegisterInteraction();
+int QocCylinderConvexMeshRegisterInteraction();
+int QocConvexMeshPlaneRegisterInteraction();
+int QocConvexMeshLineSegmentRegisterInteraction();
 
 QOC_API_END
 
