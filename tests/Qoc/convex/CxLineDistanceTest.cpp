@@ -61,14 +61,16 @@ TEST(CxLineDistance, SegmentDistanceCases)
         EXPECT_EQ(parallel, c.parallel);
         EXPECT_EQ(count, c.count);
         EXPECT_TRUE(std::isfinite(d));
-        if (!std::isnan(c.dist))
+        if (!std::isnan(c.dist)) {
             EXPECT_NEAR(d, c.dist, 1e-12);
+        }
         if (count > 0) {
             expectPoint(c1, c.c1, "c1");
             expectPoint(c2, c.c2, "c2");
         }
-        if (!parallel)
+        if (!parallel) {
             EXPECT_NEAR((c1 - c2).norm(), d, 1e-12);
+        }
     }
 }
 
