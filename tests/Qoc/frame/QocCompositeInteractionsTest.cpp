@@ -1,3 +1,4 @@
+#include "Bk/BkBridge.h"
 #include "Bk/BkLineSegIntersectSub.h"
 #include "QocComposite.h"
 #include "QocContact.h"
@@ -146,7 +147,7 @@ protected:
         for (auto& p : placed)
             if (!p->model->mParent) QocModelGetAABB(p->model, lo, hi);
     }
-    int run(QocModelID other, QocIntersectResult& res, uint64_t capacity = 16)
+    int run(QocModelID other, QocIntersectResult& res, uint64_t capacity = 16, Bk::BkBridge* bridge = nullptr)
     {
         QocCompositeBuildAndBox();
         static QocModelPair pair;
@@ -157,6 +158,7 @@ protected:
         res.contacts = contacts;
         res.contactMaxCount = capacity;
         res.contactPool = &pool;
+        res.bridge = bridge;
         QocIntersect(&pair, &res);
         QocGoodbye(&pair);
         return res.touch;
@@ -198,6 +200,41 @@ TEST_F(QocCompositeInteractions, TouchOnlyRequestAndFullBuffer)
     EXPECT_EQ(run(o->model, res), 1);
     EXPECT_EQ(res.contactCount, 0);
     EXPECT_EQ(pool.needResize, 1);
+}
+
+const QocRequest* sSeenRequest = nullptr;
+
+int recordRequest(QocModelPair* p, QocIntersectResult* r)
+{
+    sSeenRequest = p->request;
+    return testSphereSphere(p, r);
+}
+
+// With a bridge, a child pair starts with the bridge's request of the other model's and
+// the child's request ids; without one, with the layer's default request.
+TEST_F(QocCompositeInteractions, ChildPairTakesTheBridgeRequest)
+{
+    QocInteractions it;
+    QocInteractionsInit(&it);
+    it.intersectFn = recordRequest;
+    QocInteractionTableSetElement(kQocGeometrySphere, kQocGeometrySphere, &it, nullptr);
+    Placed* c = child(1.0, 0.0);
+    Placed* o = sphere(1.0, 0.0, 0.0, 1.5);
+    c->model->mRequestID = Bk::BkCollisionPairRequest::kDefaultRequestWheel;
+    o->model->mRequestID = Bk::BkCollisionPairRequest::kDefaultRequestCable;
+    Bk::BkBridge bridge;
+    const Bk::BkCollisionPairRequest& wanted = bridge.getPartPartResponseRequest(
+        Bk::BkCollisionPairRequest::kDefaultRequestCable, Bk::BkCollisionPairRequest::kDefaultRequestWheel);
+    QocIntersectResult res;
+    sSeenRequest = nullptr;
+    EXPECT_EQ(run(o->model, res, 16, &bridge), 1);
+    EXPECT_EQ(sSeenRequest, wanted.getQocRequest());
+    EXPECT_EQ(wanted.getContactMaxCount(), 2u);
+    sSeenRequest = nullptr;
+    EXPECT_EQ(run(o->model, res), 1);
+    ASSERT_NE(sSeenRequest, nullptr);
+    EXPECT_NE(sSeenRequest, wanted.getQocRequest());
+    EXPECT_NE(sSeenRequest, &request);
 }
 
 TEST_F(QocCompositeInteractions, MissAndDisabledOther)
