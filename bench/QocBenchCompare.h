@@ -47,12 +47,66 @@ inline void randomPose(std::mt19937& rng, QoMatrix4 tm, double spread)
 }
 
 #ifdef BRAKAN_BENCH_BULLET
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+
 inline btTransform toBullet(const QoMatrix4 tm)
 {
     // Bullet's basis has the local axes as columns.
     btMatrix3x3 basis(tm[0][0], tm[1][0], tm[2][0], tm[0][1], tm[1][1], tm[2][1], tm[0][2], tm[1][2], tm[2][2]);
     return btTransform(basis, btVector3(tm[3][0], tm[3][1], tm[3][2]));
 }
+
+/// A Bullet pair run through the algorithm the default dispatcher chooses for its shapes.
+struct PeerPair {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btTransform ta, tb;
+    btCollisionObject a, b;
+    btCollisionObjectWrapper wa, wb;
+    btCollisionAlgorithm* algorithm = nullptr;
+    btDispatcherInfo info;
+
+    PeerPair(btCollisionShape* sa, const QoMatrix4 pa, btCollisionShape* sb, const QoMatrix4 pb)
+        : ta(toBullet(pa)), tb(toBullet(pb)), wa(nullptr, sa, &a, ta, -1, -1), wb(nullptr, sb, &b, tb, -1, -1)
+    {
+        a.setCollisionShape(sa);
+        b.setCollisionShape(sb);
+        a.setWorldTransform(ta);
+        b.setWorldTransform(tb);
+        algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    }
+    ~PeerPair()
+    {
+        algorithm->~btCollisionAlgorithm();
+        dispatcher.freeCollisionAlgorithm(algorithm);
+    }
+    /// One fresh test: the manifold is emptied afterwards, as for a new pair each time.
+    int run()
+    {
+        btManifoldResult out(&wa, &wb);
+        algorithm->processCollision(&wa, &wb, info, &out);
+        btPersistentManifold* m = out.getPersistentManifold();
+        const int n = m ? m->getNumContacts() : 0;
+        if (m) m->clearManifold();
+        return n;
+    }
+    /// One fresh test of an algorithm that keeps several manifolds (a compound's, one per
+    /// child): the contacts of all of them, each emptied afterwards.
+    int runAllManifolds()
+    {
+        btManifoldResult out(&wa, &wb);
+        algorithm->processCollision(&wa, &wb, info, &out);
+        manifolds.resize(0);
+        algorithm->getAllContactManifolds(manifolds);
+        int n = 0;
+        for (int i = 0; i < manifolds.size(); ++i) {
+            n += manifolds[i]->getNumContacts();
+            manifolds[i]->clearManifold();
+        }
+        return n;
+    }
+    btManifoldArray manifolds;
+};
 #endif
 
 /// Our pair: two models on the given geometries and poses, a default request, room for

@@ -56,42 +56,6 @@ struct CountingResult : btDiscreteCollisionDetectorInterface::Result {
     void setShapeIdentifiersB(int, int) override {}
     void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override { count += depth < 0; }
 };
-
-/// A Bullet pair run through the algorithm the default dispatcher chooses for its shapes.
-struct PeerPair {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btTransform ta, tb;
-    btCollisionObject a, b;
-    btCollisionObjectWrapper wa, wb;
-    btCollisionAlgorithm* algorithm = nullptr;
-    btDispatcherInfo info;
-
-    PeerPair(btCollisionShape* sa, const QoMatrix4 pa, btCollisionShape* sb, const QoMatrix4 pb)
-        : ta(toBullet(pa)), tb(toBullet(pb)), wa(nullptr, sa, &a, ta, -1, -1), wb(nullptr, sb, &b, tb, -1, -1)
-    {
-        a.setCollisionShape(sa);
-        b.setCollisionShape(sb);
-        a.setWorldTransform(ta);
-        b.setWorldTransform(tb);
-        algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-    }
-    ~PeerPair()
-    {
-        algorithm->~btCollisionAlgorithm();
-        dispatcher.freeCollisionAlgorithm(algorithm);
-    }
-    /// One fresh test: the manifold is emptied afterwards, as for a new pair each time.
-    int run()
-    {
-        btManifoldResult out(&wa, &wb);
-        algorithm->processCollision(&wa, &wb, info, &out);
-        btPersistentManifold* m = out.getPersistentManifold();
-        const int n = m ? m->getNumContacts() : 0;
-        if (m) m->clearManifold();
-        return n;
-    }
-};
 #endif
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "QoMemoryAPI.h"
 #include "Bk/BkCollisionGeometry.h"
+#include "Bk/BkThread.h"
 #include "QocFramework.h"
 #include "math/CxMassProp.h"
 
@@ -477,9 +478,19 @@ QocCompositeModelID QocCompositeModelCreateFromCompositeGeometry(QocCompositeID 
     return m;
 }
 
+// The mutex that a swept pair test made for the model goes with it.
+static void destroyModelMutex(QocModelID m)
+{
+    if (m->mMutex) {
+        Bk::BkMutexDestroy(m->mMutex);
+        m->mMutex = nullptr;
+    }
+}
+
 void QocCompositeModelDestroy(QocModelID m)
 {
     if (!m) return;
+    destroyModelMutex(m);
     QocCompositeDestroy(m->mGeometry);
     if (gQocFramework) QoPoolPutStruct(&gQocFramework->modelPool, m);
 }
@@ -487,6 +498,7 @@ void QocCompositeModelDestroy(QocModelID m)
 void QocCompositeModelDestroyInPool(QocModelID m, QoPool* pool)
 {
     if (!m || !pool) return;
+    destroyModelMutex(m);
     QocCompositeDestroy(m->mGeometry);
     QoPoolPutStruct(pool, m);
 }

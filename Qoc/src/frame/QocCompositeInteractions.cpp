@@ -1,5 +1,6 @@
 #include "QocComposite.h"
 
+#include "Bk/BkBridge.h"
 #include "Bk/BkIntersectFilter.h"
 #include "Bk/BkLineSegIntersectSub.h"
 #include "QoMessage.h"
@@ -85,6 +86,11 @@ static QoBool CollideWithChild(QocModelPair* p, QocModel* cmi, QocIntersectResul
     QocModelPairReset(&local, other, cmi);
     if (QocModelIsComposite(other) || QocModelIsComposite(cmi) || p->request->contactMaxCount == 0)
         QocHelloWithRequest(&local, p->request);
+    else if (result->bridge)
+        QocHelloWithRequest(&local, result->bridge
+                                        ->getPartPartResponseRequest(static_cast<unsigned int>(other->mRequestID),
+                                                                     static_cast<unsigned int>(cmi->mRequestID))
+                                        .getQocRequest());
     else
         QocHello(&local);
     const uint64_t keep = rTemp.contactMaxCount;

@@ -11,6 +11,7 @@
 #include "Bk/BkBind.h"
 #include "Bk/BkBoundingBox.h"
 #include "Bk/BkBoundingSphere.h"
+#include "Bk/BkBridge.h"
 #include "Bk/BkCRC32.h"
 #include "Bk/BkCheckAcceleration.h"
 #include "Bk/BkCheckContact.h"

@@ -1,3 +1,4 @@
+#include "Bk/BkBridge.h"
 #include "Bk/BkLineSegIntersectSub.h"
 #include "QocComposite.h"
 #include "QocContact.h"
@@ -138,6 +139,14 @@ protected:
         QocCompositeModelAddElement(comp, p->model, p->rel);
         return p;
     }
+    static void registerSphereHole()
+    {
+        QocSphereHoleRegisterType();
+        QocInteractions it;
+        QocInteractionsInit(&it);
+        it.intersectFn = testHoleSphere;
+        QocInteractionTableSetElement(kQocGeometrySphereHole, kQocGeometrySphere, &it, nullptr);
+    }
     void QocCompositeBuildAndBox()
     {
         QocCompositeModelBuild(comp);
@@ -146,7 +155,7 @@ protected:
         for (auto& p : placed)
             if (!p->model->mParent) QocModelGetAABB(p->model, lo, hi);
     }
-    int run(QocModelID other, QocIntersectResult& res, uint64_t capacity = 16)
+    int run(QocModelID other, QocIntersectResult& res, uint64_t capacity = 16, Bk::BkBridge* bridge = nullptr)
     {
         QocCompositeBuildAndBox();
         static QocModelPair pair;
@@ -157,6 +166,7 @@ protected:
         res.contacts = contacts;
         res.contactMaxCount = capacity;
         res.contactPool = &pool;
+        res.bridge = bridge;
         QocIntersect(&pair, &res);
         QocGoodbye(&pair);
         return res.touch;
@@ -200,6 +210,41 @@ TEST_F(QocCompositeInteractions, TouchOnlyRequestAndFullBuffer)
     EXPECT_EQ(pool.needResize, 1);
 }
 
+const QocRequest* sSeenRequest = nullptr;
+
+int recordRequest(QocModelPair* p, QocIntersectResult* r)
+{
+    sSeenRequest = p->request;
+    return testSphereSphere(p, r);
+}
+
+// With a bridge, a child pair starts with the bridge's request of the other model's and
+// the child's request ids; without one, with the layer's default request.
+TEST_F(QocCompositeInteractions, ChildPairTakesTheBridgeRequest)
+{
+    QocInteractions it;
+    QocInteractionsInit(&it);
+    it.intersectFn = recordRequest;
+    QocInteractionTableSetElement(kQocGeometrySphere, kQocGeometrySphere, &it, nullptr);
+    Placed* c = child(1.0, 0.0);
+    Placed* o = sphere(1.0, 0.0, 0.0, 1.5);
+    c->model->mRequestID = Bk::BkCollisionPairRequest::kDefaultRequestWheel;
+    o->model->mRequestID = Bk::BkCollisionPairRequest::kDefaultRequestCable;
+    Bk::BkBridge bridge;
+    const Bk::BkCollisionPairRequest& wanted = bridge.getPartPartResponseRequest(
+        Bk::BkCollisionPairRequest::kDefaultRequestCable, Bk::BkCollisionPairRequest::kDefaultRequestWheel);
+    QocIntersectResult res;
+    sSeenRequest = nullptr;
+    EXPECT_EQ(run(o->model, res, 16, &bridge), 1);
+    EXPECT_EQ(sSeenRequest, wanted.getQocRequest());
+    EXPECT_EQ(wanted.getContactMaxCount(), 2u);
+    sSeenRequest = nullptr;
+    EXPECT_EQ(run(o->model, res), 1);
+    ASSERT_NE(sSeenRequest, nullptr);
+    EXPECT_NE(sSeenRequest, wanted.getQocRequest());
+    EXPECT_NE(sSeenRequest, &request);
+}
+
 TEST_F(QocCompositeInteractions, MissAndDisabledOther)
 {
     child(1.0, 0.0);
@@ -216,11 +261,7 @@ TEST_F(QocCompositeInteractions, MissAndDisabledOther)
 // lies in the hole and is cut; only the hole's wall contact remains.
 TEST_F(QocCompositeInteractions, HoleCutsTheChildContact)
 {
-    QocSphereHoleRegisterType();
-    QocInteractions it;
-    QocInteractionsInit(&it);
-    it.intersectFn = testHoleSphere;
-    QocInteractionTableSetElement(kQocGeometrySphereHole, kQocGeometrySphere, &it, nullptr);
+    registerSphereHole();
     child(2.0, 0.0);
     geos.push_back(QocSphereHoleCreate(1.5));
     placed.emplace_back(new Placed);
@@ -238,6 +279,63 @@ TEST_F(QocCompositeInteractions, HoleCutsTheChildContact)
     EXPECT_NEAR(res.contacts[0].separation, 1.5 - 1.7, 1e-12);
     EXPECT_NEAR(res.contacts[0].position[2], 1.5, 1e-12);
     EXPECT_NEAR(res.normal[2], -1.0, 1e-12);
+}
+
+// Two children press on the other sphere from opposite sides: the summed normals cancel and
+// the result takes the first contact's normal, from the other sphere towards the first child.
+TEST_F(QocCompositeInteractions, CancellingNormalsTakeTheFirstContactsNormal)
+{
+    child(1.0, -1.5);
+    child(1.0, 1.5);
+    Placed* o = sphere(1.0, 0.0, 0.0, 0.0);
+    QocIntersectResult res;
+    EXPECT_EQ(run(o->model, res), 1);
+    EXPECT_NEAR(res.normal[0], -1.0, 1e-12);
+    EXPECT_NEAR(res.normal[1], 0.0, 1e-12);
+    EXPECT_NEAR(res.normal[2], 0.0, 1e-12);
+}
+
+// A small holed composite against a larger hole-free one: the interaction table puts the
+// smaller first, and the intersect exchanges them so that the hole-free one is model 1.
+TEST_F(QocCompositeInteractions, HoleFreeCompositeGoesFirst)
+{
+    registerSphereHole();
+    child(3.0, 0.0);
+    QocCompositeModelID holed = QocCompositeModelCreate();
+    QoMatrix4 holedWorld;
+    setTurnZ(holedWorld, 0.0, 0.0, 0.0, 3.2);
+    QocModelSetTransformPtr(holed, holedWorld);
+    Placed* small = sphere(0.5, 0.0, 0.0, 3.2);
+    setIdentity(small->rel);
+    QocCompositeModelAddElement(holed, small->model, small->rel);
+    geos.push_back(QocSphereHoleCreate(0.2));
+    placed.emplace_back(new Placed);
+    Placed* h = placed.back().get();
+    setTurnZ(h->world, 0.0, 0.0, 0.0, 3.2);
+    setIdentity(h->rel);
+    h->model = QocModelCreate(geos.back());
+    QocModelSetTransformPtr(h->model, h->world);
+    QocCompositeModelAddElementHole(holed, h->model, h->rel);
+    QocCompositeModelBuild(holed);
+    QoReal lo[3], hi[3];
+    QocModelGetAABB(holed, lo, hi);
+    QocCompositeBuildAndBox();
+
+    QocModelPair pair;
+    memset(&pair, 0, sizeof pair);
+    QocModelPairReset(&pair, comp, holed);
+    QocHelloWithRequest(&pair, &request);
+    QocIntersectResult res;
+    memset(&res, 0, sizeof res);
+    res.contacts = contacts;
+    res.contactMaxCount = 16;
+    res.contactPool = &pool;
+    EXPECT_EQ(QocIntersect(&pair, &res), 1);
+    EXPECT_EQ(pair.model1, comp);
+    EXPECT_EQ(pair.model2, holed);
+    EXPECT_GT(res.contactCount, 0);
+    QocGoodbye(&pair);
+    QocCompositeModelDestroy(holed);
 }
 
 // With a particle system on a side the contacts are copied unreduced, but never past the
