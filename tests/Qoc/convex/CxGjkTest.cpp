@@ -1,4 +1,4 @@
-// The polyhedron GJK loop: its outcomes on the Part's edge cases, and on random hulls in random
+// The polyhedron GJK loop: its outcomes on the loop's edge cases, and on random hulls in random
 // poses a distance certified by the witness points and a separating plane of that width.
 
 #include "convex/CxGjk.h"

@@ -78,7 +78,7 @@ TEST(CxLineDistance, DegenerateSegmentsGiveTheDistanceToTheOtherLine)
 {
     QoReal s, t;
     bool parallel;
-    // A point as the first segment: the Part's formulas give the foot on q's line.
+    // A point as the first segment: the distance formulas give the foot on q's line.
     const QoReal first = LineDistance({3, 2, 0}, {3, 2, 0}, {0, 0, 0}, {1, 0, 0}, s, t, parallel);
     EXPECT_NEAR(first, 2.0, 1e-12);
     // A point as the second: the same distance, not 0/0.
