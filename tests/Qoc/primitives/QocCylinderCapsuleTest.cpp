@@ -111,7 +111,7 @@ TEST_F(QocCylinderCapsule, OneEndBeyondTheRimAddsTheMiddlesFootprint)
 
 TEST_F(QocCylinderCapsule, CapsuleThroughTheAxisWithBothEndsOutsideGetsNoContact)
 {
-    // The axes cross (ρ = 0): the side-to-side case writes nothing, as specified.
+    // The axes cross (ρ = 0): the side-to-side case has no direction to push along and writes nothing.
     pairtest::Pair pair(QocCylinderCreate(1.0, 2.0), QocCapsuleCreate(0.2, 4.0));
     horizontal(pair.tm2, 0, 0, 0);
     EXPECT_EQ(pair.run(QocCylinderCapsuleIntersect), 0);
