@@ -1,6 +1,7 @@
 #include "QocPrimitives.h"
 
 #include "QocHolePairs.h"
+#include "QocTriangleListPairs.h"
 
 int QocPrimitivesGetTypeCount() { return 6; }
 
@@ -49,6 +50,7 @@ QoBool QocPrimitivesRegisterInteractions()
     QocBoxCylinderRegisterInteraction();
     QocCylinderLineSegmentRegisterInteraction();
     QocConeCylinderRegisterInteraction();
+    QocBoxTriangleListRegisterInteraction();
     return 1;
 }
 
