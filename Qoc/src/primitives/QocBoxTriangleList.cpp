@@ -52,6 +52,16 @@ void qocprim::loadEdgeAngles(CxTriangleNE& tri, const QocUserTriangle& u)
     tri.SetEdgeAngles(c, s);
 }
 
+void qocprim::loadUserTriangle(CxTriangleNE& tri, lsVec3 q[3], const QocUserTriangle& u, const lsTransform& T)
+{
+    for (int k = 0; k < 3; ++k) q[k] = T.transform(lsVec3(u.vertices[k]));
+    tri.SetVertices(&q[0], &q[1], &q[2]);
+    tri.ComputeEdges();
+    tri.mNormal = T.transformWithoutTranslate(lsVec3(u.normal));
+    tri.SetIndex(u.index);
+    loadEdgeAngles(tri, u);
+}
+
 bool qocprim::triangleUsable(const QocUserTriangle& u)
 {
     return u.vertices[0] && u.vertices[1] && u.vertices[2] && u.normal;
@@ -86,13 +96,8 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
         const QocUserTriangle& u = scratch->triangleList[i];
         if (!qocprim::triangleUsable(u)) continue;
         lsVec3 q[3];
-        for (int k = 0; k < 3; ++k) q[k] = T.transform(lsVec3(u.vertices[k]));
         CxTriangleNE tri;
-        tri.SetVertices(&q[0], &q[1], &q[2]);
-        tri.ComputeEdges();
-        tri.mNormal = T.transformWithoutTranslate(lsVec3(u.normal));
-        tri.SetIndex(u.index);
-        qocprim::loadEdgeAngles(tri, u);
+        qocprim::loadUserTriangle(tri, q, u, T);
 
         lsVec3 points[kQocTriangleKernelRoom];
         lsReal seps[kQocTriangleKernelRoom];

@@ -160,6 +160,9 @@ bool triangleUsable(const QocUserTriangle& u);
 /// The user triangle's neighbour data into tri: cosines and sines widened to double, or
 /// cosines −2 and sines 0 when its first cosine pointer is null.
 void loadEdgeAngles(CxTriangleNE& tri, const QocUserTriangle& u);
+/// The user triangle placed by T into tri, its vertices stored in q: edges, normal (turned,
+/// not recomputed), index and neighbour data.
+void loadUserTriangle(CxTriangleNE& tri, lsVec3 q[3], const QocUserTriangle& u, const lsTransform& T);
 
 // Shapes shared by a solid kind and its cavity: the two differ only in their point tests.
 

@@ -79,5 +79,6 @@ QoBool QocCapsulePrimitiveRegisterInteraction()
     QocCapsuleSphereRegisterInteraction();
     QocBoxCapsuleRegisterInteraction();
     QocCapsuleCapsuleRegisterInteraction();
+    QocCapsuleTriangleListRegisterInteraction();
     return 1;
 }

@@ -1,6 +1,7 @@
 // Boxes against triangle lists served by a box generator.
 
 #include "QocBox.h"
+#include "QocCapsule.h"
 #include "QocTriangleListPairs.h"
 #include "Qoc/primitives/PairTestSupport.h"
 #include "primitives/QocPrimitiveShared.h"
@@ -180,4 +181,53 @@ TEST_F(QocBoxTriangleList, LargeBufferRunsOnASmallStack)
     pthread_attr_destroy(&attr);
     EXPECT_EQ(t.ret, 1);
     EXPECT_GT(pr->result.contactCount, 0);
+}
+
+namespace {
+// A capsule of radius 0.5 and half length 1 lying along x, sunk 0.05 into the floor.
+std::unique_ptr<pairtest::Pair> capsuleOn(QocGeometryID list, QocTriangleList* scratch)
+{
+    auto pr = std::make_unique<pairtest::Pair>(QocCapsuleCreate(0.5, 2.0), list);
+    const QoReal axes[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) pr->tm1[i][k] = axes[i][k];
+    pr->tm1[3][0] = 0.3;
+    pr->tm1[3][1] = 0.2;
+    pr->tm1[3][2] = 0.45;
+    pr->result.userTriangleList = scratch;
+    return pr;
+}
+} // namespace
+
+TEST_F(QocBoxTriangleList, CapsuleLyingOnTheListTouchesAtBothEnds)
+{
+    QocGeometryID list = QocTriangleListCreate2(10, 10, 10, nullptr, floorGenerator, nullptr);
+    QocTriangleListSetUserData(list, &floor);
+    auto pr = capsuleOn(list, scratch);
+    ASSERT_EQ(QocCapsuleGetHalfLength(pr->g1), 1.0);
+    ASSERT_EQ(pr->run(QocCapsuleTriangleListIntersect), 1);
+    ASSERT_GE(pr->result.contactCount, 2);
+    for (int i = 0; i < pr->result.contactCount; ++i) {
+        EXPECT_NEAR(pr->contacts[i].separation, -0.05, 1e-12);
+        pairtest::expectVec(pr->contacts[i].normal, 0, 0, 1);
+    }
+    pairtest::expectVec(pr->result.normal, 0, 0, 1);
+
+    struct Case {
+        const char* name;
+        int serve;
+        uint64_t room;
+        uint64_t request;
+        int ret;
+    };
+    const Case cases[] = {{"nothing served", 0, 16, 16, 0}, {"no room past four", 2, 4, 16, 0},
+                          {"no contacts wanted", 2, 16, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        floor.serve = c.serve;
+        pr->result.contactMaxCount = c.room;
+        pr->request.contactMaxCount = (int)c.request;
+        EXPECT_EQ(pr->run(QocCapsuleTriangleListIntersect), c.ret);
+        EXPECT_EQ(pr->result.contactCount, 0);
+    }
 }
