@@ -6,9 +6,6 @@
 
 // 0.9999 in single precision: an edge to a neighbour this close to coplanar gives no points.
 static const lsReal kAlmost1 = 0.9998999834060669;
-// Probes and reversals of the deepest-point search along an edge.
-static const int kSearchProbes = 16, kSearchReversals = 5;
-static const lsReal kSearchInset = 1e-7;
 
 static lsVec3 reciprocal(const lsVec3& d) { return lsVec3(1.0 / d[0], 1.0 / d[1], 1.0 / d[2]); }
 
@@ -58,31 +55,8 @@ void AddBoxEndSegmentPoints(QocTriPointCursor& out, lsReal, const lsVec3& orig, 
         }
         if (!search) return;
     }
-    if (out.full()) return;
-    *out.sep = 0.0;
-    bool found = false;
-    lsReal t = tIn + kSearchInset, step = (tOut - tIn) * 0.25;
-    int reversals = 0;
-    for (int probe = 0; probe < kSearchProbes && reversals < kSearchReversals; ++probe) {
-        const lsVec3 p = orig + disp * t;
-        lsReal td;
-        if (depthAt(td, p, d, invD, inR) && td > 0.0 && -td * len * kAlmost1 < *out.sep) {
-            *out.pos = p;
-            *out.sep = -td * len * kAlmost1;
-            found = true;
-        } else if (found) {
-            step = -0.5 * step;
-            ++reversals;
-        }
-        t += step;
-        if (t < tIn + kSearchInset) t = tIn + kSearchInset;
-        if (t > tOut - kSearchInset) t = tOut - kSearchInset;
-    }
-    if (found) {
-        ++out.pos;
-        ++out.sep;
-        *out.tag++ = 1;
-    }
+    QocSearchDeepestOnEdge(out, orig, disp, tIn, tOut, len,
+                           [&](const lsVec3& p, lsReal& t) { return depthAt(t, p, d, invD, inR); });
 }
 
 void AddTriBoxSegmentPoints(QocTriPointCursor& out, const lsReal* inRBox, int i0, int i1, int i2,

@@ -33,6 +33,43 @@ struct QocTriPointCursor {
     }
 };
 
+/// The search along orig + t·disp, t in (tIn, tOut), for the point whose depth, −depth(p)·
+/// 0.9999f, is lowest (below 0): at most 16 probes, the step reversed and halved after each
+/// probe that does not improve once something was found, 5 reversals at most. depth(p, t')
+/// returns whether it measured, with t' the exit parameter of the measuring clip times len.
+/// The point found is emitted with tag 1; needs room for one.
+template <class Depth>
+void QocSearchDeepestOnEdge(QocTriPointCursor& out, const lsVec3& orig, const lsVec3& disp, lsReal tIn, lsReal tOut,
+                            lsReal len, Depth depth)
+{
+    const lsReal almost1 = 0.9998999834060669, inset = 1e-7;
+    if (out.full()) return;
+    *out.sep = 0.0;
+    bool found = false;
+    lsReal t = tIn + inset, step = (tOut - tIn) * 0.25;
+    int reversals = 0;
+    for (int probe = 0; probe < 16 && reversals < 5; ++probe) {
+        const lsVec3 p = orig + disp * t;
+        lsReal td;
+        if (depth(p, td) && td > 0.0 && -td * len * almost1 < *out.sep) {
+            *out.pos = p;
+            *out.sep = -td * len * almost1;
+            found = true;
+        } else if (found) {
+            step = -0.5 * step;
+            ++reversals;
+        }
+        t += step;
+        if (t < tIn + inset) t = tIn + inset;
+        if (t > tOut - inset) t = tOut - inset;
+    }
+    if (found) {
+        ++out.pos;
+        ++out.sep;
+        *out.tag++ = 1;
+    }
+}
+
 /// True when at least one contact point was emitted. outSep is the separation along the chosen
 /// axis, outN the unit contact normal, outPN the contact-plane offset, outDims the dimension
 /// code (the box first); inEps is the contact tolerance.
