@@ -10,6 +10,8 @@
 #include "math/lsReal.h"
 #include "math/lsTransform.h"
 #include "math/lsVec3.h"
+#include "math/CxTriangleNE.h"
+#include "math/QocBoxTriangle.h"
 
 /// The segment A–B against the cylinder: a contact at the point of the segment nearest the
 /// axis when the axis lies within rad of it, inside the axis' length and on the negative side
@@ -17,5 +19,27 @@
 /// triN given, a normal against it gives no contact. Sets surfaceIndex 1, indexElement1 0.
 QoBool overlapEdgeCylZ(const lsVec3& A, const lsVec3& B, const lsVec3& nn, lsReal hh, lsReal rad, const lsTransform* tc,
                        QocContact** c, int maxContacts, int& cIndex, const lsVec3* triN);
+
+/// The cylinder (axis z, radius inRCyl, half height inHHCyl, at the origin) against the triangle
+/// in its frame: true when at least one point was emitted. The normal is chosen among the
+/// triangle's, the axis and the edges' horizontal normals; maxEdgeCosForEdgeContact is the
+/// cosine above which an edge counts as flat, and with cullContactAtFlatEdge set an edge that
+/// raised the separation there gives no edge points. outPN is the contact-plane offset.
+/// Emitting stops when room points were emitted.
+bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, QoI16& outDims, lsReal inEps,
+                   lsReal inRCyl, lsReal inHHCyl, const CxTriangleNE& inTri, lsReal maxEdgeCosForEdgeContact,
+                   int cullContactAtFlatEdge, lsReal*& outSeparations, int*& surfaceIndex, int room);
+/// The points where the end-disc diameters along e0 and the four side lines through ±R·e0 and
+/// ±R·e1 pierce the triangle, each emitted (tag 1) only when its separation is negative.
+void AddTriCylSegmentPoints(QocTriPointCursor& out, lsReal inRCyl, lsReal inHHCyl, const lsVec3& e0, const lsVec3& e1,
+                            const CxTriangleNE& inTri, const lsVec3* axb, lsReal inTriD, lsReal maxSeparation,
+                            const lsVec3& outN);
+/// The deepest point of the edge orig + t·disp, t in [minT, maxT], inside the cylinder (tag 1);
+/// nothing when the edge misses or lies wholly inside. maxSeparation is not used.
+void AddCylEndSegmentPoints(QocTriPointCursor& out, const lsVec3& orig, const lsVec3& disp, lsReal inR, lsReal inHH,
+                            lsReal minT, lsReal maxT, lsReal maxSeparation, const lsVec3& outN);
+/// The depth of pos measured against outN: max(−tOut·(HH + R), maxSeparation) when the line
+/// pos − s·outN·(HH + R), s in [−1, 1], meets the cylinder with tOut > 0, else 0.
+lsReal CylSeparationAtPos(const lsVec3& pos, const lsVec3& outN, lsReal maxSeparation, lsReal inHHCyl, lsReal inRCyl);
 
 #endif
