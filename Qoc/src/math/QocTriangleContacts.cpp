@@ -87,6 +87,31 @@ bool BoxCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE& tr
     return true;
 }
 
+bool CylinderCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE& tri, lsReal cylR, lsReal cylHH,
+                                   const lsTransform& cylTM, lsReal eps, lsReal maxEdgeCosForEdgeContact,
+                                   int cullContactAtFlatEdge)
+{
+    LocalTriangle local(tri, cylTM);
+    lsVec3 points[kQocTriangleKernelRoom];
+    lsReal seps[kQocTriangleKernelRoom];
+    int tags[kQocTriangleKernelRoom];
+    lsVec3* p = points;
+    lsReal* s = seps;
+    int* t = tags;
+    lsReal sep, PN;
+    lsVec3 n;
+    QoI16 dims;
+    if (!OverlapCylTri(sep, n, PN, p, dims, eps, cylR, cylHH, local.tri, maxEdgeCosForEdgeContact,
+                       cullContactAtFlatEdge, s, t, kQocTriangleKernelRoom))
+        return false;
+    const lsVec3 nW = cylTM.transformWithoutTranslate(n);
+    for (int i = 0; i < (int)(p - points); ++i)
+        if (!append(result, cylTM.transform(points[i]), nW, seps[i], dims, QocSwitchSurfaceIndex(tags[i]), tri.mIndex))
+            break;
+    addNormal(result, nW);
+    return true;
+}
+
 bool PlaneCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE& tri, const lsTransform& planeTM,
                                 lsReal eps)
 {

@@ -19,6 +19,11 @@ bool SphereCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE&
 /// A box of half extents boxRadii placed by boxTM: the box kernel's points with its tags.
 bool BoxCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE& tri, const lsReal* boxRadii,
                               const lsTransform& boxTM, lsReal eps);
+/// A cylinder of radius cylR and half height cylHH along the third axis of cylTM: the cylinder
+/// kernel's points, tags with 0 and 1 exchanged.
+bool CylinderCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE& tri, lsReal cylR, lsReal cylHH,
+                                   const lsTransform& cylTM, lsReal eps, lsReal maxEdgeCosForEdgeContact,
+                                   int cullContactAtFlatEdge);
 /// A capsule of radius capR and half length capHH along the third axis of capTM: its end
 /// spheres (indexElement1 −1 and +1; when both touch it returns at once, leaving the result's
 /// normal), then the triangle's vertices and edges against its straight part, else its axis

@@ -73,6 +73,20 @@ TEST(QocTriangleContacts, BoxRestingOnATriangleGetsItsCorners)
     EXPECT_NEAR(res.r.normal[2], 1.0, 1e-12);
 }
 
+TEST(QocTriangleContacts, CylinderStandingOnATriangleTagsItsOwnSurface)
+{
+    OwnedTriangle t = floorTriangle();
+    Result res(3);
+    ASSERT_TRUE(CylinderCxTriangleNEIntersect(&res.r, t.tri, 0.5, 1.0, at(2, 1, 0.95), 0.01, 0.99, 0));
+    EXPECT_EQ(res.r.contactCount, 3); // more points than room: the first are kept
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(res.contacts[i].separation, -0.05, 1e-12);
+        EXPECT_NEAR(res.contacts[i].position[2], i == 0 ? -0.05 : 0.0, 1e-12);
+        EXPECT_EQ(res.contacts[i].surfaceIndex, i == 0 ? 1 : 0);
+        EXPECT_EQ(res.contacts[i].indexElement1, 5);
+    }
+}
+
 TEST(QocTriangleContacts, PlaneCrossingATriangleGetsTheCrossingLine)
 {
     OwnedTriangle t(lsVec3(0, 0, -0.2), lsVec3(1, 0, 0.3), lsVec3(0, 1, 0.3));
