@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include "math/QocSegmentClip.h"
+#include "math/QocTriangleDistanceCore.h"
 
 QoBool overlapEdgeCylZ(const lsVec3& A, const lsVec3& B, const lsVec3& nn, lsReal hh, lsReal rad, const lsTransform* tc,
                        QocContact** c, int maxContacts, int& cIndex, const lsVec3* triN)
@@ -366,4 +367,200 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
                 AddCylEndSegmentPoints(out, inTri.v(k), inTri.mEdge[k], R, HH, 0.0, 1.0, sep, outN);
     }
     return outPos != first;
+}
+
+// Writes one contact at the cursor (position and normal in the cylinder's frame) and advances.
+static void commit(QocContact** c, int& cIndex, const lsTransform* tc, const lsVec3& pos, const lsVec3& normal,
+                   lsReal sep, QoI16 dims)
+{
+    QocContact* k = *c;
+    tc->transform(pos).get(k->position);
+    tc->transformWithoutTranslate(normal).get(k->normal);
+    k->separation = sep;
+    k->dims = dims;
+    ++*c;
+    ++cIndex;
+}
+
+QoBool vertexProjInTrianglePlaneLocal(const lsVec3& v, const CxTriangleNE& inTri, lsVec3* nn, QoReal* info)
+{
+    const lsVec3& n = inTri.mNormal;
+    bool inside = true;
+    for (int k = 0; k < 3; ++k) {
+        const lsVec3 d = v - inTri.v(k);
+        const lsVec3 dp = d - n * d.dot(n);
+        info[k] = -dp.dot(nn[k]);
+        if (!(info[k] <= 0.0)) inside = false;
+    }
+    return inside;
+}
+
+QoBool vertexProjInTrianglePlane2(const lsVec3& v, const CxTriangleNE& tri)
+{
+    const lsVec3 nn[3] = {tri.mNormal.cross(tri.mEdge[0]), tri.mNormal.cross(tri.mEdge[1]),
+                          tri.mNormal.cross(tri.mEdge[2])};
+    return vertexProjInTrianglePlane(v, tri, nn);
+}
+
+QoBool overlapVertexCylZ(const lsVec3& A, lsReal hh, lsReal rad, lsTransform* tc, QocContact** c, int maxContacts,
+                         int& cIndex, const lsVec3* triN)
+{
+    if (cIndex >= maxContacts) return 0;
+    const lsReal dz = fabs(A[2]) - hh, r2 = A[0] * A[0] + A[1] * A[1];
+    if (!(dz <= 0.0 && r2 <= rad * rad)) return 0;
+    const lsReal r = sqrt(r2), dr = r - rad;
+    lsReal sep;
+    lsVec3 normal, pos;
+    if (dr > dz && r > 0.0) {
+        sep = dr;
+        normal = lsVec3(-A[0], -A[1], 0.0) / r;
+        pos = lsVec3(A[0] * rad / r, A[1] * rad / r, A[2]);
+    } else {
+        sep = dz;
+        normal = lsVec3(0.0, 0.0, A[2] < 0.0 ? 1.0 : -1.0);
+        pos = lsVec3(A[0], A[1], A[2] > 0.0 ? hh : -hh);
+    }
+    if (triN && triN->dot(normal) < 0.0) return 0;
+    commit(c, cIndex, tc, pos, normal, sep, 0x0101);
+    return 1;
+}
+
+void addPointSurfaceContact(const lsVec3& v, QoReal, QoReal rc, lsTransform* tc, const CxTriangleNE& tri,
+                            QocContact** c, int maxContacts, int& cIndex)
+{
+    if (cIndex >= maxContacts) return;
+    const lsVec3& n = tri.mNormal;
+    const lsReal d = (v - tri.v(0)).dot(n);
+    if (-rc < d && d < 0.0) commit(c, cIndex, tc, v - n * d, n, d, 0x0201);
+}
+
+QoBool overlapCircleTri3(QoReal hh, QoReal rc, lsTransform* tc, const CxTriangleNE& tri, QocContact** c,
+                         int maxContacts, int& cIndex)
+{
+    if (cIndex >= maxContacts) return 0;
+    lsReal best2 = rc * rc;
+    lsVec3 X;
+    for (int k = 0; k < 3; ++k) {
+        const lsVec3& a = tri.v(k);
+        const lsVec3& e = tri.mEdge[k];
+        if (!(fabs(e[2]) >= 1e-7)) continue;
+        for (int side = 1; side >= -1; side -= 2) {
+            const lsReal s = (side * hh - a[2]) / e[2];
+            if (!(s >= 0.0 && s <= 1.0)) continue;
+            const lsVec3 x = a + e * s;
+            const lsReal rho2 = x[0] * x[0] + x[1] * x[1];
+            if (rho2 < best2 - 1e-7) {
+                best2 = rho2;
+                X = x;
+            }
+        }
+    }
+    if (!(best2 < rc * rc - 1e-7 && best2 > 1e-7)) return 0;
+    const lsReal rho = sqrt(best2);
+    lsVec3 normal;
+    if (tri.mNormal[2] * X[2] <= 0.5)
+        normal = lsVec3(-X[0], -X[1], 0.0) / rho;
+    else
+        normal = lsVec3(0.0, 0.0, X[2] < 0.0 ? 1.0 : -1.0);
+    commit(c, cIndex, tc, X, normal, rho - rc, 0x0101);
+    return 1;
+}
+
+QoBool overlapCircleTri(QoReal hh, QoReal rc, QoReal* info, lsVec3* nn, lsTransform* tc, const CxTriangleNE& tri,
+                        QocContact** c, int maxContacts, int& cIndex)
+{
+    const lsVec3& n = tri.mNormal;
+    QoBool added = 0;
+    for (int k = 0; k < 3 && cIndex < maxContacts; ++k) {
+        if (!(info[k] > 0.0 && info[k] < rc && nn[k].dot(tri.v(k)) > 0.0)) continue;
+        const lsVec3& a = tri.v(k);
+        const lsVec3& b = tri.v((k + 1) % 3);
+        const lsReal s = (hh - a[2]) / (b[2] - a[2]);
+        if (!(s >= 0.0 && s <= 1.0)) continue;
+        const lsVec3 P = a + (b - a) * s;
+        const lsVec3 w = lsVec3(0.0, 0.0, hh) - P;
+        const lsReal w2 = w.dot(w);
+        if (!(w2 < rc * rc)) continue;
+        const lsVec3& e = tri.mEdge[k];
+        lsVec3 m = e.cross(e.cross(w));
+        m.normalize();
+        if (n.dot(m) < 0.0) m = -m;
+        const lsReal wl = sqrt(w2);
+        if (!(wl > 0.0)) continue;
+        commit(c, cIndex, tc, P, m, fabs((w / wl).dot(m)) * (wl - rc), 0x0101);
+        added = 1;
+    }
+    return added;
+}
+
+void checkNormalTolerance(QocContact* c, lsTransform* tc, const lsVec3& triN, QoReal forceTriangleNormalTol)
+{
+    const lsVec3 N = tc->transformWithoutTranslate(triN);
+    if (lsVec3(c->normal).dot(N) < forceTriangleNormalTol) N.get(c->normal);
+}
+
+bool IxCylinderTriangle(const CxTriangleNE& tri, const lsReal& rc, const lsReal& hh, lsTransform* tc, QocContact* c,
+                        int maxContacts, int& cIndex, lsReal, lsReal forceTriangleNormalTol, const lsVec3* terrainN)
+{
+    const int start = cIndex;
+    const lsVec3& n = tri.mNormal;
+    QocContact* cursor = c;
+    lsVec3 u[3];
+    for (int k = 0; k < 3; ++k) {
+        u[k] = n.cross(tri.mEdge[k]);
+        const lsReal len = u[k].norm();
+        if (len > 0.0) u[k] = u[k] / len;
+        if (hh * fabs(u[k][2]) + rc * fabs(u[k][0]) + rc * fabs(u[k][1]) < u[k].dot(tri.v(k))) return false;
+    }
+    bool in1 = false, in2 = false;
+    if (n.dot(tri.v(0)) < 0.0) {
+        lsVec3 g(-n[0], -n[1], 0.0);
+        const lsReal gl = g.norm();
+        if (gl > 0.0) g = g / gl;
+        const lsVec3 P1(rc * g[0], rc * g[1], hh), P2(rc * g[0], rc * g[1], -hh);
+        QoReal info[3];
+        in1 = vertexProjInTrianglePlaneLocal(P1, tri, u, info);
+        in2 = vertexProjInTrianglePlaneLocal(P2, tri, u, info);
+        if (in1) addPointSurfaceContact(P1, hh, rc, tc, tri, &cursor, maxContacts, cIndex);
+        if (in2) addPointSurfaceContact(P2, hh, rc, tc, tri, &cursor, maxContacts, cIndex);
+        if (in1 && in2) return true;
+    }
+    if (cIndex >= maxContacts) return cIndex > start;
+    const auto tolerance = [&](QocContact* k) {
+        if (forceTriangleNormalTol != 0.0) checkNormalTolerance(k, tc, n, forceTriangleNormalTol);
+    };
+    if (!in1 && !in2 && terrainN && fabs(n[2]) > 1e-7) {
+        const lsReal z0 = n.dot(tri.v(0)) / n[2];
+        const lsVec3 a(0.0, 0.0, z0);
+        if (fabs(z0) < hh && vertexProjInTrianglePlane2(a, tri)) {
+            lsReal depth = 0.0;
+            for (int k = 0; k < 3; ++k) depth = fmax(depth, (tri.v(k) - a).dot(*terrainN));
+            commit(&cursor, cIndex, tc, a, *terrainN, -depth, 0x0101);
+        }
+    }
+    bool vertex = false;
+    for (int k = 0; k < 3; ++k) {
+        QocContact* slot = cursor;
+        if (overlapVertexCylZ(tri.v(k), hh, rc, tc, &cursor, maxContacts, cIndex, &n)) {
+            vertex = true;
+            tolerance(slot);
+        }
+    }
+    if (!vertex) {
+        QocContact* slot = cursor;
+        if (overlapCircleTri3(hh, rc, tc, tri, &cursor, maxContacts, cIndex)) {
+            tolerance(slot);
+            return true;
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        QocContact* slot = cursor;
+        if (cIndex >= maxContacts) break;
+        slot->indexElement2 = tri.mIndex;
+        if (overlapEdgeCylZ(tri.v(k), tri.v((k + 1) % 3), u[k], hh, rc, tc, &cursor, maxContacts, cIndex, &n)) {
+            tolerance(slot);
+            return true;
+        }
+    }
+    return cIndex > start;
 }

@@ -20,6 +20,35 @@
 QoBool overlapEdgeCylZ(const lsVec3& A, const lsVec3& B, const lsVec3& nn, lsReal hh, lsReal rad, const lsTransform* tc,
                        QocContact** c, int maxContacts, int& cIndex, const lsVec3* triN);
 
+/// Whether v's projection on the triangle's plane lies in the closed triangle, with nn the three
+/// edge normals; info[k] = −(d'·nn[k]) with d' the projection of v − V_k into the plane.
+QoBool vertexProjInTrianglePlaneLocal(const lsVec3& v, const CxTriangleNE& inTri, lsVec3* nn, QoReal* info);
+/// The same test with the edge normals n × e_k.
+QoBool vertexProjInTrianglePlane2(const lsVec3& v, const CxTriangleNE& tri);
+/// A triangle vertex A inside the cylinder: leaves by the side or the nearer cap, whichever is
+/// shorter; with triN given, a normal against it gives no contact.
+QoBool overlapVertexCylZ(const lsVec3& A, lsReal hh, lsReal rad, lsTransform* tc, QocContact** c, int maxContacts,
+                         int& cIndex, const lsVec3* triN);
+/// A cylinder point v less than rc below the triangle's face: a contact at its foot on the plane
+/// with the triangle normal. hh is not used.
+void addPointSurfaceContact(const lsVec3& v, QoReal hh, QoReal rc, lsTransform* tc, const CxTriangleNE& tri,
+                            QocContact** c, int maxContacts, int& cIndex);
+/// The crossing of a triangle edge with a cap plane nearest the axis, inside the rim.
+QoBool overlapCircleTri3(QoReal hh, QoReal rc, lsTransform* tc, const CxTriangleNE& tri, QocContact** c,
+                         int maxContacts, int& cIndex);
+/// Contacts where triangle edges cross the top cap's plane near the rim.
+QoBool overlapCircleTri(QoReal hh, QoReal rc, QoReal* info, lsVec3* nn, lsTransform* tc, const CxTriangleNE& tri,
+                        QocContact** c, int maxContacts, int& cIndex);
+/// Replaces the contact's normal by triN (turned to the caller's frame) when their dot product
+/// is below forceTriangleNormalTol.
+void checkNormalTolerance(QocContact* c, lsTransform* tc, const lsVec3& triN, QoReal forceTriangleNormalTol);
+/// The cylinder (radius rc, half height hh) against the triangle in its frame: rim points on
+/// the face, the axis on the face (with terrainN given), vertices, cap crossings, then edges.
+/// True when a contact was added, and also when both deepest rim points project inside the
+/// triangle even if nothing could be written. eps is not used.
+bool IxCylinderTriangle(const CxTriangleNE& tri, const lsReal& rc, const lsReal& hh, lsTransform* tc, QocContact* c,
+                        int maxContacts, int& cIndex, lsReal eps, lsReal forceTriangleNormalTol,
+                        const lsVec3* terrainN);
 /// The cylinder (axis z, radius inRCyl, half height inHHCyl, at the origin) against the triangle
 /// in its frame: true when at least one point was emitted. The normal is chosen among the
 /// triangle's, the axis and the edges' horizontal normals; maxEdgeCosForEdgeContact is the

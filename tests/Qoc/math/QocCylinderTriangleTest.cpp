@@ -110,3 +110,77 @@ TEST(QocCylinderTriangle, RandomCylindersAndTrianglesStayInTheirRoom)
                                   OwnedTriangle(lsVec3(INFINITY, 0, 0), p, -p)};
     for (OwnedTriangle& t : degenerate) CylTriRun run(t.tri, 0.5, 0.5);
 }
+
+namespace {
+lsTransform identityFrame()
+{
+    lsTransform t;
+    t.setIdentity();
+    return t;
+}
+} // namespace
+
+TEST(QocCylinderTriangleContacts, UprightCylinderSunkIntoATriangleGetsOneFaceContact)
+{
+    OwnedTriangle t(lsVec3(-10, -10, -0.95), lsVec3(10, -10, -0.95), lsVec3(0, 10, -0.95));
+    lsTransform tc = identityFrame();
+    QocContact c[4] = {};
+    int count = 0;
+    ASSERT_TRUE(IxCylinderTriangle(t.tri, 0.5, 1.0, &tc, c, 4, count, 0.0, 0.0, nullptr));
+    ASSERT_EQ(count, 1);
+    EXPECT_NEAR(c[0].separation, -0.05, 1e-12);
+    EXPECT_NEAR(c[0].normal[2], 1.0, 1e-12);
+    EXPECT_EQ(c[0].dims, 0x0201);
+    // Full on entry: nothing written, yet true since both rim points project inside.
+    int full = 4;
+    QocContact untouched[1] = {};
+    EXPECT_TRUE(IxCylinderTriangle(t.tri, 0.5, 1.0, &tc, untouched, 4, full, 0.0, 0.0, nullptr));
+    EXPECT_EQ(full, 4);
+}
+
+TEST(QocCylinderTriangleContacts, VertexInsideLeavesByTheNearerWay)
+{
+    // One vertex inside the cylinder (R 0.5, HH 1), the rest of the triangle far off in +x.
+    const struct {
+        const char* name;
+        lsVec3 v;
+        bool flip;
+        lsVec3 n;
+        lsReal sep;
+    } cases[] = {{"near the cap", lsVec3(0.1, 0, -0.9), false, lsVec3(0, 0, 1), -0.1},
+                 {"near the side", lsVec3(0.45, 0, -0.2), true, lsVec3(-1, 0, 0), -0.05}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const lsVec3 a(3, -1, -3), b(3, 1, -3);
+        OwnedTriangle t = k.flip ? OwnedTriangle(k.v, b, a) : OwnedTriangle(k.v, a, b);
+        lsTransform tc = identityFrame();
+        QocContact c[4] = {};
+        int count = 0;
+        ASSERT_TRUE(IxCylinderTriangle(t.tri, 0.5, 1.0, &tc, c, 4, count, 0.0, 0.0, nullptr));
+        EXPECT_NEAR((lsVec3(c[0].normal) - k.n).norm(), 0.0, 1e-12);
+        EXPECT_NEAR(c[0].separation, k.sep, 1e-12);
+        int none = 4;
+        EXPECT_FALSE(IxCylinderTriangle(t.tri, 0.5, 1.0, &tc, c, 4, none, 0.0, 0.0, nullptr));
+    }
+}
+
+TEST(QocCylinderTriangleContacts, EdgeNearACapLeavesByThatCap)
+{
+    lsTransform tc = identityFrame();
+    QocContact c[2] = {};
+    QocContact* cursor = c;
+    int count = 0;
+    // The axis lies across the edge on the side nn points away from.
+    ASSERT_TRUE(overlapEdgeCylZ(lsVec3(-1, 0.1, 0.95), lsVec3(1, 0.1, 0.95), lsVec3(0, 1, 0), 1.0, 0.5, &tc, &cursor, 2,
+                                count, nullptr));
+    EXPECT_EQ(count, 1);
+    EXPECT_NEAR(c[0].separation, -(1.0 - 0.95), 1e-12);
+    EXPECT_NEAR(c[0].normal[2], -1.0, 1e-12);
+    EXPECT_EQ(c[0].surfaceIndex, 1);
+    // The same edge with the axis inside the triangle, and an edge parallel to the axis.
+    EXPECT_FALSE(overlapEdgeCylZ(lsVec3(-1, 0.1, 0.95), lsVec3(1, 0.1, 0.95), lsVec3(0, -1, 0), 1.0, 0.5, &tc, &cursor,
+                                 2, count, nullptr));
+    EXPECT_FALSE(overlapEdgeCylZ(lsVec3(0.3, 0, -0.5), lsVec3(0.3, 0, 0.5), lsVec3(-1, 0, 0), 1.0, 0.5, &tc, &cursor, 2,
+                                 count, nullptr));
+    EXPECT_EQ(count, 1);
+}
