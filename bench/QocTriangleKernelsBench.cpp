@@ -92,25 +92,26 @@ void kernelBench(benchmark::State& state, Ours ours
     benchmark::DoNotOptimize(sink);
 }
 
+// One kernel call's outputs and cursors.
 struct Points {
     lsVec3 pos[kQocTriangleKernelRoom];
     lsReal sep[kQocTriangleKernelRoom];
     int tag[kQocTriangleKernelRoom];
+    lsVec3* p = pos;
+    lsReal* s = sep;
+    int* t = tag;
+    lsReal outSep = 0.0, pn = 0.0;
+    lsVec3 n;
+    QoI16 dims = 0;
 };
 
 void BM_QocOverlapOBBTri(benchmark::State& state)
 {
     const lsReal r[3] = {0.5, 0.4, 0.7};
     auto ours = [&](const CxTriangleNE& tri) {
-        Points pts;
-        lsVec3* p = pts.pos;
-        lsReal* s = pts.sep;
-        int* t = pts.tag;
-        lsReal sep = 0.0, pn;
-        lsVec3 n;
-        QoI16 dims;
-        OverlapOBBTri(sep, n, pn, p, s, dims, 0.001, r, tri, t, kQocTriangleKernelRoom);
-        return sep;
+        Points o;
+        OverlapOBBTri(o.outSep, o.n, o.pn, o.p, o.s, o.dims, 0.001, r, tri, o.t, kQocTriangleKernelRoom);
+        return o.outSep;
     };
 #ifdef BRAKAN_BENCH_BULLET
     btBoxShape peer(btVector3(r[0], r[1], r[2]));
@@ -125,15 +126,9 @@ BENCHMARK(BM_QocOverlapOBBTri)->UseManualTime();
 void BM_QocOverlapCylTri(benchmark::State& state)
 {
     auto ours = [&](const CxTriangleNE& tri) {
-        Points pts;
-        lsVec3* p = pts.pos;
-        lsReal* s = pts.sep;
-        int* t = pts.tag;
-        lsReal sep = 0.0, pn;
-        lsVec3 n;
-        QoI16 dims;
-        OverlapCylTri(sep, n, pn, p, dims, 0.001, 0.5, 0.7, tri, 0.99, 0, s, t, kQocTriangleKernelRoom);
-        return sep;
+        Points o;
+        OverlapCylTri(o.outSep, o.n, o.pn, o.p, o.dims, 0.001, 0.5, 0.7, tri, 0.99, 0, o.s, o.t, kQocTriangleKernelRoom);
+        return o.outSep;
     };
 #ifdef BRAKAN_BENCH_BULLET
     btCylinderShapeZ peer(btVector3(0.5, 0.5, 0.7));
