@@ -7,6 +7,12 @@
 #include "math/QocBoxTriangle.h"
 #include "math/QocCylinderTriangle.h"
 #include "math/lsTransform.h"
+#include "QocBox.h"
+#include "QocTriangleList.h"
+#include "QocTriangleListPairs.h"
+
+#include <array>
+#include <math.h>
 
 #include <benchmark/benchmark.h>
 
@@ -141,3 +147,122 @@ void BM_QocOverlapCylTri(benchmark::State& state)
 BENCHMARK(BM_QocOverlapCylTri)->UseManualTime();
 
 } // namespace
+
+namespace {
+
+// A 25 × 20 grid of unit cells in z = 0, two triangles a cell: 1,000 triangles facing +z.
+struct Grid {
+    static const int kNX = 25, kNY = 20;
+    std::vector<QoReal> vertices;
+    std::vector<QocUserTriangle> triangles;
+    QoReal up[3] = {0, 0, 1};
+
+    Grid()
+    {
+        for (int j = 0; j <= kNY; ++j)
+            for (int i = 0; i <= kNX; ++i) {
+                vertices.push_back(i);
+                vertices.push_back(j);
+                vertices.push_back(0);
+            }
+        auto at = [&](int i, int j) { return vertices.data() + 3 * (j * (kNX + 1) + i); };
+        for (int j = 0; j < kNY; ++j)
+            for (int i = 0; i < kNX; ++i) {
+                QoReal* q[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+                for (int t = 0; t < 2; ++t) {
+                    QocUserTriangle u;
+                    QocUserTriangleInit(&u);
+                    for (int k = 0; k < 3; ++k) u.vertices[k] = q[corners[t][k]];
+                    u.normal = up;
+                    u.index = (int)triangles.size();
+                    triangles.push_back(u);
+                }
+            }
+    }
+};
+
+// The triangles of the cells the box's bounds overlap.
+int gridGenerator(QocModelPair*, const QoReal* lo, const QoReal* hi, QocTriangleList* l)
+{
+    const Grid* g = (const Grid*)l->userData;
+    int n = 0;
+    const int i0 = (int)fmax(0, floor(lo[0])), i1 = (int)fmin(Grid::kNX - 1, floor(hi[0]));
+    const int j0 = (int)fmax(0, floor(lo[1])), j1 = (int)fmin(Grid::kNY - 1, floor(hi[1]));
+    if (lo[2] > 0.0 || hi[2] < 0.0) return 0;
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i)
+            for (int t = 0; t < 2 && n < l->triangleMaxCount; ++t)
+                l->triangleList[n++] = g->triangles[2 * (j * Grid::kNX + i) + t];
+    l->triangleCount = n;
+    return n > 0;
+}
+
+} // namespace
+
+void BM_QocBoxTriangleList1000(benchmark::State& state)
+{
+    Grid grid;
+    QocGeometryID list = QocTriangleListCreate2(25, 20, 1, nullptr, gridGenerator, nullptr);
+    QocTriangleListSetUserData(list, &grid);
+    QocGeometryID scratch = QocTriangleListCreate(0, 0, 0, nullptr);
+    std::vector<QocUserTriangle> buffer(64);
+    QocTriangleListSetList(scratch, buffer.data(), 0, 64);
+    QocGeometryID box = QocBoxCreate(1, 1, 1);
+    OurPair pair(box, list);
+    pair.result.userTriangleList = (QocTriangleList*)scratch;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(1.0, 19.0);
+    const int n = 256;
+    std::vector<std::array<QoReal, 2>> xy(n);
+    for (auto& p : xy) p = {u(rng), u(rng)};
+    memset(pair.tm1, 0, sizeof pair.tm1);
+    memset(pair.tm2, 0, sizeof pair.tm2);
+    for (int i = 0; i < 4; ++i) pair.tm1[i][i] = pair.tm2[i][i] = 1;
+    pair.tm1[3][2] = 0.49;
+    int contacts = 0;
+    const auto run = [&] {
+        for (auto& p : xy) {
+            pair.tm1[3][0] = p[0];
+            pair.tm1[3][1] = p[1];
+            QocBoxTriangleListIntersect(&pair.p, &pair.result);
+            contacts += pair.result.contactCount;
+        }
+    };
+#ifdef BRAKAN_BENCH_BULLET
+    BulletTriangles bullet(grid.triangles, grid.vertices);
+    btBvhTriangleMeshShape& meshShape = bullet.shape;
+    btBoxShape boxShape(btVector3(0.5, 0.5, 0.5));
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btCollisionObject meshObject, boxObject;
+    meshObject.setCollisionShape(&meshShape);
+    boxObject.setCollisionShape(&boxShape);
+    struct Count : btCollisionWorld::ContactResultCallback {
+        int n = 0;
+        btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override
+        {
+            ++n;
+            return 0;
+        }
+    } count;
+    const auto peer = [&] {
+        for (auto& p : xy) {
+            boxObject.setWorldTransform(btTransform(btMatrix3x3::getIdentity(), btVector3(p[0], p[1], 0.49)));
+            world.contactPairTest(&boxObject, &meshObject, count);
+        }
+    };
+    compare(state, n, run, peer);
+    state.counters["peerContacts"] = count.n / (double)state.iterations() / n;
+#else
+    compare(state, n, run, nullptr);
+#endif
+    state.counters["contacts"] = contacts / (double)state.iterations() / n;
+    QocGeometryDestroy(box);
+    QocGeometryDestroy(list);
+    QocGeometryDestroy(scratch);
+}
+BENCHMARK(BM_QocBoxTriangleList1000)->UseManualTime();
