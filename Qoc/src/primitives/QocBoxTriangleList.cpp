@@ -74,7 +74,7 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
     qocpair::clearCounts(result);
-    QoReal refN[3] = {0.0, 0.0, 0.0};
+    // The reference normal: the sum of the overlapping triangles' normals, not normalised.
     for (int k = 0; k < 3; ++k) result->normal[k] = 0.0;
     QocTriangleList* scratch = result->userTriangleList;
     if (!scratch) return 0;
@@ -117,10 +117,10 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
         for (int k = 0; k < (int)(pEnd - points) && count < room; ++k)
             qocpair::writeContact(&buffer[count++], tA.transform(points[k]), nW, seps[k], dims, (QoI16)tags[k], -1,
                                   u.index);
-        for (int k = 0; k < 3; ++k) refN[k] += nW[k];
+        for (int k = 0; k < 3; ++k) result->normal[k] += nW[k];
     }
     if (count == 0) return 0;
-    result->contactCount = QocContactSimplify(refN, buffer, count, result);
+    result->contactCount = QocContactSimplify(result->normal, buffer, count, result);
     return result->contactCount > 0;
 }
 

@@ -94,6 +94,9 @@ TEST_F(QocBoxTriangleList, BoxOnTwoCoplanarTrianglesGetsContactsFromBoth)
     }
     // The box's footprint straddles the diagonal x = y shared by the two triangles.
     EXPECT_TRUE(seen[0] && seen[1]);
+    // The reference normal, the sum of the two triangles' normals, comes out of the reduction
+    // as its direction.
+    pairtest::expectVec(pr->result.normal, 0, 0, 1);
     EXPECT_TRUE(pairtest::contactsFinite(*pr));
 }
 
