@@ -10,6 +10,7 @@
 #include "QocModel.h"
 #include "QocModelPair.h"
 #include "QocRequest.h"
+#include "QocTriangleList.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <math.h>
 #include <random>
 #include <string.h>
+#include <vector>
 
 namespace qocbench {
 
@@ -106,6 +108,29 @@ struct PeerPair {
         return n;
     }
     btManifoldArray manifolds;
+};
+
+/// Triangles whose vertex pointers point into one vertex array, as a Bullet mesh shape; the
+/// array must outlive it.
+struct BulletTriangles {
+    std::vector<int> indices;
+    btTriangleIndexVertexArray mesh;
+    btBvhTriangleMeshShape shape;
+
+    static std::vector<int> indexOf(const std::vector<QocUserTriangle>& triangles, const QoReal* vertices)
+    {
+        std::vector<int> out;
+        for (const QocUserTriangle& t : triangles)
+            for (int q = 0; q < 3; ++q) out.push_back((int)((t.vertices[q] - vertices) / 3));
+        return out;
+    }
+    BulletTriangles(const std::vector<QocUserTriangle>& triangles, std::vector<QoReal>& vertices)
+        : indices(indexOf(triangles, vertices.data())),
+          mesh((int)triangles.size(), indices.data(), 3 * sizeof(int), (int)vertices.size() / 3, vertices.data(),
+               3 * sizeof(QoReal)),
+          shape(&mesh, true)
+    {
+    }
 };
 #endif
 

@@ -348,12 +348,8 @@ void BM_QocTriangleListGridRay(benchmark::State& state)
         }
     };
 #ifdef BRAKAN_BENCH_BULLET
-    std::vector<int> indices;
-    for (const QocUserTriangle& t : grid.triangles)
-        for (int q = 0; q < 3; ++q) indices.push_back((int)((t.vertices[q] - grid.vertices.data()) / 3));
-    btTriangleIndexVertexArray mesh((int)grid.triangles.size(), indices.data(), 3 * sizeof(int),
-                                    (int)grid.vertices.size() / 3, grid.vertices.data(), 3 * sizeof(QoReal));
-    btBvhTriangleMeshShape shape(&mesh, true);
+    BulletTriangles bullet(grid.triangles, grid.vertices);
+    btBvhTriangleMeshShape& shape = bullet.shape;
     btCollisionObject object;
     object.setCollisionShape(&shape);
     btTransform pose;

@@ -42,6 +42,7 @@
 #include "QocSphere.h"
 #include "QocSphereHole.h"
 #include "QocTriangleList.h"
+#include "QocTriangleListPairs.h"
 #include "QocVec3Array.h"
 #include "QocuConvexMeshObj.h"
 #include "QocuRGHeightFieldIO.h"

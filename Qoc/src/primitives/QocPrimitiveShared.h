@@ -12,9 +12,12 @@
 
 #include "QoTypes.h"
 #include "QocGeometry.h"
+#include "QocContact.h"
 #include "QocTriangleList.h"
 #include "math/lsTransform.h"
 #include "math/lsVec3.h"
+
+struct CxTriangleNE;
 
 namespace qocprim {
 
@@ -145,6 +148,21 @@ inline int usableTriangleCount(const QocTriangleList* l)
     const int n = l->triangleCount < l->triangleMaxCount ? l->triangleCount : l->triangleMaxCount;
     return n > 0 ? n : 0;
 }
+
+/// A contact buffer of the calling thread for the triangle-list pairs, grown through the memory
+/// table to wanted contacts and kept for the thread's life, so steady calls allocate nothing.
+/// room receives the contacts it holds: wanted, below 1 none, or what it already held when the
+/// growth failed.
+QocContact* listContactBuffer(int wanted, int& room);
+
+/// Whether the user triangle's three vertices and normal are all present.
+bool triangleUsable(const QocUserTriangle& u);
+/// The user triangle's neighbour data into tri: cosines and sines widened to double, or
+/// cosines −2 and sines 0 when its first cosine pointer is null.
+void loadEdgeAngles(CxTriangleNE& tri, const QocUserTriangle& u);
+/// The user triangle placed by T into tri, its vertices stored in q: edges, normal (turned,
+/// not recomputed), index and neighbour data.
+void loadUserTriangle(CxTriangleNE& tri, lsVec3 q[3], const QocUserTriangle& u, const lsTransform& T);
 
 // Shapes shared by a solid kind and its cavity: the two differ only in their point tests.
 

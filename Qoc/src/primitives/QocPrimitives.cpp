@@ -2,6 +2,7 @@
 #include "QocCylinderPairs.h"
 
 #include "QocHolePairs.h"
+#include "QocTriangleListPairs.h"
 
 int QocPrimitivesGetTypeCount() { return 6; }
 
@@ -51,6 +52,7 @@ QoBool QocPrimitivesRegisterInteractions()
     QocCylinderCylinderRegisterInteraction();
     QocCylinderLineSegmentRegisterInteraction();
     QocConeCylinderRegisterInteraction();
+    QocBoxTriangleListRegisterInteraction();
     return 1;
 }
 
@@ -78,7 +80,8 @@ QoBool QocCapsulePrimitiveRegisterInteraction()
     QocCapsulePlaneRegisterInteraction();
     QocCapsuleSphereRegisterInteraction();
     QocBoxCapsuleRegisterInteraction();
-    QocCapsuleCapsuleRegisterInteraction();
     QocCylinderCapsuleRegisterInteraction();
+    QocCapsuleCapsuleRegisterInteraction();
+    QocCapsuleTriangleListRegisterInteraction();
     return 1;
 }

@@ -1,0 +1,130 @@
+#include "QocTriangleListPairs.h"
+
+#include "QoMemoryAPI.h"
+#include "QocBox.h"
+#include "QocModelPair.h"
+#include "math/CxTriangleNE.h"
+#include "math/QocBoxTriangle.h"
+#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPrimitiveShared.h"
+
+int gQocBoxTriListContactBufferSize = 400;
+int gQocCapsuleTriListContactBufferSize = 400;
+
+namespace {
+
+// The calling thread's list contact buffer, released when the thread ends.
+struct ListContactBuffer {
+    QocContact* contacts = nullptr;
+    int capacity = 0;
+    ~ListContactBuffer() { QoMemoryAPI_destroy(contacts); }
+};
+thread_local ListContactBuffer tListBuffer;
+
+} // namespace
+
+QocContact* qocprim::listContactBuffer(int wanted, int& room)
+{
+    ListContactBuffer& b = tListBuffer;
+    if (wanted > b.capacity) {
+        void* grown = QoMemoryAPI_resize(b.contacts, (size_t)wanted * sizeof(QocContact));
+        if (grown) {
+            b.contacts = (QocContact*)grown;
+            b.capacity = wanted;
+        }
+    }
+    room = wanted < 1 ? 0 : (wanted < b.capacity ? wanted : b.capacity);
+    return b.contacts;
+}
+
+// The neighbour data of a user triangle: its floats widened, or an open triangle's without it.
+void qocprim::loadEdgeAngles(CxTriangleNE& tri, const QocUserTriangle& u)
+{
+    if (!u.mateNormalCos[0]) {
+        tri.SetEdgeAngles(lsVec3(-2.0, -2.0, -2.0), lsVec3(0.0, 0.0, 0.0));
+        return;
+    }
+    lsVec3 c, s;
+    for (int i = 0; i < 3; ++i) {
+        c[i] = u.mateNormalCos[i] ? *u.mateNormalCos[i] : -2.0;
+        s[i] = u.mateNormalSin[i] ? *u.mateNormalSin[i] : 0.0;
+    }
+    tri.SetEdgeAngles(c, s);
+}
+
+void qocprim::loadUserTriangle(CxTriangleNE& tri, lsVec3 q[3], const QocUserTriangle& u, const lsTransform& T)
+{
+    for (int k = 0; k < 3; ++k) q[k] = T.transform(lsVec3(u.vertices[k]));
+    tri.SetVertices(&q[0], &q[1], &q[2]);
+    tri.ComputeEdges();
+    tri.mNormal = T.transformWithoutTranslate(lsVec3(u.normal));
+    tri.SetIndex(u.index);
+    loadEdgeAngles(tri, u);
+}
+
+bool qocprim::triangleUsable(const QocUserTriangle& u)
+{
+    return u.vertices[0] && u.vertices[1] && u.vertices[2] && u.normal;
+}
+
+int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
+{
+    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal* r = QocBoxGetRadii(QocModelGetGeometry(p->model1));
+    const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
+    const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
+    qocpair::clearCounts(result);
+    // The reference normal: the sum of the overlapping triangles' normals, not normalised.
+    for (int k = 0; k < 3; ++k) result->normal[k] = 0.0;
+    QocTriangleList* scratch = result->userTriangleList;
+    if (!scratch) return 0;
+    QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
+
+    // The box's bounds in the list's frame select the triangles.
+    QoMatrix4 boxInList;
+    lsTransformFrom(boxInList).thisIsFirstThenInverseSecond(tA, tT);
+    QoReal lo[3], hi[3], bounds[6];
+    QocGeometryGetAABB(QocModelGetGeometry(p->model1), boxInList, lo, hi, bounds);
+    if (!scratch->triangleListAABBGenerator || !scratch->triangleListAABBGenerator(p, lo, hi, scratch)) return 0;
+
+    int room = 0;
+    QocContact* buffer = qocprim::listContactBuffer(gQocBoxTriListContactBufferSize, room);
+    int count = 0;
+    const lsTransform T = qocpair::placement(p);
+    const int n = qocprim::usableTriangleCount(scratch);
+    for (int i = 0; i < n; ++i) {
+        const QocUserTriangle& u = scratch->triangleList[i];
+        if (!qocprim::triangleUsable(u)) continue;
+        lsVec3 q[3];
+        CxTriangleNE tri;
+        qocprim::loadUserTriangle(tri, q, u, T);
+
+        lsVec3 points[kQocTriangleKernelRoom];
+        lsReal seps[kQocTriangleKernelRoom];
+        int tags[kQocTriangleKernelRoom];
+        lsVec3* pEnd = points;
+        lsReal* sEnd = seps;
+        int* tEnd = tags;
+        lsReal sep, PN;
+        lsVec3 nrm;
+        QoI16 dims;
+        if (!OverlapOBBTri(sep, nrm, PN, pEnd, sEnd, dims, eps, r, tri, tEnd, kQocTriangleKernelRoom)) continue;
+        if (qocpair::requestMax(p, result) == 0) {
+            qocpair::clearCounts(result);
+            return 1;
+        }
+        const lsVec3 nW = tA.transformWithoutTranslate(nrm);
+        for (int k = 0; k < (int)(pEnd - points) && count < room; ++k)
+            qocpair::writeContact(&buffer[count++], tA.transform(points[k]), nW, seps[k], dims, (QoI16)tags[k], -1,
+                                  u.index);
+        for (int k = 0; k < 3; ++k) result->normal[k] += nW[k];
+    }
+    if (count == 0) return 0;
+    result->contactCount = QocContactSimplify(result->normal, buffer, count, result);
+    return result->contactCount > 0;
+}
+
+QoBool QocBoxTriangleListRegisterInteraction()
+{
+    return qocpair::registerPair(QocBoxGetTypeId(), QocTriangleListGetTypeId(), QocBoxTriangleListIntersect, nullptr);
+}

@@ -1,0 +1,63 @@
+#include "QocTriangleListPairs.h"
+
+#include <math.h>
+
+#include "QocCapsule.h"
+#include "QocModelPair.h"
+#include "math/CxTriangleNE.h"
+#include "math/QocTriangleContacts.h"
+#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPrimitiveShared.h"
+
+// Room kept free for the contacts one triangle can add.
+static const int kCapsuleTriangleRoom = 4;
+
+int QocCapsuleTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
+{
+    const lsReal eps = qocpair::pairTolerance(p);
+    QocGeometryID cap = QocModelGetGeometry(p->model1);
+    const lsReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
+    const lsTransform& tC = lsTransformFrom(QocModelGetTransformPtr(p->model1));
+    const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
+    qocpair::clearCounts(result);
+    for (int k = 0; k < 3; ++k) result->normal[k] = 0.0;
+    QocTriangleList* scratch = result->userTriangleList;
+    if (!scratch) return 0;
+    QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
+
+    QoMatrix4 capInList;
+    lsTransformFrom(capInList).thisIsFirstThenInverseSecond(tC, tT);
+    QoReal lo[3], hi[3], bounds[6];
+    QocGeometryGetAABB(cap, capInList, lo, hi, bounds);
+    if (scratch->triangleListAABBGenerator) scratch->triangleListAABBGenerator(p, lo, hi, scratch);
+    const int n = qocprim::usableTriangleCount(scratch);
+    if (n == 0) return 0;
+
+    const uint64_t requestMax = qocpair::requestMax(p, result);
+    // Signed: a capacity of 4 or less tests no triangle.
+    const int64_t capacity = result->contactMaxCount > (uint64_t)INT32_MAX ? INT32_MAX : (int64_t)result->contactMaxCount;
+    for (int i = 0; i < n && (int64_t)result->contactCount < capacity - kCapsuleTriangleRoom; ++i) {
+        const QocUserTriangle& u = scratch->triangleList[i];
+        if (!qocprim::triangleUsable(u)) continue;
+        lsVec3 q[3];
+        CxTriangleNE tri;
+        qocprim::loadUserTriangle(tri, q, u, tT);
+        CapsuleCxTriangleNEIntersect(result, tri, r, hh, tC, eps, 0.0);
+        if (requestMax == 0 && result->contactCount > 0) {
+            qocpair::clearCounts(result);
+            return 1;
+        }
+    }
+    if (result->contactCount == 0) return 0;
+    if ((uint64_t)result->contactCount > requestMax) QocContactSimplifyResult(result);
+    lsVec3 nrm(result->normal);
+    const lsReal len = nrm.norm();
+    if (len != 0.0) (nrm / len).get(result->normal);
+    return 1;
+}
+
+QoBool QocCapsuleTriangleListRegisterInteraction()
+{
+    return qocpair::registerPair(QocCapsuleGetTypeId(), QocTriangleListGetTypeId(), QocCapsuleTriangleListIntersect,
+                                 nullptr);
+}
