@@ -38,8 +38,8 @@ void bareQhull(std::vector<double>& points)
     qhT* qh = &context;
     qh_zero(qh, stderr);
     char command[] = "qhull Qs";
-    const int code = qh_new_qhull(qh, 3, static_cast<int>(points.size() / 3), points.data(), False, command,
-                                  nullptr, stderr);
+    const int code =
+        qh_new_qhull(qh, 3, static_cast<int>(points.size() / 3), points.data(), False, command, nullptr, stderr);
     benchmark::DoNotOptimize(code);
     qh_freeqhull(qh, qh_ALL);
     int curlong, totlong;
@@ -66,7 +66,8 @@ struct PeakTable {
     }
     static void destroy(void* b)
     {
-        if (!b) return;
+        if (!b)
+            return;
         auto it = sBlocks->find(b);
         if (it != sBlocks->end()) {
             sLive -= it->second;

@@ -41,8 +41,7 @@ size_t chunkBytes(int rows)
     return (2 * padded * padded + ild * ild) * sizeof(QoReal) + (1 << 16);
 }
 
-template <class Matrix>
-void BM_FactorizeAndSolveChain(benchmark::State& state)
+template <class Matrix> void BM_FactorizeAndSolveChain(benchmark::State& state)
 {
     const int rows = (int)state.range(0);
     Chain chain(rows);
@@ -70,9 +69,17 @@ void BM_FactorizeAndSolveChain(benchmark::State& state)
 }
 
 BENCHMARK_TEMPLATE(BM_FactorizeAndSolveChain, vbChol)
-    ->Arg(60)->Arg(600)->Arg(3000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+    ->Arg(60)
+    ->Arg(600)
+    ->Arg(3000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_FactorizeAndSolveChain, bvbCholRRT)
-    ->Arg(60)->Arg(600)->Arg(3000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+    ->Arg(60)
+    ->Arg(600)
+    ->Arg(3000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 // 300 rows, every third one unilateral (100 bounded rows); the matrix is rebuilt outside
 // the timed region so every solve computes its columns of A^-1 afresh.

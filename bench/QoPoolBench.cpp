@@ -13,9 +13,11 @@ static void BM_PoolGetPut(benchmark::State& state)
     const int batch = static_cast<int>(state.range(0));
     void* elements[1024];
     for (auto _ : state) {
-        for (int i = 0; i < batch; ++i) elements[i] = QoPoolGetStruct(&pool);
+        for (int i = 0; i < batch; ++i)
+            elements[i] = QoPoolGetStruct(&pool);
         benchmark::DoNotOptimize(elements);
-        for (int i = batch - 1; i >= 0; --i) QoPoolPutStruct(&pool, elements[i]);
+        for (int i = batch - 1; i >= 0; --i)
+            QoPoolPutStruct(&pool, elements[i]);
     }
     state.SetItemsProcessed(state.iterations() * batch);
     QoPoolTerm(&pool);

@@ -41,7 +41,8 @@ inline void randomPose(std::mt19937& rng, QoMatrix4 tm, double spread)
                             {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)},
                             {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)}};
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) tm[i][j] = R[i][j];
+        for (int j = 0; j < 3; ++j)
+            tm[i][j] = R[i][j];
         tm[i][3] = 0.0;
         tm[3][i] = u(rng);
     }
@@ -89,7 +90,8 @@ struct PeerPair {
         algorithm->processCollision(&wa, &wb, info, &out);
         btPersistentManifold* m = out.getPersistentManifold();
         const int n = m ? m->getNumContacts() : 0;
-        if (m) m->clearManifold();
+        if (m)
+            m->clearManifold();
         return n;
     }
     /// One fresh test of an algorithm that keeps several manifolds (a compound's, one per
@@ -121,7 +123,8 @@ struct BulletTriangles {
     {
         std::vector<int> out;
         for (const QocUserTriangle& t : triangles)
-            for (int q = 0; q < 3; ++q) out.push_back((int)((t.vertices[q] - vertices) / 3));
+            for (int q = 0; q < 3; ++q)
+                out.push_back((int)((t.vertices[q] - vertices) / 3));
         return out;
     }
     BulletTriangles(const std::vector<QocUserTriangle>& triangles, std::vector<QoReal>& vertices)
@@ -129,8 +132,7 @@ struct BulletTriangles {
           mesh((int)triangles.size(), indices.data(), 3 * sizeof(int), (int)vertices.size() / 3, vertices.data(),
                3 * sizeof(QoReal)),
           shape(&mesh, true)
-    {
-    }
+    {}
 };
 #endif
 
@@ -164,21 +166,24 @@ struct OurPair {
 };
 
 // Runs ours and the peer alternately, batch by batch; ours is timed, the ratio counted.
-inline void compare(benchmark::State& state, int items, const std::function<void()>& ours, const std::function<void()>& peer)
+inline void compare(benchmark::State& state, int items, const std::function<void()>& ours,
+                    const std::function<void()>& peer)
 {
     double oursTotal = 0.0, peerTotal = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         ours();
         const auto t1 = Clock::now();
-        if (peer) peer();
+        if (peer)
+            peer();
         const auto t2 = Clock::now();
         oursTotal += std::chrono::duration<double>(t1 - t0).count();
         peerTotal += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.SetItemsProcessed(state.iterations() * items);
-    if (peer) state.counters["ratio"] = peerTotal > 0.0 ? oursTotal / peerTotal : 0.0;
+    if (peer)
+        state.counters["ratio"] = peerTotal > 0.0 ? oursTotal / peerTotal : 0.0;
 }
 
 } // namespace qocbench

@@ -36,7 +36,8 @@ void pose(QoMatrix4 tm, double x, double y, double z, double a, double tx, doubl
                             {y * x * k + z * s, c + y * y * k, y * z * k - x * s},
                             {z * x * k - y * s, z * y * k + x * s, c + z * z * k}};
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) tm[i][j] = M[j][i];
+        for (int j = 0; j < 3; ++j)
+            tm[i][j] = M[j][i];
         tm[i][3] = 0.0;
     }
     tm[3][0] = tx, tm[3][1] = ty, tm[3][2] = tz, tm[3][3] = 1.0;
@@ -80,7 +81,8 @@ void BM_QocBoxBoxIntersect(benchmark::State& state)
         break;
     }
     const auto run = [&] {
-        for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(QocBoxBoxIntersect(&ours.p, &ours.result));
+        for (int i = 0; i < kCalls; ++i)
+            benchmark::DoNotOptimize(QocBoxBoxIntersect(&ours.p, &ours.result));
     };
 #ifdef BRAKAN_BENCH_BULLET
     btBoxShape b1(btVector3(1, 1, 1)), b2(btVector3(0.5, 0.5, 0.5));
@@ -113,10 +115,12 @@ void pairBench(benchmark::State& state, OurPair& ours, int (*fn)(QocModelPair*, 
 {
     PeerPair peerPair(sa, ours.tm1, sb, ours.tm2);
     const auto run = [&] {
-        for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(fn(&ours.p, &ours.result));
+        for (int i = 0; i < kCalls; ++i)
+            benchmark::DoNotOptimize(fn(&ours.p, &ours.result));
     };
     const auto peer = [&] {
-        for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(peerPair.run());
+        for (int i = 0; i < kCalls; ++i)
+            benchmark::DoNotOptimize(peerPair.run());
     };
     compare(state, kCalls, run, peer);
 }
@@ -124,8 +128,10 @@ void pairBench(benchmark::State& state, OurPair& ours, int (*fn)(QocModelPair*, 
 void pairBench(benchmark::State& state, OurPair& ours, int (*fn)(QocModelPair*, QocIntersectResult*), void*, void*)
 {
     compare(
-        state, kCalls, [&] {
-            for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(fn(&ours.p, &ours.result));
+        state, kCalls,
+        [&] {
+            for (int i = 0; i < kCalls; ++i)
+                benchmark::DoNotOptimize(fn(&ours.p, &ours.result));
         },
         nullptr);
 }

@@ -38,7 +38,8 @@ struct Bench {
     Bench(QocGeometryID a, QocGeometryID b)
     {
         memset(tm1, 0, sizeof tm1);
-        for (int i = 0; i < 4; ++i) tm1[i][i] = 1;
+        for (int i = 0; i < 4; ++i)
+            tm1[i][i] = 1;
         memcpy(tm2, tm1, sizeof tm1);
         memset(&m1, 0, sizeof m1);
         memset(&m2, 0, sizeof m2);
@@ -81,7 +82,8 @@ std::vector<std::vector<double>> rimPoses(int n)
 void place(QoMatrix4 tm, const std::vector<double>& p)
 {
     for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 3; ++j) tm[i][j] = p[3 * i + j];
+        for (int j = 0; j < 3; ++j)
+            tm[i][j] = p[3 * i + j];
         tm[i][3] = i == 3 ? 1.0 : 0.0;
     }
 }
@@ -103,11 +105,12 @@ void cavityVsBox(benchmark::State& state, QocGeometryID (*make)(), IntersectFn c
                 place(b.tm2, p);
                 b.result.contactCount = b.result.groupCount = 0;
                 benchmark::DoNotOptimize(fn(&b.pair, &b.result));
-                if (count) contacts += b.result.contactCount, ++tests;
+                if (count)
+                    contacts += b.result.contactCount, ++tests;
             }
         };
-        qocbench::compare(state, (int)poses.size(), [&] { batch(inHole, cavity, true); },
-                          [&] { batch(onBox, box, false); });
+        qocbench::compare(
+            state, (int)poses.size(), [&] { batch(inHole, cavity, true); }, [&] { batch(onBox, box, false); });
         state.counters["contacts/test"] = tests ? (double)contacts / (double)tests : 0.0;
     }
     QocGeometryDestroy(hole);
@@ -119,20 +122,22 @@ void cavityVsBox(benchmark::State& state, QocGeometryID (*make)(), IntersectFn c
 
 void BM_QocCylinderHoleBox(benchmark::State& state)
 {
-    cavityVsBox(state, [] { return QocBoxCreate(0.6, 0.4, 0.8); }, QocCylinderHoleBoxIntersect, QocBoxBoxIntersect);
+    cavityVsBox(
+        state, [] { return QocBoxCreate(0.6, 0.4, 0.8); }, QocCylinderHoleBoxIntersect, QocBoxBoxIntersect);
 }
 BENCHMARK(BM_QocCylinderHoleBox)->UseManualTime();
 
 void BM_QocCylinderHoleCapsule(benchmark::State& state)
 {
-    cavityVsBox(state, [] { return QocCapsuleCreate(0.2, 1.0); }, QocCylinderHoleCapsuleIntersect, QocBoxCapsuleIntersect);
+    cavityVsBox(
+        state, [] { return QocCapsuleCreate(0.2, 1.0); }, QocCylinderHoleCapsuleIntersect, QocBoxCapsuleIntersect);
 }
 BENCHMARK(BM_QocCylinderHoleCapsule)->UseManualTime();
 
 void BM_QocCylinderHoleCylinder(benchmark::State& state)
 {
-    cavityVsBox(state, [] { return QocCylinderCreate(0.3, 1.0); }, QocCylinderHoleCylinderIntersect,
-                QocBoxCylinderIntersect);
+    cavityVsBox(
+        state, [] { return QocCylinderCreate(0.3, 1.0); }, QocCylinderHoleCylinderIntersect, QocBoxCylinderIntersect);
 }
 BENCHMARK(BM_QocCylinderHoleCylinder)->UseManualTime();
 

@@ -29,7 +29,8 @@ const double kSink = 0.01; // how deep each child box sits in the ground
 void identity(QoMatrix4 tm)
 {
     memset(tm, 0, sizeof(QoMatrix4));
-    for (int i = 0; i < 4; ++i) tm[i][i] = 1.0;
+    for (int i = 0; i < 4; ++i)
+        tm[i][i] = 1.0;
 }
 
 // Child i of the row stands at x = 1.5·(i − 4.5), its bottom kSink below the ground's top z = 0.
@@ -101,7 +102,8 @@ void BM_QocCompositeBoxesOnBox(benchmark::State& state)
     PeerPair peerPair(&compound, compTM, &groundShape, groundTM);
     int peerContacts = 0;
     const auto peer = [&] {
-        for (int k = 0; k < kCalls; ++k) benchmark::DoNotOptimize(peerContacts = peerPair.runAllManifolds());
+        for (int k = 0; k < kCalls; ++k)
+            benchmark::DoNotOptimize(peerContacts = peerPair.runAllManifolds());
     };
     compare(state, kCalls, run, peer);
     state.counters["peer_contacts"] = peerContacts;

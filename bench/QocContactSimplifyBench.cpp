@@ -71,7 +71,8 @@ struct Patch {
 void BM_QocContactSimplify(benchmark::State& state)
 {
     Patch patch((int)state.range(0));
-    for (auto _ : state) benchmark::DoNotOptimize(patch.reduce());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(patch.reduce());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_QocContactSimplify)->Arg(8)->Arg(48)->Arg(400);
@@ -109,7 +110,8 @@ void BM_BulletManifold(benchmark::State& state)
 {
     Patch patch((int)state.range(0));
     Manifold m(patch);
-    for (auto _ : state) benchmark::DoNotOptimize(m.feed());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(m.feed());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BulletManifold)->Arg(8)->Arg(48)->Arg(400);
@@ -123,9 +125,11 @@ void BM_QocContactSimplifyOverBullet(benchmark::State& state)
     double ours = 0.0, theirs = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(m.feed());
+        for (int i = 0; i < batch; ++i)
+            benchmark::DoNotOptimize(m.feed());
         const auto t1 = Clock::now();
-        for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(patch.reduce());
+        for (int i = 0; i < batch; ++i)
+            benchmark::DoNotOptimize(patch.reduce());
         const auto t2 = Clock::now();
         theirs += std::chrono::duration<double>(t1 - t0).count();
         ours += std::chrono::duration<double>(t2 - t1).count();
@@ -153,7 +157,8 @@ void blockAABB(QocGeometryID g, const QoMatrix4 tm, QoReal lo[3], QoReal hi[3], 
     const Block* b = (const Block*)g;
     for (int j = 0; j < 3; ++j) {
         QoReal e = b->margin;
-        for (int i = 0; i < 3; ++i) e += fabs(tm[i][j]) * b->half[i];
+        for (int i = 0; i < 3; ++i)
+            e += fabs(tm[i][j]) * b->half[i];
         lo[j] = bounds[2 * j] = tm[3][j] - e;
         hi[j] = bounds[2 * j + 1] = tm[3][j] + e;
     }
@@ -186,7 +191,8 @@ __attribute__((noinline)) int blockOnSlab(QocModelPair* p, QocIntersectResult* r
             w[j] = tm[3][j] + (k & 1 ? 1 : -1) * b->half[0] * tm[0][j] + (k & 2 ? 1 : -1) * b->half[1] * tm[1][j] +
                    (k & 4 ? 1 : -1) * b->half[2] * tm[2][j];
         const QoReal separation = w[2] - top;
-        if (separation > tol) continue;
+        if (separation > tol)
+            continue;
         QocContact& c = candidates[n++];
         QocContactInit(&c);
         memcpy(c.position, w, sizeof w);
@@ -196,7 +202,8 @@ __attribute__((noinline)) int blockOnSlab(QocModelPair* p, QocIntersectResult* r
     }
     r->contactCount = 0;
     r->groupCount = 0;
-    if (n == 0) return 0;
+    if (n == 0)
+        return 0;
     QoReal normal[3] = {0, 0, 1};
     QocContactSimplifyBufferToResult(normal, candidates, n, r);
     return 1;
@@ -226,7 +233,8 @@ struct SweepScene {
         slab.half[0] = 10.0, slab.half[1] = 10.0, slab.half[2] = 0.5;
         slab.margin = 0.0;
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) tm1[i][j] = tm2[i][j] = i == j ? 1.0 : 0.0;
+            for (int j = 0; j < 4; ++j)
+                tm1[i][j] = tm2[i][j] = i == j ? 1.0 : 0.0;
         tm1[3][2] = 1.05; // 0.05 above the slab's top at z = 0.5
         m1 = QocModelCreate(&block.header);
         m2 = QocModelCreate(&slab.header);
@@ -282,7 +290,8 @@ struct SweepScene {
 void BM_QocPathIntersect20SubSteps(benchmark::State& state)
 {
     SweepScene s;
-    for (auto _ : state) benchmark::DoNotOptimize(s.sweep());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.sweep());
 }
 BENCHMARK(BM_QocPathIntersect20SubSteps);
 
@@ -294,9 +303,11 @@ void BM_QocPathIntersectOverTestsOneByOne(benchmark::State& state)
     double swept = 0.0, plain = 0.0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(s.oneByOne());
+        for (int i = 0; i < batch; ++i)
+            benchmark::DoNotOptimize(s.oneByOne());
         const auto t1 = Clock::now();
-        for (int i = 0; i < batch; ++i) benchmark::DoNotOptimize(s.sweep());
+        for (int i = 0; i < batch; ++i)
+            benchmark::DoNotOptimize(s.sweep());
         const auto t2 = Clock::now();
         plain += std::chrono::duration<double>(t1 - t0).count();
         swept += std::chrono::duration<double>(t2 - t1).count();

@@ -40,7 +40,8 @@ std::vector<Pose> poses(unsigned seed, double spread)
 {
     std::mt19937 rng(seed);
     std::vector<Pose> out(kCases);
-    for (Pose& p : out) randomPose(rng, p.tm, spread);
+    for (Pose& p : out)
+        randomPose(rng, p.tm, spread);
     return out;
 }
 
@@ -88,7 +89,8 @@ void triangleBench(benchmark::State& state, QocGeometryID g, Ours ours
 {
     std::vector<Pose> ps = poses(7, 2.5);
     std::vector<QocModel> models;
-    for (Pose& p : ps) models.push_back(placedModel(g, p.tm));
+    for (Pose& p : ps)
+        models.push_back(placedModel(g, p.tm));
     QoReal v[3][3];
     memcpy(v, kTri, sizeof v);
     QoReal* tri[3] = {v[0], v[1], v[2]};
@@ -99,21 +101,26 @@ void triangleBench(benchmark::State& state, QocGeometryID g, Ours ours
                              btVector3(v[2][0], v[2][1], v[2][2]));
     triangle.setMargin(0);
     std::vector<btTransform> bt;
-    for (const Pose& p : ps) bt.push_back(toBullet(p.tm));
+    for (const Pose& p : ps)
+        bt.push_back(toBullet(p.tm));
     btTransform id;
     id.setIdentity();
     peer = [&]() {
-        for (int i = 0; i < kCases; ++i) sink += gjkDistance(peerShape, bt[i], &triangle, id);
+        for (int i = 0; i < kCases; ++i)
+            sink += gjkDistance(peerShape, bt[i], &triangle, id);
     };
 #endif
-    compare(state, kCases, [&]() {
-        for (int i = 0; i < kCases; ++i) {
-            QocDistanceResult r = {};
-            r.distanceLB = 1e300;
-            ours(&models[i], tri, r);
-            sink += r.distanceLB;
-        }
-    }, peer);
+    compare(
+        state, kCases,
+        [&]() {
+            for (int i = 0; i < kCases; ++i) {
+                QocDistanceResult r = {};
+                r.distanceLB = 1e300;
+                ours(&models[i], tri, r);
+                sink += r.distanceLB;
+            }
+        },
+        peer);
     benchmark::DoNotOptimize(sink);
 }
 
@@ -183,16 +190,20 @@ void BM_QocBoxBoxDist(benchmark::State& state)
         tb.push_back(toBullet(pb[i].tm));
     }
     peer = [&]() {
-        for (int i = 0; i < kCases; ++i) sink += gjkDistance(&sa, ta[i], &sb, tb[i]);
+        for (int i = 0; i < kCases; ++i)
+            sink += gjkDistance(&sa, ta[i], &sb, tb[i]);
     };
 #endif
-    compare(state, kCases, [&]() {
-        for (int i = 0; i < kCases; ++i) {
-            QocDistanceResult r = {};
-            boxBoxDist(&pairs[i], r);
-            sink += r.distanceLB;
-        }
-    }, peer);
+    compare(
+        state, kCases,
+        [&]() {
+            for (int i = 0; i < kCases; ++i) {
+                QocDistanceResult r = {};
+                boxBoxDist(&pairs[i], r);
+                sink += r.distanceLB;
+            }
+        },
+        peer);
     benchmark::DoNotOptimize(sink);
     QocBoxDestroy(a);
     QocBoxDestroy(b);

@@ -55,7 +55,8 @@ __attribute__((noinline)) int ballBall(QocModelPair* p, QocIntersectResult* r)
     const QoReal separation = len - r1 - r2;
     r->contactCount = 0;
     r->groupCount = 0;
-    if (separation > m1->mPadding + m2->mPadding) return 0;
+    if (separation > m1->mPadding + m2->mPadding)
+        return 0;
     if (r->contactMaxCount > 0 && p->request->contactMaxCount > 0 && len > 0.0) {
         QocContact& c = r->contacts[0];
         for (int i = 0; i < 3; ++i) {
@@ -94,7 +95,8 @@ struct Scene {
             QocGeometryInitObject(&balls[i].header, kQocGeometrySphere);
             balls[i].radius = 0.5;
             for (int j = 0; j < 4; ++j)
-                for (int k = 0; k < 4; ++k) tms[i][j][k] = j == k ? 1.0 : 0.0;
+                for (int k = 0; k < 4; ++k)
+                    tms[i][j][k] = j == k ? 1.0 : 0.0;
             tms[i][3][0] = 0.9 * i; // overlapping by 0.1
             models[i] = QocModelCreate(&balls[i].header);
             QocModelSetTransformPtr(models[i], tms[i]);

@@ -87,11 +87,13 @@ void BM_QocPrimitiveBounds(benchmark::State& state)
         }
     };
     compare(state, n, run, peer);
-    for (btCollisionShape* s : shapes) delete s;
+    for (btCollisionShape* s : shapes)
+        delete s;
 #else
     compare(state, n, run, nullptr);
 #endif
-    for (Placed& p : ours) QocGeometryDestroy(p.g);
+    for (Placed& p : ours)
+        QocGeometryDestroy(p.g);
 }
 BENCHMARK(BM_QocPrimitiveBounds)->UseManualTime();
 
@@ -119,7 +121,8 @@ void rayBench(benchmark::State& state, QocGeometryID g, RayFn ray, int kind)
         }
     QocLineSegIntersectResult r = {};
     const auto run = [&] {
-        for (auto& s : segs) benchmark::DoNotOptimize(ray(&m, s.data(), s.data() + 3, &r, nullptr));
+        for (auto& s : segs)
+            benchmark::DoNotOptimize(ray(&m, s.data(), s.data() + 3, &r, nullptr));
     };
 #ifdef BRAKAN_BENCH_BULLET
     btCollisionShape* shape = nullptr;
@@ -275,7 +278,8 @@ struct Grid {
                     const int k = 2 * (j * kCells + i) + t;
                     QocUserTriangle& tri = triangles[k];
                     QocUserTriangleInit(&tri);
-                    for (int q = 0; q < 3; ++q) tri.vertices[q] = &vertices[3 * corners[t][q]];
+                    for (int q = 0; q < 3; ++q)
+                        tri.vertices[q] = &vertices[3 * corners[t][q]];
                     const QoReal *a = tri.vertices[0], *b = tri.vertices[1], *d = tri.vertices[2];
                     const QoReal e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]},
                                  e2[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
@@ -284,7 +288,8 @@ struct Grid {
                     nrm[1] = e1[2] * e2[0] - e1[0] * e2[2];
                     nrm[2] = e1[0] * e2[1] - e1[1] * e2[0];
                     const double len = sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
-                    for (int q = 0; q < 3; ++q) nrm[q] /= len;
+                    for (int q = 0; q < 3; ++q)
+                        nrm[q] /= len;
                     tri.normal = nrm;
                     tri.index = k;
                 }

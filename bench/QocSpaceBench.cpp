@@ -54,7 +54,8 @@ struct DriftingBoxes {
             for (int k = 0; k < 3; ++k) {
                 double& v = velocity[3 * i + k];
                 double* b = &box[6 * i];
-                if ((b[k] + v < 0.0) || (b[k + 3] + v > extent)) v = -v;
+                if ((b[k] + v < 0.0) || (b[k + 3] + v > extent))
+                    v = -v;
                 b[k] += v;
                 b[k + 3] += v;
             }
@@ -64,14 +65,16 @@ struct DriftingBoxes {
         const double* a = &box[6 * i];
         const double* b = &box[6 * j];
         for (int k = 0; k < 3; ++k)
-            if (a[k] > b[k + 3] || b[k] > a[k + 3]) return false;
+            if (a[k] > b[k + 3] || b[k] > a[k + 3])
+                return false;
         return true;
     }
     /// Overlapping pairs, by sweeping the boxes sorted on x.
     long bruteForcePairs() const
     {
         std::vector<int> order(count());
-        for (int i = 0; i < count(); ++i) order[i] = i;
+        for (int i = 0; i < count(); ++i)
+            order[i] = i;
         std::sort(order.begin(), order.end(), [&](int a, int b) { return box[6 * a] < box[6 * b]; });
         long pairs = 0;
         for (size_t a = 0; a < order.size(); ++a)
@@ -84,7 +87,8 @@ struct DriftingBoxes {
 void storedBox(QocModelID m, QoReal lo[3], QoReal hi[3], QoReal)
 {
     const double* b = (const double*)m->mBody;
-    for (int k = 0; k < 3; ++k) lo[k] = b[k], hi[k] = b[k + 3];
+    for (int k = 0; k < 3; ++k)
+        lo[k] = b[k], hi[k] = b[k + 3];
 }
 
 /// A space holding one model per box, boxing each from the box array.
@@ -139,8 +143,10 @@ struct SpaceScene {
 /// "pairs" counter), and again after its timed steps.
 bool checkPairs(benchmark::State& state, long found, const DriftingBoxes& boxes, bool warmedUp)
 {
-    if (warmedUp) state.counters["pairs"] = (double)found;
-    if (found == boxes.bruteForcePairs()) return true;
+    if (warmedUp)
+        state.counters["pairs"] = (double)found;
+    if (found == boxes.bruteForcePairs())
+        return true;
     state.SkipWithError("pair count differs from the brute-force count");
     return false;
 }
@@ -158,8 +164,7 @@ double secondsPerStep(const benchmark::State& state, double seconds)
     return state.iterations() ? seconds / (double)state.iterations() : 0.0;
 }
 
-template <class F>
-double timedSteps(benchmark::State& state, F step)
+template <class F> double timedSteps(benchmark::State& state, F step)
 {
     double seconds = 0.0;
     for (auto _ : state) {
@@ -179,8 +184,10 @@ double runSpace(benchmark::State& state, bool multithreaded)
     DriftingBoxes boxes((int)state.range(0), (int)state.range(1));
     SpaceScene scene(boxes, multithreaded);
     long live = 0;
-    for (int i = 0; i < kWarmUp; ++i) boxes.step(), live = scene.step();
-    if (!checkPairs(state, live, boxes, true)) return 0.0;
+    for (int i = 0; i < kWarmUp; ++i)
+        boxes.step(), live = scene.step();
+    if (!checkPairs(state, live, boxes, true))
+        return 0.0;
     const double seconds = timedSteps(state, [&] {
         boxes.step();
         live = scene.step();
@@ -212,7 +219,8 @@ struct BulletScene {
     }
     ~BulletScene()
     {
-        for (btBroadphaseProxy* p : proxies) broadphase->destroyProxy(p, &dispatcher);
+        for (btBroadphaseProxy* p : proxies)
+            broadphase->destroyProxy(p, &dispatcher);
         delete broadphase;
     }
     void step(const DriftingBoxes& boxes)
@@ -240,9 +248,11 @@ struct BulletScene {
 void runBullet(benchmark::State& state, btBroadphaseInterface* broadphase, DriftingBoxes& boxes)
 {
     BulletScene scene(broadphase, boxes);
-    for (int i = 0; i < kWarmUp; ++i) boxes.step(), scene.step(boxes);
+    for (int i = 0; i < kWarmUp; ++i)
+        boxes.step(), scene.step(boxes);
     state.counters["reported"] = (double)scene.broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
-    if (!checkPairs(state, scene.exactPairs(boxes), boxes, true)) return;
+    if (!checkPairs(state, scene.exactPairs(boxes), boxes, true))
+        return;
     const double seconds = timedSteps(state, [&] {
         boxes.step();
         scene.step(boxes);
@@ -250,7 +260,8 @@ void runBullet(benchmark::State& state, btBroadphaseInterface* broadphase, Drift
     // The space's time per step over the peer's: at most 1.5 is the space's target against
     // the axis sweep.
     const double space = spaceSecondsPerStep(state);
-    if (space > 0.0) state.counters["space_over_peer"] = space / secondsPerStep(state, seconds);
+    if (space > 0.0)
+        state.counters["space_over_peer"] = space / secondsPerStep(state, seconds);
     checkPairs(state, scene.exactPairs(boxes), boxes, false);
 }
 
@@ -278,7 +289,8 @@ void BM_SpaceDriftingBoxesThreaded(benchmark::State& state)
     Bk::BkFrame::instance()->setMaxThreadCount(8);
     const double seconds = runSpace(state, true);
     const double serial = spaceSecondsPerStep(state);
-    if (serial > 0.0 && seconds > 0.0) state.counters["threaded_over_serial"] = seconds / serial;
+    if (serial > 0.0 && seconds > 0.0)
+        state.counters["threaded_over_serial"] = seconds / serial;
     Bk::BkFrame::release();
 }
 BENCHMARK(BM_SpaceDriftingBoxesThreaded) DRIFTING_SCENES;
@@ -291,7 +303,8 @@ void BM_SpaceInsertRemoveOne(benchmark::State& state)
     SpaceScene scene(boxes, false);
     scene.step();
     double extra[6];
-    for (int k = 0; k < 3; ++k) extra[k] = boxes.box[k] + 0.5, extra[k + 3] = extra[k] + 1.0; // on box 0
+    for (int k = 0; k < 3; ++k)
+        extra[k] = boxes.box[k] + 0.5, extra[k + 3] = extra[k] + 1.0; // on box 0
     QocModelID m = QocModelCreateInPool(nullptr, &scene.pool);
     m->mBody = extra;
     for (auto _ : state) {

@@ -64,11 +64,13 @@ void kernelBench(benchmark::State& state, Ours ours
     double sink = 0.0;
     std::function<void()> peer;
 #ifdef BRAKAN_BENCH_BULLET
-    btTriangleShape triangle(btVector3(kTri[0][0], kTri[0][1], kTri[0][2]), btVector3(kTri[1][0], kTri[1][1], kTri[1][2]),
+    btTriangleShape triangle(btVector3(kTri[0][0], kTri[0][1], kTri[0][2]),
+                             btVector3(kTri[1][0], kTri[1][1], kTri[1][2]),
                              btVector3(kTri[2][0], kTri[2][1], kTri[2][2]));
     triangle.setMargin(0);
     std::vector<btTransform> bt;
-    for (lsTransform& p : poses) bt.push_back(toBullet(reinterpret_cast<QoReal(*)[4]>(&p)));
+    for (lsTransform& p : poses)
+        bt.push_back(toBullet(reinterpret_cast<QoReal(*)[4]>(&p)));
     btTransform id;
     id.setIdentity();
     peer = [&]() {
@@ -85,16 +87,20 @@ void kernelBench(benchmark::State& state, Ours ours
         }
     };
 #endif
-    compare(state, kCases, [&]() {
-        for (int i = 0; i < kCases; ++i) {
-            lsVec3 v[3];
-            for (int k = 0; k < 3; ++k) v[k] = poses[i].inverseTransform(lsVec3(kTri[k][0], kTri[k][1], kTri[k][2]));
-            CxTriangleNE tri;
-            tri.SetVertices(&v[0], &v[1], &v[2]);
-            tri.ComputeAll();
-            sink += ours(tri);
-        }
-    }, peer);
+    compare(
+        state, kCases,
+        [&]() {
+            for (int i = 0; i < kCases; ++i) {
+                lsVec3 v[3];
+                for (int k = 0; k < 3; ++k)
+                    v[k] = poses[i].inverseTransform(lsVec3(kTri[k][0], kTri[k][1], kTri[k][2]));
+                CxTriangleNE tri;
+                tri.SetVertices(&v[0], &v[1], &v[2]);
+                tri.ComputeAll();
+                sink += ours(tri);
+            }
+        },
+        peer);
     benchmark::DoNotOptimize(sink);
 }
 
@@ -133,7 +139,8 @@ void BM_QocOverlapCylTri(benchmark::State& state)
 {
     auto ours = [&](const CxTriangleNE& tri) {
         Points o;
-        OverlapCylTri(o.outSep, o.n, o.pn, o.p, o.dims, 0.001, 0.5, 0.7, tri, 0.99, 0, o.s, o.t, kQocTriangleKernelRoom);
+        OverlapCylTri(o.outSep, o.n, o.pn, o.p, o.dims, 0.001, 0.5, 0.7, tri, 0.99, 0, o.s, o.t,
+                      kQocTriangleKernelRoom);
         return o.outSep;
     };
 #ifdef BRAKAN_BENCH_BULLET
@@ -173,7 +180,8 @@ struct Grid {
                 for (int t = 0; t < 2; ++t) {
                     QocUserTriangle u;
                     QocUserTriangleInit(&u);
-                    for (int k = 0; k < 3; ++k) u.vertices[k] = q[corners[t][k]];
+                    for (int k = 0; k < 3; ++k)
+                        u.vertices[k] = q[corners[t][k]];
                     u.normal = up;
                     u.index = (int)triangles.size();
                     triangles.push_back(u);
@@ -189,7 +197,8 @@ int gridGenerator(QocModelPair*, const QoReal* lo, const QoReal* hi, QocTriangle
     int n = 0;
     const int i0 = (int)fmax(0, floor(lo[0])), i1 = (int)fmin(Grid::kNX - 1, floor(hi[0]));
     const int j0 = (int)fmax(0, floor(lo[1])), j1 = (int)fmin(Grid::kNY - 1, floor(hi[1]));
-    if (lo[2] > 0.0 || hi[2] < 0.0) return 0;
+    if (lo[2] > 0.0 || hi[2] < 0.0)
+        return 0;
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i)
             for (int t = 0; t < 2 && n < l->triangleMaxCount; ++t)
@@ -215,10 +224,12 @@ void BM_QocBoxTriangleList1000(benchmark::State& state)
     std::uniform_real_distribution<double> u(1.0, 19.0);
     const int n = 256;
     std::vector<std::array<QoReal, 2>> xy(n);
-    for (auto& p : xy) p = {u(rng), u(rng)};
+    for (auto& p : xy)
+        p = {u(rng), u(rng)};
     memset(pair.tm1, 0, sizeof pair.tm1);
     memset(pair.tm2, 0, sizeof pair.tm2);
-    for (int i = 0; i < 4; ++i) pair.tm1[i][i] = pair.tm2[i][i] = 1;
+    for (int i = 0; i < 4; ++i)
+        pair.tm1[i][i] = pair.tm2[i][i] = 1;
     pair.tm1[3][2] = 0.49;
     int contacts = 0;
     const auto run = [&] {

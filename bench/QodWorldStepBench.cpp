@@ -5,7 +5,8 @@
 
 // One frame (kinematic update, step, integration) of n independent user-kind pendulums,
 // with the solver serial (0) or threaded (1).
-static void BM_QodWorldStepPendulums(benchmark::State& state) {
+static void BM_QodWorldStepPendulums(benchmark::State& state)
+{
     const int n = (int)state.range(0);
     Bk::BkFrame::instance();
     QodWorld* w = QodWorldCreate((unsigned)n, (unsigned)n);
@@ -16,7 +17,8 @@ static void BM_QodWorldStepPendulums(benchmark::State& state) {
         double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.5, 0, -1.0};
         addPendulum(w, pivot, bob, &lengths[i]);
     }
-    for (auto _ : state) stepWorld(w);
+    for (auto _ : state)
+        stepWorld(w);
     state.SetItemsProcessed(state.iterations() * n);
     QodWorldDestroy(w);
     QoMemoryAPI_destroy(lengths);

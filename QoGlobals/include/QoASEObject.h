@@ -16,11 +16,7 @@ QO_API_BEGIN
 #include "QoTypes.h"
 
 /// Kinds of sub-material; the reader sets only none and texture.
-enum QoASEMaterialFlags {
-    QoASEMaterialFlagNone = 0,
-    QoASEMaterialFlagTexture = 1,
-    QoASEMaterialFlagColor = 2
-};
+enum QoASEMaterialFlags { QoASEMaterialFlagNone = 0, QoASEMaterialFlagTexture = 1, QoASEMaterialFlagColor = 2 };
 
 /// A texture coordinate.
 struct QoASEUV {
@@ -30,12 +26,12 @@ struct QoASEUV {
 
 /// One triangle.
 struct QoASEFace {
-    int vertexId[3];     ///< indexes into verts
-    QoVector3 normal;    ///< face normal
-    double vNormal[3][3];///< normal at each corner
-    QoASEUV map[3];      ///< texture coordinates at each corner (copied values)
-    int materialId;      ///< from the geometry object's material reference
-    int subMaterialId;   ///< from the face's own material id
+    int vertexId[3];      ///< indexes into verts
+    QoVector3 normal;     ///< face normal
+    double vNormal[3][3]; ///< normal at each corner
+    QoASEUV map[3];       ///< texture coordinates at each corner (copied values)
+    int materialId;       ///< from the geometry object's material reference
+    int subMaterialId;    ///< from the face's own material id
 };
 
 /// One sub-material of a material.
@@ -49,8 +45,8 @@ struct QoASESubMaterial {
 
 /// A material: its sub-materials.
 struct QoASEMaterial {
-    int numSubs;                     ///< entries of subMaterials
-    QoASESubMaterial* subMaterials;  ///< owned by the material
+    int numSubs;                    ///< entries of subMaterials
+    QoASESubMaterial* subMaterials; ///< owned by the material
 };
 
 /// A loaded mesh. All arrays come from QoMemoryAPI and are owned by the object.

@@ -17,11 +17,11 @@ QO_API_BEGIN
 
 /// Open modes of QoOpen and QoStreamOpen.
 enum QoOpenMode_enum {
-    kQoOpenModeRDONLY = 0,        ///< read
-    kQoOpenModeWRONLY = 1,        ///< write, created or truncated
-    kQoOpenModeWRONLYBINARY = 2,  ///< binary write (streams only)
-    kQoOpenModeRDWR = 3,          ///< read and write (streams: append and read)
-    kQoOpenModeRDBINARY = 4       ///< binary read
+    kQoOpenModeRDONLY = 0,       ///< read
+    kQoOpenModeWRONLY = 1,       ///< write, created or truncated
+    kQoOpenModeWRONLYBINARY = 2, ///< binary write (streams only)
+    kQoOpenModeRDWR = 3,         ///< read and write (streams: append and read)
+    kQoOpenModeRDBINARY = 4      ///< binary read
 };
 
 /// Origins of QoLseek.

@@ -130,8 +130,7 @@ void QoMatrix4TMUpdateFromVelocitiesAroundCOM(QoMatrix4 aTransformReturn, QoReal
 /// As QoMatrix4TMUpdateFromVelocitiesAroundCOM with the velocity aVelocity + 0.5·aTimeStep·aAccel.
 void QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(QoMatrix4 aTransformReturn, QoReal aEpsilon,
                                                             QoReal aTimeStep, const QoVector3 aVelocity,
-                                                            const QoVector3 aAccel,
-                                                            const QoVector3 aAngularVelocity,
+                                                            const QoVector3 aAccel, const QoVector3 aAngularVelocity,
                                                             const QoMatrix4 aInTransform, const QoReal* aQuat,
                                                             const QoVector3 aCOMinBody);
 /// Integrates tm over h under constant linear acceleration a and angular acceleration alpha:

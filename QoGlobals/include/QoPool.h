@@ -40,8 +40,8 @@ struct QoPool {
 
 /// Sets up the pool and allocates a first block of initialCount elements;
 /// warns "Failed resizing pool %s\n" when that block cannot be made.
-void QoPoolInitResizable(QoPool* p, int initialCount, int structSize, int blockSizeIncrement,
-                         float blockSizeMultiplier, int alignment);
+void QoPoolInitResizable(QoPool* p, int initialCount, int structSize, int blockSizeIncrement, float blockSizeMultiplier,
+                         int alignment);
 /// As QoPoolInitResizable with increment 0 and multiplier 2.
 void QoPoolInit(QoPool* pool, int poolSize, int structSize, int alignment);
 /// Replaces the growth parameters; they apply to the next block.

@@ -157,8 +157,8 @@ bool checkIndex(Reader& r, bool haveCount, int index, int count, const char* wha
 }
 
 // Grows one of the object's per-object arrays at its count line.
-bool readArrayCount(Reader& r, const char* args, long elementLine, int* total, int* base, bool* have,
-                    void** block, size_t elemSize)
+bool readArrayCount(Reader& r, const char* args, long elementLine, int* total, int* base, bool* have, void** block,
+                    size_t elemSize)
 {
     int count;
     if (!readCount(r, args, elementLine, &count)) {

@@ -8,8 +8,8 @@ void* QoArrayInit_internal(QoArray* array, int size, int elementSize)
     array->size = 0;
     array->capacity = size > 1 ? size : 1;
     array->elementSize = elementSize;
-    array->v = static_cast<char*>(
-        QoMemoryAPI.create(static_cast<size_t>(array->capacity) * static_cast<size_t>(elementSize)));
+    array->v =
+        static_cast<char*>(QoMemoryAPI.create(static_cast<size_t>(array->capacity) * static_cast<size_t>(elementSize)));
     if (!array->v) {
         array->capacity = 0;
     }
@@ -27,7 +27,8 @@ void* QoArrayGrow_internal(QoArray* array, int growsize)
         while (capacity < newSize) {
             capacity *= 2;
         }
-        void* grown = QoMemoryAPI.resize(array->v, static_cast<size_t>(capacity) * static_cast<size_t>(array->elementSize));
+        void* grown =
+            QoMemoryAPI.resize(array->v, static_cast<size_t>(capacity) * static_cast<size_t>(array->elementSize));
         if (!grown) {
             return nullptr;
         }
@@ -41,7 +42,8 @@ void* QoArrayGrow_internal(QoArray* array, int growsize)
 void* QoArrayEnsureSize_internal(QoArray* array, int desiredSize)
 {
     if (array->capacity < desiredSize) {
-        void* grown = QoMemoryAPI.resize(array->v, static_cast<size_t>(desiredSize) * static_cast<size_t>(array->elementSize));
+        void* grown =
+            QoMemoryAPI.resize(array->v, static_cast<size_t>(desiredSize) * static_cast<size_t>(array->elementSize));
         if (!grown) {
             return nullptr;
         }

@@ -68,8 +68,7 @@ bool joinPath(char* buffer, const char* prefix, const char* name)
 
 // The search shared by every "with search" call: the name as given, then each prefix
 // joined to it, until attempt() reports success. Returns the path that succeeded, or null.
-template <typename Attempt>
-const char* searchFile(const char* filename, char* buffer, Attempt attempt)
+template <typename Attempt> const char* searchFile(const char* filename, char* buffer, Attempt attempt)
 {
     if (attempt(filename)) {
         return filename;
@@ -96,8 +95,7 @@ char* copyString(const char* text, size_t extra)
 void appendLocations(char* const* added, int addedCount)
 {
     const int oldCount = locationCount();
-    const char** list =
-        static_cast<const char**>(QoMemoryAPI_create(sizeof(char*) * (oldCount + addedCount + 1)));
+    const char** list = static_cast<const char**>(QoMemoryAPI_create(sizeof(char*) * (oldCount + addedCount + 1)));
     if (!list) {
         for (int i = 0; i < addedCount; ++i) {
             QoMemoryAPI_destroy(added[i]);
@@ -210,15 +208,10 @@ int QoOpen(const char* filename, QoOpenMode_enum mode)
 {
     switch (mode) {
     case kQoOpenModeRDONLY:
-    case kQoOpenModeRDBINARY:
-        return open(filename, O_RDONLY);
-    case kQoOpenModeWRONLY:
-        return open(filename, O_WRONLY | O_CREAT | O_TRUNC, 0640);
-    case kQoOpenModeRDWR:
-        return open(filename, O_RDWR);
-    default:
-        QoFatalError(3, "Invalid mode parameter passed to QoOpen().\n");
-        return open(filename, O_RDONLY);
+    case kQoOpenModeRDBINARY: return open(filename, O_RDONLY);
+    case kQoOpenModeWRONLY: return open(filename, O_WRONLY | O_CREAT | O_TRUNC, 0640);
+    case kQoOpenModeRDWR: return open(filename, O_RDWR);
+    default: QoFatalError(3, "Invalid mode parameter passed to QoOpen().\n"); return open(filename, O_RDONLY);
     }
 }
 
@@ -242,8 +235,7 @@ int QoLseek(int file, int offset, QoSeekOrigin_enum origin)
 
 QoU8* QoLoadWholeFile(const char* name, int* size)
 {
-    return loadWholeFile(QoOpen(name, kQoOpenModeRDONLY), size,
-                         "Something weird happened - size: %d, read: %d\n");
+    return loadWholeFile(QoOpen(name, kQoOpenModeRDONLY), size, "Something weird happened - size: %d, read: %d\n");
 }
 
 QoU8* QoLoadWholeFileWithSearch(const char* name, int* size)
@@ -280,10 +272,7 @@ void QoSaveWholeFile(const char* name, const QoU8* data, const int size)
     }
 }
 
-QoStream QoStreamOpen(const char* filename, QoOpenMode_enum mode)
-{
-    return openStream(filename, filename, mode);
-}
+QoStream QoStreamOpen(const char* filename, QoOpenMode_enum mode) { return openStream(filename, filename, mode); }
 
 QoStream QoStreamOpenWithSearch(const char* filename, QoOpenMode_enum mode)
 {

@@ -27,7 +27,8 @@ QoHash* QoHashCreate(int size)
     if (!table) {
         return nullptr;
     }
-    table->table = static_cast<QoHashBucket**>(QoMemoryAPI.createZeroed(sizeof(QoHashBucket*) * static_cast<size_t>(size)));
+    table->table =
+        static_cast<QoHashBucket**>(QoMemoryAPI.createZeroed(sizeof(QoHashBucket*) * static_cast<size_t>(size)));
     if (!table->table) {
         QoMemoryAPI.destroy(table);
         return nullptr;

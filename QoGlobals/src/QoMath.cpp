@@ -71,8 +71,7 @@ void invertByCofactors(QoMatrix3 a, QoReal det)
 
 // The identity test of the 3 by 3 and 4 by 4 forms: the error of an element x against its
 // expected value e is |e| when x is below the tolerance, its relative error otherwise.
-template <int N, typename Rows>
-QoBool isIdentity(const Rows a, QoReal tolerance)
+template <int N, typename Rows> QoBool isIdentity(const Rows a, QoReal tolerance)
 {
     for (int i = 0; i < N; ++i) {
         for (int j = 0; j < N; ++j) {
@@ -87,8 +86,7 @@ QoBool isIdentity(const Rows a, QoReal tolerance)
 }
 
 // The Euler-angle inverse of QoMatrix3FromEulerAngles, on any row stride.
-template <typename Rows>
-void eulerAnglesFromRows(const Rows m, QoReal* euler)
+template <typename Rows> void eulerAnglesFromRows(const Rows m, QoReal* euler)
 {
     // asin of a rounding-overshoot entry would be NaN; the true value is ±1 there.
     const QoReal b = asin(clampUnit(m[0][2]));
@@ -106,8 +104,7 @@ void eulerAnglesFromRows(const Rows m, QoReal* euler)
     euler[2] = z;
 }
 
-template <typename Rows>
-void eulerRotationRows(Rows m, QoReal xangle, QoReal yangle, QoReal zangle)
+template <typename Rows> void eulerRotationRows(Rows m, QoReal xangle, QoReal yangle, QoReal zangle)
 {
     const QoReal cx = cos(xangle), sx = sin(xangle);
     const QoReal cy = cos(yangle), sy = sin(yangle);
@@ -151,9 +148,18 @@ void QoVector3Swap(QoVector3 a, QoVector3 b)
 void QoQuaternionGetEMatrix(QoReal E[3][4], const QoVector4 q)
 {
     const QoReal w = q[0], x = q[1], y = q[2], z = q[3];
-    E[0][0] = -x; E[0][1] = w;  E[0][2] = -z; E[0][3] = y;
-    E[1][0] = -y; E[1][1] = z;  E[1][2] = w;  E[1][3] = -x;
-    E[2][0] = -z; E[2][1] = -y; E[2][2] = x;  E[2][3] = w;
+    E[0][0] = -x;
+    E[0][1] = w;
+    E[0][2] = -z;
+    E[0][3] = y;
+    E[1][0] = -y;
+    E[1][1] = z;
+    E[1][2] = w;
+    E[1][3] = -x;
+    E[2][0] = -z;
+    E[2][1] = -y;
+    E[2][2] = x;
+    E[2][3] = w;
 }
 
 namespace {
@@ -246,21 +252,31 @@ void QoQuaternionForRotation(QoVector4 q, const QoVector3 a, const QoVector3 b)
     if (fabs(d - 1.0) >= 1e-14 && fabs(d + 1.0) >= 1e-14) {
         QoCross3(axis, a, b);
         if (normalize3(axis) == 0.0) {
-            axis[0] = 1.0; axis[1] = 0.0; axis[2] = 0.0;
+            axis[0] = 1.0;
+            axis[1] = 0.0;
+            axis[2] = 0.0;
         }
     } else {
         // Parallel or opposite: any axis perpendicular to a will do.
         QoReal n[3] = {a[0], a[1], a[2]};
         if (normalize3(n) == 0.0) {
-            axis[0] = 0.0; axis[1] = 1.0; axis[2] = 0.0;
+            axis[0] = 0.0;
+            axis[1] = 1.0;
+            axis[2] = 0.0;
         } else {
             if (n[2] < 0.5) {
-                axis[0] = -n[1]; axis[1] = n[0]; axis[2] = 0.0;
+                axis[0] = -n[1];
+                axis[1] = n[0];
+                axis[2] = 0.0;
             } else {
-                axis[0] = -n[2]; axis[1] = 0.0; axis[2] = n[0];
+                axis[0] = -n[2];
+                axis[1] = 0.0;
+                axis[2] = n[0];
             }
             if (normalize3(axis) == 0.0) {
-                axis[0] = 1.0; axis[1] = 0.0; axis[2] = 0.0;
+                axis[0] = 1.0;
+                axis[1] = 0.0;
+                axis[2] = 0.0;
             }
         }
     }
@@ -580,8 +596,8 @@ void QoMatrix4TMUpdateFromVelocitiesAroundCOM(QoMatrix4 aTransformReturn, QoReal
     // The output may be the input: keep what the correction needs of the old pose.
     QoReal cOld[3];
     rowTimesRotation(cOld, aCOMinBody, aInTransform, false);
-    QoMatrix4TMUpdateFromVelocities(aTransformReturn, aEpsilon, aTimeStep, aVelocity, aAngularVelocity,
-                                    aInTransform, aQuat);
+    QoMatrix4TMUpdateFromVelocities(aTransformReturn, aEpsilon, aTimeStep, aVelocity, aAngularVelocity, aInTransform,
+                                    aQuat);
     QoReal cNew[3];
     rowTimesRotation(cNew, aCOMinBody, aTransformReturn, false);
     // The body point −c keeps the path of a point moving with v while the body turns about it.
@@ -592,8 +608,7 @@ void QoMatrix4TMUpdateFromVelocitiesAroundCOM(QoMatrix4 aTransformReturn, QoReal
 
 void QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(QoMatrix4 aTransformReturn, QoReal aEpsilon,
                                                             QoReal aTimeStep, const QoVector3 aVelocity,
-                                                            const QoVector3 aAccel,
-                                                            const QoVector3 aAngularVelocity,
+                                                            const QoVector3 aAccel, const QoVector3 aAngularVelocity,
                                                             const QoMatrix4 aInTransform, const QoReal* aQuat,
                                                             const QoVector3 aCOMinBody)
 {
@@ -602,8 +617,8 @@ void QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(QoMatrix4 aTransform
     for (int j = 0; j < 3; ++j) {
         v[j] = aVelocity[j] + 0.5 * aTimeStep * aAccel[j];
     }
-    QoMatrix4TMUpdateFromVelocitiesAroundCOM(aTransformReturn, aEpsilon, aTimeStep, v, aAngularVelocity,
-                                             aInTransform, aQuat, aCOMinBody);
+    QoMatrix4TMUpdateFromVelocitiesAroundCOM(aTransformReturn, aEpsilon, aTimeStep, v, aAngularVelocity, aInTransform,
+                                             aQuat, aCOMinBody);
 }
 
 void QoMatrix4TMUpdateFromVelocitiesAndAcceler(QoMatrix4 ret, QoReal aEpsilon, QoReal h, const QoVector3 v,

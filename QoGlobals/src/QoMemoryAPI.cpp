@@ -58,15 +58,12 @@ void* MallocResize(void* block, size_t bytes)
     return realloc(block, bytes);
 }
 
-QoMemoryAPIStruct QoMemoryAPI = {MallocCreate, Calloc, MallocCreateAligned,
-                                 MallocDestroy, MallocDestroyAligned, MallocResize};
+QoMemoryAPIStruct QoMemoryAPI = {MallocCreate,         Calloc,      MallocCreateAligned, MallocDestroy,
+                                 MallocDestroyAligned, MallocResize};
 
 void* QoMemoryAPI_create(size_t bytes) { return QoMemoryAPI.create(bytes); }
 void* QoMemoryAPI_createZeroed(size_t bytes) { return QoMemoryAPI.createZeroed(bytes); }
-void* QoMemoryAPI_createAligned(size_t bytes, size_t alignment)
-{
-    return QoMemoryAPI.createAligned(bytes, alignment);
-}
+void* QoMemoryAPI_createAligned(size_t bytes, size_t alignment) { return QoMemoryAPI.createAligned(bytes, alignment); }
 void QoMemoryAPI_destroy(void* block) { QoMemoryAPI.destroy(block); }
 void QoMemoryAPI_destroyAligned(void* block) { QoMemoryAPI.destroyAligned(block); }
 void* QoMemoryAPI_resize(void* block, size_t bytes) { return QoMemoryAPI.resize(block, bytes); }

@@ -24,8 +24,7 @@ namespace {
 constexpr int kMessageBufferSize = 5000;
 
 // The buffer lives on the caller's stack, so concurrent messages never share one.
-void showMessage(int threshold, QoShow show, const char* prefix, int level, const char* format,
-                 va_list arguments)
+void showMessage(int threshold, QoShow show, const char* prefix, int level, const char* format, va_list arguments)
 {
     if (level > threshold) {
         return;
@@ -121,15 +120,9 @@ QoShow QoSetWarningShow(QoShow show) { return exchange(QoWarningShow, show); }
 QoShow QoSetDebugShow(QoShow show) { return exchange(QoDebugShow, show); }
 QoShow QoSetFatalErrorShow(QoShow show) { return exchange(QoFatalErrorShow, show); }
 
-void QoShowStderr(int, const char* text)
-{
-    fputs(text, stderr);
-}
+void QoShowStderr(int, const char* text) { fputs(text, stderr); }
 
-void QoShowStdout(int, const char* text)
-{
-    fputs(text, stdout);
-}
+void QoShowStdout(int, const char* text) { fputs(text, stdout); }
 
 char* QoShortenPath(char* path)
 {

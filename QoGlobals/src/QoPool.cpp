@@ -57,8 +57,8 @@ QoPoolBlock* addBlock(QoPool* p)
 
 } // namespace
 
-void QoPoolInitResizable(QoPool* p, int initialCount, int structSize, int blockSizeIncrement,
-                         float blockSizeMultiplier, int alignment)
+void QoPoolInitResizable(QoPool* p, int initialCount, int structSize, int blockSizeIncrement, float blockSizeMultiplier,
+                         int alignment)
 {
     p->needResize = 0;
     int size = structSize < 8 ? 8 : structSize;

@@ -39,8 +39,7 @@ void QoThreadSleep(unsigned long milliseconds)
     if (microseconds > 1000000UL) {
         sleepFor(static_cast<time_t>(milliseconds / 1000UL), 0);
     } else {
-        sleepFor(static_cast<time_t>(microseconds / 1000000UL),
-                 static_cast<long>(microseconds % 1000000UL) * 1000L);
+        sleepFor(static_cast<time_t>(microseconds / 1000000UL), static_cast<long>(microseconds % 1000000UL) * 1000L);
     }
 }
 

@@ -24,14 +24,14 @@ struct CnvPolyhedronVertex;
 
 /// Facets containing a vertex: pointers into the owner's facet array.
 struct CnvFacetPtrList {
-    int n;                   ///< facet count
-    CnvFacet** head;         ///< the facets
+    int n;           ///< facet count
+    CnvFacet** head; ///< the facets
 };
 
 /// A vertex's edge ends: pointers into the owner's vertex array.
 struct CnvPolyhedronVertexPtrList {
-    int n;                        ///< edge end count
-    CnvPolyhedronVertex** head;   ///< the neighbouring vertices
+    int n;                      ///< edge end count
+    CnvPolyhedronVertex** head; ///< the neighbouring vertices
 };
 
 /// One vertex. The position comes first, so a vertex pointer is also a pointer to its position.
@@ -50,8 +50,8 @@ struct CnvFacetVertex {
 
 /// A facet's corners in ring order.
 struct CnvFacetVertexList {
-    int n;                 ///< corner count
-    CnvFacetVertex* head;  ///< the corners, clockwise seen from outside
+    int n;                ///< corner count
+    CnvFacetVertex* head; ///< the corners, clockwise seen from outside
 };
 
 /// One polygonal facet.
@@ -63,20 +63,20 @@ struct CnvFacet {
 
 /// The polyhedron's vertices.
 struct CnvPolyhedronVertexList {
-    int n;                       ///< vertex count
-    CnvPolyhedronVertex* head;   ///< the vertices
+    int n;                     ///< vertex count
+    CnvPolyhedronVertex* head; ///< the vertices
 };
 
 /// The polyhedron's facets.
 struct CnvFacetList {
-    int n;           ///< facet count
-    CnvFacet* head;  ///< the facets
+    int n;          ///< facet count
+    CnvFacet* head; ///< the facets
 };
 
 /// A list of vectors; no builder here uses it.
 struct CnvVectorList {
-    int n;             ///< vector count
-    CnvVector* head;   ///< the vectors
+    int n;           ///< vector count
+    CnvVector* head; ///< the vectors
 };
 
 /// A convex polyhedron with vertex adjacency.
@@ -87,10 +87,7 @@ struct CnvPolyhedron {
 
 /// How the hull builder sets corner normals: the plain mean of the normals of the facets at
 /// the vertex (not renormalised), or the facet's own normal. Another value leaves them unset.
-enum CnvPointiness {
-    CNV_CURVACEOUS = 0,
-    CNV_ANGULAR = 1
-};
+enum CnvPointiness { CNV_CURVACEOUS = 0, CNV_ANGULAR = 1 };
 
 /// The convex hull of numpoints points through qhull. qhFlags is a qhull option string, null
 /// meaning "Qs"; only qhull's geometric options are accepted (file and output options, and

@@ -24,11 +24,11 @@ QOC_API_BEGIN
 
 /// The composite geometry record.
 struct QocComposite {
-    QocGeometry m_g;                   ///< header: the composite type id, skin 0
-    Bk::BkArray<QocModel*> m_models;   ///< child models in insertion order (borrowed)
-    Bk::BkArray<QocModel*> m_holes;    ///< hole models in insertion order (borrowed)
-    QoReal m_radius;                   ///< bounding-sphere radius of the last rebuild
-    QoReal m_center[3];                ///< bounding-sphere centre in the composite's frame
+    QocGeometry m_g;                 ///< header: the composite type id, skin 0
+    Bk::BkArray<QocModel*> m_models; ///< child models in insertion order (borrowed)
+    Bk::BkArray<QocModel*> m_holes;  ///< hole models in insertion order (borrowed)
+    QoReal m_radius;                 ///< bounding-sphere radius of the last rebuild
+    QoReal m_center[3];              ///< bounding-sphere centre in the composite's frame
 };
 typedef QocGeometry* QocCompositeID;
 typedef QocModel* QocCompositeModelID;

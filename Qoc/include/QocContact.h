@@ -27,17 +27,17 @@ struct lsVec3;
 
 /// One contact point.
 struct QocContact {
-    QoVector3 position;  ///< world contact point
-    QoVector3 normal;    ///< unit normal from model 2 towards model 1
-    QoReal separation;   ///< signed gap along the normal; negative when penetrating
-    QoI16 dims;          ///< feature dimensions: low byte model 1's, high byte model 2's (0 vertex,
-                         ///< 1 edge, 2 face, 3 curved surface)
-    QoI16 surfaceIndex;  ///< 0 on model 1's surface, 1 on model 2's, -1 unspecified
-    int indexElement1;   ///< element (triangle, face, sub-geometry) of model 1, -1 or 0 when none
-    int indexElement2;   ///< element of model 2
-    QocModelID model1;   ///< model 1 (stamped by QocIntersect or by the composite tests)
-    QocModelID model2;   ///< model 2
-    void* internalData;  ///< data of the producing pair function
+    QoVector3 position; ///< world contact point
+    QoVector3 normal;   ///< unit normal from model 2 towards model 1
+    QoReal separation;  ///< signed gap along the normal; negative when penetrating
+    QoI16 dims;         ///< feature dimensions: low byte model 1's, high byte model 2's (0 vertex,
+                        ///< 1 edge, 2 face, 3 curved surface)
+    QoI16 surfaceIndex; ///< 0 on model 1's surface, 1 on model 2's, -1 unspecified
+    int indexElement1;  ///< element (triangle, face, sub-geometry) of model 1, -1 or 0 when none
+    int indexElement2;  ///< element of model 2
+    QocModelID model1;  ///< model 1 (stamped by QocIntersect or by the composite tests)
+    QocModelID model2;  ///< model 2
+    void* internalData; ///< data of the producing pair function
 };
 
 /// One group of contacts with similar normals.
@@ -52,21 +52,21 @@ enum { kQocIntersectGroupMaxCount = 6 };
 
 /// The contacts and groups one pair test produces.
 struct QocIntersectResult {
-    QocModelPair* pair;                        ///< the pair tested
-    QocContact* contacts;                      ///< the caller's contact buffer
-    uint64_t contactMaxCount;                  ///< capacity of contacts
-    int contactCount;                          ///< contacts written
-    int groupCount;                            ///< groups written (at most 6)
+    QocModelPair* pair;                                              ///< the pair tested
+    QocContact* contacts;                                            ///< the caller's contact buffer
+    uint64_t contactMaxCount;                                        ///< capacity of contacts
+    int contactCount;                                                ///< contacts written
+    int groupCount;                                                  ///< groups written (at most 6)
     QocIntersectGroupResult groupResult[kQocIntersectGroupMaxCount]; ///< the groups, in order; group g
-                                               ///< holds the contacts that follow those of groups 0 … g−1
-    int touch;                                 ///< the intersect function's touch flag
-    QoVector3 normal;                          ///< reference normal of the pair
-    void* data;                                ///< the caller's data
-    QoReal safeTime;                           ///< time within the step at which the contacts hold
-    QoPool* contactPool;                       ///< pool of scratch contact buffers
-    QocTriangleList* userTriangleList;         ///< per-thread scratch triangle list
-    QocIntersectThreadedData* threadedData;    ///< per-thread data in threaded mode, else null
-    Bk::BkBridge* bridge;                      ///< owner of the result
+        ///< holds the contacts that follow those of groups 0 … g−1
+    int touch;                              ///< the intersect function's touch flag
+    QoVector3 normal;                       ///< reference normal of the pair
+    void* data;                             ///< the caller's data
+    QoReal safeTime;                        ///< time within the step at which the contacts hold
+    QoPool* contactPool;                    ///< pool of scratch contact buffers
+    QocTriangleList* userTriangleList;      ///< per-thread scratch triangle list
+    QocIntersectThreadedData* threadedData; ///< per-thread data in threaded mode, else null
+    Bk::BkBridge* bridge;                   ///< owner of the result
 };
 
 /// Per-worker data of threaded pair tests, set up by the object layer's bridge.
@@ -137,8 +137,7 @@ void QocContactSimplifyBufferToResult(QoReal normal[3], QocContact* contactBuffe
 void QocContactSimplifyResult(QocIntersectResult* result);
 /// The reduction of convex pair tests: contacts with surfaceIndex -1 (depth not attributed to a
 /// surface) share the depth that the reduction dropped, by inverse distance from its centre.
-void QocSimplifyConvexContacts(QocContact* tempContacts, int contactCount, QocIntersectResult* info,
-                               QoReal separation);
+void QocSimplifyConvexContacts(QocContact* tempContacts, int contactCount, QocIntersectResult* info, QoReal separation);
 /// Does nothing; returns 0.
 int QocIntersectResultSimplify(QocIntersectResult* result, QocContact* inputBuffer, int inputBufferSize);
 QOC_API_END

@@ -20,9 +20,9 @@ struct CnvPolyhedron;
 
 /// The convex mesh record.
 struct CxConvex_ {
-    QocGeometry m_g;      ///< header: type id 9, skin 0
-    CnvPolyhedron* mPoly; ///< the polyhedron, owned: freed with the geometry
-    QoReal mFatness;      ///< margin radius set at creation
+    QocGeometry m_g;              ///< header: type id 9, skin 0
+    CnvPolyhedron* mPoly;         ///< the polyhedron, owned: freed with the geometry
+    QoReal mFatness;              ///< margin radius set at creation
     QoReal mBoundingSphereRadius; ///< about mCenter, fatness included
     /// Where the support search of each bounds direction (-x, +x, -y, +y, -z, +z of the world)
     /// starts: the first vertex, set with the polyhedron and never moved.

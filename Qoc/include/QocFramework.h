@@ -22,10 +22,10 @@ struct QocTermActionLink {
 };
 
 struct QocFramework {
-    int refCount;                    ///< framework reference count; 1 after QocInit
-    QocTermActionLink* termActions;  ///< head of the shutdown list, most recent first
-    QoPool modelPool;                ///< pool of collision model records
-    QoReal mDefaultPadding;          ///< contact tolerance given to each new model
+    int refCount;                     ///< framework reference count; 1 after QocInit
+    QocTermActionLink* termActions;   ///< head of the shutdown list, most recent first
+    QoPool modelPool;                 ///< pool of collision model records
+    QoReal mDefaultPadding;           ///< contact tolerance given to each new model
     const char* toolkitVersionString; ///< the base library's version text, taken at start-up
 };
 

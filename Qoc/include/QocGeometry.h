@@ -49,8 +49,8 @@ typedef QocGeometry* QocGeometryID;
 typedef void (*QocGeometryDestroyFn)(QocGeometryID g);
 /// World box of the geometry placed by tm, as bounds (min x, max x, min y, max y, min z,
 /// max z) and as two corners; bounds must not be null.
-typedef void (*QocGeometryGetAABBFn)(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3],
-                                     QoReal maxCorner[3], QoReal bounds[6]);
+typedef void (*QocGeometryGetAABBFn)(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
+                                     QoReal bounds[6]);
 /// World extents in x and y only (min x, max x, min y, max y).
 typedef void (*QocGeometryGetXYAABBFn)(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4]);
 /// Bounding sphere in the geometry's own frame.
@@ -60,8 +60,7 @@ typedef void (*QocGeometryMaximumPointFn)(QocGeometryID g, const QoMatrix4 tm, c
                                           QoReal point[3]);
 /// Inertia per unit mass about the centre of mass, the centre-of-mass frame relative to the
 /// geometry frame (relTM) and the volume; returns the type's code.
-typedef QoI16 (*QocGeometryGetMassPropertiesFn)(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3],
-                                                QoReal* volume);
+typedef QoI16 (*QocGeometryGetMassPropertiesFn)(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume);
 /// Whether the world point lies inside the placed geometry.
 typedef QoBool (*QocGeometryGetPointInVolumeFn)(QocGeometryID g, const QoMatrix4 tm, const QoReal point[3]);
 

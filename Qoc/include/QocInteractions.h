@@ -50,8 +50,8 @@ typedef void (*QocDistanceFn)(QocModelPair* p, QocDistanceResult* result);
 /// Distance bounds refined only as far as the request's limits and relative error ask.
 typedef void (*QocApproximateDistanceFn)(QocModelPair* p, QocDistanceRequest* request, QocDistanceResult* result);
 /// First hit of the segment from orig to dest on the model: 1 and a filled record when hit.
-typedef int (*QocLineSegIntersectFn)(QocModelID m, QoReal orig[3], QoReal dest[3],
-                                     QocLineSegIntersectResult* result, Bk::BkLineSegIntersectSub* sub);
+typedef int (*QocLineSegIntersectFn)(QocModelID m, QoReal orig[3], QoReal dest[3], QocLineSegIntersectResult* result,
+                                     Bk::BkLineSegIntersectSub* sub);
 /// Every hit of the segment appended to the list; returns the number found.
 typedef int (*QocLineSegIntersectListFn)(QocModelID m, QoReal orig[3], QoReal dest[3],
                                          QocLineSegIntersectResultList* list, Bk::BkLineSegIntersectSub* sub);
@@ -74,9 +74,9 @@ struct QocInteractions {
 
 /// One slot of the table.
 struct QocInteractionTableElement {
-    QoBool swap;                     ///< 1 when the functions are written for the reversed order
-    QocInteractions interactions;    ///< the pair's functions
-    QocRequestBrokerFn brokerFn;     ///< per-pair choice of functions, or null
+    QoBool swap;                  ///< 1 when the functions are written for the reversed order
+    QocInteractions interactions; ///< the pair's functions
+    QocRequestBrokerFn brokerFn;  ///< per-pair choice of functions, or null
 };
 
 /// n × n elements; the element for (type of model 1 = t1, type of model 2 = t2) is at t2·n + t1.

@@ -14,7 +14,7 @@ QOC_API_BEGIN
 namespace Bk {
 class BkLineSegIntersectSub;
 template <typename T> class BkArray;
-}
+} // namespace Bk
 
 struct QocTriangleList;
 
@@ -60,7 +60,7 @@ public:
 
 private:
     Bk::BkArray<QocLineSegIntersectResult>* mList; ///< the hits (owned)
-    bool mSorted;                                   ///< known to be in ascending distance order
+    bool mSorted;                                  ///< known to be in ascending distance order
 };
 
 /// Most hits the repeated first-hit search collects in one query.

@@ -24,7 +24,7 @@ class BkCollisionGeometry;
 class BkParticleSystem;
 class BkIntersectFilter;
 struct BkMutex;
-}
+} // namespace Bk
 
 struct QocModel;
 typedef QocModel* QocModelID;
@@ -32,8 +32,7 @@ typedef QocModel* QocModelID;
 /// Refreshes a model's world transform before a box query.
 typedef void (*QocModelUpdateFn)(QocModelID m);
 /// Sets a model's three velocity pointers (composites hand them down to their children).
-typedef void (*QocModelSetVelocityPtrFn)(QocModelID m, QoReal* linear, QoReal* angular,
-                                         QoReal* linearAcceleration);
+typedef void (*QocModelSetVelocityPtrFn)(QocModelID m, QoReal* linear, QoReal* angular, QoReal* linearAcceleration);
 
 /// Temporary disabled status: long-term disabled models are parked out of the broad phase.
 enum QocModelTemporaryDisabledStatus {
@@ -43,33 +42,33 @@ enum QocModelTemporaryDisabledStatus {
 };
 
 struct QocModel {
-    QocGeometryID mGeometry;                 ///< placed geometry (borrowed)
-    QoReal mBounds[6];                       ///< last world box: min x, max x, min y, max y, min z, max z
-    QoMatrix4Ptr mGlobalTM;                  ///< world transform (borrowed)
-    QoReal* linearVelocity;                  ///< world linear velocity (borrowed)
-    QoReal* angularVelocity;                 ///< world angular velocity (borrowed)
-    QoReal* linearAcceleration;              ///< world linear acceleration (borrowed)
-    QocModelID mParent;                      ///< composite model containing this one, or null
-    QoReal mPadding;                         ///< contact tolerance
+    QocGeometryID mGeometry;                     ///< placed geometry (borrowed)
+    QoReal mBounds[6];                           ///< last world box: min x, max x, min y, max y, min z, max z
+    QoMatrix4Ptr mGlobalTM;                      ///< world transform (borrowed)
+    QoReal* linearVelocity;                      ///< world linear velocity (borrowed)
+    QoReal* angularVelocity;                     ///< world angular velocity (borrowed)
+    QoReal* linearAcceleration;                  ///< world linear acceleration (borrowed)
+    QocModelID mParent;                          ///< composite model containing this one, or null
+    QoReal mPadding;                             ///< contact tolerance
     Bk::BkCollisionGeometry* mCollisionGeometry; ///< owning object-layer collision geometry, or null
-    Bk::BkParticleSystem* mParticleSystem;   ///< owning particle system, or null
-    void* mAuxTM;                            ///< auxiliary transform; not used by the library
-    void* mSpace;                            ///< broad-phase space holding the model, or null
-    QoI32 mSpaceID;                          ///< slot in that space; -1 when not inserted
-    QocModelUpdateFn mTransformUpdateFn;     ///< refreshes mGlobalTM before box queries, or null
-    QocModelSetVelocityPtrFn mSetVelocityPtrFn; ///< how velocity pointers are set on this model
-    QoMatrix4Ptr mRelTM;                     ///< transform relative to the reference frame, or null
-    QoMatrix4Ptr mRefTM;                     ///< reference frame (the body's transform) when mRelTM is set
-    void* mBody;                             ///< the host's body data
-    QocModelID mNext;                        ///< next model in a composite's list
-    QoReal mDensity;                         ///< density for mass properties
-    int mRequestID;                          ///< selects the pair's contact request
-    int mResponseID;                         ///< selects the pair's response in the object layer
-    QoVector3 mCOMOffset;                    ///< minus the body's centre of mass, in the model's frame
-    bool mFastMoving;                        ///< swept intersection and swept bounds
+    Bk::BkParticleSystem* mParticleSystem;       ///< owning particle system, or null
+    void* mAuxTM;                                ///< auxiliary transform; not used by the library
+    void* mSpace;                                ///< broad-phase space holding the model, or null
+    QoI32 mSpaceID;                              ///< slot in that space; -1 when not inserted
+    QocModelUpdateFn mTransformUpdateFn;         ///< refreshes mGlobalTM before box queries, or null
+    QocModelSetVelocityPtrFn mSetVelocityPtrFn;  ///< how velocity pointers are set on this model
+    QoMatrix4Ptr mRelTM;                         ///< transform relative to the reference frame, or null
+    QoMatrix4Ptr mRefTM;                         ///< reference frame (the body's transform) when mRelTM is set
+    void* mBody;                                 ///< the host's body data
+    QocModelID mNext;                            ///< next model in a composite's list
+    QoReal mDensity;                             ///< density for mass properties
+    int mRequestID;                              ///< selects the pair's contact request
+    int mResponseID;                             ///< selects the pair's response in the object layer
+    QoVector3 mCOMOffset;                        ///< minus the body's centre of mass, in the model's frame
+    bool mFastMoving;                            ///< swept intersection and swept bounds
     QocModelTemporaryDisabledStatus mTemporaryDisabledStatus; ///< disabled status
-    Bk::BkIntersectFilter* mIntersectFilter; ///< per-model filter of the object layer, or null
-    Bk::BkMutex* mMutex;                     ///< lock for threaded swept tests, made on first need, or null
+    Bk::BkIntersectFilter* mIntersectFilter;                  ///< per-model filter of the object layer, or null
+    Bk::BkMutex* mMutex; ///< lock for threaded swept tests, made on first need, or null
 };
 
 /// The shared zero vector standing for no motion; new models point all three velocity
@@ -134,8 +133,7 @@ QocModelTemporaryDisabledStatus QocModelGetTemporaryDisabledStatus(QocModelID m)
 
 /// Sets the relative, reference and compound transforms; with a relative transform the
 /// world transform is compounded before every box query.
-void QocModelSetRelativeTransformPtrs(QocModelID m, QoMatrix4 relativeTM, QoMatrix4 referenceTM,
-                                      QoMatrix4 compoundTM);
+void QocModelSetRelativeTransformPtrs(QocModelID m, QoMatrix4 relativeTM, QoMatrix4 referenceTM, QoMatrix4 compoundTM);
 void QocModelGetRelativeTransformPtrs(QocModelID m, QoMatrix4Ptr* relativeTM, QoMatrix4Ptr* referenceTM);
 /// World transform = relative transform followed by the reference frame.
 void QocModelCompoundTransforms(QocModelID m);
@@ -167,8 +165,7 @@ void QocModelGetPathAABB(QocModelID m, QoReal minCorner[3], QoReal maxCorner[3],
 void QocModelGetBSphere(QocModelID m, QoReal centre[3], QoReal* radius);
 /// Inertia scaled to the model's mass (in the reference frame for a relative model),
 /// centre-of-mass frame, volume and mass; returns the geometry's code.
-QoI16 QocModelGetMassProperties(QocModelID m, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume,
-                                QoReal* mass);
+QoI16 QocModelGetMassProperties(QocModelID m, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume, QoReal* mass);
 /// Stores the status; a model in a space entering or leaving long-term disabling is parked
 /// or brought back first.
 void QocModelSetTemporaryDisabledStatus(QocModelID m, QocModelTemporaryDisabledStatus status);

@@ -28,17 +28,17 @@ typedef int (*QocSafeTimeFn)(QocModelPair* p, QoReal maxTime, QocSafeTimeResult*
 typedef void (*QocGoodbyeFn)(QocModelPair* p);
 
 struct QocModelPair {
-    QocModelID model1;                   ///< first model (after hello: of the registered function's first type)
-    QocModelID model2;                   ///< second model
-    QocRequest* request;                 ///< request in use (borrowed)
-    void* userData;                      ///< the host's data
-    void* m_cachedData;                  ///< data of the pair's hello function, released by its goodbye
-    QocIntersectFn m_intersectFn;        ///< cached at hello
+    QocModelID model1;                    ///< first model (after hello: of the registered function's first type)
+    QocModelID model2;                    ///< second model
+    QocRequest* request;                  ///< request in use (borrowed)
+    void* userData;                       ///< the host's data
+    void* m_cachedData;                   ///< data of the pair's hello function, released by its goodbye
+    QocIntersectFn m_intersectFn;         ///< cached at hello
     QocPathIntersectFn m_pathIntersectFn; ///< cached at hello
-    QocSafeTimeFn m_safetimeFn;          ///< cached at hello
-    QocGoodbyeFn m_goodbyeFn;            ///< cached at hello
-    void* responseData;                  ///< the object layer's response data (head of its dynamics contacts)
-    int m_flags;                         ///< bit 0: the pair was intersecting at the last test
+    QocSafeTimeFn m_safetimeFn;           ///< cached at hello
+    QocGoodbyeFn m_goodbyeFn;             ///< cached at hello
+    void* responseData;                   ///< the object layer's response data (head of its dynamics contacts)
+    int m_flags;                          ///< bit 0: the pair was intersecting at the last test
 };
 
 /// One array of pair pointers in four ranges:

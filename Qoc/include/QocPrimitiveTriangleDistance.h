@@ -25,8 +25,8 @@ QoBool sphereTriDist2(QocModel* sphere, QoReal* const tri[3], QocDistanceResult&
 QoBool sphereTriDist3(QocGeometryID sphere, QoReal* const tri[3], const QoReal* normal,
                       const QoVector4 transformTri2Sphere[4], QocDistanceResult& result);
 QoBool boxTriDist2(QocModel* box, QoReal* const tri[3], QocDistanceResult& result);
-QoBool boxTriDist3(QocGeometryID box, QoReal* const tri[3], const QoReal* normal,
-                   const QoVector4 transformTri2Box[4], QocDistanceResult& result);
+QoBool boxTriDist3(QocGeometryID box, QoReal* const tri[3], const QoReal* normal, const QoVector4 transformTri2Box[4],
+                   QocDistanceResult& result);
 QoBool cylinderTriDist2(QocModel* cylinder, QoReal* const tri[3], QocDistanceResult& result);
 QoBool cylinderTriDist3(QocGeometryID cylinder, QoReal* const tri[3], const QoReal* normal,
                         const QoVector4 transformTri2Cyl[4], QocDistanceResult& result);

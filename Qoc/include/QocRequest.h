@@ -13,16 +13,16 @@ QOC_API_BEGIN
 #include "QoTypes.h"
 
 struct QocRequest {
-    uint64_t contactMaxCount;      ///< most contacts a pair may report; 0 asks for the touch flag only (4)
-    int faceNormalsFirst;          ///< reduction prefers face contacts and puts them first (0)
-    QoReal collinearThreshold;     ///< reduction drops near-collinear hull points; 0 or less turns it off (0.1)
-    QoReal maxPenetrationFactor;   ///< swept tests: travel per sub-step as a fraction of the half extent (0.1)
-    int groupMaxCount;             ///< most contact groups (at most 6 are made); 0 or less reports none (4)
-    QoReal groupTolerance;         ///< a contact joins a group when its normal's dot product exceeds this (0.5)
+    uint64_t contactMaxCount;       ///< most contacts a pair may report; 0 asks for the touch flag only (4)
+    int faceNormalsFirst;           ///< reduction prefers face contacts and puts them first (0)
+    QoReal collinearThreshold;      ///< reduction drops near-collinear hull points; 0 or less turns it off (0.1)
+    QoReal maxPenetrationFactor;    ///< swept tests: travel per sub-step as a fraction of the half extent (0.1)
+    int groupMaxCount;              ///< most contact groups (at most 6 are made); 0 or less reports none (4)
+    QoReal groupTolerance;          ///< a contact joins a group when its normal's dot product exceeds this (0.5)
     int computeGroupContactSurface; ///< reduction estimates each group's contact surface (0)
-    int groupNormalMethod;         ///< 0 first contact's normal, 1 sum, 2 not available, 3 depth-weighted (0)
-    QoReal contactMatchingEpsilon; ///< tolerance for matching contacts from step to step (0.001)
-    int twoContactsSimplifyMethod; ///< rule for the second contact when only two are kept (0)
+    int groupNormalMethod;          ///< 0 first contact's normal, 1 sum, 2 not available, 3 depth-weighted (0)
+    QoReal contactMatchingEpsilon;  ///< tolerance for matching contacts from step to step (0.001)
+    int twoContactsSimplifyMethod;  ///< rule for the second contact when only two are kept (0)
 };
 
 /// The static default request, initialised by QocInit.

@@ -96,53 +96,53 @@ struct QoCListNode;
 
 /// The dynamics header.
 struct QodConstraintHeader {
-    QodWorld* world;                         ///< owning world; null until inserted
-    QodBaseConstraint* enabledNext;          ///< next record of the world's enabled list
-    QodBaseConstraint** enabledTome;         ///< pointer that points to this record there; null when disabled
-    QodBody* body[6];                        ///< bodies; a null slot is the fixed world
-    QoCListNode* cNode[6];                   ///< per slot, the node listing this record on the body while enabled
-    double resultForce[6][4];                ///< force applied to each body in the last step
-    double resultTorque[6][4];               ///< torque likewise
-    QoBool flag;                             ///< visit mark of traversals; cleared on reset and disable
-    QoBool merged;                           ///< all parts of the constraint are one merged body
-    QoBool needKinematicUpdate;              ///< wants its kinematic update each step
-    int kinematicUpdateIndex;                ///< index in the world's kinematic list; -1 when not listed
-    QodcAddConstraintFn bclFunction;         ///< row builder
+    QodWorld* world;                 ///< owning world; null until inserted
+    QodBaseConstraint* enabledNext;  ///< next record of the world's enabled list
+    QodBaseConstraint** enabledTome; ///< pointer that points to this record there; null when disabled
+    QodBody* body[6];                ///< bodies; a null slot is the fixed world
+    QoCListNode* cNode[6];           ///< per slot, the node listing this record on the body while enabled
+    double resultForce[6][4];        ///< force applied to each body in the last step
+    double resultTorque[6][4];       ///< torque likewise
+    QoBool flag;                     ///< visit mark of traversals; cleared on reset and disable
+    QoBool merged;                   ///< all parts of the constraint are one merged body
+    QoBool needKinematicUpdate;      ///< wants its kinematic update each step
+    int kinematicUpdateIndex;        ///< index in the world's kinematic list; -1 when not listed
+    QodcAddConstraintFn bclFunction; ///< row builder
     QodConstraintUpdateKinematicFn updateKinematicFunction; ///< per-step kinematic update
-    QodConstraintSetBodyFn setBodyFunc;      ///< sets slots 0 and 1
-    QodConstraintSet1BodyFn set1BodyFunc;    ///< sets one slot
-    QodConstraintSetAxisFn setAxisFunc;      ///< sets the axis
-    int iNumLimits;                          ///< number of limit records of the kind
-    Bk::BkConstraint* mConstraint;           ///< owning object-layer constraint, or null
-    QodGraphEdgeData edge_data;              ///< the partitioner's per-constraint state
-    int weak;                                ///< QodConstraintWeakFlag
+    QodConstraintSetBodyFn setBodyFunc;                     ///< sets slots 0 and 1
+    QodConstraintSet1BodyFn set1BodyFunc;                   ///< sets one slot
+    QodConstraintSetAxisFn setAxisFunc;                     ///< sets the axis
+    int iNumLimits;                                         ///< number of limit records of the kind
+    Bk::BkConstraint* mConstraint;                          ///< owning object-layer constraint, or null
+    QodGraphEdgeData edge_data;                             ///< the partitioner's per-constraint state
+    int weak;                                               ///< QodConstraintWeakFlag
 };
 
 /// The row header.
 struct QodcConstraintHeader {
-    int tag;                                 ///< kind id; -1 once back in the pool
-    int n_bodies;                            ///< body slots in use
-    int max_rows;                            ///< most rows the builder writes
-    double ref[6][4][4];                     ///< attachment frame of each slot in its body's centre-of-mass frame
-    QodsBody* b[6];                          ///< solver body of a dynamic slot body while enabled, else null
-    QoVector4* r[6];                         ///< the slot body's centre-of-mass transform
-    QoReal* velocity[6];                     ///< the slot body's linear velocity (angular follows); null when frozen
-    QoReal* q[6];                            ///< the slot body's orientation quaternion
-    int bRelaxConstraint[16];                ///< per row: 1 when relaxed
-    bool hasProportionalFriction;            ///< a friction record is proportional and enabled
-    Bk::BkConstraintFriction friction[6];    ///< 0 to 2 linear along the axes, 3 to 5 angular about them
-    QodBody* bodySeenAsKinematic;            ///< a body to treat as kinematic; the strongest when set
-    QodBody* strongestBody;                  ///< cache of QodConstraintFindStrongestBody
-    double compliance[16];                   ///< per row: relaxation compliance; 0 rigid
-    double damping[16];                      ///< per row: relaxation damping
-    double loss[16];                         ///< per row: relaxation loss
-    double lower[16];                        ///< per row: lower force bound
-    double upper[16];                        ///< per row: upper force bound
-    int flags[16];                           ///< per row: mode bits written by the builder
-    int dynamic_flags[16];                   ///< per row: bits written back by the solver
-    int gflag;                               ///< mark of the partitioner, packer and contact builder
-    double lambda[17];                       ///< per row: the solver's multiplier of the last step
-    double phi[16];                          ///< per row: the constraint error of the last step
+    int tag;                              ///< kind id; -1 once back in the pool
+    int n_bodies;                         ///< body slots in use
+    int max_rows;                         ///< most rows the builder writes
+    double ref[6][4][4];                  ///< attachment frame of each slot in its body's centre-of-mass frame
+    QodsBody* b[6];                       ///< solver body of a dynamic slot body while enabled, else null
+    QoVector4* r[6];                      ///< the slot body's centre-of-mass transform
+    QoReal* velocity[6];                  ///< the slot body's linear velocity (angular follows); null when frozen
+    QoReal* q[6];                         ///< the slot body's orientation quaternion
+    int bRelaxConstraint[16];             ///< per row: 1 when relaxed
+    bool hasProportionalFriction;         ///< a friction record is proportional and enabled
+    Bk::BkConstraintFriction friction[6]; ///< 0 to 2 linear along the axes, 3 to 5 angular about them
+    QodBody* bodySeenAsKinematic;         ///< a body to treat as kinematic; the strongest when set
+    QodBody* strongestBody;               ///< cache of QodConstraintFindStrongestBody
+    double compliance[16];                ///< per row: relaxation compliance; 0 rigid
+    double damping[16];                   ///< per row: relaxation damping
+    double loss[16];                      ///< per row: relaxation loss
+    double lower[16];                     ///< per row: lower force bound
+    double upper[16];                     ///< per row: upper force bound
+    int flags[16];                        ///< per row: mode bits written by the builder
+    int dynamic_flags[16];                ///< per row: bits written back by the solver
+    int gflag;                            ///< mark of the partitioner, packer and contact builder
+    double lambda[17];                    ///< per row: the solver's multiplier of the last step
+    double phi[16];                       ///< per row: the constraint error of the last step
 };
 
 /// The prefix of every kind's record.

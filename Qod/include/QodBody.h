@@ -51,35 +51,35 @@ enum QodBodyStateFlag { kQodBodyIsDynamic = 0, kQodBodyIsFrozen = 1, kQodBodyIsK
 
 /// A rigid body; the functions below are its interface, the fields the library's.
 struct QodBody {
-    QoMatrix4 bodyTM;                        ///< body frame to world
-    QoMatrix4 comToBodyTM;                   ///< inverse of the centre-of-mass relative transform
-    QoVector4 impulseLinear;                 ///< linear impulse gathered since the last packing (world)
-    QoVector4 impulseAngular;                ///< angular impulse about the centre of mass (world)
-    QodsBody zorBody;                        ///< the solver's body record
-    QoBool useBodyOffset;                    ///< 1 once a non-identity centre-of-mass transform was set
-    QoBool impulseAdded;                     ///< 1 while impulses wait to be turned into force
-    QodWorld* world;                         ///< owning world, or null
-    QodBody* next;                           ///< next body of the world's list of all bodies
-    QodBody** tome;                          ///< the pointer that points to this body in that list
-    QodBody* enabledNext;                    ///< next body of the world's enabled list
-    QodBody** enabledTome;                   ///< the pointer that points to this body in the enabled list
-    Bk::BkPart* mPart;                       ///< owning object-layer part, or null
-    int partitionIndex;                      ///< partition of the current step; -1 for none
-    bool processedByPartitioner;             ///< listed by this step's partitioner
-    QoReal mass;                             ///< mass
-    QodAutoDisableParams autoDisableParams;  ///< sleep thresholds
-    QoCListNode* constraintList;             ///< constraints attached to the body
+    QoMatrix4 bodyTM;                           ///< body frame to world
+    QoMatrix4 comToBodyTM;                      ///< inverse of the centre-of-mass relative transform
+    QoVector4 impulseLinear;                    ///< linear impulse gathered since the last packing (world)
+    QoVector4 impulseAngular;                   ///< angular impulse about the centre of mass (world)
+    QodsBody zorBody;                           ///< the solver's body record
+    QoBool useBodyOffset;                       ///< 1 once a non-identity centre-of-mass transform was set
+    QoBool impulseAdded;                        ///< 1 while impulses wait to be turned into force
+    QodWorld* world;                            ///< owning world, or null
+    QodBody* next;                              ///< next body of the world's list of all bodies
+    QodBody** tome;                             ///< the pointer that points to this body in that list
+    QodBody* enabledNext;                       ///< next body of the world's enabled list
+    QodBody** enabledTome;                      ///< the pointer that points to this body in the enabled list
+    Bk::BkPart* mPart;                          ///< owning object-layer part, or null
+    int partitionIndex;                         ///< partition of the current step; -1 for none
+    bool processedByPartitioner;                ///< listed by this step's partitioner
+    QoReal mass;                                ///< mass
+    QodAutoDisableParams autoDisableParams;     ///< sleep thresholds
+    QoCListNode* constraintList;                ///< constraints attached to the body
     QodFrictionDirectionCB frictionDirectionCB; ///< friction-direction callback, or null
-    void* frictionDirectionCBData;           ///< the callback's data
-    int enabledTime;                         ///< steps since last enabled; -1 while disabled
-    unsigned int stateFlags;                 ///< bit 0 frozen, bit 1 kinematic; 0 dynamic
-    QoReal safeTime;                         ///< largest safe advance time (continuous collision)
-    QoVector3 lastForce;                     ///< applied plus constraint force of the last step
-    QoVector3 lastTorque;                    ///< applied plus constraint torque of the last step
-    QoVector3 savedForce;                    ///< applied force kept by QodBodySaveUserForces
-    QoVector3 savedTorque;                   ///< applied torque kept likewise
-    QodGraphNodeData node_data;              ///< the partitioner's per-body state
-    QodBody* rootParent;                     ///< body that stands for this one in partitioning
+    void* frictionDirectionCBData;              ///< the callback's data
+    int enabledTime;                            ///< steps since last enabled; -1 while disabled
+    unsigned int stateFlags;                    ///< bit 0 frozen, bit 1 kinematic; 0 dynamic
+    QoReal safeTime;                            ///< largest safe advance time (continuous collision)
+    QoVector3 lastForce;                        ///< applied plus constraint force of the last step
+    QoVector3 lastTorque;                       ///< applied plus constraint torque of the last step
+    QoVector3 savedForce;                       ///< applied force kept by QodBodySaveUserForces
+    QoVector3 savedTorque;                      ///< applied torque kept likewise
+    QodGraphNodeData node_data;                 ///< the partitioner's per-body state
+    QodBody* rootParent;                        ///< body that stands for this one in partitioning
 };
 
 // --- creation and destruction ---------------------------------------------------------
@@ -350,8 +350,7 @@ void QodMakeInertiaTensorSphere(QoReal mass, QoReal radius, QoVector3* I);
 /// The inertia tensor of a solid box of side lengths lx, ly, lz about its centre, in its axes.
 void QodMakeInertiaTensorBox(QoReal mass, QoReal lx, QoReal ly, QoReal lz, QoVector3* I);
 /// A row's softness epsilon and correction gamma at step h from a compliance (softness) and damping.
-void QodConvertSoftnessDampingToEpsilonGamma(QoReal softness, QoReal damping, QoReal* epsilon, QoReal* gamma,
-                                             QoReal h);
+void QodConvertSoftnessDampingToEpsilonGamma(QoReal softness, QoReal damping, QoReal* epsilon, QoReal* gamma, QoReal h);
 /// As above from a stiffness; the largest double counts as rigid (epsilon 0, gamma 1).
 void QodConvertStiffnessDampingToEpsilonGamma(QoReal stiffness, QoReal damping, QoReal* epsilon, QoReal* gamma,
                                               QoReal h);

@@ -21,22 +21,22 @@ typedef QodBaseConstraint* QodContactID;
 
 struct QodcContact {
     QodcConstraintHeader head;
-    QoVector3 cpos;                   ///< contact position, world
-    QoVector3 posRel0;                ///< position in the frame tm0 points to
-    QoVector3 posRel1;                ///< position in the frame tm1 points to
-    QoVector3 normal;                 ///< contact normal, world
-    QoMatrix4* tm0;                   ///< transform of posRel0, managed by the builder
-    QoMatrix4* tm1;                   ///< transform of posRel1
-    QoReal penetration;               ///< penetration depth
-    QoReal surface;                   ///< scales the contact's compliance and damping
-    QoReal slidingVelocityThreshold;  ///< sliding-velocity threshold of the builder
-    QoVector3 direction;              ///< first friction direction, world
-    Bk::BkContactMaterial params;     ///< the contact's own contact material, owned
-    const char* contactMaterialName;  ///< name of the material params was copied from (points into it)
-    double slip_displacement[2];      ///< integrated slip displacement along the friction directions
-    int flags;                        ///< the response's match flags
-    int groupIndex;                   ///< contact group, -1 for none
-    QodBody* originalBodies[2];       ///< the bodies first given to the contact
+    QoVector3 cpos;                  ///< contact position, world
+    QoVector3 posRel0;               ///< position in the frame tm0 points to
+    QoVector3 posRel1;               ///< position in the frame tm1 points to
+    QoVector3 normal;                ///< contact normal, world
+    QoMatrix4* tm0;                  ///< transform of posRel0, managed by the builder
+    QoMatrix4* tm1;                  ///< transform of posRel1
+    QoReal penetration;              ///< penetration depth
+    QoReal surface;                  ///< scales the contact's compliance and damping
+    QoReal slidingVelocityThreshold; ///< sliding-velocity threshold of the builder
+    QoVector3 direction;             ///< first friction direction, world
+    Bk::BkContactMaterial params;    ///< the contact's own contact material, owned
+    const char* contactMaterialName; ///< name of the material params was copied from (points into it)
+    double slip_displacement[2];     ///< integrated slip displacement along the friction directions
+    int flags;                       ///< the response's match flags
+    int groupIndex;                  ///< contact group, -1 for none
+    QodBody* originalBodies[2];      ///< the bodies first given to the contact
 };
 
 struct QodContact {

@@ -29,11 +29,11 @@ struct QodcGearRatio {
     QoReal positionOffsetMeanLifetime; ///< time over which a positional error is corrected
     QoReal backLash;                   ///< free play of the positional coupling
     QoReal differential;               ///< rate offset of the coupling
-    int velocityIndex[2]; ///< velocity index of each coupled coordinate
-    int refBodyAxis[2];   ///< slots whose primary axes carry the reactions
-    int positional;       ///< hold positions too
-    double pos[2];        ///< the two coordinates
-    QoBool engageMode;    ///< recompute the reference frames before reading positions
+    int velocityIndex[2];              ///< velocity index of each coupled coordinate
+    int refBodyAxis[2];                ///< slots whose primary axes carry the reactions
+    int positional;                    ///< hold positions too
+    double pos[2];                     ///< the two coordinates
+    QoBool engageMode;                 ///< recompute the reference frames before reading positions
 };
 /// Screw: slot 0 turns, slot 1 advances, slots 2 and 3 their reference bodies; the
 /// turn rate minus ratio times the advance rate is held at `differential`.
@@ -63,17 +63,17 @@ struct QodcDifferential {
 /// direction and the tooth offset that the row then closes.
 struct QodcContactGear {
     QodcConstraintHeader head;
-    double radius[2];                             ///< pitch radius of each gear
-    QoReal max_force_forward, max_force_reverse;  ///< bounds of the tooth force
-    QoReal stiffness, damping;                    ///< softness of the teeth; DBL_MAX stiffness is rigid
-    QoReal offsetPosition;                        ///< tooth offset along fdir, within half a pitch
-    QoReal backLash;                              ///< free play of the teeth
-    QoReal wormTeethTanAngle;                     ///< tangent of a worm's thread angle
-    int teethCount[2];                            ///< teeth of each gear; 0 unknown
-    int gearType[2];      ///< QodGearType of each gear
-    double pos[2][3];     ///< meshing point seen from each gear, world
-    double ref_pos[2][3]; ///< last step's meshing point in each gear body's frame
-    QoVector3 fdir;       ///< direction of the tooth force
+    double radius[2];                            ///< pitch radius of each gear
+    QoReal max_force_forward, max_force_reverse; ///< bounds of the tooth force
+    QoReal stiffness, damping;                   ///< softness of the teeth; DBL_MAX stiffness is rigid
+    QoReal offsetPosition;                       ///< tooth offset along fdir, within half a pitch
+    QoReal backLash;                             ///< free play of the teeth
+    QoReal wormTeethTanAngle;                    ///< tangent of a worm's thread angle
+    int teethCount[2];                           ///< teeth of each gear; 0 unknown
+    int gearType[2];                             ///< QodGearType of each gear
+    double pos[2][3];                            ///< meshing point seen from each gear, world
+    double ref_pos[2][3];                        ///< last step's meshing point in each gear body's frame
+    QoVector3 fdir;                              ///< direction of the tooth force
     QoBool inContact;
 };
 /// Winch: slot 0 the drum, slots 1 and 2 the cable's ends, slot 3 the drum's reference

@@ -9,10 +9,10 @@ QOD_API_BEGIN
 
 #include "QodBaseConstraint.h"
 
-#define QOD_KIND_RECORD(Record, member, RowRecord) \
-    struct Record {                                \
-        QodConstraintHeader head;                  \
-        RowRecord member;                          \
+#define QOD_KIND_RECORD(Record, member, RowRecord)                                                                     \
+    struct Record {                                                                                                    \
+        QodConstraintHeader head;                                                                                      \
+        RowRecord member;                                                                                              \
     }
 
 QOD_API_END

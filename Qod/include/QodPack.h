@@ -33,13 +33,16 @@ public:
     /// Calls fn on the first count records in order, then empties the unit.
     void process() override;
     /// Empties the unit and sets the function it runs.
-    void init(thread_function f) {
+    void init(thread_function f)
+    {
         fn = f;
         count = 0;
     }
     /// Appends a record; a full unit ignores it.
-    void add(void* record) {
-        if (count < kMaxRecords) td[count++] = record;
+    void add(void* record)
+    {
+        if (count < kMaxRecords)
+            td[count++] = record;
     }
     int getCount() const { return count; }
 
@@ -79,7 +82,6 @@ struct QodWorldRangeWork {
 
 /// Hands the units to the pool in one call, then waits for each.
 void QodWorldRunBatch(Bk::BkThreadPool* pool, const std::vector<Bk::BkThreadPool::WorkUnit*>& batch);
-
 
 /// The smallest safe time of partition i's bodies; the largest double when it has none.
 QoReal QodPartitionGetSafeTime(const QodPartitionOutput* po, int i);

@@ -44,37 +44,37 @@ struct QodGraphEdgeData {
 
 /// The partitioner's result, one per world, reused every step.
 struct QodPartitionOutput {
-    QodBaseConstraint** constraints;     ///< constraints of all partitions, partition after partition
-    QodBaseConstraint** sconstraints;    ///< working list of secondary constraints
-    int nsconstraints;                   ///< entries of sconstraints
-    int* constraintsStart;               ///< per partition: first index into constraints
-    int* constraintsSize;                ///< per partition: number of constraints
-    int* maxConstraintsRows;             ///< per partition: sum of the constraints' row bounds
-    int* refIndex;                       ///< per solver partition of the slice: the partition index
-    int* pgroupIndex;                    ///< per partition: its partition group, INT_MAX for none
-    int* sconstraintsSize;               ///< per partition: secondary constraints met
-    QodBody** bodies;                    ///< bodies of all partitions
-    QodsBody** k_bodies;                 ///< the same bodies' solver records
-    ZelAssoc* indices;                   ///< per body entry: solver record and index in its partition
-    int* bodiesStart;                    ///< per partition: first index into bodies
-    int* partition_type;                 ///< per partition: primary or secondary
-    int* bodiesSize;                     ///< per partition: number of bodies
-    int* forceAwake;                     ///< per partition: touched by a moving kinematic or strongest body
-    int* coupling_iterations;            ///< per partition: coupling iterations
-    int nPartitions;                     ///< partitions made this step
-    int maxPartition;                    ///< capacity of the per-partition arrays
-    int totalBodies;                     ///< entries used in bodies
-    int totalConstraints;                ///< entries used in constraints
-    int maxBodies;                       ///< capacity of the body arrays
-    QodBodyID* addedBodies;              ///< bodies whose graph data is reset at the end
-    int nab;                             ///< entries of addedBodies
+    QodBaseConstraint** constraints;      ///< constraints of all partitions, partition after partition
+    QodBaseConstraint** sconstraints;     ///< working list of secondary constraints
+    int nsconstraints;                    ///< entries of sconstraints
+    int* constraintsStart;                ///< per partition: first index into constraints
+    int* constraintsSize;                 ///< per partition: number of constraints
+    int* maxConstraintsRows;              ///< per partition: sum of the constraints' row bounds
+    int* refIndex;                        ///< per solver partition of the slice: the partition index
+    int* pgroupIndex;                     ///< per partition: its partition group, INT_MAX for none
+    int* sconstraintsSize;                ///< per partition: secondary constraints met
+    QodBody** bodies;                     ///< bodies of all partitions
+    QodsBody** k_bodies;                  ///< the same bodies' solver records
+    ZelAssoc* indices;                    ///< per body entry: solver record and index in its partition
+    int* bodiesStart;                     ///< per partition: first index into bodies
+    int* partition_type;                  ///< per partition: primary or secondary
+    int* bodiesSize;                      ///< per partition: number of bodies
+    int* forceAwake;                      ///< per partition: touched by a moving kinematic or strongest body
+    int* coupling_iterations;             ///< per partition: coupling iterations
+    int nPartitions;                      ///< partitions made this step
+    int maxPartition;                     ///< capacity of the per-partition arrays
+    int totalBodies;                      ///< entries used in bodies
+    int totalConstraints;                 ///< entries used in constraints
+    int maxBodies;                        ///< capacity of the body arrays
+    QodBodyID* addedBodies;               ///< bodies whose graph data is reset at the end
+    int nab;                              ///< entries of addedBodies
     QodBaseConstraint** addedConstraints; ///< constraints whose graph data is reset at the end
-    int nac;                             ///< entries of addedConstraints
-    int maxConstraints;                  ///< capacity of the constraint arrays
-    QodBodyID* sorted_bodies;            ///< candidate root bodies in trial order
-    int n_sorted_bodies;                 ///< entries of sorted_bodies; -1 before the first use
-    void** scratch1;                     ///< storage of the breadth-first queue
-    QoMemoryAPIStruct* mem;              ///< memory table of the arrays
+    int nac;                              ///< entries of addedConstraints
+    int maxConstraints;                   ///< capacity of the constraint arrays
+    QodBodyID* sorted_bodies;             ///< candidate root bodies in trial order
+    int n_sorted_bodies;                  ///< entries of sorted_bodies; -1 before the first use
+    void** scratch1;                      ///< storage of the breadth-first queue
+    QoMemoryAPIStruct* mem;               ///< memory table of the arrays
 };
 
 /// The partitioner's breadth-first queue of bodies.
@@ -101,14 +101,14 @@ struct QodPartitionParameters {
 
 /// The settings of one user group.
 struct QodGrouping {
-    QodWorldID world;                   ///< owner
-    int id;                             ///< the user group id
-    int secondaryid;                    ///< group whose solver parameters secondary partitions use
-    int partition;                      ///< not used by this library
-    int cross_grouping_depth;           ///< negative: the partitioner's default depth
-    int strength;                       ///< compared by the strongest-body rule
-    int max_partition_bodies;           ///< most bodies per primary partition; 0 or less: no limit
-    QodsParameters k_params;            ///< solver parameters of this group's partitions
+    QodWorldID world;                    ///< owner
+    int id;                              ///< the user group id
+    int secondaryid;                     ///< group whose solver parameters secondary partitions use
+    int partition;                       ///< not used by this library
+    int cross_grouping_depth;            ///< negative: the partitioner's default depth
+    int strength;                        ///< compared by the strongest-body rule
+    int max_partition_bodies;            ///< most bodies per primary partition; 0 or less: no limit
+    QodsParameters k_params;             ///< solver parameters of this group's partitions
     QodcConstraintParameters bcl_params; ///< row parameters of this group's partitions
 };
 

@@ -18,12 +18,12 @@ QOD_API_BEGIN
 
 struct QodcRPROJoint {
     QodcConstraintHeader head;
-    double q[2][4];       ///< attachment orientation of each slot relative to its body
-    int use_q[2];         ///< q[i] is in use
-    QoVector3 v_rel;      ///< relative linear velocity in attachment 1's frame
-    QoVector4 q_rel;      ///< target relative orientation
-    QoVector3 omega;      ///< target relative angular velocity
-    QoBool linearPlastic; ///< the linear rows deform plastically
+    double q[2][4];        ///< attachment orientation of each slot relative to its body
+    int use_q[2];          ///< q[i] is in use
+    QoVector3 v_rel;       ///< relative linear velocity in attachment 1's frame
+    QoVector4 q_rel;       ///< target relative orientation
+    QoVector3 omega;       ///< target relative angular velocity
+    QoBool linearPlastic;  ///< the linear rows deform plastically
     QoBool angularPlastic; ///< the angular rows deform plastically
 };
 struct QodcFixedPath {
@@ -79,8 +79,8 @@ void QodRPROJointSetAngularStrength(QodBaseConstraint* J, QoReal sx, QoReal sy, 
 /// Force bounds stored as passed; a row with a finite bound is relaxed, the others are not.
 void QodRPROJointSetLinearStrengthBounds(QodBaseConstraint* J, QoReal lx, QoReal ly, QoReal lz, QoReal ux, QoReal uy,
                                          QoReal uz);
-void QodRPROJointSetAngularStrengthBounds(QodBaseConstraint* J, QoReal lx, QoReal ly, QoReal lz, QoReal ux,
-                                          QoReal uy, QoReal uz);
+void QodRPROJointSetAngularStrengthBounds(QodBaseConstraint* J, QoReal lx, QoReal ly, QoReal lz, QoReal ux, QoReal uy,
+                                          QoReal uz);
 void QodRPROJointGetLinearStrengthUpper(const QodBaseConstraint* J, QoReal s[3]);
 void QodRPROJointGetLinearStrengthLower(const QodBaseConstraint* J, QoReal s[3]);
 void QodRPROJointGetAngularStrengthUpper(const QodBaseConstraint* J, QoReal s[3]);

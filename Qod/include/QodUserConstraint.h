@@ -29,16 +29,16 @@ enum QodConstraintTypeEnum { kConstrained = 0, kLocked = 1, kMotorized = 2, kSpr
 
 struct QodcUserConstraint {
     QodcConstraintHeader head;
-    QodcLimit limit[6];                       ///< the six coordinate limits
-    int iNumConstraints;                      ///< coordinates described
-    QoVector3 velBody1, angBody1;             ///< velocity slots of the first body
-    QoVector3 velBody2, angBody2;             ///< velocity slots of the second body
+    QodcLimit limit[6];                        ///< the six coordinate limits
+    int iNumConstraints;                       ///< coordinates described
+    QoVector3 velBody1, angBody1;              ///< velocity slots of the first body
+    QoVector3 velBody2, angBody2;              ///< velocity slots of the second body
     QodParameterTypeEnum enumParameterType[6]; ///< kind of each coordinate
-    QodConstraintTypeEnum constraintState[6]; ///< state of each coordinate
-    int iBodyIndex[6];                        ///< body slot of each coordinate
-    int iAxis1Index[6];                       ///< first axis of each coordinate
-    int iAxis2Index[6];                       ///< second axis of each coordinate
-    void* userConstraint;                     ///< the application's data, not owned
+    QodConstraintTypeEnum constraintState[6];  ///< state of each coordinate
+    int iBodyIndex[6];                         ///< body slot of each coordinate
+    int iAxis1Index[6];                        ///< first axis of each coordinate
+    int iAxis2Index[6];                        ///< second axis of each coordinate
+    void* userConstraint;                      ///< the application's data, not owned
 };
 struct QodcGenericConstraint {
     QodcConstraintHeader head;

@@ -18,14 +18,14 @@ QOD_API_BEGIN
 
 struct QodcCarWheel2 {
     QodcConstraintHeader head;
-    QodcLimit limit[3];          ///< suspension travel, spin angle, steering angle
-    QoReal mTransversalOffset;   ///< kept for the object layer
-    QoReal mLongitudinalOffset;  ///< kept for the object layer
+    QodcLimit limit[3];         ///< suspension travel, spin angle, steering angle
+    QoReal mTransversalOffset;  ///< kept for the object layer
+    QoReal mLongitudinalOffset; ///< kept for the object layer
 };
 struct QodcWheelConstraint {
     QodcConstraintHeader head;
-    QodcLimit limit[4];   ///< vertical travel, lateral travel, steering angle, spin angle
-    int nWheelTable;      ///< rows of the wheel table
+    QodcLimit limit[4];    ///< vertical travel, lateral travel, steering angle, spin angle
+    int nWheelTable;       ///< rows of the wheel table
     QoReal* wheelTable[6]; ///< the caller's table columns
 };
 

@@ -46,40 +46,40 @@ typedef Bk::BkArray<QodBaseConstraint*> QodKinematicConstraintArray;
 
 /// A dynamics world; the functions below are its interface, the fields the library's.
 struct QodWorld {
-    QodBody* bodyHead;                          ///< all bodies, newest first
-    QodBaseConstraint* enabledConstraintHead;   ///< enabled constraints
+    QodBody* bodyHead;                                  ///< all bodies, newest first
+    QodBaseConstraint* enabledConstraintHead;           ///< enabled constraints
     QodKinematicConstraintArray* kineticConstraintHead; ///< constraints updated kinematically each step
-    QodBody* enabledBodyHead;                   ///< enabled bodies, most recently enabled first
-    QodBodyForce* forceHead;                    ///< all body forces
-    QodBodyForce* enabledForceHead;             ///< enabled body forces
-    void* cpu_resources;                        ///< the solver's CPU-resource description (null)
-    int maxBodies;                              ///< body capacity of the partition output
-    int nBodies;                                ///< bodies in the world
-    int nEnabledBodies;                         ///< bodies in the enabled list
-    QoPool bodyPool;                            ///< pool of QodBody records
-    int maxConstraints;                         ///< constraint capacity of the partition output
-    int nEnabledConstraints;                    ///< constraints in the enabled list
-    int nConstraints;                           ///< constraints in the world
-    QoPool constraintPool;                      ///< pool of constraint records
-    QoPool cNodePool;                           ///< pool of constraint-list nodes
-    QoPool bodyForcePool;                       ///< pool of body-force records
-    QodsConstraintFrames* constraint_frames;    ///< the solver partitions
-    QodWorldThreadData* thread_data;            ///< one record per partition
-    int max_thread_data;                        ///< capacity of thread_data
-    QoBool finalSlicedStep;                     ///< 1 while the last slice of a step is solved
-    int mSolverPartitionSplitting;              ///< 0 automatic, 1 one pass, 2 sliced
-    QodPartitionOutput partitionOutput;         ///< the partitioner's result
-    QodWorldParams params;                      ///< time step, gravity, solver and row parameters
-    QodPartitionParameters partition_parameters; ///< the partitioner's settings
-    const char* toolkitVersionString;           ///< the library's version string
-    int safe_step;                              ///< cut each partition's step to its bodies' safe time
-    int resize;                                 ///< set by insertions; the next step checks capacities
-    QoPool groupings_pool;                      ///< pool of QodGrouping records
-    QodGrouping** groupings;                    ///< groupings indexed by group id
-    int n_groupings;                            ///< groupings created
-    int max_groupings;                          ///< capacity of groupings
-    int maxZorFrames;                           ///< most solver partitions solved at once
-    Bk::BkUniverse* universe;                   ///< owning universe, or null
+    QodBody* enabledBodyHead;                           ///< enabled bodies, most recently enabled first
+    QodBodyForce* forceHead;                            ///< all body forces
+    QodBodyForce* enabledForceHead;                     ///< enabled body forces
+    void* cpu_resources;                                ///< the solver's CPU-resource description (null)
+    int maxBodies;                                      ///< body capacity of the partition output
+    int nBodies;                                        ///< bodies in the world
+    int nEnabledBodies;                                 ///< bodies in the enabled list
+    QoPool bodyPool;                                    ///< pool of QodBody records
+    int maxConstraints;                                 ///< constraint capacity of the partition output
+    int nEnabledConstraints;                            ///< constraints in the enabled list
+    int nConstraints;                                   ///< constraints in the world
+    QoPool constraintPool;                              ///< pool of constraint records
+    QoPool cNodePool;                                   ///< pool of constraint-list nodes
+    QoPool bodyForcePool;                               ///< pool of body-force records
+    QodsConstraintFrames* constraint_frames;            ///< the solver partitions
+    QodWorldThreadData* thread_data;                    ///< one record per partition
+    int max_thread_data;                                ///< capacity of thread_data
+    QoBool finalSlicedStep;                             ///< 1 while the last slice of a step is solved
+    int mSolverPartitionSplitting;                      ///< 0 automatic, 1 one pass, 2 sliced
+    QodPartitionOutput partitionOutput;                 ///< the partitioner's result
+    QodWorldParams params;                              ///< time step, gravity, solver and row parameters
+    QodPartitionParameters partition_parameters;        ///< the partitioner's settings
+    const char* toolkitVersionString;                   ///< the library's version string
+    int safe_step;                                      ///< cut each partition's step to its bodies' safe time
+    int resize;                                         ///< set by insertions; the next step checks capacities
+    QoPool groupings_pool;                              ///< pool of QodGrouping records
+    QodGrouping** groupings;                            ///< groupings indexed by group id
+    int n_groupings;                                    ///< groupings created
+    int max_groupings;                                  ///< capacity of groupings
+    int maxZorFrames;                                   ///< most solver partitions solved at once
+    Bk::BkUniverse* universe;                           ///< owning universe, or null
     /// Work units of threaded packing and unpacking, reused from step to step.
     Bk::BkArray<class ProcessPartitionWorkUnit>* partition_work_units;
     /// Work units and record lists of the threaded per-record passes, reused from step to step.

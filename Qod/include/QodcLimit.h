@@ -32,7 +32,12 @@ enum QodConstraintControlStateEnum {
 
 enum QodLimitStateEnum { kQodLimitInactive = 0, kQodLimitActive = 1, kQodLimitExceeded = 2 };
 
-enum QodLimitTypeEnum { kQodLimitTypeLinear = 0, kQodLimitTypeAngular = 1, kQodLimitTypeDistance = 2, kQodLimitTypeCount = 3 };
+enum QodLimitTypeEnum {
+    kQodLimitTypeLinear = 0,
+    kQodLimitTypeAngular = 1,
+    kQodLimitTypeDistance = 2,
+    kQodLimitTypeCount = 3
+};
 
 /// One coordinate of a constraint and everything that acts on it.
 struct QodcLimit {
@@ -54,12 +59,12 @@ struct QodcLimit {
     QoReal motor_loss;        ///< motor's loss
     QodConstraintControlStateEnum currentControlState; ///< free, locked, motorised or controller
     QodLimitStateEnum currentLimitState;               ///< inactive, active or exceeded
-    QodLimitTypeEnum type;    ///< linear, angular or distance
-    int coord;                ///< axis row of the reference frame; -1 for a distance
-    int bodyRef;              ///< body slot of the reference frame
-    int lastStepRow;          ///< row the stop, lock or motor used in the last step
-    QoBool bForceCalculatePosition; ///< measure the coordinate every step
-    QoBool bMotorStopAtLock;  ///< the motor becomes a lock on reaching the lock position
+    QodLimitTypeEnum type;                             ///< linear, angular or distance
+    int coord;                                         ///< axis row of the reference frame; -1 for a distance
+    int bodyRef;                                       ///< body slot of the reference frame
+    int lastStepRow;                                   ///< row the stop, lock or motor used in the last step
+    QoBool bForceCalculatePosition;                    ///< measure the coordinate every step
+    QoBool bMotorStopAtLock;                           ///< the motor becomes a lock on reaching the lock position
 };
 
 typedef QodcLimit* QodLimitID;

@@ -6,14 +6,17 @@
 
 namespace {
 
-bool anyBodyMoving(const QodPartitionOutput* po, int p) {
+bool anyBodyMoving(const QodPartitionOutput* po, int p)
+{
     const int start = po->bodiesStart[p];
     for (int i = 0; i < po->bodiesSize[p]; ++i)
-        if (QodBodyIsMovingTest(po->bodies[start + i])) return true;
+        if (QodBodyIsMovingTest(po->bodies[start + i]))
+            return true;
     return false;
 }
 
-void putToSleep(QodBody* b) {
+void putToSleep(QodBody* b)
+{
     QodBodyDisable(b);
     QodBodyResetForces(b);
     QodBodyResetVelocityAndAcceleration(b);
@@ -21,31 +24,37 @@ void putToSleep(QodBody* b) {
 
 } // namespace
 
-void QodAutoDisableLastPartition(QodPartitionOutput* po) {
+void QodAutoDisableLastPartition(QodPartitionOutput* po)
+{
     const int p = po->nPartitions - 1;
-    if (p < 0) return;
+    if (p < 0)
+        return;
     if (po->bodiesSize[p] > 0) {
         // A partition that met secondary constraints belongs to a group; the group test
         // at the end of the step decides for all its members at once.
-        if (po->forceAwake[p] || po->sconstraintsSize[p] || anyBodyMoving(po, p)) return;
+        if (po->forceAwake[p] || po->sconstraintsSize[p] || anyBodyMoving(po, p))
+            return;
         const int start = po->bodiesStart[p];
         for (int i = 0; i < po->bodiesSize[p]; ++i) {
             QodBody* b = po->bodies[start + i];
-            if (b->partitionIndex == p) putToSleep(b);
+            if (b->partitionIndex == p)
+                putToSleep(b);
         }
     }
     // The partition's constraints are not packed this step; their mark goes back so that
     // a later partition of the same step that reaches them again still builds their rows.
     for (int i = 0; i < po->constraintsSize[p]; ++i) {
         QodBaseConstraint* c = po->constraints[po->constraintsStart[p] + i];
-        if (c->bclH.gflag > 0) --c->bclH.gflag;
+        if (c->bclH.gflag > 0)
+            --c->bclH.gflag;
     }
     --po->nPartitions;
     po->totalBodies -= po->bodiesSize[p];
     po->totalConstraints -= po->constraintsSize[p];
 }
 
-void TestSleepingPartitionGroup(QodPartitionOutput* po) {
+void TestSleepingPartitionGroup(QodPartitionOutput* po)
+{
     // The breadth-first queue is idle once partitioning is over; its storage holds the
     // awake mark of each group, indexed by the group's smallest partition. That index is
     // a primary partition, and every primary holds a body, so it fits the body capacity.
@@ -57,12 +66,16 @@ void TestSleepingPartitionGroup(QodPartitionOutput* po) {
         return po->partition_type[p] == kQodPartitionPrimary && g != INT_MAX && g >= 0 && g < po->maxBodies;
     };
     for (int p = 0; p < n; ++p)
-        if (grouped(p)) awake[po->pgroupIndex[p]] = nullptr;
+        if (grouped(p))
+            awake[po->pgroupIndex[p]] = nullptr;
     for (int p = 0; p < n; ++p)
-        if (grouped(p) && !awake[po->pgroupIndex[p]] && anyBodyMoving(po, p)) awake[po->pgroupIndex[p]] = kAwake;
+        if (grouped(p) && !awake[po->pgroupIndex[p]] && anyBodyMoving(po, p))
+            awake[po->pgroupIndex[p]] = kAwake;
     for (int p = 0; p < n; ++p) {
-        if (!grouped(p) || awake[po->pgroupIndex[p]]) continue;
+        if (!grouped(p) || awake[po->pgroupIndex[p]])
+            continue;
         const int start = po->bodiesStart[p];
-        for (int i = 0; i < po->bodiesSize[p]; ++i) putToSleep(po->bodies[start + i]);
+        for (int i = 0; i < po->bodiesSize[p]; ++i)
+            putToSleep(po->bodies[start + i]);
     }
 }

@@ -40,10 +40,12 @@
 static constexpr size_t kKindRecordSizes[] = {QOD_CONSTRAINT_KIND_RECORDS(QOD_SIZE_OF)};
 static_assert(0 QOD_CONSTRAINT_KIND_RECORDS(QOD_COUNT_ONE) == QodcJointTypeCount, "one record per kind id");
 
-static constexpr size_t largestKindRecord() {
+static constexpr size_t largestKindRecord()
+{
     size_t largest = 0;
     for (size_t s : kKindRecordSizes)
-        if (s > largest) largest = s;
+        if (s > largest)
+            largest = s;
     return largest;
 }
 static constexpr size_t kConstraintUnionSize = largestKindRecord();
@@ -60,13 +62,17 @@ const int QodConstraintUnionSize = (int)kConstraintUnionSize;
 
 // --- creation and destruction ---------------------------------------------------------
 
-static void resetFriction(QodcConstraintHeader& h) {
-    for (Bk::BkConstraintFriction& f : h.friction) f.reset();
+static void resetFriction(QodcConstraintHeader& h)
+{
+    for (Bk::BkConstraintFriction& f : h.friction)
+        f.reset();
 }
 
-QodBaseConstraint* BaseConstraintCreateInPool(QoPool* pool) {
+QodBaseConstraint* BaseConstraintCreateInPool(QoPool* pool)
+{
     void* memory = QoPoolGetStruct(pool);
-    if (!memory) return nullptr;
+    if (!memory)
+        return nullptr;
     // Zero the whole element so that every field a kind does not set starts defined.
     memset(memory, 0, (size_t)QoPoolGetStructSize(pool));
     QodBaseConstraint* c = (QodBaseConstraint*)memory;
@@ -99,16 +105,19 @@ QodBaseConstraint* BaseConstraintCreateInPool(QoPool* pool) {
     return c;
 }
 
-QodBaseConstraint* BaseConstraintCreate(QodWorld* w) {
+QodBaseConstraint* BaseConstraintCreate(QodWorld* w)
+{
     QodBaseConstraint* c = BaseConstraintCreateInPool(&w->constraintPool);
-    if (!c) return nullptr;
+    if (!c)
+        return nullptr;
     ++w->nConstraints;
     ++w->resize;
     c->head.world = w;
     return c;
 }
 
-void BaseConstraintReset(QodBaseConstraint* c) {
+void BaseConstraintReset(QodBaseConstraint* c)
+{
     QodConstraintHeader& head = c->head;
     QodcConstraintHeader& h = c->bclH;
     h.gflag = 0;
@@ -124,7 +133,8 @@ void BaseConstraintReset(QodBaseConstraint* c) {
         h.upper[r] = DBL_MAX;
     }
     resetFriction(h);
-    if (QodConstraintIsLockedConstraint(c)) QodConstraintUnlockConstraint(c);
+    if (QodConstraintIsLockedConstraint(c))
+        QodConstraintUnlockConstraint(c);
     for (int i = 0; i < h.n_bodies; ++i) {
         h.b[i] = nullptr;
         h.r[i] = nullptr;
@@ -137,7 +147,8 @@ void BaseConstraintReset(QodBaseConstraint* c) {
     QodConstraintResetDynamics(c);
 }
 
-void QodConstraintResetDynamics(QodBaseConstraint* c) {
+void QodConstraintResetDynamics(QodBaseConstraint* c)
+{
     QodConstraintHeader& head = c->head;
     QodcConstraintHeader& h = c->bclH;
     for (int i = 0; i < h.n_bodies; ++i) {
@@ -158,18 +169,24 @@ void QodConstraintResetDynamics(QodBaseConstraint* c) {
     for (Bk::BkConstraintFriction& f : h.friction) {
         f.setLastStepRow(0);
         // A proportional bound follows the load, which is unknown until the next solve.
-        if (f.getProportional()) f.setMaxForce(0);
+        if (f.getProportional())
+            f.setMaxForce(0);
     }
 }
 
-void QodConstraintDestroyKindData(QodBaseConstraint* c) {
+void QodConstraintDestroyKindData(QodBaseConstraint* c)
+{
     const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
-    if (d && d->releaseFields) d->releaseFields(c);
+    if (d && d->releaseFields)
+        d->releaseFields(c);
 }
 
-void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool) {
-    if (c->bclH.tag == -1) return;
-    if (QodConstraintIsEnabled(c)) QodConstraintDisable(c);
+void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool)
+{
+    if (c->bclH.tag == -1)
+        return;
+    if (QodConstraintIsEnabled(c))
+        QodConstraintDisable(c);
     // Whatever path destroys the record, what the kind built inside it ends here, once:
     // the tag set next makes every later destroy of the record do nothing.
     QodConstraintDestroyKindData(c);
@@ -177,12 +194,15 @@ void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool) {
     QoPoolPutStruct(pool, c);
 }
 
-void QodConstraintDestroy(QodBaseConstraint* c) {
+void QodConstraintDestroy(QodBaseConstraint* c)
+{
     // A returned record's first bytes carry the pool's free list, so its world is read
     // only while the record is live.
-    if (!c || c->bclH.tag == -1) return;
+    if (!c || c->bclH.tag == -1)
+        return;
     QodWorld* w = c->head.world;
-    if (!w) return;
+    if (!w)
+        return;
     --w->nConstraints;
     QodConstraintDestroyInPool(c, &w->constraintPool);
 }
@@ -195,24 +215,28 @@ QodBaseConstraint* QodConstraintGetFirst(QodWorld* w) { return w->enabledConstra
 QodBaseConstraint* QodConstraintGetNext(const QodBaseConstraint* c) { return c->head.enabledNext; }
 QodBody* QodConstraintGetBody(const QodBaseConstraint* c, unsigned i) { return c ? c->head.body[i] : nullptr; }
 void QodConstraintGetForce(const QodBaseConstraint* c, unsigned i, QoReal* f) { QodCopy3(f, c->head.resultForce[i]); }
-void QodConstraintGetTorque(const QodBaseConstraint* c, unsigned i, QoReal* t) {
-    QodCopy3(t, c->head.resultTorque[i]);
-}
+void QodConstraintGetTorque(const QodBaseConstraint* c, unsigned i, QoReal* t) { QodCopy3(t, c->head.resultTorque[i]); }
 QoReal QodConstraintGetLambda(const QodBaseConstraint* c, int i) { return c->bclH.lambda[i]; }
 QoReal QodConstraintGetPhi(const QodBaseConstraint* c, int i) { return c->bclH.phi[i]; }
 int QodConstraintGetModes(const QodBaseConstraint* c, int i) { return c->bclH.flags[i]; }
 
-int QodConstraintForceLimitReached(const QodBaseConstraint* c, int i) {
+int QodConstraintForceLimitReached(const QodBaseConstraint* c, int i)
+{
     int f = c->bclH.dynamic_flags[i];
-    if (f & kQodsConstraintForceLimitUp) return 1;
-    if (f & kQodsConstraintForceLimitDown) return -1;
+    if (f & kQodsConstraintForceLimitUp)
+        return 1;
+    if (f & kQodsConstraintForceLimitDown)
+        return -1;
     return 0;
 }
 
-int QodConstraintComplianceOverride(const QodBaseConstraint* c, int i) {
+int QodConstraintComplianceOverride(const QodBaseConstraint* c, int i)
+{
     int f = c->bclH.dynamic_flags[i];
-    if (f & kQodsConstraintOverrideCompliance) return 1;
-    if (f & kQodsConstraintOverrideDamping) return -1;
+    if (f & kQodsConstraintOverrideCompliance)
+        return 1;
+    if (f & kQodsConstraintOverrideDamping)
+        return -1;
     return 0;
 }
 
@@ -224,19 +248,22 @@ void QodConstraintSetWeak(QodBaseConstraint* c, int mode) { c->head.weak = mode;
 void QodConstraintSetBody(QodBaseConstraint* c, unsigned i, QodBody* b) { c->head.set1BodyFunc(c, b, (int)i); }
 void QodConstraintSetBodies(QodBaseConstraint* c, QodBody* b0, QodBody* b1) { c->head.setBodyFunc(c, b0, b1); }
 
-void BaseConstraintSetBodies(QodBaseConstraint* c, QodBody* b0, QodBody* b1) {
+void BaseConstraintSetBodies(QodBaseConstraint* c, QodBody* b0, QodBody* b1)
+{
     QodConstraintSetBody(c, 0, b0);
     QodConstraintSetBody(c, 1, b1);
 }
 
-void BaseConstraintSetBody(QodBaseConstraint* c, QodBody* b, int i) {
+void BaseConstraintSetBody(QodBaseConstraint* c, QodBody* b, int i)
+{
     QodConstraintHeader& head = c->head;
     QodcConstraintHeader& h = c->bclH;
     QodGraphEdgeDataReset(&head.edge_data);
     QodBody* old = head.body[i];
     if (b != old) {
         // The frame keeps its place in the world while it changes body.
-        for (int row = 0; row < 3; ++row) QodConvertCOMVector(old, h.ref[i][row], b, h.ref[i][row]);
+        for (int row = 0; row < 3; ++row)
+            QodConvertCOMVector(old, h.ref[i][row], b, h.ref[i][row]);
         QodConvertCOMPositionVector(old, h.ref[i][3], b, h.ref[i][3]);
     }
     head.body[i] = b;
@@ -253,42 +280,51 @@ void BaseConstraintSetBody(QodBaseConstraint* c, QodBody* b, int i) {
     }
 }
 
-int QodConstraintIsEnabled(const QodBaseConstraint* c) {
-    return c->head.enabledNext || c->head.enabledTome ? 1 : 0;
-}
+int QodConstraintIsEnabled(const QodBaseConstraint* c) { return c->head.enabledNext || c->head.enabledTome ? 1 : 0; }
 
-void QodConstraintEnable(QodBaseConstraint* c) {
+void QodConstraintEnable(QodBaseConstraint* c)
+{
     QodConstraintHeader& head = c->head;
     QodWorld* w = head.world;
-    if (QodConstraintIsEnabled(c) || (!head.body[0] && !head.body[1]) || !w) return;
+    if (QodConstraintIsEnabled(c) || (!head.body[0] && !head.body[1]) || !w)
+        return;
     head.enabledNext = w->enabledConstraintHead;
-    if (head.enabledNext) head.enabledNext->head.enabledTome = &head.enabledNext;
+    if (head.enabledNext)
+        head.enabledNext->head.enabledTome = &head.enabledNext;
     head.enabledTome = &w->enabledConstraintHead;
     w->enabledConstraintHead = c;
-    if (head.needKinematicUpdate) QodWorldAddKinematicConstraint(w, c);
+    if (head.needKinematicUpdate)
+        QodWorldAddKinematicConstraint(w, c);
     ++w->nEnabledConstraints;
     for (int i = 0; i < c->bclH.n_bodies; ++i) {
         QodBody* b = head.body[i];
-        if (!b) continue;
+        if (!b)
+            continue;
         QodConstraintSetBody(c, (unsigned)i, b);
         QoCListNode* node = (QoCListNode*)QoPoolGetStruct(&w->cNodePool);
-        if (!node) continue;
+        if (!node)
+            continue;
         node->constraint = c;
         node->next = b->constraintList;
-        if (node->next) node->next->tome = &node->next;
+        if (node->next)
+            node->next->tome = &node->next;
         node->tome = &b->constraintList;
         b->constraintList = node;
         head.cNode[i] = node;
     }
 }
 
-void QodConstraintDisable(QodBaseConstraint* c) {
+void QodConstraintDisable(QodBaseConstraint* c)
+{
     QodConstraintHeader& head = c->head;
-    if (head.needKinematicUpdate) QodWorldRemoveKinematicConstraint(c);
-    if (!QodConstraintIsEnabled(c)) return;
+    if (head.needKinematicUpdate)
+        QodWorldRemoveKinematicConstraint(c);
+    if (!QodConstraintIsEnabled(c))
+        return;
     QodWorld* w = head.world;
     *head.enabledTome = head.enabledNext;
-    if (head.enabledNext) head.enabledNext->head.enabledTome = head.enabledTome;
+    if (head.enabledNext)
+        head.enabledNext->head.enabledTome = head.enabledTome;
     head.enabledNext = nullptr;
     head.enabledTome = nullptr;
     --w->nEnabledConstraints;
@@ -296,60 +332,74 @@ void QodConstraintDisable(QodBaseConstraint* c) {
     head.flag = 0;
     for (int i = 0; i < c->bclH.n_bodies; ++i) {
         QoCListNode* node = head.cNode[i];
-        if (!node) continue;
+        if (!node)
+            continue;
         *node->tome = node->next;
-        if (node->next) node->next->tome = node->tome;
+        if (node->next)
+            node->next->tome = node->tome;
         QoPoolPutStruct(&w->cNodePool, node);
         head.cNode[i] = nullptr;
     }
 }
 
-void QodConstraintEnableBodies(QodBaseConstraint* c) {
+void QodConstraintEnableBodies(QodBaseConstraint* c)
+{
     for (int i = 0; i < c->bclH.n_bodies; ++i) {
         QodBody* b = c->head.body[i];
-        if (b && QodBodyIsDynamic(b)) QodBodyEnable(b);
+        if (b && QodBodyIsDynamic(b))
+            QodBodyEnable(b);
     }
 }
 
-void QodConstraintEnableBodiesIfMoving(QodBaseConstraint* c) {
+void QodConstraintEnableBodiesIfMoving(QodBaseConstraint* c)
+{
     bool moving = false;
     for (int i = 0; i < c->bclH.n_bodies && !moving; ++i) {
         QodBody* b = c->head.body[i];
         if (b && (b->stateFlags == kQodBodyIsKinematic || (QodBodyIsDynamic(b) && b->enabledTime >= 0)))
             moving = true;
     }
-    if (!moving) return;
+    if (!moving)
+        return;
     QodBody* strongest = QodConstraintFindStrongestBody(c);
     for (int i = 0; i < c->bclH.n_bodies; ++i) {
         QodBody* b = c->head.body[i];
-        if (b && b != strongest) QodBodyEnable(b);
+        if (b && b != strongest)
+            QodBodyEnable(b);
     }
 }
 
 // The strength of a dynamic body's grouping; a group without a grouping counts as 0.
-static int groupingStrength(const QodBaseConstraint* c, const QodBody* b) {
+static int groupingStrength(const QodBaseConstraint* c, const QodBody* b)
+{
     const QodWorld* w = c->head.world;
     int group = b->rootParent->zorBody.user_group;
-    if (!w || group < 0 || group >= w->n_groupings || !w->groupings[group]) return 0;
+    if (!w || group < 0 || group >= w->n_groupings || !w->groupings[group])
+        return 0;
     return w->groupings[group]->strength;
 }
 
-QodBody* QodConstraintFindStrongestBody(QodBaseConstraint* c) {
-    if (c->bclH.bodySeenAsKinematic) return c->bclH.bodySeenAsKinematic;
+QodBody* QodConstraintFindStrongestBody(QodBaseConstraint* c)
+{
+    if (c->bclH.bodySeenAsKinematic)
+        return c->bclH.bodySeenAsKinematic;
     QodBody* strongest = nullptr;
     bool any = false;
     int smallest = 0, greatest = 0;
     for (int i = 0; i < c->bclH.n_bodies; ++i) {
         QodBody* b = c->head.body[i];
-        if (!b) continue;
-        if (!QodBodyIsDynamic(b)) return b;
+        if (!b)
+            continue;
+        if (!QodBodyIsDynamic(b))
+            return b;
         int s = groupingStrength(c, b);
         if (!any) {
             smallest = greatest = s;
             strongest = b;
             any = true;
         } else {
-            if (s < smallest) smallest = s;
+            if (s < smallest)
+                smallest = s;
             if (s > greatest) {
                 greatest = s;
                 strongest = b;
@@ -359,18 +409,21 @@ QodBody* QodConstraintFindStrongestBody(QodBaseConstraint* c) {
     return any && greatest > smallest ? strongest : nullptr;
 }
 
-void QodConstraintUpdateStrongestBody(QodBaseConstraint* c) {
+void QodConstraintUpdateStrongestBody(QodBaseConstraint* c)
+{
     c->bclH.strongestBody = QodConstraintFindStrongestBody(c);
 }
 
 // --- attachment points ----------------------------------------------------------------
 
-void QodConstraintBodySetPosition(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z) {
+void QodConstraintBodySetPosition(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
+{
     QoVector3 p = {x, y, z};
     QodConvertCOMPositionVector(nullptr, p, c->head.body[i], c->bclH.ref[i][3]);
 }
 
-void QodConstraintBodySetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z) {
+void QodConstraintBodySetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
+{
     QoVector3 p = {x, y, z};
     const QodBody* b = c->head.body[i];
     if (b && b->useBodyOffset)
@@ -379,14 +432,16 @@ void QodConstraintBodySetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoRe
         QodCopy3(c->bclH.ref[i][3], p);
 }
 
-void QodConstraintBodyCOMSetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z) {
+void QodConstraintBodyCOMSetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
+{
     QoReal* p = c->bclH.ref[i][3];
     p[0] = x;
     p[1] = y;
     p[2] = z;
 }
 
-void QodConstraintSetPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) {
+void QodConstraintSetPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
+{
     if (c->bclH.tag == QodcCONTACT) {
         QodContactSetPosition(c, x, y, z);
         return;
@@ -395,11 +450,13 @@ void QodConstraintSetPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z
     QodConstraintBodySetPosition(c, 1, x, y, z);
 }
 
-void QodConstraintBodyGetPosition(const QodBaseConstraint* c, int i, QoReal* p) {
+void QodConstraintBodyGetPosition(const QodBaseConstraint* c, int i, QoReal* p)
+{
     QodConvertCOMPositionVector(c->head.body[i], c->bclH.ref[i][3], nullptr, p);
 }
 
-void QodConstraintBodyGetPositionRel(const QodBaseConstraint* c, int i, QoReal* p) {
+void QodConstraintBodyGetPositionRel(const QodBaseConstraint* c, int i, QoReal* p)
+{
     const QodBody* b = c->head.body[i];
     if (b && b->useBodyOffset) {
         QoMatrix4 comToBody;
@@ -411,11 +468,13 @@ void QodConstraintBodyGetPositionRel(const QodBaseConstraint* c, int i, QoReal* 
     }
 }
 
-void QodConstraintBodyCOMGetPositionRel(const QodBaseConstraint* c, int i, QoReal* p) {
+void QodConstraintBodyCOMGetPositionRel(const QodBaseConstraint* c, int i, QoReal* p)
+{
     QodCopy3(p, c->bclH.ref[i][3]);
 }
 
-void QodConstraintGetPosition(const QodBaseConstraint* c, QoReal* p) {
+void QodConstraintGetPosition(const QodBaseConstraint* c, QoReal* p)
+{
     if (c->bclH.tag == QodcCONTACT)
         QodContactGetPosition((QodContactID)c, p);
     else
@@ -425,7 +484,8 @@ void QodConstraintGetPosition(const QodBaseConstraint* c, QoReal* p) {
 // --- attachment axes ------------------------------------------------------------------
 
 // A direction of unit length: kept when already within 1e-7 of it, (1, 0, 0) when zero.
-static void unitAxis(QoReal* a, QoReal x, QoReal y, QoReal z) {
+static void unitAxis(QoReal* a, QoReal x, QoReal y, QoReal z)
+{
     QoReal l2 = x * x + y * y + z * z;
     if (fabs(l2 - 1.0) < 1e-7) {
         a[0] = x, a[1] = y, a[2] = z;
@@ -439,7 +499,8 @@ static void unitAxis(QoReal* a, QoReal x, QoReal y, QoReal z) {
 
 // A frame whose first row is the axis and whose second lies in the plane of the axis's
 // two larger components, so that it never degenerates.
-static void frameAroundAxis(QoVector3* frame, QoReal x, QoReal y, QoReal z) {
+static void frameAroundAxis(QoVector3* frame, QoReal x, QoReal y, QoReal z)
+{
     QoReal* a = frame[0];
     QoReal* s = frame[1];
     unitAxis(a, x, y, z);
@@ -454,39 +515,47 @@ static void frameAroundAxis(QoVector3* frame, QoReal x, QoReal y, QoReal z) {
 }
 
 // Stores a world-frame triple of axes into slot i, turned into the slot's centre-of-mass frame.
-static void storeWorldAxes(QodBaseConstraint* c, int i, const QoVector3* frame) {
-    for (int row = 0; row < 3; ++row) QodConvertCOMVector(nullptr, frame[row], c->head.body[i], c->bclH.ref[i][row]);
+static void storeWorldAxes(QodBaseConstraint* c, int i, const QoVector3* frame)
+{
+    for (int row = 0; row < 3; ++row)
+        QodConvertCOMVector(nullptr, frame[row], c->head.body[i], c->bclH.ref[i][row]);
 }
 
 void QodConstraintSetAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) { c->head.setAxisFunc(c, x, y, z); }
 
-void BaseConstraintSetAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) {
+void BaseConstraintSetAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
+{
     QoVector3 frame[3];
     frameAroundAxis(frame, x, y, z);
-    for (int i = 0; i < c->bclH.n_bodies; ++i) storeWorldAxes(c, i, frame);
+    for (int i = 0; i < c->bclH.n_bodies; ++i)
+        storeWorldAxes(c, i, frame);
 }
 
-void QodConstraintBodySetAxis(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z) {
+void QodConstraintBodySetAxis(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
+{
     QoVector3 frame[3];
     frameAroundAxis(frame, x, y, z);
     storeWorldAxes(c, i, frame);
 }
 
 // Primary and secondary each made unit on its own; the secondary is not made perpendicular.
-static void axesFrame(QoVector3* frame, const QoReal* p, const QoReal* s) {
+static void axesFrame(QoVector3* frame, const QoReal* p, const QoReal* s)
+{
     unitAxis(frame[0], p[0], p[1], p[2]);
     unitAxis(frame[1], s[0], s[1], s[2]);
     QoCross3(frame[2], frame[0], frame[1]);
 }
 
 void QodConstraintBodySetAxes(QodBaseConstraint* c, int i, QoReal px, QoReal py, QoReal pz, QoReal sx, QoReal sy,
-                              QoReal sz) {
+                              QoReal sz)
+{
     QoVector3 p = {px, py, pz}, s = {sx, sy, sz}, frame[3];
     axesFrame(frame, p, s);
     storeWorldAxes(c, i, frame);
 }
 
-void QodConstraintSetAxes(QodBaseConstraint* c, QoReal px, QoReal py, QoReal pz, QoReal sx, QoReal sy, QoReal sz) {
+void QodConstraintSetAxes(QodBaseConstraint* c, QoReal px, QoReal py, QoReal pz, QoReal sx, QoReal sy, QoReal sz)
+{
     QodConstraintBodySetAxes(c, 0, px, py, pz, sx, sy, sz);
     QodConstraintBodySetAxes(c, 1, px, py, pz, sx, sy, sz);
     if (c->bclH.tag == QodcUNIVERSAL) {
@@ -497,33 +566,41 @@ void QodConstraintSetAxes(QodBaseConstraint* c, QoReal px, QoReal py, QoReal pz,
     }
 }
 
-void QodConstraintBodySetPrimaryAxisRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z) {
+void QodConstraintBodySetPrimaryAxisRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
+{
     QoVector3 frame[3];
     frameAroundAxis(frame, x, y, z);
-    for (int row = 0; row < 3; ++row) QodCopy3(c->bclH.ref[i][row], frame[row]);
+    for (int row = 0; row < 3; ++row)
+        QodCopy3(c->bclH.ref[i][row], frame[row]);
 }
 
-void QodConstraintBodySetAxesRel(QodBaseConstraint* c, int i, const QoReal* p, const QoReal* s) {
+void QodConstraintBodySetAxesRel(QodBaseConstraint* c, int i, const QoReal* p, const QoReal* s)
+{
     QoVector3 frame[3];
     axesFrame(frame, p, s);
-    for (int row = 0; row < 3; ++row) QodCopy3(c->bclH.ref[i][row], frame[row]);
+    for (int row = 0; row < 3; ++row)
+        QodCopy3(c->bclH.ref[i][row], frame[row]);
 }
 
-void QodConstraintBodyGetAxis(const QodBaseConstraint* c, int i, QoReal* a) {
+void QodConstraintBodyGetAxis(const QodBaseConstraint* c, int i, QoReal* a)
+{
     QodConvertCOMVector(c->head.body[i], c->bclH.ref[i][0], nullptr, a);
 }
 
-void QodConstraintBodyGetAxes(const QodBaseConstraint* c, int i, QoReal* p, QoReal* s) {
+void QodConstraintBodyGetAxes(const QodBaseConstraint* c, int i, QoReal* p, QoReal* s)
+{
     QodConvertCOMVector(c->head.body[i], c->bclH.ref[i][0], nullptr, p);
     QodConvertCOMVector(c->head.body[i], c->bclH.ref[i][1], nullptr, s);
 }
 
-void QodConstraintBodyGetAxesRel(const QodBaseConstraint* c, int i, QoReal* p, QoReal* s) {
+void QodConstraintBodyGetAxesRel(const QodBaseConstraint* c, int i, QoReal* p, QoReal* s)
+{
     QodCopy3(p, c->bclH.ref[i][0]);
     QodCopy3(s, c->bclH.ref[i][1]);
 }
 
-void QodConstraintGetAxis(const QodBaseConstraint* c, QoReal* a) {
+void QodConstraintGetAxis(const QodBaseConstraint* c, QoReal* a)
+{
     if (c->bclH.tag == QodcCONTACT)
         QodContactGetNormal((QodContactID)c, a);
     else
@@ -536,7 +613,8 @@ void QodConstraintGetAxes(const QodBaseConstraint* c, QoReal* p, QoReal* s) { Qo
 
 static QoReal complianceOfStiffness(QoReal k) { return k == DBL_MAX ? 0.0 : 1.0 / k; }
 
-void QodConstraintRelaxConstraint(QodBaseConstraint* c, int i, QoReal stiffness, QoReal damping, QoReal loss) {
+void QodConstraintRelaxConstraint(QodBaseConstraint* c, int i, QoReal stiffness, QoReal damping, QoReal loss)
+{
     if (stiffness == 0.0) {
         QoWarning(0, "QodConstraintRelaxConstraint: A constraint can't be relaxed with zero stiffness.\n");
         return;
@@ -549,13 +627,15 @@ void QodConstraintRelaxConstraint(QodBaseConstraint* c, int i, QoReal stiffness,
 }
 
 void QodConstraintGetRelaxConstraint(const QodBaseConstraint* c, int i, QoReal* stiffness, QoReal* damping,
-                                     QoReal* loss) {
+                                     QoReal* loss)
+{
     *stiffness = QodConstraintGetRelaxConstraintStiffness(c, i);
     *damping = c->bclH.damping[i];
     *loss = c->bclH.loss[i];
 }
 
-void QodConstraintSetRelaxConstraintStiffness(QodBaseConstraint* c, int i, QoReal k) {
+void QodConstraintSetRelaxConstraintStiffness(QodBaseConstraint* c, int i, QoReal k)
+{
     if (k == 0.0) {
         QoWarning(0, "QodConstraintSetRelaxConstraintStiffness: A constraint can't be relaxed with zero stiffness.\n");
         return;
@@ -563,7 +643,8 @@ void QodConstraintSetRelaxConstraintStiffness(QodBaseConstraint* c, int i, QoRea
     c->bclH.compliance[i] = complianceOfStiffness(k);
 }
 
-QoReal QodConstraintGetRelaxConstraintStiffness(const QodBaseConstraint* c, int i) {
+QoReal QodConstraintGetRelaxConstraintStiffness(const QodBaseConstraint* c, int i)
+{
     QoReal compliance = c->bclH.compliance[i];
     return compliance == 0.0 ? DBL_MAX : 1.0 / compliance;
 }
@@ -573,12 +654,14 @@ QoReal QodConstraintGetRelaxConstraintDamping(const QodBaseConstraint* c, int i)
 void QodConstraintSetRelaxConstraintLoss(QodBaseConstraint* c, int i, QoReal v) { c->bclH.loss[i] = v; }
 QoReal QodConstraintGetRelaxConstraintLoss(const QodBaseConstraint* c, int i) { return c->bclH.loss[i]; }
 
-void QodConstraintSetRelaxConstraintMinMaxForce(QodBaseConstraint* c, int i, QoReal min, QoReal max) {
+void QodConstraintSetRelaxConstraintMinMaxForce(QodBaseConstraint* c, int i, QoReal min, QoReal max)
+{
     c->bclH.lower[i] = min;
     c->bclH.upper[i] = max;
 }
 
-void QodConstraintGetRelaxConstraintMinMaxForce(const QodBaseConstraint* c, int i, QoReal* min, QoReal* max) {
+void QodConstraintGetRelaxConstraintMinMaxForce(const QodBaseConstraint* c, int i, QoReal* min, QoReal* max)
+{
     *min = c->bclH.lower[i];
     *max = c->bclH.upper[i];
 }
@@ -590,16 +673,19 @@ int QodConstraintIsConstraintRelaxed(const QodBaseConstraint* c, int i) { return
 // --- locking --------------------------------------------------------------------------
 
 // The name printed by the lock warnings; a record used without the object layer has none.
-static const char* ownerName(const QodBaseConstraint* c) {
+static const char* ownerName(const QodBaseConstraint* c)
+{
     return c->head.mConstraint ? c->head.mConstraint->getName() : "(unnamed)";
 }
 
-int QodConstraintIsLockableConstraint(const QodBaseConstraint* c) {
+int QodConstraintIsLockableConstraint(const QodBaseConstraint* c)
+{
     const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
     return d && d->lockable && c->bclH.max_rows > 5 ? 1 : 0;
 }
 
-QoBool QodConstraintLockConstraint(QodBaseConstraint* c) {
+QoBool QodConstraintLockConstraint(QodBaseConstraint* c)
+{
     if (!QodConstraintIsLockableConstraint(c)) {
         QoWarning(0, "QodConstraintLockConstraint: %s not supported on this constraint\n", ownerName(c));
         return 0;
@@ -610,21 +696,27 @@ QoBool QodConstraintLockConstraint(QodBaseConstraint* c) {
 
 int QodConstraintIsLockedConstraint(const QodBaseConstraint* c) { return c->head.bclFunction == QodcAddLockJoint; }
 
-void QodConstraintUnlockConstraint(QodBaseConstraint* c) {
-    if (!QodConstraintIsLockedConstraint(c)) return;
+void QodConstraintUnlockConstraint(QodBaseConstraint* c)
+{
+    if (!QodConstraintIsLockedConstraint(c))
+        return;
     if (!QodConstraintIsLockableConstraint(c))
         QoWarning(0, "QodConstraintUnlockConstraint: '%s' constraint is not lockable.\n", ownerName(c));
     // A lockable kind's own rows come back; a kind that cannot be locked keeps what it has.
     const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
-    if (d && d->lockable && d->builder) c->head.bclFunction = d->builder;
+    if (d && d->lockable && d->builder)
+        c->head.bclFunction = d->builder;
 }
 
 // --- kinematic update -----------------------------------------------------------------
 
-void QodConstraintSetNeedKinematicUpdate(QodBaseConstraint* c, QoBool v) {
-    if (c->head.needKinematicUpdate == v) return;
+void QodConstraintSetNeedKinematicUpdate(QodBaseConstraint* c, QoBool v)
+{
+    if (c->head.needKinematicUpdate == v)
+        return;
     c->head.needKinematicUpdate = v;
-    if (!c->head.world) return;
+    if (!c->head.world)
+        return;
     if (v)
         QodWorldAddKinematicConstraint(c->head.world, c);
     else

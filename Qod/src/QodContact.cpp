@@ -10,7 +10,8 @@
 
 static inline QodcContact& row(QodContactID c) { return ((QodContact*)c)->bclContact; }
 
-static void setVector(QoReal* v, QoReal x, QoReal y, QoReal z) {
+static void setVector(QoReal* v, QoReal x, QoReal y, QoReal z)
+{
     v[0] = x;
     v[1] = y;
     v[2] = z;
@@ -28,7 +29,8 @@ void QodContactCreateFields(QodBaseConstraint* c) { ((QodContact*)c)->nextContac
 
 // The reset values, with a default material constructed in params over whatever the
 // record holds there: a new record holds no material yet.
-void QodContactResetFields(QodBaseConstraint* c) {
+void QodContactResetFields(QodBaseConstraint* c)
+{
     QodcContact& k = row(c);
     setVector(k.cpos, 0, 0, 0);
     setVector(k.posRel0, 0, 0, 0);
@@ -55,10 +57,12 @@ void QodContactResetFields(QodBaseConstraint* c) {
 
 void QodContactDestroyParams(QodContactID c) { row(c).params.~BkContactMaterial(); }
 
-void QodContactDestroy(QodContactID c) {
+void QodContactDestroy(QodContactID c)
+{
     // The record's destroy ends the material: a contact destroyed through the plain
     // constraint path, or twice, frees it once all the same.
-    if (!c) return;
+    if (!c)
+        return;
     QodConstraintDestroy(c);
 }
 
@@ -72,7 +76,8 @@ void QodContactSetNormal(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z) { s
 
 void QodContactGetNormal(QodContactID c, QoReal* n) { QodCopy3(n, row(c).normal); }
 
-void QodContactSetDirection(QodContactID c, QoReal x, QoReal y, QoReal z) {
+void QodContactSetDirection(QodContactID c, QoReal x, QoReal y, QoReal z)
+{
     setVector(row(c).direction, x, y, z);
     row(c).params.addOptions(Bk::BkMaterialBase::kContactOptionUseDirection);
 }
@@ -86,7 +91,8 @@ QoReal QodContactGetPenetration(QodContactID c) { return row(c).penetration; }
 void QodContactSetSurface(QodContactID c, QoReal v) { row(c).surface = v; }
 QoReal QodContactGetSurface(QodContactID c) { return row(c).surface; }
 
-void QodContactSetParams(QodContactID c, Bk::BkContactMaterial* m) {
+void QodContactSetParams(QodContactID c, Bk::BkContactMaterial* m)
+{
     row(c).params.copyAllInternal(*m);
     row(c).contactMaterialName = m->getName();
 }
@@ -95,7 +101,8 @@ Bk::BkContactMaterial* QodContactGetParams(QodContactID c) { return &row(c).para
 
 // --- bodies, weakness and groups -------------------------------------------------------
 
-void QodContactSetBodies(QodContactID c, QodBody* b0, QodBody* b1) {
+void QodContactSetBodies(QodContactID c, QodBody* b0, QodBody* b1)
+{
     // With the slots already holding the new bodies, setting them converts no frame and
     // only refreshes the solver-body pointers.
     c->head.body[0] = b0;
@@ -103,7 +110,8 @@ void QodContactSetBodies(QodContactID c, QodBody* b0, QodBody* b1) {
     c->head.setBodyFunc(c, b0, b1);
 }
 
-void QodContactSetWeakContact(QodContactID c, QoBool weak) {
+void QodContactSetWeakContact(QodContactID c, QoBool weak)
+{
     QodConstraintSetWeak(c, weak ? kQodConstraintTemporaryWeak : kQodConstraintStrong);
 }
 
@@ -117,7 +125,8 @@ int QodContactGetGroupIndex(QodContactID c) { return row(c).groupIndex; }
 QodContactID QodContactGetNext(QodContactID c) { return ((QodContact*)c)->nextContact; }
 void QodContactSetNext(QodContactID c, QodContactID n) { ((QodContact*)c)->nextContact = n; }
 
-void QodContactInsertAfter(QodContactID c, QodContactID n) {
+void QodContactInsertAfter(QodContactID c, QodContactID n)
+{
     QodContactSetNext(n, QodContactGetNext(c));
     QodContactSetNext(c, n);
 }

@@ -326,8 +326,14 @@ QOD_EXCHANGER(QodWinchJointSetDifferential, winch, differential)
 QOD_GETTER(QodWinchJointGetMaxTorque, winch, max_torque)
 QOD_GETTER(QodWinchJointGetMinTorque, winch, min_torque)
 
-QoReal QodWinchJointSetMaxTorque(QodBaseConstraint* J, QoReal t) { return J ? setMagnitude(winch(J).max_torque, t) : 0.0; }
-QoReal QodWinchJointSetMinTorque(QodBaseConstraint* J, QoReal t) { return J ? setMagnitude(winch(J).min_torque, t) : 0.0; }
+QoReal QodWinchJointSetMaxTorque(QodBaseConstraint* J, QoReal t)
+{
+    return J ? setMagnitude(winch(J).max_torque, t) : 0.0;
+}
+QoReal QodWinchJointSetMinTorque(QodBaseConstraint* J, QoReal t)
+{
+    return J ? setMagnitude(winch(J).min_torque, t) : 0.0;
+}
 
 void QodWinchJointUseIndependentReferenceAxes(QodBaseConstraint* J, QoBool independent)
 {

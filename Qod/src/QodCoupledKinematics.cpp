@@ -293,8 +293,8 @@ void QodDoubleWinchUpdateKinematic(QodBaseConstraint* c, QoReal h)
         // The strands share out the wound length; without strands there is no share.
         QoWarning(0, "QodDoubleWinchUpdateKinematic: the line count is 0; the rest length is left as it is.\n");
     } else {
-        dw.distance += h * (dw.radius[0] * QoDot3(w0, a[0]) + dw.differential - dw.radius[1] * QoDot3(w1, a[1])) /
-                       dw.line_count;
+        dw.distance +=
+            h * (dw.radius[0] * QoDot3(w0, a[0]) + dw.differential - dw.radius[1] * QoDot3(w1, a[1])) / dw.line_count;
     }
     clampRestLength(dw.distance, dw.distanceMin, dw.distanceMax);
 }

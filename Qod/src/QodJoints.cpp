@@ -39,10 +39,7 @@ const QodcConeLimit& cone(const QodBaseConstraint* c) { return as<QodConeLimit>(
 // The linear rows of these kinds start along the world's axes.
 void QodBSJointCreateFields(QodBaseConstraint* c) { as<QodBSJoint>(c)->bclBSJoint.linearAxisReferenceBody = -1; }
 void QodHingeCreateFields(QodBaseConstraint* c) { as<QodHinge>(c)->bclHinge.linearAxisReferenceBody = -1; }
-void QodUniversalCreateFields(QodBaseConstraint* c)
-{
-    as<QodUniversal>(c)->bclUniversal.linearAxisReferenceBody = -1;
-}
+void QodUniversalCreateFields(QodBaseConstraint* c) { as<QodUniversal>(c)->bclUniversal.linearAxisReferenceBody = -1; }
 void QodHomokineticCreateFields(QodBaseConstraint* c)
 {
     as<QodHomokinetic>(c)->bclHomokinetic.linearAxisReferenceBody = -1;
@@ -130,7 +127,7 @@ void QodUniversalGetAxis(QodBaseConstraint* J, unsigned bodyindex, QoReal* axis)
     QodConstraintBodyGetAxis(J, (int)bodyindex, axis);
 }
 
-void QodAngular3EnableRotation(QodBaseConstraint* J, QoBool enable) 
+void QodAngular3EnableRotation(QodBaseConstraint* J, QoBool enable)
 {
     as<QodAngular3>(J)->bclAngular3.bEnableRotation = enable;
 }

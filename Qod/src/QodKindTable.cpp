@@ -110,7 +110,9 @@ constexpr QodKindDesc kKinds[] = {
     QodKind(QodcCYLINDRICAL, 14, QodcAddCylindrical)
         .QOD_LIMITS(2, kCylindricalLimits)
         .withFriction(kCylindricalFriction),
-    QodKind(QodcDISTANCE, 7, QodcAddDistance).QOD_LIMITS(0, kDistanceLimits).withFields(nullptr, QodDistanceResetFields),
+    QodKind(QodcDISTANCE, 7, QodcAddDistance)
+        .QOD_LIMITS(0, kDistanceLimits)
+        .withFields(nullptr, QodDistanceResetFields),
     QodKind(QodcDOUBLEHINGE, 8, QodcAddDoubleHinge).QOD_LIMITS(3, kDoubleHingeLimits),
     QodKind(QodcDIFFERENTIAL, 1, QodcAddDifferential)
         .notLockable()

@@ -20,28 +20,27 @@ typedef void (*QodKindFieldsFn)(QodBaseConstraint* c);
 
 /// One constraint kind. Null hooks take the common behaviour of the base record.
 struct QodKindDesc {
-    int tag;                                   // the kind id: equal to the entry's index
-    int maxRows;                               // most rows the builder writes
-    int bodies;                                // body slots
-    bool lockable;                             // the lock joint may stand in for the rows
-    int countedLimits;                         // limit records the kind counts (iNumLimits)
-    int limitRecords;                          // limit records the kind holds and resets
-    const QodLimitDesc* limits;                // the layout of those records
-    QodcAddConstraintFn builder;               // the kind's rows; null for the user kind's own
-    QodConstraintUpdateKinematicFn kinematic;  // per-step update; null: the limits' default
-    QodConstraintSetBodyFn setBodies;          // sets slots 0 and 1; null: BaseConstraintSetBodies
-    QodConstraintSet1BodyFn setBody;           // sets one slot; null: BaseConstraintSetBody
-    QodConstraintSetAxisFn setAxis;            // null: BaseConstraintSetAxis
-    const int* frictionRef;                    // reference body of friction records 0-5 after a
-                                               // reset, -1 left as it is; null: all left
-    QodKindFieldsFn createFields;              // fields set once, after the first reset
-    QodKindFieldsFn resetFields;               // fields every reset puts back, before the header's
-    QodKindFieldsFn releaseFields;             // what the kind holds, ended by a destroy and by the
-                                               // reset of a record already in use
+    int tag;                                  // the kind id: equal to the entry's index
+    int maxRows;                              // most rows the builder writes
+    int bodies;                               // body slots
+    bool lockable;                            // the lock joint may stand in for the rows
+    int countedLimits;                        // limit records the kind counts (iNumLimits)
+    int limitRecords;                         // limit records the kind holds and resets
+    const QodLimitDesc* limits;               // the layout of those records
+    QodcAddConstraintFn builder;              // the kind's rows; null for the user kind's own
+    QodConstraintUpdateKinematicFn kinematic; // per-step update; null: the limits' default
+    QodConstraintSetBodyFn setBodies;         // sets slots 0 and 1; null: BaseConstraintSetBodies
+    QodConstraintSet1BodyFn setBody;          // sets one slot; null: BaseConstraintSetBody
+    QodConstraintSetAxisFn setAxis;           // null: BaseConstraintSetAxis
+    const int* frictionRef;                   // reference body of friction records 0-5 after a
+                                              // reset, -1 left as it is; null: all left
+    QodKindFieldsFn createFields;             // fields set once, after the first reset
+    QodKindFieldsFn resetFields;              // fields every reset puts back, before the header's
+    QodKindFieldsFn releaseFields;            // what the kind holds, ended by a destroy and by the
+                                              // reset of a record already in use
 
     /// A copy with one field changed; the members below name the fields.
-    template <typename T>
-    constexpr QodKindDesc with(T QodKindDesc::*field, T value) const
+    template <typename T> constexpr QodKindDesc with(T QodKindDesc::*field, T value) const
     {
         QodKindDesc d = *this;
         d.*field = value;
@@ -95,9 +94,9 @@ QodBaseConstraint* QodKindCreate(QodWorld* w, int tag);
 void QodKindReset(QodBaseConstraint* c, int tag);
 
 /// Creation and reset of a kind whose public functions follow the Qod<Name> pattern.
-#define QOD_KIND_FUNCTIONS(Name, tag)                                                                                 \
-    QodBaseConstraint* Qod##Name##CreateInPool(QoPool* pool) { return QodKindCreateInPool(pool, tag); }               \
-    QodBaseConstraint* Qod##Name##Create(QodWorld* w) { return QodKindCreate(w, tag); }                               \
+#define QOD_KIND_FUNCTIONS(Name, tag)                                                                                  \
+    QodBaseConstraint* Qod##Name##CreateInPool(QoPool* pool) { return QodKindCreateInPool(pool, tag); }                \
+    QodBaseConstraint* Qod##Name##Create(QodWorld* w) { return QodKindCreate(w, tag); }                                \
     void Qod##Name##Reset(QodBaseConstraint* c) { QodKindReset(c, tag); }
 
 // --- the kinds' own fields, defined beside each kind ----------------------------------------

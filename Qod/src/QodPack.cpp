@@ -19,13 +19,15 @@ namespace {
 // The per-row arrays of the record (multipliers, errors, flags, relaxation) hold 16 rows.
 const int kRecordRows = 16;
 
-void applyBodyLoads(QodBody* b, QoReal stepSize, const QodWorldParams* params) {
+void applyBodyLoads(QodBody* b, QoReal stepSize, const QodWorldParams* params)
+{
     QodsBody& z = b->zorBody;
     if (b->constraintList)
         z.flags |= kQodsBodyFlagIsConstrained;
     else
         z.flags &= ~kQodsBodyFlagIsConstrained;
-    for (int k = 0; k < 3; ++k) z.force[k] += b->mass * params->gravity[k];
+    for (int k = 0; k < 3; ++k)
+        z.force[k] += b->mass * params->gravity[k];
     ++b->enabledTime;
     if (b->impulseAdded) {
         // An impulse gathered between steps acts as a force over the coming step.
@@ -41,26 +43,31 @@ void applyBodyLoads(QodBody* b, QoReal stepSize, const QodWorldParams* params) {
 
 } // namespace
 
-bool QodPackCanBuild(const QodBaseConstraint* c) {
+bool QodPackCanBuild(const QodBaseConstraint* c)
+{
     return c->head.bclFunction && c->bclH.max_rows >= 0 && c->bclH.max_rows <= kRecordRows;
 }
 
-QoReal QodPartitionGetSafeTime(const QodPartitionOutput* po, int i) {
+QoReal QodPartitionGetSafeTime(const QodPartitionOutput* po, int i)
+{
     QoReal t = DBL_MAX;
     const int start = po->bodiesStart[i];
     for (int k = 0; k < po->bodiesSize[i]; ++k)
-        if (po->bodies[start + k]->safeTime < t) t = po->bodies[start + k]->safeTime;
+        if (po->bodies[start + k]->safeTime < t)
+            t = po->bodies[start + k]->safeTime;
     return t;
 }
 
 int QodPackPartition(QodPartitionOutput* po, unsigned partitionindex, QoReal stepSize, QodWorldParams* params,
-                     const QodcConstraintParameters* bcl_params, QodsConstraints* constraints) {
+                     const QodcConstraintParameters* bcl_params, QodsConstraints* constraints)
+{
     const int p = (int)partitionindex;
     const int bodiesStart = po->bodiesStart[p];
     const int nBodies = po->bodiesSize[p];
     // A secondary partition's bodies got their loads in their primary partition.
     if (po->partition_type[p] == kQodPartitionPrimary)
-        for (int i = 0; i < nBodies; ++i) applyBodyLoads(po->bodies[bodiesStart + i], stepSize, params);
+        for (int i = 0; i < nBodies; ++i)
+            applyBodyLoads(po->bodies[bodiesStart + i], stepSize, params);
 
     ZelAssoc* entries = po->indices + bodiesStart;
     for (int i = 0; i < nBodies; ++i) {
@@ -80,7 +87,8 @@ int QodPackPartition(QodPartitionOutput* po, unsigned partitionindex, QoReal ste
         return QodsConstraintsGetNumRows(constraints);
     }
     int rows = 0;
-    for (int i = 0; i < nConstraints; ++i) rows += list[i]->bclH.max_rows > 0 ? list[i]->bclH.max_rows : 0;
+    for (int i = 0; i < nConstraints; ++i)
+        rows += list[i]->bclH.max_rows > 0 ? list[i]->bclH.max_rows : 0;
     rows = (rows + 3) & ~3;
     QodsConstraintsReset(constraints, rows, nConstraints, nBodies);
     QodsConstraintsStartPartition(constraints);
@@ -109,7 +117,8 @@ namespace {
 
 // Bounds of the proportional friction records: the coefficient times the load across
 // the friction axis.
-void updateProportionalFriction(QodBaseConstraint* c) {
+void updateProportionalFriction(QodBaseConstraint* c)
+{
     QodcConstraintHeader& h = c->bclH;
     QoMatrix4 W[6];
     QoVector3 lever[6];
@@ -120,13 +129,16 @@ void updateProportionalFriction(QodBaseConstraint* c) {
     const int n = h.n_bodies < 6 ? h.n_bodies : 6;
     for (int i = 0; i < 6; ++i) {
         Bk::BkConstraintFriction& f = h.friction[i];
-        if (!f.getEnabled() || !f.getProportional()) continue;
+        if (!f.getEnabled() || !f.getProportional())
+            continue;
         const int ref = f.getPartReferenceIndex();
-        if (ref < 0 || ref >= n) continue;
+        if (ref < 0 || ref >= n)
+            continue;
         const QoReal* a = W[ref][i % 3];
         const QoReal along = QoDot3(F, a);
         QoReal across[3];
-        for (int k = 0; k < 3; ++k) across[k] = F[k] - along * a[k];
+        for (int k = 0; k < 3; ++k)
+            across[k] = F[k] - along * a[k];
         f.setMaxForce(f.getCoefficient() * sqrt(QoDot3(across, across)));
         updated = true;
     }
@@ -135,7 +147,8 @@ void updateProportionalFriction(QodBaseConstraint* c) {
 
 } // namespace
 
-void QodUnpackPartition(QodsConstraints* constraints, unsigned partitionindex, QodPartitionOutput* po) {
+void QodUnpackPartition(QodsConstraints* constraints, unsigned partitionindex, QodPartitionOutput* po)
+{
     const int p = (int)partitionindex;
     QodBaseConstraint** list = po->constraints + po->constraintsStart[p];
     for (int k = 0; k < po->constraintsSize[p]; ++k) {
@@ -145,12 +158,15 @@ void QodUnpackPartition(QodsConstraints* constraints, unsigned partitionindex, Q
                                  c->head.resultTorque, h.lambda, h.phi, h.dynamic_flags);
         // A temporary weak mark lasts one step.
         c->head.weak &= ~1;
-        if (h.hasProportionalFriction) updateProportionalFriction(c);
+        if (h.hasProportionalFriction)
+            updateProportionalFriction(c);
     }
 }
 
-void ProcessPartitionWorkUnit::process() {
-    for (int i = 0; i < count; ++i) fn(td[i]);
+void ProcessPartitionWorkUnit::process()
+{
+    for (int i = 0; i < count; ++i)
+        fn(td[i]);
     count = 0;
 }
 
@@ -161,24 +177,29 @@ namespace {
 // The solver group of a partition: a primary's is the user group of its first body; a
 // secondary's is the universe's coupling group, else the secondary group of its first
 // body's grouping. Without a grouping the raw group stays, and the world's parameters apply.
-int solverGroup(const QodWorld* w, int p) {
+int solverGroup(const QodWorld* w, int p)
+{
     const QodPartitionOutput& po = w->partitionOutput;
     const QodsBody* first = po.k_bodies[po.bodiesStart[p]];
-    if (po.partition_type[p] == kQodPartitionPrimary) return first->user_group;
+    if (po.partition_type[p] == kQodPartitionPrimary)
+        return first->user_group;
     if (w->universe && w->universe->getGlobalCouplingSolverGroup() >= 0)
         return w->universe->getGlobalCouplingSolverGroup();
     const int group = first->user_group;
-    if (group >= 0 && group < w->n_groupings) return w->groupings[group]->secondaryid;
+    if (group >= 0 && group < w->n_groupings)
+        return w->groupings[group]->secondaryid;
     return group;
 }
 
-const QodGrouping* groupingOf(const QodWorld* w, int g) {
+const QodGrouping* groupingOf(const QodWorld* w, int g)
+{
     return g >= 0 && g < w->n_groupings ? w->groupings[g] : nullptr;
 }
 
 } // namespace
 
-void* pre_process_partition(void* data) {
+void* pre_process_partition(void* data)
+{
     QodWorldThreadData* td = (QodWorldThreadData*)data;
     QodWorld* w = td->w;
     QodPartitionOutput* po = &w->partitionOutput;
@@ -187,7 +208,8 @@ void* pre_process_partition(void* data) {
     const int f = td->frameID;
 
     int& iterations = po->coupling_iterations[p];
-    if (iterations > w->params.k_params.coupling_iterations) iterations = w->params.k_params.coupling_iterations;
+    if (iterations > w->params.k_params.coupling_iterations)
+        iterations = w->params.k_params.coupling_iterations;
     QodsConstraintFramesSetFrameCouplingIterations(F, f, iterations);
     QodsConstraints* rows = QodsConstraintFramesGetFrame(F, f);
     QodsConstraintsSetType(rows, po->partition_type[p] == kQodPartitionPrimary ? kQodsConstraintsPrimary
@@ -198,7 +220,8 @@ void* pre_process_partition(void* data) {
     if (w->safe_step) {
         const QoReal t = QodPartitionGetSafeTime(po, p);
         const QoReal cut = t > h ? h : t;
-        if (cut != 0.0) h = cut;
+        if (cut != 0.0)
+            h = cut;
     }
     const QodGrouping* grouping = groupingOf(w, g);
     const bool grouped = grouping && w->partition_parameters.auto_grouping == kQodPartitionUserGrouping;
@@ -220,23 +243,28 @@ void* pre_process_partition(void* data) {
     return nullptr;
 }
 
-void* post_process_partition(void* data) {
+void* post_process_partition(void* data)
+{
     QodWorldThreadData* td = (QodWorldThreadData*)data;
     QodUnpackPartition(QodsConstraintFramesGetFrame(td->w->constraint_frames, td->frameID), (unsigned)td->partitionID,
                        &td->w->partitionOutput);
     return nullptr;
 }
 
-bool QodPackDealWorkUnits(QodWorld* w, thread_function fn, int threadStart, int threadEnd) {
+bool QodPackDealWorkUnits(QodWorld* w, thread_function fn, int threadStart, int threadEnd)
+{
     ProcessPartitionWorkUnits* units = w->partition_work_units;
     const int n = threadEnd - threadStart;
-    if (!units || n < 1) return false;
+    if (!units || n < 1)
+        return false;
     // The units are kept by the world and only grow, so steady steps allocate nothing.
     if (units->size() < (size_t)n) {
         units->resize((size_t)n);
-        if (units->size() < (size_t)n) return false;
+        if (units->size() < (size_t)n)
+            return false;
     }
-    for (int u = 0; u < n; ++u) (*units)[(size_t)u].init(fn);
+    for (int u = 0; u < n; ++u)
+        (*units)[(size_t)u].init(fn);
     // A unit takes following records while they are small: a partition of 11 bodies or
     // more runs alone, and partitions of up to 5 bodies follow one of up to 10. The unit
     // of a run is the one at the run's first record, so the others stay empty.
@@ -258,14 +286,16 @@ bool QodPackDealWorkUnits(QodWorld* w, thread_function fn, int threadStart, int 
     return true;
 }
 
-void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int threadEnd) {
+void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int threadEnd)
+{
     Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
     Bk::BkThreadPool* pool = frame ? frame->getThreadPool() : nullptr;
     const int n = threadEnd - threadStart;
     // A pool without workers would never run the units.
     if (QodWorldGetSolverThreaded(w) < 1 || n < 2 || !pool || pool->getThreadCount() == 0 ||
         !QodPackDealWorkUnits(w, fn, threadStart, threadEnd)) {
-        for (int i = threadStart; i < threadEnd; ++i) fn(&w->thread_data[i]);
+        for (int i = threadStart; i < threadEnd; ++i)
+            fn(&w->thread_data[i]);
         return;
     }
     // Units left empty by the dealing would only cost a hand-over each.
@@ -273,6 +303,7 @@ void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int t
     std::vector<Bk::BkThreadPool::WorkUnit*>& batch = w->range_work->batch;
     batch.clear();
     for (int u = 0; u < n; ++u)
-        if (units[(size_t)u].getCount() > 0) batch.push_back(&units[(size_t)u]);
+        if (units[(size_t)u].getCount() > 0)
+            batch.push_back(&units[(size_t)u]);
     QodWorldRunBatch(pool, batch);
 }

@@ -10,24 +10,28 @@
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 
-void QodPartitionOutputInit(QodPartitionOutput* po) {
+void QodPartitionOutputInit(QodPartitionOutput* po)
+{
     memset(po, 0, sizeof(*po));
     po->n_sorted_bodies = -1;
 }
 
 // Grows a group of arrays; the group is either grown whole or left as it was, so that
 // the capacity recorded for it always matches every array of the group.
-static bool growGroup(void*** arrays, const size_t* sizes, int count, size_t oldN, size_t n, QoMemoryAPIStruct* mem) {
+static bool growGroup(void*** arrays, const size_t* sizes, int count, size_t oldN, size_t n, QoMemoryAPIStruct* mem)
+{
     void* grown[11];
     for (int i = 0; i < count; ++i) {
         grown[i] = mem->create(n * sizes[i]);
         if (!grown[i]) {
-            for (int j = 0; j < i; ++j) mem->destroy(grown[j]);
+            for (int j = 0; j < i; ++j)
+                mem->destroy(grown[j]);
             return false;
         }
     }
     for (int i = 0; i < count; ++i) {
-        if (*arrays[i] && oldN) memcpy(grown[i], *arrays[i], oldN * sizes[i]);
+        if (*arrays[i] && oldN)
+            memcpy(grown[i], *arrays[i], oldN * sizes[i]);
         mem->destroy(*arrays[i]);
         *arrays[i] = grown[i];
     }
@@ -35,19 +39,21 @@ static bool growGroup(void*** arrays, const size_t* sizes, int count, size_t old
 }
 
 int QodPartitionOutputResize(QodPartitionOutput* po, int maxPartition, int maxBodies, int maxConstraints,
-                             QoMemoryAPIStruct* mem) {
-    if (mem) po->mem = mem;
+                             QoMemoryAPIStruct* mem)
+{
+    if (mem)
+        po->mem = mem;
     mem = po->mem;
     int ok = 1;
     if (maxPartition > po->maxPartition) {
-        void** arrays[11] = {(void**)&po->constraintsStart, (void**)&po->constraintsSize,
-                             (void**)&po->maxConstraintsRows, (void**)&po->refIndex,
-                             (void**)&po->pgroupIndex,      (void**)&po->sconstraintsSize,
-                             (void**)&po->bodiesStart,      (void**)&po->partition_type,
-                             (void**)&po->bodiesSize,       (void**)&po->forceAwake,
-                             (void**)&po->coupling_iterations};
+        void** arrays[11] = {
+            (void**)&po->constraintsStart, (void**)&po->constraintsSize,    (void**)&po->maxConstraintsRows,
+            (void**)&po->refIndex,         (void**)&po->pgroupIndex,        (void**)&po->sconstraintsSize,
+            (void**)&po->bodiesStart,      (void**)&po->partition_type,     (void**)&po->bodiesSize,
+            (void**)&po->forceAwake,       (void**)&po->coupling_iterations};
         size_t sizes[11];
-        for (int i = 0; i < 11; ++i) sizes[i] = sizeof(int);
+        for (int i = 0; i < 11; ++i)
+            sizes[i] = sizeof(int);
         if (growGroup(arrays, sizes, 11, (size_t)po->maxPartition, (size_t)maxPartition, mem))
             po->maxPartition = maxPartition;
         else
@@ -76,58 +82,85 @@ int QodPartitionOutputResize(QodPartitionOutput* po, int maxPartition, int maxBo
     return ok;
 }
 
-void QodPartitionOutputDestroy(QodPartitionOutput* po, QoMemoryAPIStruct* mem) {
-    void* arrays[] = {po->constraints,   po->sconstraints,       po->constraintsStart, po->constraintsSize,
-                      po->maxConstraintsRows, po->refIndex,     po->pgroupIndex,      po->sconstraintsSize,
-                      po->bodies,        po->k_bodies,           po->indices,          po->bodiesStart,
-                      po->partition_type, po->bodiesSize,        po->forceAwake,       po->coupling_iterations,
-                      po->addedBodies,   po->addedConstraints,   po->sorted_bodies,    po->scratch1};
-    for (void* a : arrays) mem->destroy(a);
+void QodPartitionOutputDestroy(QodPartitionOutput* po, QoMemoryAPIStruct* mem)
+{
+    void* arrays[] = {po->constraints,
+                      po->sconstraints,
+                      po->constraintsStart,
+                      po->constraintsSize,
+                      po->maxConstraintsRows,
+                      po->refIndex,
+                      po->pgroupIndex,
+                      po->sconstraintsSize,
+                      po->bodies,
+                      po->k_bodies,
+                      po->indices,
+                      po->bodiesStart,
+                      po->partition_type,
+                      po->bodiesSize,
+                      po->forceAwake,
+                      po->coupling_iterations,
+                      po->addedBodies,
+                      po->addedConstraints,
+                      po->sorted_bodies,
+                      po->scratch1};
+    for (void* a : arrays)
+        mem->destroy(a);
     QodPartitionOutputInit(po);
 }
 
-void QodPartitionUpdate(QodBodyID b, QodPartitionOutput* po, QodPartitionParameters* p) {
-    if (p->partitioner) p->partitioner(b, po, p);
+void QodPartitionUpdate(QodBodyID b, QodPartitionOutput* po, QodPartitionParameters* p)
+{
+    if (p->partitioner)
+        p->partitioner(b, po, p);
 }
 
 int sCallingDepthStart = 0;
 
-QodGrouping* QodGroupingOfBody(const QodBody* b) {
+QodGrouping* QodGroupingOfBody(const QodBody* b)
+{
     const QodWorld* w = b->world;
     const int group = b->zorBody.user_group;
-    if (!w || group < 0 || group >= w->n_groupings) return nullptr;
+    if (!w || group < 0 || group >= w->n_groupings)
+        return nullptr;
     return w->groupings[group];
 }
 
 namespace {
 
 // The root of the body that dominates a constraint; slots holding it do not join partitions.
-QodBody* strongestRoot(const QodBaseConstraint* c) {
+QodBody* strongestRoot(const QodBaseConstraint* c)
+{
     QodBody* s = c->bclH.strongestBody;
-    if (!s) return nullptr;
+    if (!s)
+        return nullptr;
     return s->rootParent ? s->rootParent : s;
 }
 
 int slotCount(const QodBaseConstraint* c) { return c->bclH.n_bodies < 6 ? c->bclH.n_bodies : 6; }
 
 // A slot body that takes part in partitioning: it has a solver record and is dynamic.
-bool joinsPartitions(const QodBaseConstraint* c, int k) {
+bool joinsPartitions(const QodBaseConstraint* c, int k)
+{
     QodBody* b = c->head.body[k];
     return b && c->bclH.b[k] && QodBodyIsDynamic(b);
 }
 
 // Stable merge sort through a scratch buffer of the same length; std::stable_sort would
 // take its buffer from the heap, and the order of equal keys is what the caller set up.
-template <class T, class Less>
-void stableSort(T* a, int n, T* tmp, Less less) {
+template <class T, class Less> void stableSort(T* a, int n, T* tmp, Less less)
+{
     for (int width = 1; width < n; width *= 2) {
         for (int lo = 0; lo < n; lo += 2 * width) {
             int mid = lo + width < n ? lo + width : n;
             int hi = lo + 2 * width < n ? lo + 2 * width : n;
             int i = lo, j = mid, k = lo;
-            while (i < mid && j < hi) tmp[k++] = less(a[j], a[i]) ? a[j++] : a[i++];
-            while (i < mid) tmp[k++] = a[i++];
-            while (j < hi) tmp[k++] = a[j++];
+            while (i < mid && j < hi)
+                tmp[k++] = less(a[j], a[i]) ? a[j++] : a[i++];
+            while (i < mid)
+                tmp[k++] = a[i++];
+            while (j < hi)
+                tmp[k++] = a[j++];
         }
         memcpy(a, tmp, sizeof(T) * (size_t)n);
     }
@@ -135,24 +168,30 @@ void stableSort(T* a, int n, T* tmp, Less less) {
 
 // Insertion sort of the queue's pending part: it is short and nearly ordered, since
 // bodies enter it layer by layer.
-void sortByDepth(QodBodyID* a, int n) {
+void sortByDepth(QodBodyID* a, int n)
+{
     for (int i = 1; i < n; ++i) {
         QodBodyID b = a[i];
         int j = i;
-        for (; j > 0 && CompareQodBodyDepth(b, a[j - 1]); --j) a[j] = a[j - 1];
+        for (; j > 0 && CompareQodBodyDepth(b, a[j - 1]); --j)
+            a[j] = a[j - 1];
         a[j] = b;
     }
 }
 
-void sortCandidates(QodPartitionOutput* po, int from, int to) {
-    if (to - from < 2) return;
+void sortCandidates(QodPartitionOutput* po, int from, int to)
+{
+    if (to - from < 2)
+        return;
     stableSort(po->sorted_bodies + from, to - from, (QodBodyID*)po->scratch1, UserGroupLess);
 }
 
 // Grows the body arrays by doubling; false when memory is refused. A queue in use moves
 // with its storage.
-bool roomForBody(QodPartitionOutput* po, QodBodyIDQueue* Q = nullptr) {
-    if (po->totalBodies < po->maxBodies) return true;
+bool roomForBody(QodPartitionOutput* po, QodBodyIDQueue* Q = nullptr)
+{
+    if (po->totalBodies < po->maxBodies)
+        return true;
     const int n_sorted = po->n_sorted_bodies;
     bool ok = QodPartitionOutputResize(po, 0, po->maxBodies > 0 ? 2 * po->maxBodies : 16, 0, nullptr) != 0;
     po->n_sorted_bodies = n_sorted; // the candidates were copied with the arrays
@@ -163,14 +202,18 @@ bool roomForBody(QodPartitionOutput* po, QodBodyIDQueue* Q = nullptr) {
     return ok && po->totalBodies < po->maxBodies;
 }
 
-bool roomForConstraint(QodPartitionOutput* po) {
-    if (po->totalConstraints < po->maxConstraints && po->nac < po->maxConstraints) return true;
+bool roomForConstraint(QodPartitionOutput* po)
+{
+    if (po->totalConstraints < po->maxConstraints && po->nac < po->maxConstraints)
+        return true;
     QodPartitionOutputResize(po, 0, 0, po->maxConstraints > 0 ? 2 * po->maxConstraints : 16, nullptr);
     return po->totalConstraints < po->maxConstraints && po->nac < po->maxConstraints;
 }
 
-void appendConstraint(QodPartitionOutput* po, int p, QodBaseConstraint* c) {
-    if (!roomForConstraint(po)) return;
+void appendConstraint(QodPartitionOutput* po, int p, QodBaseConstraint* c)
+{
+    if (!roomForConstraint(po))
+        return;
     po->constraints[po->totalConstraints++] = c;
     po->addedConstraints[po->nac++] = c;
     ++po->constraintsSize[p];
@@ -178,18 +221,25 @@ void appendConstraint(QodPartitionOutput* po, int p, QodBaseConstraint* c) {
 }
 
 // Marks a body reached through a constraint and lists it as a candidate root.
-void listCandidate(QodPartitionOutput* po, QodBody* b) {
-    if (b->processedByPartitioner) return;
+void listCandidate(QodPartitionOutput* po, QodBody* b)
+{
+    if (b->processedByPartitioner)
+        return;
     b->processedByPartitioner = true;
-    if (!QodBodyIsEnabled(b)) QodBodyEnable(b);
-    if (po->n_sorted_bodies < po->maxBodies) po->sorted_bodies[po->n_sorted_bodies++] = b;
+    if (!QodBodyIsEnabled(b))
+        QodBodyEnable(b);
+    if (po->n_sorted_bodies < po->maxBodies)
+        po->sorted_bodies[po->n_sorted_bodies++] = b;
 }
 
-void push(QodBodyIDQueue* Q, QodBody* b) {
-    if (Q->tail < Q->length) Q->Q[Q->tail++] = b;
+void push(QodBodyIDQueue* Q, QodBody* b)
+{
+    if (Q->tail < Q->length)
+        Q->Q[Q->tail++] = b;
 }
 
-bool QodPartitionOutputStartPartition(QodPartitionOutput* po) {
+bool QodPartitionOutputStartPartition(QodPartitionOutput* po)
+{
     if (po->nPartitions >= po->maxPartition &&
         !QodPartitionOutputResize(po, po->maxPartition > 0 ? 2 * po->maxPartition : 10, 0, 0, nullptr))
         return false;
@@ -205,40 +255,48 @@ bool QodPartitionOutputStartPartition(QodPartitionOutput* po) {
     return true;
 }
 
-void QodPartitionOutputAddBody(QodPartitionOutput* po, QodBody* b, int depth, QodBodyIDQueue* Q) {
-    if (!roomForBody(po, Q)) return;
+void QodPartitionOutputAddBody(QodPartitionOutput* po, QodBody* b, int depth, QodBodyIDQueue* Q)
+{
+    if (!roomForBody(po, Q))
+        return;
     const int p = po->nPartitions;
-    if (!QodBodyIsEnabled(b)) QodBodyEnable(b);
+    if (!QodBodyIsEnabled(b))
+        QodBodyEnable(b);
     b->node_data.distance = depth;
     b->node_data.color = kQodGraphNodeGrey;
     po->bodies[po->totalBodies] = b;
     po->k_bodies[po->totalBodies] = &b->zorBody;
     ++po->totalBodies;
-    if (po->nab < po->maxBodies) po->addedBodies[po->nab++] = b;
+    if (po->nab < po->maxBodies)
+        po->addedBodies[po->nab++] = b;
     ++po->bodiesSize[p];
     b->partitionIndex = p;
     b->zorBody.partition_index = p;
 }
 
 void placePrimary(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* root, QodBody* sRoot, int depth,
-                  QodBodyIDQueue* Q) {
+                  QodBodyIDQueue* Q)
+{
     const int p = po->nPartitions;
     c->head.edge_data.type = kQodGraphEdgePrimary;
     c->head.edge_data.partitionIDs[0] = p;
     appendConstraint(po, p, c);
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
-        if (!joinsPartitions(c, k) || b == root || b == sRoot || b->node_data.color != kQodGraphNodeWhite) continue;
+        if (!joinsPartitions(c, k) || b == root || b == sRoot || b->node_data.color != kQodGraphNodeWhite)
+            continue;
         QodPartitionOutputAddBody(po, b, depth, Q);
         push(Q, b);
     }
 }
 
-void placeSecondary(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* root) {
+void placeSecondary(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* root)
+{
     const int p = po->nPartitions;
     QodGraphEdgeData& e = c->head.edge_data;
     e.type = kQodGraphEdgeSecondary;
-    if (po->nsconstraints < po->maxConstraints) po->sconstraints[po->nsconstraints++] = c;
+    if (po->nsconstraints < po->maxConstraints)
+        po->sconstraints[po->nsconstraints++] = c;
     ++po->sconstraintsSize[p];
     if (e.partitionIDs[0] == -1)
         e.partitionIDs[0] = p;
@@ -256,29 +314,32 @@ struct Growth {
 
 // User grouping: decides whether an unseen constraint of the root joins the partition.
 // Returns 1 for primary, 0 for secondary; depth and deeper tell how its bodies are added.
-int decideUserGrouped(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* root, QodBody* sRoot,
-                      const Growth& g, int* depth, bool* deeper) {
+int decideUserGrouped(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* root, QodBody* sRoot, const Growth& g,
+                      int* depth, bool* deeper)
+{
     const int p = po->nPartitions;
     bool foundOther = false;
     bool primary = false;
     *deeper = false;
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
-        if (!b) continue;
+        if (!b)
+            continue;
         if (b->stateFlags == kQodBodyIsKinematic || b == sRoot) {
             // A driven body decides nothing, but its motion keeps the partition awake.
             const QodsBody& z = b->zorBody;
             const QodAutoDisableParams& a = b->autoDisableParams;
-            if (!po->forceAwake[p] &&
-                (QoDot3(z.vel, z.vel) > a.vel_thresh * a.vel_thresh ||
-                 QoDot3(z.velrot, z.velrot) > a.velrot_thresh * a.velrot_thresh))
+            if (!po->forceAwake[p] && (QoDot3(z.vel, z.vel) > a.vel_thresh * a.vel_thresh ||
+                                       QoDot3(z.velrot, z.velrot) > a.velrot_thresh * a.velrot_thresh))
                 po->forceAwake[p] = 1;
             continue;
         }
-        if (b == root || !joinsPartitions(c, k)) continue;
+        if (b == root || !joinsPartitions(c, k))
+            continue;
         foundOther = true;
         listCandidate(po, b);
-        if (g.maxBodies > 0 && po->bodiesSize[p] >= g.maxBodies) continue;
+        if (g.maxBodies > 0 && po->bodiesSize[p] >= g.maxBodies)
+            continue;
         if (b->zorBody.user_group == g.group) {
             primary = true;
             *depth = 0;
@@ -292,13 +353,16 @@ int decideUserGrouped(QodPartitionOutput* po, QodBaseConstraint* c, QodBody* roo
             primary = true;
         }
     }
-    if (!foundOther) return 1;
-    if (QodConstraintGetWeak(c)) return 0;
+    if (!foundOther)
+        return 1;
+    if (QodConstraintGetWeak(c))
+        return 0;
     return primary ? 1 : 0;
 }
 
 void FillPartitionLayer(QodBody* root, QodPartitionOutput* po, QodPartitionParameters* params, QodBodyIDQueue* Q,
-                        int depth, const Growth& g, int callingDepth) {
+                        int depth, const Growth& g, int callingDepth)
+{
     const int p = po->nPartitions;
     bool added = false;
     if (root->node_data.color == kQodGraphNodeWhite) {
@@ -306,7 +370,8 @@ void FillPartitionLayer(QodBody* root, QodPartitionOutput* po, QodPartitionParam
         added = true;
     }
     if (callingDepth == 1) {
-        if (added) push(Q, root);
+        if (added)
+            push(Q, root);
         return;
     }
     for (QoCListNode* n = root->constraintList; n; n = n->next) {
@@ -316,18 +381,21 @@ void FillPartitionLayer(QodBody* root, QodPartitionOutput* po, QodPartitionParam
             // The constraint is carried by its strongest body; its other bodies start
             // partitions of their own.
             for (int k = 0; k < slotCount(c); ++k)
-                if (joinsPartitions(c, k) && c->head.body[k] != root) listCandidate(po, c->head.body[k]);
+                if (joinsPartitions(c, k) && c->head.body[k] != root)
+                    listCandidate(po, c->head.body[k]);
             continue;
         }
         QodGraphEdgeData& e = c->head.edge_data;
         if (e.type == kQodGraphEdgeSecondary) {
             if (e.partitionIDs[0] != p && e.partitionIDs[1] != p) {
-                if (e.partitionIDs[1] == -1) e.partitionIDs[1] = p;
+                if (e.partitionIDs[1] == -1)
+                    e.partitionIDs[1] = p;
                 ++po->sconstraintsSize[p];
             }
             continue;
         }
-        if (e.type == kQodGraphEdgePrimary) continue;
+        if (e.type == kQodGraphEdgePrimary)
+            continue;
         if (params->auto_grouping == kQodPartitionAutoGrouping || slotCount(c) == 0) {
             placePrimary(po, c, root, sRoot, depth, Q);
             continue;
@@ -348,7 +416,8 @@ void FillPartitionLayer(QodBody* root, QodPartitionOutput* po, QodPartitionParam
 }
 
 // A secondary constraint all of whose partition-joining bodies lie in p belongs to p.
-bool liesIn(const QodBaseConstraint* c, int p) {
+bool liesIn(const QodBaseConstraint* c, int p)
+{
     QodBody* sRoot = strongestRoot(c);
     for (int k = 0; k < slotCount(c); ++k)
         if (joinsPartitions(c, k) && c->head.body[k] != sRoot && c->head.body[k]->zorBody.partition_index != p)
@@ -356,7 +425,8 @@ bool liesIn(const QodBaseConstraint* c, int p) {
     return true;
 }
 
-void reclaimSecondaries(QodPartitionOutput* po, int s0) {
+void reclaimSecondaries(QodPartitionOutput* po, int s0)
+{
     const int p = po->nPartitions;
     int i = s0;
     while (i < po->nsconstraints) {
@@ -373,8 +443,10 @@ void reclaimSecondaries(QodPartitionOutput* po, int s0) {
     }
 }
 
-void buildPrimary(QodBody* root, QodPartitionOutput* po, QodPartitionParameters* params) {
-    if (!QodPartitionOutputStartPartition(po)) return;
+void buildPrimary(QodBody* root, QodPartitionOutput* po, QodPartitionParameters* params)
+{
+    if (!QodPartitionOutputStartPartition(po))
+        return;
     const int p = po->nPartitions;
     const int s0 = po->nsconstraints;
     const QodGrouping* grouping = QodGroupingOfBody(root);
@@ -395,72 +467,91 @@ void buildPrimary(QodBody* root, QodPartitionOutput* po, QodPartitionParameters*
     reclaimSecondaries(po, s0);
     po->partition_type[p] = kQodPartitionPrimary;
     ++po->nPartitions;
-    if (params->end_callback) params->end_callback(po);
+    if (params->end_callback)
+        params->end_callback(po);
 }
 
-int couplingIterationsOf(const QodBody* b) {
+int couplingIterationsOf(const QodBody* b)
+{
     const QodGrouping* g = QodGroupingOfBody(b);
-    if (g) return g->k_params.coupling_iterations;
+    if (g)
+        return g->k_params.coupling_iterations;
     return b->world ? b->world->params.k_params.coupling_iterations : INT_MAX;
 }
 
-int findGroup(const int* pg, int x) {
-    while (pg[x] < x) x = pg[x];
+int findGroup(const int* pg, int x)
+{
+    while (pg[x] < x)
+        x = pg[x];
     return x;
 }
 
 // Points every entry of the chain from partition x at r.
-void setChain(int* pg, int x, int r) {
+void setChain(int* pg, int x, int r)
+{
     for (;;) {
         const int next = pg[x];
         pg[x] = r;
-        if (next == INT_MAX || next == r || next == x) return;
+        if (next == INT_MAX || next == r || next == x)
+            return;
         x = next;
     }
 }
 
 // A slot body that lies in one of this step's partitions joins the constraint's group.
-bool inPartition(const QodPartitionOutput* po, const QodBody* b, const QodBody* sRoot) {
+bool inPartition(const QodPartitionOutput* po, const QodBody* b, const QodBody* sRoot)
+{
     return b && b != sRoot && b->zorBody.partition_index >= 0 && b->zorBody.partition_index < po->nPartitions;
 }
 
-void joinGroups(QodPartitionOutput* po, QodBaseConstraint* c) {
+void joinGroups(QodPartitionOutput* po, QodBaseConstraint* c)
+{
     int* pg = po->pgroupIndex;
     QodBody* sRoot = strongestRoot(c);
     int& e = c->head.edge_data.e_pgroup_index;
     int r = e >= 0 && e < po->nPartitions ? findGroup(pg, e) : INT_MAX;
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
-        if (!inPartition(po, b, sRoot)) continue;
+        if (!inPartition(po, b, sRoot))
+            continue;
         const int root = findGroup(pg, b->zorBody.partition_index);
-        if (root < r) r = root;
+        if (root < r)
+            r = root;
     }
-    if (r == INT_MAX) return;
-    if (e >= 0 && e < po->nPartitions) setChain(pg, e, r);
+    if (r == INT_MAX)
+        return;
+    if (e >= 0 && e < po->nPartitions)
+        setChain(pg, e, r);
     for (int k = 0; k < slotCount(c); ++k) {
         QodBody* b = c->head.body[k];
-        if (!inPartition(po, b, sRoot)) continue;
+        if (!inPartition(po, b, sRoot))
+            continue;
         setChain(pg, b->zorBody.partition_index, r);
     }
     e = r;
 }
 
-void findSecondaryPartitionCouplingIteration(QodPartitionOutput* po, int q) {
+void findSecondaryPartitionCouplingIteration(QodPartitionOutput* po, int q)
+{
     for (int i = 0; i < po->constraintsSize[q]; ++i) {
         QodBaseConstraint* c = po->constraints[po->constraintsStart[q] + i];
         const int k = c->head.edge_data.coupling_iteration;
         QodBody* sRoot = strongestRoot(c);
         for (int s = 0; s < slotCount(c); ++s) {
             QodBody* b = c->head.body[s];
-            if (!inPartition(po, b, sRoot)) continue;
+            if (!inPartition(po, b, sRoot))
+                continue;
             const int pi = b->zorBody.partition_index;
-            if (po->coupling_iterations[pi] < k) po->coupling_iterations[pi] = k;
+            if (po->coupling_iterations[pi] < k)
+                po->coupling_iterations[pi] = k;
         }
-        if (po->coupling_iterations[q] < k) po->coupling_iterations[q] = k;
+        if (po->coupling_iterations[q] < k)
+            po->coupling_iterations[q] = k;
     }
 }
 
-void buildSecondaries(QodPartitionOutput* po, QodPartitionParameters* params) {
+void buildSecondaries(QodPartitionOutput* po, QodPartitionParameters* params)
+{
     const int ns = po->nsconstraints;
     for (int i = 0; i < ns; ++i) {
         QodBaseConstraint* c = po->sconstraints[i];
@@ -468,31 +559,38 @@ void buildSecondaries(QodPartitionOutput* po, QodPartitionParameters* params) {
         int k = INT_MAX;
         for (int s = 0; s < slotCount(c); ++s) {
             QodBody* b = c->head.body[s];
-            if (!b || b == sRoot) continue;
+            if (!b || b == sRoot)
+                continue;
             const int n = couplingIterationsOf(b);
-            if (n < k) k = n;
+            if (n < k)
+                k = n;
         }
         c->head.edge_data.coupling_iteration = k;
     }
     for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < ns; ++i) joinGroups(po, po->sconstraints[i]);
+        for (int i = 0; i < ns; ++i)
+            joinGroups(po, po->sconstraints[i]);
     std::sort(po->sconstraints, po->sconstraints + ns, CompareQodConstraintPartitionGroup);
 
     const int maxSize = params->secondaryPartitionMaxSize > 0 ? params->secondaryPartitionMaxSize : 1;
     int i = 0;
     while (i < ns) {
-        if (!QodPartitionOutputStartPartition(po)) return;
+        if (!QodPartitionOutputStartPartition(po))
+            return;
         const int q = po->nPartitions;
         const int group = po->sconstraints[i]->head.edge_data.e_pgroup_index;
         const int iteration = po->sconstraints[i]->head.edge_data.coupling_iteration;
         for (int taken = 0; i < ns && taken < maxSize; ++i, ++taken) {
             QodBaseConstraint* c = po->sconstraints[i];
-            if (c->head.edge_data.e_pgroup_index != group || c->head.edge_data.coupling_iteration != iteration) break;
+            if (c->head.edge_data.e_pgroup_index != group || c->head.edge_data.coupling_iteration != iteration)
+                break;
             QodBody* sRoot = strongestRoot(c);
             for (int s = 0; s < slotCount(c); ++s) {
                 QodBody* b = c->head.body[s];
-                if (!joinsPartitions(c, s) || b == sRoot || b->node_data.special_add == q) continue;
-                if (!roomForBody(po)) continue;
+                if (!joinsPartitions(c, s) || b == sRoot || b->node_data.special_add == q)
+                    continue;
+                if (!roomForBody(po))
+                    continue;
                 po->bodies[po->totalBodies] = b;
                 po->k_bodies[po->totalBodies] = &b->zorBody;
                 ++po->totalBodies;
@@ -508,7 +606,8 @@ void buildSecondaries(QodPartitionOutput* po, QodPartitionParameters* params) {
     }
 }
 
-void QodPartitionOutputInitialize(QodPartitionOutput* po, QodBodyID enabledBodyList, QodPartitionParameters* params) {
+void QodPartitionOutputInitialize(QodPartitionOutput* po, QodBodyID enabledBodyList, QodPartitionParameters* params)
+{
     po->nab = po->nac = po->nPartitions = po->totalBodies = po->nsconstraints = po->totalConstraints = 0;
     po->n_sorted_bodies = 0;
     for (QodBody* b = enabledBodyList; b; b = b->enabledNext) {
@@ -516,14 +615,17 @@ void QodPartitionOutputInitialize(QodPartitionOutput* po, QodBodyID enabledBodyL
         if ((b->rootParent == b || !b->rootParent) && po->n_sorted_bodies < po->maxBodies)
             po->sorted_bodies[po->n_sorted_bodies++] = b;
     }
-    if (params->auto_grouping == kQodPartitionUserGrouping) sortCandidates(po, 0, po->n_sorted_bodies);
+    if (params->auto_grouping == kQodPartitionUserGrouping)
+        sortCandidates(po, 0, po->n_sorted_bodies);
 }
 
 } // namespace
 
-void QodPartitionerExp(QodBodyID enabledBodyList, QodPartitionOutput* po, QodPartitionParameters* params) {
+void QodPartitionerExp(QodBodyID enabledBodyList, QodPartitionOutput* po, QodPartitionParameters* params)
+{
     QodPartitionOutputInitialize(po, enabledBodyList, params);
-    if (po->n_sorted_bodies == 0) return;
+    if (po->n_sorted_bodies == 0)
+        return;
     int from = 0;
     int to = po->n_sorted_bodies;
     while (from < to) {
@@ -536,20 +638,26 @@ void QodPartitionerExp(QodBodyID enabledBodyList, QodPartitionOutput* po, QodPar
         to = po->n_sorted_bodies;
         sortCandidates(po, from, to);
     }
-    if (po->nsconstraints > 0) buildSecondaries(po, params);
+    if (po->nsconstraints > 0)
+        buildSecondaries(po, params);
     for (int i = 0; i < po->nac; ++i) {
         po->addedConstraints[i]->head.flag = 0;
         QodGraphEdgeDataReset(&po->addedConstraints[i]->head.edge_data);
     }
-    for (int i = 0; i < po->nab; ++i) QodGraphNodeDataReset(&po->addedBodies[i]->node_data);
+    for (int i = 0; i < po->nab; ++i)
+        QodGraphNodeDataReset(&po->addedBodies[i]->node_data);
 }
 
-void QodMakeSinglePartition(QodBodyID b0, QodPartitionOutput* po, QodPartitionEndCB cb) {
-    if (!b0) return;
+void QodMakeSinglePartition(QodBodyID b0, QodPartitionOutput* po, QodPartitionEndCB cb)
+{
+    if (!b0)
+        return;
     po->nPartitions = po->totalBodies = po->totalConstraints = 0;
-    if (!QodPartitionOutputStartPartition(po)) return;
+    if (!QodPartitionOutputStartPartition(po))
+        return;
     for (QodBody* b = b0; b; b = b->enabledNext) {
-        if (!roomForBody(po)) break;
+        if (!roomForBody(po))
+            break;
         po->bodies[po->totalBodies++] = b;
         ++po->bodiesSize[0];
         b->partitionIndex = 0;
@@ -557,39 +665,49 @@ void QodMakeSinglePartition(QodBodyID b0, QodPartitionOutput* po, QodPartitionEn
     }
     if (b0->world)
         for (QodBaseConstraint* c = b0->world->enabledConstraintHead; c; c = c->head.enabledNext) {
-            if (!roomForConstraint(po)) break;
+            if (!roomForConstraint(po))
+                break;
             po->constraints[po->totalConstraints++] = c;
             ++po->constraintsSize[0];
         }
     po->nPartitions = 1;
-    if (cb) cb(po);
+    if (cb)
+        cb(po);
 }
 
-bool CompareQodBodyDepth(const QodBodyID& a, const QodBodyID& b) { return a->node_data.distance < b->node_data.distance; }
+bool CompareQodBodyDepth(const QodBodyID& a, const QodBodyID& b)
+{
+    return a->node_data.distance < b->node_data.distance;
+}
 
-bool CompareQodConstraintPartitionGroup(QodBaseConstraint* const& a, QodBaseConstraint* const& b) {
+bool CompareQodConstraintPartitionGroup(QodBaseConstraint* const& a, QodBaseConstraint* const& b)
+{
     const QodGraphEdgeData& x = a->head.edge_data;
     const QodGraphEdgeData& y = b->head.edge_data;
-    if (x.e_pgroup_index != y.e_pgroup_index) return x.e_pgroup_index < y.e_pgroup_index;
+    if (x.e_pgroup_index != y.e_pgroup_index)
+        return x.e_pgroup_index < y.e_pgroup_index;
     return x.coupling_iteration < y.coupling_iteration;
 }
 
 bool UserGroupLess(const QodBodyID& a, const QodBodyID& b) { return a->zorBody.user_group < b->zorBody.user_group; }
 
-void QodGraphEdgeDataReset(QodGraphEdgeData* ed) {
+void QodGraphEdgeDataReset(QodGraphEdgeData* ed)
+{
     ed->type = kQodGraphEdgeUnseen;
     ed->partitionIDs[0] = ed->partitionIDs[1] = -1;
     ed->e_pgroup_index = INT_MAX;
     ed->coupling_iteration = 0;
 }
 
-void QodGraphNodeDataReset(QodGraphNodeData* nd) {
+void QodGraphNodeDataReset(QodGraphNodeData* nd)
+{
     nd->color = kQodGraphNodeWhite;
     nd->idx = -1;
     nd->special_add = 0;
 }
 
-void QodBodyGraphDataReset(QodBody* b) {
+void QodBodyGraphDataReset(QodBody* b)
+{
     QodGraphNodeDataReset(&b->node_data);
     b->partitionIndex = -1;
     b->zorBody.partition_index = -1;
@@ -597,7 +715,8 @@ void QodBodyGraphDataReset(QodBody* b) {
 
 // --- partition parameters -------------------------------------------------------------
 
-void QodPartitionParametersSetDefault(QodPartitionParameters* p) {
+void QodPartitionParametersSetDefault(QodPartitionParameters* p)
+{
     p->auto_grouping = kQodPartitionUserGrouping;
     p->auto_disable = 1;
     p->secondaryPartitionMaxSize = 10;
@@ -606,14 +725,17 @@ void QodPartitionParametersSetDefault(QodPartitionParameters* p) {
     p->cross_grouping_max_depth = 0;
 }
 
-void QodPartitionParametersSetGroupingMode(QodPartitionParameters* p, QodPartitionGroupingMode mode) {
+void QodPartitionParametersSetGroupingMode(QodPartitionParameters* p, QodPartitionGroupingMode mode)
+{
     p->auto_grouping = mode;
 }
-QodPartitionGroupingMode QodPartitionParametersGetGroupingMode(const QodPartitionParameters* p) {
+QodPartitionGroupingMode QodPartitionParametersGetGroupingMode(const QodPartitionParameters* p)
+{
     return p->auto_grouping;
 }
 
-void QodPartitionParametersSetAutoDisable(QodPartitionParameters* p, int x) {
+void QodPartitionParametersSetAutoDisable(QodPartitionParameters* p, int x)
+{
     p->auto_disable = x;
     p->end_callback = x ? QodAutoDisableLastPartition : nullptr;
 }
@@ -623,28 +745,31 @@ QodPartitionFn QodPartitionParametersGetPartitioner(const QodPartitionParameters
 void QodPartitionParametersSetEndCallback(QodPartitionParameters* p, QodPartitionEndCB cb) { p->end_callback = cb; }
 QodPartitionEndCB QodPartitionParametersGetEndCallback(const QodPartitionParameters* p) { return p->end_callback; }
 
-int QodPartitionParametersSetCrossGroupingDepth(QodPartitionParameters* p, int d) {
+int QodPartitionParametersSetCrossGroupingDepth(QodPartitionParameters* p, int d)
+{
     int old = p->cross_grouping_max_depth;
     p->cross_grouping_max_depth = d;
     return old;
 }
-int QodPartitionParametersGetCrossGroupingDepth(const QodPartitionParameters* p) {
-    return p->cross_grouping_max_depth;
-}
+int QodPartitionParametersGetCrossGroupingDepth(const QodPartitionParameters* p) { return p->cross_grouping_max_depth; }
 
 // --- groupings ------------------------------------------------------------------------
 
-QodGrouping* QodGroupingCreate(QodWorld* w) {
+QodGrouping* QodGroupingCreate(QodWorld* w)
+{
     if (!w->groupings || w->n_groupings + 1 >= w->max_groupings) {
         int capacity = w->n_groupings * 2 > 10 ? w->n_groupings * 2 : 10;
-        if (capacity <= w->max_groupings) capacity = w->max_groupings + 10;
+        if (capacity <= w->max_groupings)
+            capacity = w->max_groupings + 10;
         void* grown = QoMemoryAPI_resize(w->groupings, sizeof(QodGrouping*) * (size_t)capacity);
-        if (!grown) return nullptr;
+        if (!grown)
+            return nullptr;
         w->groupings = (QodGrouping**)grown;
         w->max_groupings = capacity;
     }
     void* memory = QoPoolGetStruct(&w->groupings_pool);
-    if (!memory) return nullptr;
+    if (!memory)
+        return nullptr;
     QodGrouping* g = new (memory) QodGrouping();
     g->world = w;
     g->id = w->n_groupings;
@@ -661,18 +786,25 @@ QodGrouping* QodGroupingCreate(QodWorld* w) {
     return g;
 }
 
-QodGrouping* QodGroupingGet(QodWorld* w, int grouping_index) {
-    if (grouping_index < 0) return nullptr;
+QodGrouping* QodGroupingGet(QodWorld* w, int grouping_index)
+{
+    if (grouping_index < 0)
+        return nullptr;
     while (w->n_groupings <= grouping_index)
-        if (!QodGroupingCreate(w)) return nullptr;
+        if (!QodGroupingCreate(w))
+            return nullptr;
     return w->groupings[grouping_index];
 }
 
-void QodGroupingAddBody(QodGrouping* g, QodBody* b) {
-    if (g && b) b->zorBody.user_group = g->id;
+void QodGroupingAddBody(QodGrouping* g, QodBody* b)
+{
+    if (g && b)
+        b->zorBody.user_group = g->id;
 }
-void QodGroupingRemoveBody(QodGrouping*, QodBody* b) {
-    if (b) b->zorBody.user_group = -1;
+void QodGroupingRemoveBody(QodGrouping*, QodBody* b)
+{
+    if (b)
+        b->zorBody.user_group = -1;
 }
 QodsParameters* QodGroupingGetSolverParameters(QodGrouping* g) { return g ? &g->k_params : nullptr; }
 QodcConstraintParameters* QodGroupingGetConstraintsParameters(QodGrouping* g) { return g ? &g->bcl_params : nullptr; }

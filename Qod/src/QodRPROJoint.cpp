@@ -124,8 +124,14 @@ void QodRPROJointGetAttachmentQuaternion(const QodBaseConstraint* J, unsigned bo
     memcpy(q, rpro(J).q[slotOf(bodyindex)], 4 * sizeof(QoReal));
 }
 
-void QodRPROJointSetRelativeQuaternion(QodBaseConstraint* J, const QoReal q[4]) { memcpy(rpro(J).q_rel, q, 4 * sizeof(QoReal)); }
-void QodRPROJointGetRelativeQuaternion(const QodBaseConstraint* J, QoReal q[4]) { memcpy(q, rpro(J).q_rel, 4 * sizeof(QoReal)); }
+void QodRPROJointSetRelativeQuaternion(QodBaseConstraint* J, const QoReal q[4])
+{
+    memcpy(rpro(J).q_rel, q, 4 * sizeof(QoReal));
+}
+void QodRPROJointGetRelativeQuaternion(const QodBaseConstraint* J, QoReal q[4])
+{
+    memcpy(q, rpro(J).q_rel, 4 * sizeof(QoReal));
+}
 
 void QodRPROJointSetRelativeQuaternionFromBodies(QodBaseConstraint* J)
 {
@@ -154,8 +160,14 @@ void QodRPROJointSetRelativeVelocity(QodBaseConstraint* J, QoReal x, QoReal y, Q
 }
 void QodRPROJointGetRelativeVelocity(const QodBaseConstraint* J, QoReal v[3]) { QodCopy3(v, rpro(J).v_rel); }
 
-void QodRPROJointSetLinearStrength(QodBaseConstraint* J, QoReal sx, QoReal sy, QoReal sz) { setStrength(J, 0, sx, sy, sz); }
-void QodRPROJointSetAngularStrength(QodBaseConstraint* J, QoReal sx, QoReal sy, QoReal sz) { setStrength(J, 3, sx, sy, sz); }
+void QodRPROJointSetLinearStrength(QodBaseConstraint* J, QoReal sx, QoReal sy, QoReal sz)
+{
+    setStrength(J, 0, sx, sy, sz);
+}
+void QodRPROJointSetAngularStrength(QodBaseConstraint* J, QoReal sx, QoReal sy, QoReal sz)
+{
+    setStrength(J, 3, sx, sy, sz);
+}
 
 void QodRPROJointSetLinearStrengthBounds(QodBaseConstraint* J, QoReal lx, QoReal ly, QoReal lz, QoReal ux, QoReal uy,
                                          QoReal uz)
@@ -164,8 +176,8 @@ void QodRPROJointSetLinearStrengthBounds(QodBaseConstraint* J, QoReal lx, QoReal
     setRowBounds(J, 0, lower, upper);
 }
 
-void QodRPROJointSetAngularStrengthBounds(QodBaseConstraint* J, QoReal lx, QoReal ly, QoReal lz, QoReal ux,
-                                          QoReal uy, QoReal uz)
+void QodRPROJointSetAngularStrengthBounds(QodBaseConstraint* J, QoReal lx, QoReal ly, QoReal lz, QoReal ux, QoReal uy,
+                                          QoReal uz)
 {
     const QoReal lower[3] = {lx, ly, lz}, upper[3] = {ux, uy, uz};
     setRowBounds(J, 3, lower, upper);

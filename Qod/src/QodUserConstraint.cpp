@@ -8,13 +8,12 @@
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
 
-QodUserConstraint* QodUserConstraintCreate(QodWorld* w) {
-    return (QodUserConstraint*)QodKindCreate(w, QodcUSER);
-}
+QodUserConstraint* QodUserConstraintCreate(QodWorld* w) { return (QodUserConstraint*)QodKindCreate(w, QodcUSER); }
 
 void QodUserConstraintReset(QodUserConstraint* c) { QodKindReset((QodBaseConstraint*)c, QodcUSER); }
 
-void QodUserConstraintResetFields(QodBaseConstraint* base) {
+void QodUserConstraintResetFields(QodBaseConstraint* base)
+{
     QodcUserConstraint& u = ((QodUserConstraint*)base)->bclUser;
     static const QodParameterTypeEnum kTypes[6] = {kConstraintLinear1, kConstraintLinear1, kConstraintLinear1,
                                                    kConstraintRot1,    kConstraintRot1,    kConstraintRot2};
@@ -25,7 +24,8 @@ void QodUserConstraintResetFields(QodBaseConstraint* base) {
         u.constraintState[i] = i < 5 ? kConstrained : kMotorized;
         u.iAxis1Index[i] = kAxis1[i];
     }
-    for (int i = 3; i < 6; ++i) u.iAxis2Index[i] = 0;
+    for (int i = 3; i < 6; ++i)
+        u.iAxis2Index[i] = 0;
     u.iBodyIndex[5] = 0;
 
     // The sixth coordinate starts as a free-turning motorised rotation between -pi and pi.
@@ -47,23 +47,26 @@ void* QodUserConstraintGetConstraintData(const QodUserConstraint* c) { return c-
 
 // --- generic constraint ---------------------------------------------------------------------
 
-QodGenericConstraint* QodGenericConstraintCreateInPool(QoPool* pool) {
+QodGenericConstraint* QodGenericConstraintCreateInPool(QoPool* pool)
+{
     return (QodGenericConstraint*)QodKindCreateInPool(pool, QodcGENERICCONSTRAINT);
 }
 
-QodGenericConstraint* QodGenericConstraintCreate(QodWorld* w) {
+QodGenericConstraint* QodGenericConstraintCreate(QodWorld* w)
+{
     return (QodGenericConstraint*)QodKindCreate(w, QodcGENERICCONSTRAINT);
 }
 
-void QodGenericConstraintReset(QodGenericConstraint* c) {
-    QodKindReset((QodBaseConstraint*)c, QodcGENERICCONSTRAINT);
-}
+void QodGenericConstraintReset(QodGenericConstraint* c) { QodKindReset((QodBaseConstraint*)c, QodcGENERICCONSTRAINT); }
 
-void QodGenericConstraintSetBkPointer(QodGenericConstraint* c, Bk::BkGenericConstraint* g) {
+void QodGenericConstraintSetBkPointer(QodGenericConstraint* c, Bk::BkGenericConstraint* g)
+{
     c->bclGenericConstraint.bkGenericConstraint = g;
 }
 
-void QodGenericConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h) {
+void QodGenericConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h)
+{
     Bk::BkGenericConstraint* g = ((QodGenericConstraint*)c)->bclGenericConstraint.bkGenericConstraint;
-    if (g) g->updateKinematic(h);
+    if (g)
+        g->updateKinematic(h);
 }

@@ -213,26 +213,20 @@ void QodWheelConstraintResetFields(QodBaseConstraint* c) { resetWheelFields(c); 
     void Qod##Kind##GetSteeringAxis(const QodBaseConstraint* c, QoReal* v) { worldAxis(c, 0, 0, v); }                  \
     void Qod##Kind##GetHingeAxis(const QodBaseConstraint* c, QoReal* v) { worldAxis(c, 1, 1, v); }                     \
     QoReal Qod##Kind##GetSteeringAngle(QodBaseConstraint* c) { return QodConstraintLimitGetPosition(c, 2); }           \
-    QoReal Qod##Kind##GetHingeAngle(QodBaseConstraint* c)                                                              \
-    {                                                                                                                  \
-        return QodConstraintLimitGetCurrentPosition(c, hinge);                                                    \
-    }                                                                                                                  \
+    QoReal Qod##Kind##GetHingeAngle(QodBaseConstraint* c) { return QodConstraintLimitGetCurrentPosition(c, hinge); }   \
     QoReal Qod##Kind##Get##Travel##Height(QodBaseConstraint* c) { return QodConstraintLimitGetPosition(c, 0); }        \
     QoReal Qod##Kind##GetSteeringAngleRate(const QodBaseConstraint* c) { return steeringAngleRate(c); }                \
     QoReal Qod##Kind##GetHingeAngleRate(const QodBaseConstraint* c) { return hingeAngleRate(c); }                      \
     QoReal Qod##Kind##Get##Travel##Rate(const QodBaseConstraint* c) { return travelRate(c); }                          \
     QoReal Qod##Kind##GetDesiredSteeringAngle(QodBaseConstraint* c) { return steering(c)->lock_position; }             \
-    QoReal Qod##Kind##GetSteeringMotorDesiredVelocity(QodBaseConstraint* c)                                            \
-    {                                                                                                                  \
-        return steering(c)->motor_desired_vel;                                                                         \
-    }                                                                                                                  \
+    QoReal Qod##Kind##GetSteeringMotorDesiredVelocity(QodBaseConstraint* c) { return steering(c)->motor_desired_vel; } \
     QoReal Qod##Kind##GetSteeringMotorMaxForce(QodBaseConstraint* c) { return steering(c)->motor_fmax; }               \
     int Qod##Kind##IsSteeringLocked(QodBaseConstraint* c) { return QodLimitIsLocked(steering(c)); }                    \
     QoReal Qod##Kind##GetHingeMotorDesiredVelocity(QodBaseConstraint* c)                                               \
     {                                                                                                                  \
-        return limitOf(c, hinge)->motor_desired_vel;                                                              \
+        return limitOf(c, hinge)->motor_desired_vel;                                                                   \
     }                                                                                                                  \
-    QoReal Qod##Kind##GetHingeMotorMaxForce(QodBaseConstraint* c) { return limitOf(c, hinge)->motor_fmax; }       \
+    QoReal Qod##Kind##GetHingeMotorMaxForce(QodBaseConstraint* c) { return limitOf(c, hinge)->motor_fmax; }            \
     QoReal Qod##Kind##Get##Travel##HighLimit(QodBaseConstraint* c) { return limitOf(c, 0)->limit[1].stop; }            \
     QoReal Qod##Kind##Get##Travel##LowLimit(QodBaseConstraint* c) { return limitOf(c, 0)->limit[0].stop; }             \
     QoReal Qod##Kind##Get##Travel##Reference(QodBaseConstraint* c) { return limitOf(c, 0)->lock_position; }            \
@@ -252,7 +246,7 @@ void QodWheelConstraintResetFields(QodBaseConstraint* c) { resetWheelFields(c); 
     }                                                                                                                  \
     void Qod##Kind##SetHingeLimitedForceMotor(QodBaseConstraint* c, QoReal v, QoReal f_min, QoReal f_max)              \
     {                                                                                                                  \
-        QodLimitSetMotor(limitOf(c, hinge), v, f_min, f_max);                                                     \
+        QodLimitSetMotor(limitOf(c, hinge), v, f_min, f_max);                                                          \
     }                                                                                                                  \
     void Qod##Kind##Set##Travel(QodBaseConstraint* c, QoReal Kp, QoReal Kd, QoReal reference)                          \
     {                                                                                                                  \
@@ -274,7 +268,10 @@ void QodWheelConstraintResetFields(QodBaseConstraint* c) { resetWheelFields(c); 
     {                                                                                                                  \
         setStop(steering(c), 0, lolimit, Kp, Kd);                                                                      \
     }                                                                                                                  \
-    void Qod##Kind##ActivateSteeringLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(steering(c), on); } \
+    void Qod##Kind##ActivateSteeringLimit(QodBaseConstraint* c, QoBool on)                                             \
+    {                                                                                                                  \
+        QodLimitActivateLimits(steering(c), on);                                                                       \
+    }                                                                                                                  \
     int Qod##Kind##SteeringLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(steering(c)); }
 
 QOD_WHEEL_KIND(CarWheel2, QodcCARWHEEL2, Suspension, kQodCarWheel2Hinge)
@@ -311,7 +308,10 @@ void QodWheelConstraintSetLateralLoLimit(QodBaseConstraint* c, QoReal lolimit, Q
 {
     setStop(lateral(c), 0, lolimit, Kp, Kd);
 }
-void QodWheelConstraintActivateVerticalLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(limitOf(c, 0), on); }
+void QodWheelConstraintActivateVerticalLimit(QodBaseConstraint* c, QoBool on)
+{
+    QodLimitActivateLimits(limitOf(c, 0), on);
+}
 void QodWheelConstraintActivateLateralLimit(QodBaseConstraint* c, QoBool on) { QodLimitActivateLimits(lateral(c), on); }
 int QodWheelConstraintVerticalLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(limitOf(c, 0)); }
 int QodWheelConstraintLateralLimitIsActive(QodBaseConstraint* c) { return QodLimitIsActive(lateral(c)); }

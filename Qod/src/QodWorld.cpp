@@ -14,9 +14,11 @@
 #include "QodsConstraintFrames.h"
 #include "QodsFrame.h"
 
-QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
+QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints)
+{
     void* memory = QoMemoryAPI_createZeroed(sizeof(QodWorld));
-    if (!memory) return nullptr;
+    if (!memory)
+        return nullptr;
     QodWorld* w = new (memory) QodWorld();
 
     w->constraint_frames = QodsConstraintFramesCreate(&QoMemoryAPI);
@@ -86,22 +88,27 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints) {
 // Ends what the kinds keep inside the records still in use, enabled or not, before their
 // pool is freed. Every element up to the newest block's next unused one was handed out and
 // initialised once; those back in the pool carry the tag -1 past their free-list link.
-static void destroyLiveConstraintData(QoPool* pool) {
+static void destroyLiveConstraintData(QoPool* pool)
+{
     for (QoPoolBlock* block = pool->currBlock; block; block = block->next) {
         char* end = block == pool->currBlock ? pool->nextFreePtr : block->end;
         for (char* e = block->start; e < end; e += pool->elementSize) {
             QodBaseConstraint* c = (QodBaseConstraint*)e;
-            if (c->bclH.tag != -1) QodConstraintDestroyKindData(c);
+            if (c->bclH.tag != -1)
+                QodConstraintDestroyKindData(c);
         }
     }
 }
 
-void QodWorldDestroy(QodWorld* w) {
-    if (!w) return;
+void QodWorldDestroy(QodWorld* w)
+{
+    if (!w)
+        return;
     destroyLiveConstraintData(&w->constraintPool);
     QodPartitionOutputDestroy(&w->partitionOutput, &QoMemoryAPI);
     QodsConstraintFramesDestroy(w->constraint_frames);
-    if (w->params.k_params.zor_frame || w->params.k_params.memory_pool_handler) QodsFrameDestroy(&w->params.k_params);
+    if (w->params.k_params.zor_frame || w->params.k_params.memory_pool_handler)
+        QodsFrameDestroy(&w->params.k_params);
     w->partition_work_units->~ProcessPartitionWorkUnits();
     Bk::BkMemory::destroy(w->partition_work_units);
     w->range_work->~QodWorldRangeWork();
@@ -120,13 +127,17 @@ void QodWorldDestroy(QodWorld* w) {
     QoMemoryAPI_destroy(w);
 }
 
-void QodcSetDefaultConstraintParameters(QodcConstraintParameters* p) {
+void QodcSetDefaultConstraintParameters(QodcConstraintParameters* p)
+{
     QodcSetCriticalConstraintParameters(p, 1e-10, 1e-10, (double)(1.0f / 60.0f), 5.0);
 }
 
-void QodWorldReset(QodWorld* w) {
-    if (!w) return;
-    for (int i = 0; i < 4; ++i) w->params.gravity[i] = 0.0;
+void QodWorldReset(QodWorld* w)
+{
+    if (!w)
+        return;
+    for (int i = 0; i < 4; ++i)
+        w->params.gravity[i] = 0.0;
     w->safe_step = 0;
     w->finalSlicedStep = 0;
     w->mSolverPartitionSplitting = 0;
@@ -138,15 +149,19 @@ void QodWorldReset(QodWorld* w) {
     QodcSetDefaultConstraintParameters(&w->params.bcl_params);
 }
 
-void QodWorldResize(QodWorld* w, int maxBodies, int maxConstraints) {
-    if (!w) return;
+void QodWorldResize(QodWorld* w, int maxBodies, int maxConstraints)
+{
+    if (!w)
+        return;
     w->maxBodies = maxBodies;
     w->maxConstraints = maxConstraints;
     QodPartitionOutputResize(&w->partitionOutput, 10, maxBodies, maxConstraints, &QoMemoryAPI);
 }
 
-void QodWorldResizeIfNeeded(QodWorld* w) {
-    if (!w->resize) return;
+void QodWorldResizeIfNeeded(QodWorld* w)
+{
+    if (!w->resize)
+        return;
     bool rose = false;
     if (w->maxBodies < w->nBodies) {
         w->maxBodies = w->nBodies;
@@ -156,13 +171,15 @@ void QodWorldResizeIfNeeded(QodWorld* w) {
         w->maxConstraints = w->nConstraints;
         rose = true;
     }
-    if (rose) QodWorldResize(w, w->maxBodies, w->maxConstraints);
+    if (rose)
+        QodWorldResize(w, w->maxBodies, w->maxConstraints);
     w->resize = 0;
 }
 
 // --- membership -----------------------------------------------------------------------
 
-void QodWorldInsertBody(QodWorld* w, QodBody* b) {
+void QodWorldInsertBody(QodWorld* w, QodBody* b)
+{
     if (b->world) {
         QoInfo(0, "(%s line %d): \n", QoShortenPath(__FILE__), __LINE__);
         if (b->world == w)
@@ -172,7 +189,8 @@ void QodWorldInsertBody(QodWorld* w, QodBody* b) {
         return;
     }
     b->next = w->bodyHead;
-    if (b->next) b->next->tome = &b->next;
+    if (b->next)
+        b->next->tome = &b->next;
     b->tome = &w->bodyHead;
     w->bodyHead = b;
     b->world = w;
@@ -185,67 +203,93 @@ void QodWorldInsertBody(QodWorld* w, QodBody* b) {
     }
 }
 
-void QodWorldRemoveBody(QodBody* b) {
+void QodWorldRemoveBody(QodBody* b)
+{
     QodWorld* w = b->world;
-    if (!w) return;
+    if (!w)
+        return;
     *b->tome = b->next;
-    if (b->next) b->next->tome = b->tome;
+    if (b->next)
+        b->next->tome = b->tome;
     b->next = nullptr;
     b->tome = nullptr;
-    if (QodBodyIsEnabled(b)) QodBodyDisable(b);
+    if (QodBodyIsEnabled(b))
+        QodBodyDisable(b);
     --w->nBodies;
     b->world = nullptr;
 }
 
-void QodWorldInsertConstraint(QodWorld* w, QodBaseConstraint* c) {
-    if (!c) return;
+void QodWorldInsertConstraint(QodWorld* w, QodBaseConstraint* c)
+{
+    if (!c)
+        return;
     ++w->nConstraints;
     ++w->resize;
     c->head.world = w;
 }
 
-void QodWorldRemoveConstraint(QodBaseConstraint* c) {
-    if (!c) return;
+void QodWorldRemoveConstraint(QodBaseConstraint* c)
+{
+    if (!c)
+        return;
     if (c->bclH.tag != -1 && c->head.world) {
         --c->head.world->nConstraints;
-        if (QodConstraintIsEnabled(c)) QodConstraintDisable(c);
-        if (c->head.needKinematicUpdate) QodWorldRemoveKinematicConstraint(c);
+        if (QodConstraintIsEnabled(c))
+            QodConstraintDisable(c);
+        if (c->head.needKinematicUpdate)
+            QodWorldRemoveKinematicConstraint(c);
     }
     c->head.world = nullptr;
 }
 
-void QodWorldForAllConstraints(QodWorld* w, void (*cb)(QodBaseConstraint*, void*), void* data) {
-    for (QodBaseConstraint* c = w->enabledConstraintHead; c; c = c->head.enabledNext) cb(c, data);
+void QodWorldForAllConstraints(QodWorld* w, void (*cb)(QodBaseConstraint*, void*), void* data)
+{
+    for (QodBaseConstraint* c = w->enabledConstraintHead; c; c = c->head.enabledNext)
+        cb(c, data);
 }
 
-void QodWorldResetDynamics(QodWorld* w) {
-    if (!w) return;
-    for (QodBody* b = w->bodyHead; b; b = b->next) QodBodyResetDynamics(b);
+void QodWorldResetDynamics(QodWorld* w)
+{
+    if (!w)
+        return;
+    for (QodBody* b = w->bodyHead; b; b = b->next)
+        QodBodyResetDynamics(b);
     for (QodBaseConstraint* c = w->enabledConstraintHead; c; c = c->head.enabledNext)
         QodConstraintResetDynamics(c);
 }
 
-void QodWorldResetForces(QodWorld* w) {
-    if (!w) return;
-    for (QodBody* b = w->bodyHead; b; b = b->next) QodBodyResetForces(b);
+void QodWorldResetForces(QodWorld* w)
+{
+    if (!w)
+        return;
+    for (QodBody* b = w->bodyHead; b; b = b->next)
+        QodBodyResetForces(b);
 }
 
-void QodWorldSetGravity(QodWorld* w, QoReal gx, QoReal gy, QoReal gz) {
-    if (!w) return;
+void QodWorldSetGravity(QodWorld* w, QoReal gx, QoReal gy, QoReal gz)
+{
+    if (!w)
+        return;
     w->params.gravity[0] = gx;
     w->params.gravity[1] = gy;
     w->params.gravity[2] = gz;
     for (QodBody* b = w->bodyHead; b; b = b->next)
-        if (!QodBodyIsEnabled(b)) QodBodyEnable(b);
+        if (!QodBodyIsEnabled(b))
+            QodBodyEnable(b);
 }
 
-void QodWorldGetGravity(const QodWorld* w, QoReal* g) {
-    if (!w) return;
-    for (int i = 0; i < 3; ++i) g[i] = w->params.gravity[i];
+void QodWorldGetGravity(const QodWorld* w, QoReal* g)
+{
+    if (!w)
+        return;
+    for (int i = 0; i < 3; ++i)
+        g[i] = w->params.gravity[i];
 }
 
-void QodWorldSetTimeStep(QodWorld* w, QoReal h) {
-    if (w) w->params.timeStep = h;
+void QodWorldSetTimeStep(QodWorld* w, QoReal h)
+{
+    if (w)
+        w->params.timeStep = h;
 }
 QoReal QodWorldGetTimeStep(const QodWorld* w) { return w ? w->params.timeStep : 0.0; }
 int QodWorldGetMaxBodies(const QodWorld* w) { return w->maxBodies; }
@@ -259,16 +303,20 @@ Bk::BkUniverse* QodWorldGetUniverse(const QodWorld* w) { return w->universe; }
 
 // --- kinematic constraints ------------------------------------------------------------
 
-void QodWorldAddKinematicConstraint(QodWorld* w, QodBaseConstraint* c) {
-    if (c->head.kinematicUpdateIndex != -1) return;
+void QodWorldAddKinematicConstraint(QodWorld* w, QodBaseConstraint* c)
+{
+    if (c->head.kinematicUpdateIndex != -1)
+        return;
     c->head.kinematicUpdateIndex = (int)w->kineticConstraintHead->size();
     w->kineticConstraintHead->push_back(c);
 }
 
-void QodWorldRemoveKinematicConstraint(QodBaseConstraint* c) {
+void QodWorldRemoveKinematicConstraint(QodBaseConstraint* c)
+{
     QodWorld* w = c->head.world;
     int index = c->head.kinematicUpdateIndex;
-    if (index < 0 || !w) return;
+    if (index < 0 || !w)
+        return;
     QodKinematicConstraintArray& a = *w->kineticConstraintHead;
     QodBaseConstraint* last = a.back();
     a[(size_t)index] = last;
@@ -277,16 +325,19 @@ void QodWorldRemoveKinematicConstraint(QodBaseConstraint* c) {
     a.pop_back();
 }
 
-void QodWorldUpdateKinematicConstraint(QodWorld* w, QoReal dt) {
-    if (!w) return;
+void QodWorldUpdateKinematicConstraint(QodWorld* w, QoReal dt)
+{
+    if (!w)
+        return;
     QodKinematicConstraintArray& a = *w->kineticConstraintHead;
-    for (size_t i = 0; i < a.size(); ++i) a[i]->head.updateKinematicFunction(a[i], dt);
+    for (size_t i = 0; i < a.size(); ++i)
+        a[i]->head.updateKinematicFunction(a[i], dt);
 }
 
 // --- solver parameters ----------------------------------------------------------------
 
-#define QOD_LCP_ACCESSORS(Name, Type, field)                                                  \
-    Type QodWorldLCPSet##Name(QodWorld* w, Type v) { return w->params.k_params.lcp_parameters.field = v; } \
+#define QOD_LCP_ACCESSORS(Name, Type, field)                                                                           \
+    Type QodWorldLCPSet##Name(QodWorld* w, Type v) { return w->params.k_params.lcp_parameters.field = v; }             \
     Type QodWorldLCPGet##Name(const QodWorld* w) { return w->params.k_params.lcp_parameters.field; }
 
 QOD_LCP_ACCESSORS(MaxIterations, int, max_iterations)
@@ -300,30 +351,37 @@ QOD_LCP_ACCESSORS(SolverFunction, QodLCPSolver, solver_function)
 
 int QodWorldLCPSetH5Dumping(QodWorld* w, int on) { return w->params.k_params.lcp_parameters.dump_problem = on; }
 
-void QodWorldLCPSetH5DumpingDesc(QodWorld* w, const char* t) {
+void QodWorldLCPSetH5DumpingDesc(QodWorld* w, const char* t)
+{
     char*& description = w->params.k_params.lcp_parameters.description;
     QoMemoryAPI_destroy(description);
     description = nullptr;
-    if (!t) return;
+    if (!t)
+        return;
     size_t n = strlen(t) + 1;
     description = (char*)QoMemoryAPI_create(n);
-    if (description) memcpy(description, t, n);
+    if (description)
+        memcpy(description, t, n);
 }
 
-int QodWorldSetCtIterativeSolverMaxIt(QodWorld* w, int m) {
+int QodWorldSetCtIterativeSolverMaxIt(QodWorld* w, int m)
+{
     int old = w->params.k_params.lcp_parameters.it_ct_solver_max_it;
     w->params.k_params.lcp_parameters.it_ct_solver_max_it = m;
     return old;
 }
-int QodWorldGetCtIterativeSolverMaxIt(const QodWorld* w) {
+int QodWorldGetCtIterativeSolverMaxIt(const QodWorld* w)
+{
     return w->params.k_params.lcp_parameters.it_ct_solver_max_it;
 }
-QoReal QodWorldSetCtIterativeSolverTolerance(QodWorld* w, QoReal t) {
+QoReal QodWorldSetCtIterativeSolverTolerance(QodWorld* w, QoReal t)
+{
     QoReal old = w->params.k_params.lcp_parameters.it_ct_solver_tol;
     w->params.k_params.lcp_parameters.it_ct_solver_tol = t;
     return old;
 }
-QoReal QodWorldGetCtIterativeSolverTolerance(const QodWorld* w) {
+QoReal QodWorldGetCtIterativeSolverTolerance(const QodWorld* w)
+{
     return w->params.k_params.lcp_parameters.it_ct_solver_tol;
 }
 unsigned QodWorldSetConstraintSolver(QodWorld* w, unsigned id) { return w->params.k_params.ct_solver = id; }
@@ -333,8 +391,8 @@ int QodWorldGetCouplingIterations(const QodWorld* w) { return w->params.k_params
 
 // --- row parameters -------------------------------------------------------------------
 
-#define QOD_ROW_ACCESSORS(Name, field)                                                          \
-    void QodWorldSet##Name(QodWorld* w, QoReal v) { w->params.bcl_params.field = v; }          \
+#define QOD_ROW_ACCESSORS(Name, field)                                                                                 \
+    void QodWorldSet##Name(QodWorld* w, QoReal v) { w->params.bcl_params.field = v; }                                  \
     QoReal QodWorldGet##Name(const QodWorld* w) { return w->params.bcl_params.field; }
 
 QOD_ROW_ACCESSORS(LinearCompliance, linear_compliance)
@@ -346,36 +404,50 @@ QOD_ROW_ACCESSORS(AngularKineticLoss, angular_kinetic_loss)
 #undef QOD_ROW_ACCESSORS
 
 // A stiffness or gain k is kept as its inverse, with the largest double and 0 swapping roles.
-static QoReal inverseOrUnbounded(QoReal k) {
-    if (k == DBL_MAX) return 0.0;
+static QoReal inverseOrUnbounded(QoReal k)
+{
+    if (k == DBL_MAX)
+        return 0.0;
     return 1.0 / k;
 }
 static QoReal unboundedOrInverse(QoReal c) { return c == 0.0 ? DBL_MAX : 1.0 / c; }
 
-void QodWorldSetLinearStiffness(QodWorld* w, QoReal k) { w->params.bcl_params.linear_compliance = inverseOrUnbounded(k); }
-QoReal QodWorldGetLinearStiffness(const QodWorld* w) { return unboundedOrInverse(w->params.bcl_params.linear_compliance); }
-void QodWorldSetAngularStiffness(QodWorld* w, QoReal k) {
+void QodWorldSetLinearStiffness(QodWorld* w, QoReal k)
+{
+    w->params.bcl_params.linear_compliance = inverseOrUnbounded(k);
+}
+QoReal QodWorldGetLinearStiffness(const QodWorld* w)
+{
+    return unboundedOrInverse(w->params.bcl_params.linear_compliance);
+}
+void QodWorldSetAngularStiffness(QodWorld* w, QoReal k)
+{
     w->params.bcl_params.angular_compliance = inverseOrUnbounded(k);
 }
-QoReal QodWorldGetAngularStiffness(const QodWorld* w) {
+QoReal QodWorldGetAngularStiffness(const QodWorld* w)
+{
     return unboundedOrInverse(w->params.bcl_params.angular_compliance);
 }
-void QodWorldSetLinearKineticGain(QodWorld* w, QoReal g) {
+void QodWorldSetLinearKineticGain(QodWorld* w, QoReal g)
+{
     w->params.bcl_params.linear_kinetic_loss = inverseOrUnbounded(g);
 }
-QoReal QodWorldGetLinearKineticGain(const QodWorld* w) {
+QoReal QodWorldGetLinearKineticGain(const QodWorld* w)
+{
     return unboundedOrInverse(w->params.bcl_params.linear_kinetic_loss);
 }
-void QodWorldSetAngularKineticGain(QodWorld* w, QoReal g) {
+void QodWorldSetAngularKineticGain(QodWorld* w, QoReal g)
+{
     w->params.bcl_params.angular_kinetic_loss = inverseOrUnbounded(g);
 }
-QoReal QodWorldGetAngularKineticGain(const QodWorld* w) {
+QoReal QodWorldGetAngularKineticGain(const QodWorld* w)
+{
     return unboundedOrInverse(w->params.bcl_params.angular_kinetic_loss);
 }
 
 void QodWorldSetComplianceParameters(QodWorld* w, QoReal linearCompliance, QoReal angularCompliance,
-                                     QoReal linearDamping, QoReal angularDamping, QoReal linearLoss,
-                                     QoReal angularLoss) {
+                                     QoReal linearDamping, QoReal angularDamping, QoReal linearLoss, QoReal angularLoss)
+{
     QodWorldSetLinearCompliance(w, linearCompliance);
     QodWorldSetAngularCompliance(w, angularCompliance);
     QodWorldSetLinearDamping(w, linearDamping);
@@ -384,7 +456,8 @@ void QodWorldSetComplianceParameters(QodWorld* w, QoReal linearCompliance, QoRea
     QodWorldSetAngularKineticLoss(w, angularLoss);
 }
 
-void QodWorldSetComplianceParametersFromEG(QodWorld* w, QoReal epsilon, QoReal gamma, QoReal h) {
+void QodWorldSetComplianceParametersFromEG(QodWorld* w, QoReal epsilon, QoReal gamma, QoReal h)
+{
     // Inverts gamma = 1 / (1 + c·d/h) and epsilon = c·gamma/h² for c and d. A velocity
     // row's softness is loss/h, so the loss c/h gives it the same epsilon over gamma.
     if (epsilon == 0.0 || gamma == 0.0 || h == 0.0) {
@@ -398,7 +471,8 @@ void QodWorldSetComplianceParametersFromEG(QodWorld* w, QoReal epsilon, QoReal g
     QodWorldSetComplianceParameters(w, compliance, compliance, damping, damping, loss, loss);
 }
 
-void QodWorldUpdateConstraintParameters(QodWorld* w) {
+void QodWorldUpdateConstraintParameters(QodWorld* w)
+{
     QoReal h = w->params.timeStep;
     QodcUpdateConstraintParameters(&w->params.bcl_params, 0, 0.0, 0.0, 0.0, h);
     for (int i = 0; i < w->n_groupings; ++i)
@@ -407,34 +481,49 @@ void QodWorldUpdateConstraintParameters(QodWorld* w) {
 
 // --- partitioner parameters -----------------------------------------------------------
 
-void QodWorldSetPartitionGroupingMode(QodWorld* w, QodPartitionGroupingMode mode) {
+void QodWorldSetPartitionGroupingMode(QodWorld* w, QodPartitionGroupingMode mode)
+{
     QodPartitionParametersSetGroupingMode(&w->partition_parameters, mode);
 }
-QodPartitionGroupingMode QodWorldGetPartitionGroupingMode(const QodWorld* w) {
+QodPartitionGroupingMode QodWorldGetPartitionGroupingMode(const QodWorld* w)
+{
     return QodPartitionParametersGetGroupingMode(&w->partition_parameters);
 }
-void QodWorldSetDefaultPartitionGroupingMode(QodWorld* w) { QodPartitionParametersSetDefault(&w->partition_parameters); }
-void QodWorldSetPartitioner(QodWorld* w, QodPartitionFn fn) {
+void QodWorldSetDefaultPartitionGroupingMode(QodWorld* w)
+{
+    QodPartitionParametersSetDefault(&w->partition_parameters);
+}
+void QodWorldSetPartitioner(QodWorld* w, QodPartitionFn fn)
+{
     QodPartitionParametersSetPartitioner(&w->partition_parameters, fn);
 }
-QodPartitionFn QodWorldGetPartitioner(const QodWorld* w) {
+QodPartitionFn QodWorldGetPartitioner(const QodWorld* w)
+{
     return QodPartitionParametersGetPartitioner(&w->partition_parameters);
 }
-void QodWorldSetPartitionEndCallback(QodWorld* w, QodPartitionEndCB cb) {
+void QodWorldSetPartitionEndCallback(QodWorld* w, QodPartitionEndCB cb)
+{
     QodPartitionParametersSetEndCallback(&w->partition_parameters, cb);
 }
-QodPartitionEndCB QodWorldGetPartitionEndCallback(const QodWorld* w) {
+QodPartitionEndCB QodWorldGetPartitionEndCallback(const QodWorld* w)
+{
     return QodPartitionParametersGetEndCallback(&w->partition_parameters);
 }
 void QodWorldSetAutoDisable(QodWorld* w, int on) { QodPartitionParametersSetAutoDisable(&w->partition_parameters, on); }
 int QodWorldGetAutoDisable(const QodWorld* w) { return QodPartitionParametersGetAutoDisable(&w->partition_parameters); }
-void QodWorldSetPartitionerSecondaryMaxSize(QodWorld* w, int n) { w->partition_parameters.secondaryPartitionMaxSize = n; }
-int QodWorldGetPartitionerSecondaryMaxSize(const QodWorld* w) {
+void QodWorldSetPartitionerSecondaryMaxSize(QodWorld* w, int n)
+{
+    w->partition_parameters.secondaryPartitionMaxSize = n;
+}
+int QodWorldGetPartitionerSecondaryMaxSize(const QodWorld* w)
+{
     return w->partition_parameters.secondaryPartitionMaxSize;
 }
-int QodWorldSetPartitionerCrossGroupingDepth(QodWorld* w, int depth) {
+int QodWorldSetPartitionerCrossGroupingDepth(QodWorld* w, int depth)
+{
     return QodPartitionParametersSetCrossGroupingDepth(&w->partition_parameters, depth);
 }
-int QodWorldGetPartitionerCrossGroupingDepht(const QodWorld* w) {
+int QodWorldGetPartitionerCrossGroupingDepht(const QodWorld* w)
+{
     return QodPartitionParametersGetCrossGroupingDepth(&w->partition_parameters);
 }

@@ -9,7 +9,8 @@
 
 // --- stops ----------------------------------------------------------------------------
 
-void QodSingleLimitReset(QodcSingleLimit* sl) {
+void QodSingleLimitReset(QodcSingleLimit* sl)
+{
     sl->stop = 0.0;
     sl->compliance = 0.0;
     sl->damping = 0.0;
@@ -24,27 +25,35 @@ void QodSingleLimitSetVelocity(QodcSingleLimit* sl, QoReal v) { sl->velocity = v
 QoReal QodSingleLimitGetVelocity(const QodcSingleLimit* sl) { return sl->velocity; }
 
 // A stiffness is stored as its compliance; the largest double and 0 swap roles.
-static QoReal complianceOf(QoReal stiffness) {
-    if (stiffness == DBL_MAX) return 0.0;
-    if (stiffness == 0.0) return DBL_MAX;
+static QoReal complianceOf(QoReal stiffness)
+{
+    if (stiffness == DBL_MAX)
+        return 0.0;
+    if (stiffness == 0.0)
+        return DBL_MAX;
     return 1.0 / stiffness;
 }
-static QoReal stiffnessOf(QoReal compliance) {
-    if (compliance == 0.0) return DBL_MAX;
-    if (compliance == DBL_MAX) return 0.0;
+static QoReal stiffnessOf(QoReal compliance)
+{
+    if (compliance == 0.0)
+        return DBL_MAX;
+    if (compliance == DBL_MAX)
+        return 0.0;
     return 1.0 / compliance;
 }
 
 void QodSingleLimitSetStiffness(QodcSingleLimit* sl, QoReal k) { sl->compliance = complianceOf(fabs(k)); }
 
-QoReal QodSingleLimitGetStiffness(const QodcSingleLimit* sl) {
+QoReal QodSingleLimitGetStiffness(const QodcSingleLimit* sl)
+{
     return sl->compliance == 0.0 ? DBL_MAX : 1.0 / sl->compliance;
 }
 
 void QodSingleLimitSetDamping(QodcSingleLimit* sl, QoReal d) { sl->damping = fabs(d); }
 QoReal QodSingleLimitGetDamping(const QodcSingleLimit* sl) { return sl->damping; }
 
-void QodSingleLimitSetRestitution(QodcSingleLimit* sl, QoReal e) {
+void QodSingleLimitSetRestitution(QodcSingleLimit* sl, QoReal e)
+{
     if (isnan(e))
         e = 1.0;
     else if (e < 0.0)
@@ -58,7 +67,8 @@ QoReal QodSingleLimitGetRestitution(const QodcSingleLimit* sl) { return sl->rest
 
 // --- limit record ---------------------------------------------------------------------
 
-void QodLimitReset(QodcLimit* l) {
+void QodLimitReset(QodcLimit* l)
+{
     l->overshoot = l->position = l->lock_position = l->lock_velocity = 0.0;
     l->lock_compliance = l->lock_damping = 0.0;
     l->lock_fmax = DBL_MAX;
@@ -84,7 +94,8 @@ QodcSingleLimit* QodLimitGetUpperLimit(QodcLimit* l) { return &l->limit[1]; }
 
 // Copies one stop in (which = 0 lower, 1 upper); the other stop gives way to it and the
 // lock position is clamped between the two.
-static void setStop(QodcLimit* l, int which, const QodcSingleLimit* sl) {
+static void setStop(QodcLimit* l, int which, const QodcSingleLimit* sl)
+{
     QodcSingleLimit& s = l->limit[which];
     s.stop = sl->stop;
     QodSingleLimitSetStiffness(&s, QodSingleLimitGetStiffness(sl));
@@ -107,7 +118,10 @@ static void setStop(QodcLimit* l, int which, const QodcSingleLimit* sl) {
 void QodLimitSetLowerLimit(QodcLimit* l, const QodcSingleLimit* sl) { setStop(l, 0, sl); }
 void QodLimitSetUpperLimit(QodcLimit* l, const QodcSingleLimit* sl) { setStop(l, 1, sl); }
 
-void QodLimitActivateLimits(QodcLimit* l, QoBool on) { l->currentLimitState = on ? kQodLimitActive : kQodLimitInactive; }
+void QodLimitActivateLimits(QodcLimit* l, QoBool on)
+{
+    l->currentLimitState = on ? kQodLimitActive : kQodLimitInactive;
+}
 int QodLimitIsActive(const QodcLimit* l) { return l->currentLimitState != kQodLimitInactive; }
 int QodLimitGetState(const QodcLimit* l) { return l->currentLimitState; }
 void QodLimitSetState(QodcLimit* l, int s) { l->currentLimitState = (QodLimitStateEnum)s; }
@@ -130,22 +144,26 @@ void QodLimitSetMotorStopAtLock(QodcLimit* l, QoBool v) { l->bMotorStopAtLock = 
 
 // --- motor ----------------------------------------------------------------------------
 
-void QodLimitSetMotorParameters(QodcLimit* l, QoReal desiredVelocity, QoReal force_min, QoReal force_max) {
+void QodLimitSetMotorParameters(QodcLimit* l, QoReal desiredVelocity, QoReal force_min, QoReal force_max)
+{
     l->motor_desired_vel = desiredVelocity;
     l->motor_fmin = force_min < force_max ? force_min : force_max;
     l->motor_fmax = force_min < force_max ? force_max : force_min;
 }
 
-void QodLimitSetMotor(QodcLimit* l, QoReal desiredVelocity, QoReal f_min, QoReal f_max) {
+void QodLimitSetMotor(QodcLimit* l, QoReal desiredVelocity, QoReal f_min, QoReal f_max)
+{
     QodLimitSetMotorParameters(l, desiredVelocity, f_min, f_max);
     l->currentControlState = kQodConstraintControlMotorActive;
 }
 
-void QodLimitSetLimitedForceMotor(QodcLimit* l, QoReal desiredVelocity, QoReal f_min, QoReal f_max) {
+void QodLimitSetLimitedForceMotor(QodcLimit* l, QoReal desiredVelocity, QoReal f_min, QoReal f_max)
+{
     QodLimitSetMotor(l, desiredVelocity, f_min, f_max);
 }
 
-void QodLimitActivateMotor(QodcLimit* l, QoBool on) {
+void QodLimitActivateMotor(QodcLimit* l, QoBool on)
+{
     bool noForce = l->motor_fmin == 0.0 && l->motor_fmax == 0.0;
     l->currentControlState = on && !noForce ? kQodConstraintControlMotorActive : kQodConstraintControlFree;
 }
@@ -157,7 +175,8 @@ void QodLimitSetMotorLoss(QodcLimit* l, QoReal v) { l->motor_loss = v; }
 QoReal QodLimitGetMotorLoss(const QodcLimit* l) { return l->motor_loss; }
 
 void QodLimitController(QodcLimit* l, QoReal desiredPosition, QoReal gap, QoReal maxSpeed, QoReal minForce,
-                        QoReal maxForce) {
+                        QoReal maxForce)
+{
     QoReal e = QodLimitGetPosition(l) - desiredPosition;
     QoReal speed;
     if (e < -gap)
@@ -173,22 +192,26 @@ void QodLimitController(QodcLimit* l, QoReal desiredPosition, QoReal gap, QoReal
 
 // --- lock -----------------------------------------------------------------------------
 
-void QodLimitSetLockForces(QodcLimit* l, QoReal f_min, QoReal f_max) {
+void QodLimitSetLockForces(QodcLimit* l, QoReal f_min, QoReal f_max)
+{
     l->lock_fmin = f_min < f_max ? f_min : f_max;
     l->lock_fmax = f_min < f_max ? f_max : f_min;
 }
 
-void QodLimitSetLockParameters(QodcLimit* l, QoReal position, QoReal f_min, QoReal f_max) {
+void QodLimitSetLockParameters(QodcLimit* l, QoReal position, QoReal f_min, QoReal f_max)
+{
     QodLimitSetLockForces(l, f_min, f_max);
     l->lock_position = position;
 }
 
-void QodLimitSetLock(QodcLimit* l, QoReal position, QoReal f_min, QoReal f_max) {
+void QodLimitSetLock(QodcLimit* l, QoReal position, QoReal f_min, QoReal f_max)
+{
     QodLimitSetLockParameters(l, position, f_min, f_max);
     l->currentControlState = kQodConstraintControlLockActive;
 }
 
-void QodLimitActivateLock(QodcLimit* l, QoBool on) {
+void QodLimitActivateLock(QodcLimit* l, QoBool on)
+{
     l->currentControlState = on ? kQodConstraintControlLockActive : kQodConstraintControlFree;
 }
 
@@ -200,7 +223,8 @@ QoReal QodLimitGetLockVelocity(const QodcLimit* l) { return l->lock_velocity; }
 QoReal QodLimitGetLockMaxForce(const QodcLimit* l) { return l->lock_fmax; }
 QoReal QodLimitGetLockMinForce(const QodcLimit* l) { return l->lock_fmin; }
 
-void QodLimitSetLockSpring(QodcLimit* l, QoReal stiffness, QoReal damping) {
+void QodLimitSetLockSpring(QodcLimit* l, QoReal stiffness, QoReal damping)
+{
     l->lock_damping = damping;
     l->lock_compliance = complianceOf(stiffness);
 }
@@ -212,8 +236,10 @@ QoReal QodLimitGetLockSpringDamping(const QodcLimit* l) { return l->lock_damping
 
 int QodConstraintGetLimitCount(const QodBaseConstraint* c) { return c->head.iNumLimits; }
 
-QodcLimit* QodConstraintGetIndexedLimit(QodBaseConstraint* c, int i) {
-    if (i < 0 || i >= c->head.iNumLimits) return nullptr;
+QodcLimit* QodConstraintGetIndexedLimit(QodBaseConstraint* c, int i)
+{
+    if (i < 0 || i >= c->head.iNumLimits)
+        return nullptr;
     // The limits of every kind follow the row header directly.
     QodcLimit* first = (QodcLimit*)((char*)&c->bclH + sizeof(QodcConstraintHeader));
     return first + i;
@@ -221,14 +247,18 @@ QodcLimit* QodConstraintGetIndexedLimit(QodBaseConstraint* c, int i) {
 
 QodcLimit* QodConstraintGetLimit(QodBaseConstraint* c) { return QodConstraintGetIndexedLimit(c, 0); }
 
-void QodConstraintSetLimit(QodBaseConstraint* c, const QodcLimit* src, int i) {
+void QodConstraintSetLimit(QodBaseConstraint* c, const QodcLimit* src, int i)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (l && l->type == src->type) memcpy(l, src, sizeof(QodcLimit));
+    if (l && l->type == src->type)
+        memcpy(l, src, sizeof(QodcLimit));
 }
 
-QoReal QodConstraintLimitGetCurrentPosition(QodBaseConstraint* c, int i) {
+QoReal QodConstraintLimitGetCurrentPosition(QodBaseConstraint* c, int i)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (!l) return 0.0;
+    if (!l)
+        return 0.0;
     QoReal position = l->position, previous = l->previous_position;
     QoReal x = 0.0;
     switch (l->type) {
@@ -243,57 +273,74 @@ QoReal QodConstraintLimitGetCurrentPosition(QodBaseConstraint* c, int i) {
     return x + l->m_offset;
 }
 
-QoReal QodConstraintLimitGetPosition(QodBaseConstraint* c, int i) {
+QoReal QodConstraintLimitGetPosition(QodBaseConstraint* c, int i)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (!l) return 0.0;
-    if (QodLimitIsActive(l) || l->bForceCalculatePosition) return QodLimitGetPosition(l);
+    if (!l)
+        return 0.0;
+    if (QodLimitIsActive(l) || l->bForceCalculatePosition)
+        return QodLimitGetPosition(l);
     return QodConstraintLimitGetCurrentPosition(c, i);
 }
 
-QoReal QodConstraintLimitGetVelocity(QodBaseConstraint* c, int i) {
+QoReal QodConstraintLimitGetVelocity(QodBaseConstraint* c, int i)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (!l) return 0.0;
-    if (QodLimitIsActive(l) || l->bForceCalculatePosition) return l->velocity;
+    if (!l)
+        return 0.0;
+    if (QodLimitIsActive(l) || l->bForceCalculatePosition)
+        return l->velocity;
     return QodcConstraintLimitGetCurrentVelocity(c, i);
 }
 
-void QodConstraintLimitSetCurrentPosition(QodBaseConstraint* c, int i, QoReal p) {
+void QodConstraintLimitSetCurrentPosition(QodBaseConstraint* c, int i, QoReal p)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (!l) return;
+    if (!l)
+        return;
     l->m_offset = 0.0;
     QoReal x = QodConstraintLimitGetCurrentPosition(c, i);
     l->position = x;
     l->m_offset = p - x;
 }
 
-void QodConstraintLimitSetInternalPosition(QodBaseConstraint* c, int i, QoReal p) {
+void QodConstraintLimitSetInternalPosition(QodBaseConstraint* c, int i, QoReal p)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (l) l->position = l->previous_position = p;
+    if (l)
+        l->position = l->previous_position = p;
 }
 
-QoReal QodConstraintLimitGetInternalPosition(QodBaseConstraint* c, int i) {
+QoReal QodConstraintLimitGetInternalPosition(QodBaseConstraint* c, int i)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
     return l ? l->position : 0.0;
 }
 
-QoReal QodConstraintLimitGetForce(QodBaseConstraint* c, int i) {
+QoReal QodConstraintLimitGetForce(QodBaseConstraint* c, int i)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (!l) return 0.0;
+    if (!l)
+        return 0.0;
     bool exceeded = l->currentLimitState == kQodLimitExceeded;
     bool locked = QodLimitIsLocked(l);
-    if (!exceeded && !locked && !QodLimitIsMotorized(l)) return 0.0;
+    if (!exceeded && !locked && !QodLimitIsMotorized(l))
+        return 0.0;
     const double* lambda = c->bclH.lambda;
     int r = l->lastStepRow;
     QoReal f = lambda[r];
     // A locked coordinate beyond its stop has the stop row just before the lock row;
     // row 0 has nothing before it.
-    if (locked && exceeded && r > 0) f += lambda[r - 1];
+    if (locked && exceeded && r > 0)
+        f += lambda[r - 1];
     return f;
 }
 
-QoReal QodConstraintLimitGetControllerForce(QodBaseConstraint* c, int i) {
+QoReal QodConstraintLimitGetControllerForce(QodBaseConstraint* c, int i)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (!l) return 0.0;
+    if (!l)
+        return 0.0;
     const double* lambda = c->bclH.lambda;
     int r = l->lastStepRow;
     if (l->currentLimitState != kQodLimitExceeded)
@@ -302,9 +349,12 @@ QoReal QodConstraintLimitGetControllerForce(QodBaseConstraint* c, int i) {
     case kQodConstraintControlLockActive: return r > 0 ? lambda[r - 1] : lambda[r];
     case kQodConstraintControlMotorActive: {
         QoReal v = l->motor_desired_vel;
-        if (lambda[r] * v < 0.0) return 0.0;
-        if (v > 0.0) return l->motor_fmax;
-        if (v < 0.0) return l->motor_fmin;
+        if (lambda[r] * v < 0.0)
+            return 0.0;
+        if (v > 0.0)
+            return l->motor_fmax;
+        if (v < 0.0)
+            return l->motor_fmin;
         return 0.0;
     }
     case kQodConstraintControlControllerActive: return lambda[r];
@@ -312,17 +362,21 @@ QoReal QodConstraintLimitGetControllerForce(QodBaseConstraint* c, int i) {
     }
 }
 
-QoReal QodConstraintLimitGetLimitForce(QodBaseConstraint* c, int i) {
+QoReal QodConstraintLimitGetLimitForce(QodBaseConstraint* c, int i)
+{
     QodcLimit* l = QodConstraintGetIndexedLimit(c, i);
-    if (!l || l->currentLimitState != kQodLimitExceeded) return 0.0;
+    if (!l || l->currentLimitState != kQodLimitExceeded)
+        return 0.0;
     QoReal lambda = c->bclH.lambda[l->lastStepRow];
     switch (l->currentControlState) {
     case kQodConstraintControlFree:
     case kQodConstraintControlLockActive: return lambda;
     case kQodConstraintControlMotorActive: {
         QoReal v = l->motor_desired_vel;
-        if (l->overshoot * lambda > 0.0) return 0.0;
-        if (v * lambda <= 0.0) return lambda;
+        if (l->overshoot * lambda > 0.0)
+            return 0.0;
+        if (v * lambda <= 0.0)
+            return lambda;
         return v > 0.0 ? lambda - l->motor_fmax : lambda - l->motor_fmin;
     }
     default: return 0.0;
@@ -331,7 +385,8 @@ QoReal QodConstraintLimitGetLimitForce(QodBaseConstraint* c, int i) {
 
 // --- kinematic update -----------------------------------------------------------------
 
-void QodConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h) {
+void QodConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h)
+{
     const QoReal eps = 1e-14;
     for (int k = 0; k < c->head.iNumLimits; ++k) {
         QodcLimit* l = QodConstraintGetIndexedLimit(c, k);
@@ -344,15 +399,18 @@ void QodConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h) {
             QoReal hi = upper.stop + upper.velocity * h;
             if (locked) {
                 // A moving stop does not pass a held lock.
-                if (l->lock_position > hi) hi = l->lock_position;
-                if (l->lock_position < lo) lo = l->lock_position;
+                if (l->lock_position > hi)
+                    hi = l->lock_position;
+                if (l->lock_position < lo)
+                    lo = l->lock_position;
             }
             if (hi > lo) {
                 lower.stop = lo;
                 upper.stop = hi;
             }
             QoReal x = l->position + l->m_offset;
-            if (lower.stop - eps > x || x > upper.stop + eps) QodConstraintEnableBodies(c);
+            if (lower.stop - eps > x || x > upper.stop + eps)
+                QodConstraintEnableBodies(c);
         }
         if (locked && l->lock_velocity != 0.0) {
             l->lock_position += l->lock_velocity * h;
@@ -369,16 +427,20 @@ void QodConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h) {
     }
 }
 
-void QodConstraintResetNeedKinematicUpdate(QodBaseConstraint* c) {
+void QodConstraintResetNeedKinematicUpdate(QodBaseConstraint* c)
+{
     bool needed = false;
     for (int k = 0; k < c->head.iNumLimits && !needed; ++k) {
         const QodcLimit* l = QodConstraintGetIndexedLimit(c, k);
         // A lock velocity that is not a number compares unequal to 0 and counts as moving.
-        if (QodLimitIsLocked(l) && l->lock_velocity != 0.0) needed = true;
-        if (QodLimitIsActive(l) && (l->limit[0].velocity != 0.0 || l->limit[1].velocity != 0.0)) needed = true;
+        if (QodLimitIsLocked(l) && l->lock_velocity != 0.0)
+            needed = true;
+        if (QodLimitIsActive(l) && (l->limit[0].velocity != 0.0 || l->limit[1].velocity != 0.0))
+            needed = true;
     }
     if (needed) {
-        if (c->head.needKinematicUpdate != 1) QodConstraintSetNeedKinematicUpdate(c, 1);
+        if (c->head.needKinematicUpdate != 1)
+            QodConstraintSetNeedKinematicUpdate(c, 1);
     } else if (c->head.needKinematicUpdate) {
         QodConstraintSetNeedKinematicUpdate(c, 0);
     }

@@ -18,13 +18,13 @@ struct QodcConstraintParameters;
 
 /// One builder call's frame.
 struct QodcBuilderFrame {
-    int r0;                       ///< the store's row count when the builder started: the constraint's first row
-    QodsInputRowFactors cursor;   ///< row cursor at row r0; cursor.G = G
-    QodsGBlock G[6];              ///< G[i]: body slot i's part of the scratch
-    QoMatrix4 W[6];               ///< world attachment frame of each body slot
-    QoVector3 p[6];               ///< lever arm of each slot: attachment origin minus the body's origin
-    QoReal d01[3];                ///< origin of W[0] minus origin of W[1]
-    QodsGRow scratch[6][16];      ///< Jacobian rows of each slot, zeroed by QodcBuilderFrameBegin
+    int r0;                     ///< the store's row count when the builder started: the constraint's first row
+    QodsInputRowFactors cursor; ///< row cursor at row r0; cursor.G = G
+    QodsGBlock G[6];            ///< G[i]: body slot i's part of the scratch
+    QoMatrix4 W[6];             ///< world attachment frame of each body slot
+    QoVector3 p[6];             ///< lever arm of each slot: attachment origin minus the body's origin
+    QoReal d01[3];              ///< origin of W[0] minus origin of W[1]
+    QodsGRow scratch[6][16];    ///< Jacobian rows of each slot, zeroed by QodcBuilderFrameBegin
 };
 
 /// World attachment frames of every used slot: ref[i] compounded with the body's

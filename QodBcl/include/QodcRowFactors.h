@@ -38,8 +38,8 @@ struct QodcConstraintParameters {
     QoReal angular_kinetic_loss; ///< default loss of angular velocity rows
     QoReal h_inv;                ///< 1 / stepsize
     QoReal h_inv_2;              ///< h_inv squared
-    QoReal diag[4];              ///< smallest softness: linear position, angular position, linear velocity, angular velocity rows
-    QoReal rhs[4];               ///< correction fraction of the position rows (entries 2 and 3 unused)
+    QoReal diag[4]; ///< smallest softness: linear position, angular position, linear velocity, angular velocity rows
+    QoReal rhs[4];  ///< correction fraction of the position rows (entries 2 and 3 unused)
 };
 
 /// Derives the per-step softness of the four row classes for the step h; the other
@@ -52,8 +52,8 @@ void QodcSetCriticalConstraintParameters(QodcConstraintParameters* p, QoReal lin
                                          QoReal angular_compliance, QoReal time_step, QoReal half_life);
 
 /// epsilon and gamma of a row of the given compliance and damping for the step of params.
-void QodcComputeSoftness(const QodcConstraintParameters* params, QoReal compliance, QoReal damping,
-                         QoReal* epsilon, QoReal* gamma);
+void QodcComputeSoftness(const QodcConstraintParameters* params, QoReal compliance, QoReal damping, QoReal* epsilon,
+                         QoReal* gamma);
 
 // --- softness and bounds ----------------------------------------------------------------
 
@@ -70,18 +70,17 @@ void QodcSetRowFactorsToMotor(QodsInputRowFactors* factors, const QodcConstraint
 /// The stop row of an exceeded limit, with restitution and, when motorised, the
 /// motor's bound on the side away from the stop. A stop of negative compliance is
 /// disabled: its row gets zero bounds.
-void QodcSetRowFactorsToLimitBounce(QodsInputRowFactors* factors, const QodcConstraintParameters* params,
-                                    int RowIndex, const QodcLimit* limit);
+void QodcSetRowFactorsToLimitBounce(QodsInputRowFactors* factors, const QodcConstraintParameters* params, int RowIndex,
+                                    const QodcLimit* limit);
 /// As QodcSetRowFactorsToLimitBounce with the stop's softness taken in parallel with
 /// the lock spring, and without the motor.
-void QodcSetRowFactorsToLimitBounce2(QodsInputRowFactors* factors, const QodcConstraintParameters* params,
-                                     int RowIndex, const QodcLimit* limit);
+void QodcSetRowFactorsToLimitBounce2(QodsInputRowFactors* factors, const QodcConstraintParameters* params, int RowIndex,
+                                     const QodcLimit* limit);
 /// Writes lower, upper and v0 of the row; returns 0.
 int QodcSetDriver(QodsInputRowFactors* factors, int row, QoReal lower, QoReal upper, QoReal v0);
 /// Records the row as the limit's lastStepRow and writes its stop, lock or motor
 /// factors (nothing for a free coordinate inside its stops); returns 0.
-int QodcLimitSetDriver(QodsInputRowFactors* factors, const QodcConstraintParameters* params, int row,
-                       QodcLimit* limit);
+int QodcLimitSetDriver(QodsInputRowFactors* factors, const QodcConstraintParameters* params, int row, QodcLimit* limit);
 
 // --- limit state ------------------------------------------------------------------------
 
@@ -115,8 +114,8 @@ QoReal QodcGetBodiesRelLinearVelocityAlong(const QodcConstraintHeader* c, const 
 /// Relative angular velocity of body 0 to body 1 about a.
 QoReal QodcGetBodiesRelAngularVelocityAbout(const QodcConstraintHeader* c, const QoReal* about_vector);
 /// Rate of the orbital angle about a of the unit separation nd01 at the given radius; 0 below 1e-7.
-QoReal QodcGetBodiesRelOrbitalVelocityAbout(const QodcConstraintHeader* c, const QoReal* about_vector,
-                                            QoReal radius, const QoReal* nd01);
+QoReal QodcGetBodiesRelOrbitalVelocityAbout(const QodcConstraintHeader* c, const QoReal* about_vector, QoReal radius,
+                                            const QoReal* nd01);
 
 // --- friction rows ----------------------------------------------------------------------
 

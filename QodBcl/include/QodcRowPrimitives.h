@@ -49,9 +49,8 @@ int QodcSetAxialConstraint(QodsInputRowFactors* factors, QodsGBlock* G, int star
                            int set_factors);
 /// One angular row whose J·v is minus the rate of atan2(v . d01, u . d01), with u and v
 /// turning with body ref_body; never writes phi or bounds.
-int QodcSetDot1AngleConstraint(QodsInputRowFactors* factors, QodsGBlock* G, int iRow, int ref_body,
-                               const QoReal* u, const QoReal* v, const QoVector3* p, const QoReal* d01,
-                               int set_factors);
+int QodcSetDot1AngleConstraint(QodsInputRowFactors* factors, QodsGBlock* G, int iRow, int ref_body, const QoReal* u,
+                               const QoReal* v, const QoVector3* p, const QoReal* d01, int set_factors);
 /// Three angular rows holding the relative orientation of the two frames at qr0 and
 /// turning it at omega0. Frame k's world orientation is Q0[k] qatt[k] (Q0[k] a body
 /// quaternion or null, qatt[k] used when use_q[k] is set). phi is twice the vector

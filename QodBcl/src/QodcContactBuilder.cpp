@@ -289,7 +289,8 @@ int QodcAddContact(QodsConstraints* clist, void* constraint, const QodcConstrain
         } else {
             const bool continuing = k->flags & kContactFlagMatched;
             scale[Material::kFrictionAxisLinearPrimary] = m.staticFrictionScale[Material::kFrictionAxisLinearPrimary];
-            scale[Material::kFrictionAxisLinearSecondary] = m.staticFrictionScale[Material::kFrictionAxisLinearSecondary];
+            scale[Material::kFrictionAxisLinearSecondary] =
+                m.staticFrictionScale[Material::kFrictionAxisLinearSecondary];
             if (continuing) {
                 // An angular row that held last step sticks again with the static scale.
                 for (int a = Material::kFrictionAxisAngularNormal; a < Material::kFrictionAxisCount; ++a) {
@@ -356,8 +357,7 @@ int QodcAddContact(QodsConstraints* clist, void* constraint, const QodcConstrain
             clist->friction_coefficient[row] = scale[a] * m.sbCoefficient[a];
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return QodcEndConstraint(clist, &h, f, rows, params);

@@ -147,8 +147,8 @@ int QodcAddGearRatio(QodsConstraints* clist, void* constraint, const QodcConstra
                 return 0;
             }
         }
-        target = g->differential - correctionRate(e, g->positionOffsetMeanLifetime, "QodcAddGearRatio",
-                                                  "positionOffsetMeanLifetime");
+        target = g->differential -
+                 correctionRate(e, g->positionOffsetMeanLifetime, "QodcAddGearRatio", "positionOffsetMeanLifetime");
     }
 
     addCoordinate(b.G[0][0], g->velocityIndex[0], b.W[0][0], b.p[0], 1.0);
@@ -272,14 +272,12 @@ int QodcAddDifferential(QodsConstraints* clist, void* constraint, const QodcCons
     QoReal target = 0.0;
     if (d->positional) {
         measureDifferential(d, b.W);
-        const QoReal e = d->ratio[0] * d->pos[0] + d->ratio[1] * d->pos[1] + d->ratio[2] * d->pos[2] +
-                         d->differentialposition;
-        target = -correctionRate(e, d->positionOffsetMeanLifetime, "QodcAddDifferential",
-                                 "positionOffsetMeanLifetime");
+        const QoReal e =
+            d->ratio[0] * d->pos[0] + d->ratio[1] * d->pos[1] + d->ratio[2] * d->pos[2] + d->differentialposition;
+        target = -correctionRate(e, d->positionOffsetMeanLifetime, "QodcAddDifferential", "positionOffsetMeanLifetime");
     }
     // Shafts that share a reference body put all their reactions on that body's one block.
-    const int reaction[3] = {3, sameBody(head, 4, 3) ? 3 : 4,
-                             sameBody(head, 5, 3) ? 3 : sameBody(head, 5, 4) ? 4 : 5};
+    const int reaction[3] = {3, sameBody(head, 4, 3) ? 3 : 4, sameBody(head, 5, 3) ? 3 : sameBody(head, 5, 4) ? 4 : 5};
     const int angular = 3;
     for (int k = 0; k < 3; ++k) {
         addAxis(b.G[k][0], angular, b.W[k][0], d->ratio[k]);

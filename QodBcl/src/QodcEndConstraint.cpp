@@ -22,14 +22,9 @@ void applyDefaults(QodsInputRowFactors* f, const QodcConstraintParameters* param
         f->xepsilon[i] = params->diag[1];
         f->xgamma[i] = params->rhs[1];
         break;
-    case kQodcLinear | kQodcVelocity:
-        f->xepsilon[i] = params->diag[2];
-        break;
-    case kQodcAngular | kQodcVelocity:
-        f->xepsilon[i] = params->diag[3];
-        break;
-    default:
-        break;
+    case kQodcLinear | kQodcVelocity: f->xepsilon[i] = params->diag[2]; break;
+    case kQodcAngular | kQodcVelocity: f->xepsilon[i] = params->diag[3]; break;
+    default: break;
     }
 }
 

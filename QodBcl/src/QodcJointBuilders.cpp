@@ -245,8 +245,7 @@ int QodcAddGenericConstraint(QodsConstraints* clist, void* constraint, const Qod
             r.fr.d01[i] = r.fr.W[0][3][i] - r.fr.W[1][3][i];
         }
     }
-    Bk::BkGenericConstraint::ConstraintInternal ci(k->bkGenericConstraint, recordOf(constraint), &r.fr,
-                                                   r.capacity);
+    Bk::BkGenericConstraint::ConstraintInternal ci(k->bkGenericConstraint, recordOf(constraint), &r.fr, r.capacity);
     k->bkGenericConstraint->update(&ci);
     r.n = ci.mRowAdded;
     return r.end(clist, true);

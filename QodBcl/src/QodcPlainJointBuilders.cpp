@@ -155,9 +155,9 @@ void clearScalarRow(QodsInputRowFactors* f, int row)
 
 } // namespace
 
-int QodcAddLimitRows(QodcConstraintHeader* c, QodsInputRowFactors* f, QodsGBlock* G, int row, int end_row,
-                     QodcLimit* L, const QoMatrix4* w, const QoVector3* p, const QoReal* d01,
-                     const QodcConstraintParameters* params, QoBool single)
+int QodcAddLimitRows(QodcConstraintHeader* c, QodsInputRowFactors* f, QodsGBlock* G, int row, int end_row, QodcLimit* L,
+                     const QoMatrix4* w, const QoVector3* p, const QoReal* d01, const QodcConstraintParameters* params,
+                     QoBool single)
 {
     // A coordinate must name an axis of slot 0's or slot 1's frame.
     if (limitIdle(L) || L->coord < 0 || L->coord > 2 || L->bodyRef < 0 || L->bodyRef > 1) {
@@ -419,18 +419,16 @@ int QodcAddDoubleHinge(QodsConstraints* clist, void* constraint, const QodcConst
     if (!limitIdle(L1)) {
         QodcUpdateRotationalPosition(b.c, L1, n, W[0][1], W[0][2]);
         QodcUpdateOrbitalLimit(b.c, params, L1, W, length, n);
-        b.rows += driveLimit(f, params, b.rows, b.capacity, L1, 0, [&](int r) {
-            QodcSetDot1AngleConstraint(f, G, r, 0, W[0][2], W[0][1], p, d01, 1);
-        });
+        b.rows += driveLimit(f, params, b.rows, b.capacity, L1, 0,
+                             [&](int r) { QodcSetDot1AngleConstraint(f, G, r, 0, W[0][2], W[0][1], p, d01, 1); });
     }
     // Limit 2: the turn of body 1 about hinge 1's axis, against the separation.
     QodcLimit* L2 = &k->limit[2];
     if (!limitIdle(L2)) {
         QodcUpdateRotationalPosition(b.c, L2, n, W[1][2], W[1][1]);
         QodcUpdateRotationalLimit(b.c, params, L2, W);
-        b.rows += driveLimit(f, params, b.rows, b.capacity, L2, 0, [&](int r) {
-            QodcSetDot1AngleConstraint(f, G, r, 1, W[1][2], W[1][1], p, d01, 1);
-        });
+        b.rows += driveLimit(f, params, b.rows, b.capacity, L2, 0,
+                             [&](int r) { QodcSetDot1AngleConstraint(f, G, r, 1, W[1][2], W[1][1], p, d01, 1); });
     }
     return b.endWithFriction();
 }

@@ -50,8 +50,8 @@ const int cPlaneAxis2[2][3] = {{2, 0, 1}, {1, 2, 0}};
 
 } // namespace
 
-void QodcComputeSoftness(const QodcConstraintParameters* params, QoReal compliance, QoReal damping,
-                         QoReal* epsilon, QoReal* gamma)
+void QodcComputeSoftness(const QodcConstraintParameters* params, QoReal compliance, QoReal damping, QoReal* epsilon,
+                         QoReal* gamma)
 {
     // A damping of exactly DBL_MAX marks a row without position correction; a rigid
     // row has no softness.
@@ -478,8 +478,7 @@ QoReal QodcConstraintLimitGetCurrentVelocity(QodBaseConstraint* c, int lid)
     case kQodLimitTypeLinear:
         limit->velocity = QodcGetBodiesRelLinearVelocityAlong(head, fr.W[limit->bodyRef][limit->coord], fr.p);
         break;
-    default:
-        return 0.0;
+    default: return 0.0;
     }
     return limit->velocity;
 }
@@ -493,8 +492,8 @@ int QodcAddFriction(QodcConstraintHeader* head, QodsInputRowFactors* f, QodsGBlo
     return QodcAddFrictionWithin(head, f, G, start_row, start_row + 6, w, p, params);
 }
 
-int QodcAddFrictionWithin(QodcConstraintHeader* head, QodsInputRowFactors* f, QodsGBlock* G, int start_row,
-                          int end_row, const QoMatrix4* w, const QoVector3* p, const QodcConstraintParameters* params)
+int QodcAddFrictionWithin(QodcConstraintHeader* head, QodsInputRowFactors* f, QodsGBlock* G, int start_row, int end_row,
+                          const QoMatrix4* w, const QoVector3* p, const QodcConstraintParameters* params)
 {
     QoReal d01[3];
     for (int i = 0; i < 3; ++i) {
@@ -537,8 +536,8 @@ void setFrictionRow(QodcConstraintHeader* head, Bk::BkConstraintFriction* fricti
     f->phi[row] = 0.0;
     f->v0[row] = 0.0;
     friction->setLastStepRow(row);
-    f->flags[row] = (f->flags[row] & ~(kQodcPosition | kQodcVelocity | kQodcControlled)) | kQodcVelocity |
-                    kQodcControlled;
+    f->flags[row] =
+        (f->flags[row] & ~(kQodcPosition | kQodcVelocity | kQodcControlled)) | kQodcVelocity | kQodcControlled;
     f->xepsilon[row] = params->h_inv * friction->getLoss();
     f->xgamma[row] = 0.0;
 }

@@ -108,8 +108,8 @@ int QodcSetDot2Constraint(QodsInputRowFactors* f, QodsGBlock* G, int row, const 
     return 1;
 }
 
-int QodcSetSphericalConstraint(QodsInputRowFactors* f, QodsGBlock* G, int row, const QoMatrix4* w,
-                               const QoVector3* p, int linearAxisReferenceBody, int set_factors)
+int QodcSetSphericalConstraint(QodsInputRowFactors* f, QodsGBlock* G, int row, const QoMatrix4* w, const QoVector3* p,
+                               int linearAxisReferenceBody, int set_factors)
 {
     if (linearAxisReferenceBody >= 0) {
         QoReal d01[3];
@@ -133,8 +133,8 @@ int QodcSetSphericalConstraint(QodsInputRowFactors* f, QodsGBlock* G, int row, c
     return 3;
 }
 
-int QodcSetDistanceConstraint(QodsInputRowFactors* f, QodsGBlock* G, int row, const QoReal* d01,
-                              const QoVector3* p, QoReal d0, int set_factors)
+int QodcSetDistanceConstraint(QodsInputRowFactors* f, QodsGBlock* G, int row, const QoReal* d01, const QoVector3* p,
+                              QoReal d0, int set_factors)
 {
     QoReal L = sqrt(QoDot3(d01, d01));
     QoReal n[3] = {1.0, 0.0, 0.0};

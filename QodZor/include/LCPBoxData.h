@@ -13,18 +13,17 @@ QODS_API_BEGIN
 
 /// Each referenced row gets the box +-(mu |N| + coh), N its normal row's force, and index 0.
 /// Non-finite N, mu or coh are reported and read as 0. Returns the number of such rows.
-int scale_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref,
-                       const QoReal* mu, const QoReal* coh, int* index);
+int scale_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref, const QoReal* mu,
+                       const QoReal* coh, int* index);
 
 /// Each referenced row gets index 0 and, when |N| > 0.1, no bounds; otherwise, when N or mu
 /// is 0, the box [0, 0]. Returns the number of such rows.
-int desperate_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref,
-                           const QoReal* mu, int* index);
+int desperate_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref, const QoReal* mu,
+                           int* index);
 
 /// Clips x[i] of each referenced row with mu != DBL_MAX to [-mu N, mu N]. Returns the
 /// number of such rows.
-int clip_box_lcp_data(int n, QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref, const QoReal* mu,
-                      int* index);
+int clip_box_lcp_data(int n, QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref, const QoReal* mu, int* index);
 
 /// Multiplies every finite lo and hi (not -DBL_MAX / DBL_MAX) by s.
 void scale_bounds(int n, QoReal* lo, QoReal* hi, QoReal s);

@@ -17,10 +17,10 @@ class QoMemoryHandler;
 
 /// Bits of LCPMatrix::flags.
 enum lcp_matrix_state {
-    lcp_matrix_empty = 0,                 ///< constructed or destroyed
-    lcp_matrix_allocated = 2,             ///< arrays taken for n rows
-    lcp_matrix_factorized = 4,            ///< factor computed; factorize does nothing more
-    lcp_matrix_sparse_maps_cleared = 16,  ///< envelope and inverse-column counters reset
+    lcp_matrix_empty = 0,                ///< constructed or destroyed
+    lcp_matrix_allocated = 2,            ///< arrays taken for n rows
+    lcp_matrix_factorized = 4,           ///< factor computed; factorize does nothing more
+    lcp_matrix_sparse_maps_cleared = 16, ///< envelope and inverse-column counters reset
 };
 
 /// Abstract partition matrix. The owner sets memory_handler, then calls allocate(rows),
@@ -28,13 +28,13 @@ enum lcp_matrix_state {
 /// virtual destructor: the owner calls destroy() and releases the object itself.
 class LCPMatrix {
 public:
-    int n = 0;                               ///< order of the matrix
-    unsigned int* column_solved = nullptr;   ///< use counter of each cached inverse column; 0 = not computed
-    QoReal* inverse = nullptr;               ///< cache of columns of A^-1; column j starts at ild * j
-    int ild = 0;                             ///< column stride of inverse
-    int solver_error = 0;                    ///< error indicator, 0 after construction
+    int n = 0;                                 ///< order of the matrix
+    unsigned int* column_solved = nullptr;     ///< use counter of each cached inverse column; 0 = not computed
+    QoReal* inverse = nullptr;                 ///< cache of columns of A^-1; column j starts at ild * j
+    int ild = 0;                               ///< column stride of inverse
+    int solver_error = 0;                      ///< error indicator, 0 after construction
     QoMemoryHandler* memory_handler = nullptr; ///< source of every array of the matrix
-    int flags = lcp_matrix_empty;            ///< bit set of lcp_matrix_state
+    int flags = lcp_matrix_empty;              ///< bit set of lcp_matrix_state
 
     /// Sizes the matrix for n rows and takes every array from memory_handler; flags becomes 2.
     virtual void allocate(int n) = 0;

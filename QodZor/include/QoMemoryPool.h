@@ -14,16 +14,16 @@ QODS_API_BEGIN
 
 class QoMemoryPool : public QoMemoryHandler {
 public:
-    void** _pool_stack;  ///< stack of saved positions (marks)
-    void* _pool_ptr;     ///< next free byte of the chunk
-    void* _pool_max;     ///< end of the chunk
-    int _pool_stack_ptr; ///< number of marks on the stack
-    int stack_max;       ///< capacity of the mark stack (10 after construction)
+    void** _pool_stack;   ///< stack of saved positions (marks)
+    void* _pool_ptr;      ///< next free byte of the chunk
+    void* _pool_max;      ///< end of the chunk
+    int _pool_stack_ptr;  ///< number of marks on the stack
+    int stack_max;        ///< capacity of the mark stack (10 after construction)
     void** heap_pointers; ///< blocks taken from the heap since the last cleanup
-    size_t bytes_needed; ///< heap bytes (sizes plus alignments) since the last report
-    int heap_count;      ///< used entries of heap_pointers
-    int heap_max;        ///< allocated entries of heap_pointers
-    int heap_mode;       ///< non-zero once an aligned request did not fit: all requests go to the heap until cleanup
+    size_t bytes_needed;  ///< heap bytes (sizes plus alignments) since the last report
+    int heap_count;       ///< used entries of heap_pointers
+    int heap_max;         ///< allocated entries of heap_pointers
+    int heap_mode;        ///< non-zero once an aligned request did not fit: all requests go to the heap until cleanup
 
     /// An empty pool with a mark stack of 10 entries and no chunk.
     QoMemoryPool();

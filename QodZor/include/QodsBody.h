@@ -24,7 +24,7 @@ struct QodsParameters;
 
 /// Bits of QodsBody::flags.
 enum QodsBodyFlag {
-    kQodsBodyFlagUseFastSpin = 1,        ///< the spin about fastSpinAxis is integrated on its own
+    kQodsBodyFlagUseFastSpin = 1, ///< the spin about fastSpinAxis is integrated on its own
     kQodsBodyFlagIsConstrained = 2,
     kQodsBodyFlagIsSphericalInertia = 4, ///< inertia replaced by the mean of its principal values
     kQodsBodyIsFrozen = 16,
@@ -33,24 +33,24 @@ enum QodsBodyFlag {
 
 /// Orientation update of body_update_quaternion.
 enum QodsRotationModel {
-    kQodsRotationExplicit = 1,     ///< q += h/2 (0, w) q, renormalised
-    kQodsRotationFinite = 2,       ///< exact rotation by |w| h about w (the library's choice)
-    kQodsRotationSemiImplicit = 3  ///< Cayley-like update, renormalised
+    kQodsRotationExplicit = 1,    ///< q += h/2 (0, w) q, renormalised
+    kQodsRotationFinite = 2,      ///< exact rotation by |w| h about w (the library's choice)
+    kQodsRotationSemiImplicit = 3 ///< Cayley-like update, renormalised
 };
 
 /// The solver's view of a rigid body. Every dynamics body embeds one.
 typedef struct _QodsBody {
-    int32_t tag;                     ///< set by the owner (100 for a live body)
-    int32_t len;                     ///< byte size of the record, set by the owner
-    QoReal invmass;                  ///< inverse mass; 0 is an infinite mass
-    QoReal linear_damping;           ///< linear damping coefficient
-    QoReal angular_damping;          ///< angular damping coefficient
-    int32_t flags;                   ///< QodsBodyFlag bits
-    QoVector4 force;                 ///< applied force for the coming step
-    QoVector4 torque;                ///< applied torque for the coming step
-    QoReal _I[3][4];                 ///< world inertia tensor; [0][3] the mass
-    QoReal _invI[3][4];              ///< world inverse inertia tensor; [0][3] the inverse mass
-    QoReal _i0[6][4];                ///< rows 0-2 body-frame inertia ([0][3] inverse mass), rows 3-5 its inverse ([3][3] mass)
+    int32_t tag;            ///< set by the owner (100 for a live body)
+    int32_t len;            ///< byte size of the record, set by the owner
+    QoReal invmass;         ///< inverse mass; 0 is an infinite mass
+    QoReal linear_damping;  ///< linear damping coefficient
+    QoReal angular_damping; ///< angular damping coefficient
+    int32_t flags;          ///< QodsBodyFlag bits
+    QoVector4 force;        ///< applied force for the coming step
+    QoVector4 torque;       ///< applied torque for the coming step
+    QoReal _I[3][4];        ///< world inertia tensor; [0][3] the mass
+    QoReal _invI[3][4];     ///< world inverse inertia tensor; [0][3] the inverse mass
+    QoReal _i0[6][4];       ///< rows 0-2 body-frame inertia ([0][3] inverse mass), rows 3-5 its inverse ([3][3] mass)
     QoReal inverse_massmatrix[3][4]; ///< this step's effective inverse inertia; [0][3] effective inverse mass
     QoVector4 vel;                   ///< linear velocity
     QoVector4 velrot;                ///< angular velocity

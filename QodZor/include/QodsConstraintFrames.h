@@ -94,9 +94,9 @@ inline void QodsPrefetchPartitionMachinery(const StepperData* sd)
 /// they were added. Every kind empties the unit (count 0) when it has run.
 class BasePartitionWorkUnit : public Bk::BkThreadPool::WorkUnit {
 public:
-    int32_t partitionIndex[kQodsWorkUnitCapacity] = {}; ///< positions in mSteppers of the partitions carried
+    int32_t partitionIndex[kQodsWorkUnitCapacity] = {};   ///< positions in mSteppers of the partitions carried
     StepperData* stepperData[kQodsWorkUnitCapacity] = {}; ///< the partitions carried
-    int32_t count = 0;                                 ///< partitions carried
+    int32_t count = 0;                                    ///< partitions carried
 
     /// Empties the unit.
     void process() override;
@@ -213,8 +213,8 @@ void QodsConstraintFramesDestroy(QodsConstraintFrames* f);
 /// maxrows its constraint, body and row counts, and its bodies start at entry p of
 /// idx in kb. The last secondaryCount partitions are secondaries. Sizes each
 /// partition's scratch memory and grows its row store when short.
-void QodsConstraintFramesResizeIfNeeded(QodsConstraintFrames* f, int fstart, int fend, int* nc, int* nb,
-                                        int* maxrows, QodsBody** kb, int* idx, int* refIndex, int secondaryCount);
+void QodsConstraintFramesResizeIfNeeded(QodsConstraintFrames* f, int fstart, int fend, int* nc, int* nb, int* maxrows,
+                                        QodsBody** kb, int* idx, int* refIndex, int secondaryCount);
 
 /// Accessors of the partition at position i of the slice (i is not checked).
 QodsConstraints* QodsConstraintFramesGetFrame(QodsConstraintFrames* f, int i);

@@ -30,10 +30,7 @@ typedef QoReal QodsGRow[6];
 typedef QodsGRow* QodsGBlock;
 
 /// Kind of a partition's row store.
-enum QodsConstraintsType {
-    kQodsConstraintsPrimary = 0,
-    kQodsConstraintsSecondary = 1
-};
+enum QodsConstraintsType { kQodsConstraintsPrimary = 0, kQodsConstraintsSecondary = 1 };
 
 /// Bits that QodsConstraintsGetForces or-s into a row's dynamic flags.
 enum QodsConstraintForceLimit {
@@ -42,50 +39,50 @@ enum QodsConstraintForceLimit {
 };
 
 struct QodsConstraints {
-    QoReal* phi;                     ///< per row: constraint error
-    QoReal* v0;                      ///< per row: target velocity
-    QoReal* lower;                   ///< per row: lower force bound
-    QoReal* upper;                   ///< per row: upper force bound
-    QoReal* lambda;                  ///< per row: solution, the row's constraint force
-    QoReal* xepsilon;                ///< per row: softness added to the system diagonal
-    QoReal* xgamma;                  ///< per row: stabilisation factor of the error
-    int32_t* Jtype;                  ///< per constraint: kind tag
-    int32_t* flags;                  ///< per row: flags written by the row builders
-    int32_t lcp_iteration_count;     ///< LCP iterations of the last solve
-    int32_t* index_set;              ///< per row: LCP index state
-    int32_t use_scaled_box_friction; ///< rows whose bounds follow a normal force; 0 turns the loop off
-    uint32_t* reference_normal;      ///< per row: rows back to its normal row, 0xFFFFFFFF none
-    QoReal* friction_coefficient;    ///< per row: friction coefficient of a scaled-box row
+    QoReal* phi;                       ///< per row: constraint error
+    QoReal* v0;                        ///< per row: target velocity
+    QoReal* lower;                     ///< per row: lower force bound
+    QoReal* upper;                     ///< per row: upper force bound
+    QoReal* lambda;                    ///< per row: solution, the row's constraint force
+    QoReal* xepsilon;                  ///< per row: softness added to the system diagonal
+    QoReal* xgamma;                    ///< per row: stabilisation factor of the error
+    int32_t* Jtype;                    ///< per constraint: kind tag
+    int32_t* flags;                    ///< per row: flags written by the row builders
+    int32_t lcp_iteration_count;       ///< LCP iterations of the last solve
+    int32_t* index_set;                ///< per row: LCP index state
+    int32_t use_scaled_box_friction;   ///< rows whose bounds follow a normal force; 0 turns the loop off
+    uint32_t* reference_normal;        ///< per row: rows back to its normal row, 0xFFFFFFFF none
+    QoReal* friction_coefficient;      ///< per row: friction coefficient of a scaled-box row
     QoReal* soil_cohesion_coefficient; ///< per row: cohesion term of such a row
-    int32_t n_constraint_rows;       ///< rows used
-    int32_t n_constraints;           ///< constraints pushed
-    int32_t n_g_blocks;              ///< blocks used
-    int32_t n_g_rows;                ///< Jacobian rows used (sum over blocks of their rows)
-    int32_t* g_block_size;           ///< per block: rows of the block
-    int32_t* g_block_first_row;      ///< per block: first row of its constraint
-    int32_t* constraint_first_block; ///< per constraint: first block
-    int32_t* constraint_n_blocks;    ///< per constraint: number of blocks
-    int32_t* g_blocks_heads;         ///< per body: first block, -1 none
-    int32_t* g_blocks_next;          ///< per block: next block of the same body, -1 end
-    int32_t* g_blocks_tails;         ///< per body: last block, -1 none
-    QodsBody** g_bodies;             ///< per block: its body
-    int32_t* g_bodies_idx;           ///< per block: index of that body in the partition
-    QoReal (*g_forces)[8];           ///< per block: force (x, y, z, 0) and torque (x, y, z, 0) on its body
-    QodsGBlock* G;                   ///< per block: its Jacobian rows inside g_rows
-    QodsGBlock* GM;                  ///< per block: its rows of G M^-1 inside gm_rows
-    QodsGRow* g_rows;                ///< Jacobian storage, 6 rows per row of capacity
-    QodsGRow* gm_rows;               ///< storage of G M^-1
-    int32_t max_g_blocks;            ///< 6 x max_constraints
-    int32_t max_g_rows;              ///< 6 x max_constraint_rows
-    int32_t max_constraints;         ///< constraint capacity
-    int32_t max_bodies;              ///< body capacity
-    int32_t max_constraint_rows;     ///< row capacity, a multiple of 12
-    int32_t n_bodies;                ///< largest body index met while pushing
-    QoReal* rhs;                     ///< per row: right-hand side of the row system
-    int32_t scaled_box_iterations;   ///< passes of the scaled-box loop in the last solve
-    QoReal scaled_box_error;         ///< its last relative change
-    int32_t type;                    ///< QodsConstraintsType
-    ZelAssocArray* indicies;         ///< sorted map from body pointer to body index in the partition
+    int32_t n_constraint_rows;         ///< rows used
+    int32_t n_constraints;             ///< constraints pushed
+    int32_t n_g_blocks;                ///< blocks used
+    int32_t n_g_rows;                  ///< Jacobian rows used (sum over blocks of their rows)
+    int32_t* g_block_size;             ///< per block: rows of the block
+    int32_t* g_block_first_row;        ///< per block: first row of its constraint
+    int32_t* constraint_first_block;   ///< per constraint: first block
+    int32_t* constraint_n_blocks;      ///< per constraint: number of blocks
+    int32_t* g_blocks_heads;           ///< per body: first block, -1 none
+    int32_t* g_blocks_next;            ///< per block: next block of the same body, -1 end
+    int32_t* g_blocks_tails;           ///< per body: last block, -1 none
+    QodsBody** g_bodies;               ///< per block: its body
+    int32_t* g_bodies_idx;             ///< per block: index of that body in the partition
+    QoReal (*g_forces)[8];             ///< per block: force (x, y, z, 0) and torque (x, y, z, 0) on its body
+    QodsGBlock* G;                     ///< per block: its Jacobian rows inside g_rows
+    QodsGBlock* GM;                    ///< per block: its rows of G M^-1 inside gm_rows
+    QodsGRow* g_rows;                  ///< Jacobian storage, 6 rows per row of capacity
+    QodsGRow* gm_rows;                 ///< storage of G M^-1
+    int32_t max_g_blocks;              ///< 6 x max_constraints
+    int32_t max_g_rows;                ///< 6 x max_constraint_rows
+    int32_t max_constraints;           ///< constraint capacity
+    int32_t max_bodies;                ///< body capacity
+    int32_t max_constraint_rows;       ///< row capacity, a multiple of 12
+    int32_t n_bodies;                  ///< largest body index met while pushing
+    QoReal* rhs;                       ///< per row: right-hand side of the row system
+    int32_t scaled_box_iterations;     ///< passes of the scaled-box loop in the last solve
+    QoReal scaled_box_error;           ///< its last relative change
+    int32_t type;                      ///< QodsConstraintsType
+    ZelAssocArray* indicies;           ///< sorted map from body pointer to body index in the partition
 };
 
 /// A zeroed store (no arrays, capacities 0) from mem's createZeroed; null on failure.
@@ -135,8 +132,8 @@ void jacobian_with_body_vector_mv(QoReal alpha, QodsConstraints* c, QodsGBlock* 
                                   QoReal beta, QoReal* Y, int incY);
 /// The transpose: each body vector at byte offset becomes beta times itself (once
 /// per body) plus alpha sum over its blocks' rows of X[r] (G row r). Y and incX are not read.
-void jacobian_to_body_vector_mv(QoReal alpha, QodsConstraints* c, QodsGBlock* G, const QoReal* X, int incX,
-                                QoReal beta, QoReal* Y, int offset);
+void jacobian_to_body_vector_mv(QoReal alpha, QodsConstraints* c, QodsGBlock* G, const QoReal* X, int incX, QoReal beta,
+                                QoReal* Y, int offset);
 /// Stores each block's G^T lambda in g_forces and adds alpha times it to its body's cf and ct.
 void jacobian_get_forces(QodsConstraints* c, QoReal alpha);
 

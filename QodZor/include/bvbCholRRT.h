@@ -75,11 +75,11 @@ void kernel_bvb_inl_rrt_multiply(QoReal* G, int ldg, int n_bk, int n_padded, int
                                  const QoReal* x, QoReal* y);
 /// x = (L L^T)^-1 x in place. The entries of x before tile row first must be zero:
 /// the forward substitution starts there (0 for a general right-hand side).
-void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
-                              QoReal* x, int first);
+void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col, QoReal* x,
+                              int first);
 /// kernel_bvb_inl_rrt_solve on count vectors stride values apart, several at a time.
-void kernel_bvb_inl_rrt_solve_many(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
-                                   QoReal* x, int count, size_t stride, int first);
+void kernel_bvb_inl_rrt_solve_many(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col, QoReal* x,
+                                   int count, size_t stride, int first);
 
 QODS_API_END
 

@@ -20,8 +20,8 @@ void qoreal_axpy(int n, QoReal alpha, const QoReal* x, int incx, QoReal* y, int 
 /// y -= x, unit strides.
 void qoreal_axpy_m1_1_1(int n, const QoReal* x, QoReal* y);
 /// z = alpha x.*y + beta z (element-wise product); beta 0 overwrites z without reading it.
-void qoreal_had(int n, QoReal alpha, const QoReal* x, int incx, const QoReal* y, int incy, QoReal beta,
-                QoReal* z, int incz);
+void qoreal_had(int n, QoReal alpha, const QoReal* x, int incx, const QoReal* y, int incy, QoReal beta, QoReal* z,
+                int incz);
 
 QODS_API_END
 

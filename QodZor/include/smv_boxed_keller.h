@@ -17,16 +17,16 @@ typedef index_state mlcp_index;
 
 /// The problem w = M z + q, l <= z <= u, with boxed complementarity.
 struct smv_mlcp {
-    int _index[16];  ///< index storage of the caller's choice
-    int n;           ///< rows
-    QoReal* M;       ///< n x n row-major
+    int _index[16]; ///< index storage of the caller's choice
+    int n;          ///< rows
+    QoReal* M;      ///< n x n row-major
     QoReal* q;
     QoReal* l;
     QoReal* u;
     QoReal* z;
     QoReal* w;
-    int idx0[16];    ///< fallback index storage
-    int* index;      ///< the index set in use
+    int idx0[16]; ///< fallback index storage
+    int* index;   ///< the index set in use
     int is_solved;
     int is_dirty;
 
@@ -47,35 +47,35 @@ enum pivot_type { w_pivot = 0, z_pivot = 1 };
 
 /// The pivoting solver over one smv_mlcp.
 struct smv_boxed_keller_solver {
-    bool get_errors;     ///< false; not read
-    int n;               ///< problem size
-    double tolerance;    ///< 1e-12
-    int F[16];           ///< free rows (z basic, w = 0), in row order
+    bool get_errors;  ///< false; not read
+    int n;            ///< problem size
+    double tolerance; ///< 1e-12
+    int F[16];        ///< free rows (z basic, w = 0), in row order
     int FSZ;
-    int T[16];           ///< tight rows (z at a bound, w basic)
+    int T[16]; ///< tight rows (z at a bound, w basic)
     int TSZ;
-    int TL[16];          ///< tight at the lower bound
+    int TL[16]; ///< tight at the lower bound
     int TLSZ;
-    int TU[16];          ///< tight at the upper bound
+    int TU[16]; ///< tight at the upper bound
     int TUSZ;
-    double v[16];        ///< driving column B M[:, s]
-    double x[16];        ///< work vector
-    double y[16];        ///< work vector
-    double B[256];       ///< inverse of the current basis, n x n row-major
-    int pivot;           ///< kind of the last step, +-1 ... +-4 (sign = direction)
-    QoReal t;            ///< the chosen step
+    double v[16];          ///< driving column B M[:, s]
+    double x[16];          ///< work vector
+    double y[16];          ///< work vector
+    double B[256];         ///< inverse of the current basis, n x n row-major
+    int pivot;             ///< kind of the last step, +-1 ... +-4 (sign = direction)
+    QoReal t;              ///< the chosen step
     QoReal t0, t1, t2, t3; ///< candidate steps
-    int s;               ///< driving row
-    int r;               ///< row that left the basis in a blocking step, -1 otherwise
-    int r2, r3;          ///< rows limiting t2 and t3
-    QoReal mss;          ///< rate of the driving row's w per unit step
-    double errs[32];     ///< error after each step (not read by the solver)
-    int indicies[32][16]; ///< index set after each step
+    int s;                 ///< driving row
+    int r;                 ///< row that left the basis in a blocking step, -1 otherwise
+    int r2, r3;            ///< rows limiting t2 and t3
+    QoReal mss;            ///< rate of the driving row's w per unit step
+    double errs[32];       ///< error after each step (not read by the solver)
+    int indicies[32][16];  ///< index set after each step
     int errsSZ;
     int iterations;
     int done;
     smv_mlcp* mlcp;
-    double q1[16];       ///< basic values: z_f on F, w_i on T
+    double q1[16]; ///< basic values: z_f on F, w_i on T
 
     /// Binds the solver to a problem; get_errs is not read.
     smv_boxed_keller_solver(smv_mlcp* _mlcp, int get_errs);

@@ -15,12 +15,12 @@ public:
     /// Largest block the object holds.
     static const int kMaxRows = 16;
 
-    int lda = 0;           ///< row stride of M and G, equal to n
-    int solver_error = 0;  ///< cleared by allocate
-    QoReal M[256];         ///< the matrix, n x n row-major, both triangles
-    QoReal G[256];         ///< LDL^T factor: L below the diagonal, D on it
-    QoReal inv[256];       ///< storage of the inverse-column cache (inverse points here, ild = n)
-    unsigned int cs[16];   ///< storage of the inverse-column counters (column_solved points here)
+    int lda = 0;          ///< row stride of M and G, equal to n
+    int solver_error = 0; ///< cleared by allocate
+    QoReal M[256];        ///< the matrix, n x n row-major, both triangles
+    QoReal G[256];        ///< LDL^T factor: L below the diagonal, D on it
+    QoReal inv[256];      ///< storage of the inverse-column cache (inverse points here, ild = n)
+    unsigned int cs[16];  ///< storage of the inverse-column counters (column_solved points here)
 
     /// Sizes for size rows (at most 16) and zeroes M; a larger size is reported as a
     /// fatal error and leaves an empty matrix.

@@ -13,13 +13,13 @@ QODS_API_BEGIN
 
 class vbChol : public LCPMatrix {
 public:
-    int m_size = 0;              ///< n
-    int solver_error = 0;        ///< cleared by allocate
-    int m_padded = 0;            ///< n rounded up to a multiple of 4
-    int m_blocks = 0;            ///< m_padded / 4
-    QoReal* Diag = nullptr;      ///< after factorisation, 1 / L[i][i]
-    QoReal* G = nullptr;         ///< m_padded x m_padded, row stride m_padded: A, then L
-    QoReal* x0 = nullptr;        ///< scratch vector of multiply and solve_dense
+    int m_size = 0;                  ///< n
+    int solver_error = 0;            ///< cleared by allocate
+    int m_padded = 0;                ///< n rounded up to a multiple of 4
+    int m_blocks = 0;                ///< m_padded / 4
+    QoReal* Diag = nullptr;          ///< after factorisation, 1 / L[i][i]
+    QoReal* G = nullptr;             ///< m_padded x m_padded, row stride m_padded: A, then L
+    QoReal* x0 = nullptr;            ///< scratch vector of multiply and solve_dense
     unsigned int* min_col = nullptr; ///< first stored column of each row, min_col[i] <= i
 
     void allocate(int n) override;

@@ -19,8 +19,8 @@ QoReal normalForce(int n, const QoReal* x, const unsigned int* ref, int i)
 
 } // namespace
 
-int scale_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref,
-                       const QoReal* mu, const QoReal* coh, int* index)
+int scale_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref, const QoReal* mu,
+                       const QoReal* coh, int* index)
 {
     int count = 0;
     for (int i = 0; i < n; ++i) {
@@ -50,8 +50,8 @@ int scale_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const uns
     return count;
 }
 
-int desperate_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref,
-                           const QoReal* mu, int* index)
+int desperate_box_lcp_data(int n, const QoReal* x, QoReal* lo, QoReal* hi, const unsigned int* ref, const QoReal* mu,
+                           int* index)
 {
     int count = 0;
     for (int i = 0; i < n; ++i) {

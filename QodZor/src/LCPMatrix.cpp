@@ -2,10 +2,7 @@
 
 #include <string.h>
 
-QoReal LCPMatrix::setElement(int, int, QoReal)
-{
-    return 0;
-}
+QoReal LCPMatrix::setElement(int, int, QoReal) { return 0; }
 
 int LCPMatrixInverseStride(int n)
 {
@@ -75,10 +72,7 @@ void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride)
     }
 }
 
-void LCPMatrixFactorDense(QoReal* m, int k)
-{
-    LCPMatrixFactorDenseStrided(m, k, k);
-}
+void LCPMatrixFactorDense(QoReal* m, int k) { LCPMatrixFactorDenseStrided(m, k, k); }
 
 void LCPMatrixSolveDenseStrided(const QoReal* m, QoReal* q, int k, int stride, QoReal* y)
 {
@@ -100,10 +94,7 @@ void LCPMatrixSolveDenseStrided(const QoReal* m, QoReal* q, int k, int stride, Q
     }
 }
 
-void LCPMatrixSolveDense(const QoReal* m, QoReal* q, int k, QoReal* y)
-{
-    LCPMatrixSolveDenseStrided(m, q, k, k, y);
-}
+void LCPMatrixSolveDense(const QoReal* m, QoReal* q, int k, QoReal* y) { LCPMatrixSolveDenseStrided(m, q, k, k, y); }
 
 // With M = L D L^T, the new row l and pivot d of [M c; c^T diag] solve L D l = c and
 // d = diag - l^T D l. Row k is used as scratch for u = D l before it receives l.
@@ -133,8 +124,8 @@ bool LCPMatrixDenseAppend(QoReal* m, int k, int stride, const QoReal* c, QoReal 
 // positive weight, done row by row: row i needs the multipliers of the rows above it.
 bool LCPMatrixDenseRemove(QoReal* m, int k, int stride, int p, QoReal* scratch)
 {
-    QoReal* weight = scratch;         // the update's running weight before row j
-    QoReal* pj = scratch + k;         // the update vector's entry at row j
+    QoReal* weight = scratch; // the update's running weight before row j
+    QoReal* pj = scratch + k; // the update vector's entry at row j
     QoReal alpha = m[(size_t)p * stride + p];
     for (int i = p + 1; i < k; ++i) {
         QoReal* rowi = m + (size_t)i * stride;

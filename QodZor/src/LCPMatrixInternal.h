@@ -12,14 +12,12 @@ namespace lcp_assembly {
 
 // An array of count values from the handler, 16-byte aligned, its byte count rounded
 // up to a multiple of 16.
-template <class T>
-T* takeAligned(QoMemoryHandler* mem, size_t count, const char* name)
+template <class T> T* takeAligned(QoMemoryHandler* mem, size_t count, const char* name)
 {
     return static_cast<T*>(mem->create_aligned((count * sizeof(T) + 15) / 16 * 16, 16, name));
 }
 
-template <class T>
-void giveBack(QoMemoryHandler* mem, T*& p)
+template <class T> void giveBack(QoMemoryHandler* mem, T*& p)
 {
     if (p != nullptr) {
         mem->destroy_aligned(p);
@@ -27,10 +25,7 @@ void giveBack(QoMemoryHandler* mem, T*& p)
     }
 }
 
-inline const QoReal* blockRows(QodsGBlock block)
-{
-    return reinterpret_cast<const QoReal*>(block);
-}
+inline const QoReal* blockRows(QodsGBlock block) { return reinterpret_cast<const QoReal*>(block); }
 
 inline QoReal dot6(const QoReal* a, const QoReal* b)
 {
@@ -43,8 +38,7 @@ inline QoReal dot6(const QoReal* a, const QoReal* b)
 // that share it. widen(r0, nb, c0) is called once per block b with the first row of the
 // body's earliest constraint, before any entry of b's rows is added; add(r, c, v) adds
 // v to entry (r, c). Only entries on or left of the diagonal are produced.
-template <class Widen, class Add>
-void walkBlocks(const QodsConstraints* c, Widen widen, Add add)
+template <class Widen, class Add> void walkBlocks(const QodsConstraints* c, Widen widen, Add add)
 {
     for (int b = 0; b < c->n_g_blocks; ++b) {
         int k = c->g_blocks_heads[c->g_bodies_idx[b]];
@@ -71,8 +65,7 @@ void walkBlocks(const QodsConstraints* c, Widen widen, Add add)
 
 // The dense diagonal block of constraint k alone (rows relative to its first row):
 // add(a, e, v) for e <= a over every block of the constraint.
-template <class Add>
-void walkConstraint(const QodsConstraints* c, int k, int n, Add add)
+template <class Add> void walkConstraint(const QodsConstraints* c, int k, int n, Add add)
 {
     const int b0 = c->constraint_first_block[k];
     for (int b = b0; b < b0 + c->constraint_n_blocks[k]; ++b) {

@@ -46,15 +46,11 @@ private:
     bool mOwned = false;
 };
 
-int padded4(int n)
-{
-    return (n + 3) / 4 * 4;
-}
+int padded4(int n) { return (n + 3) / 4 * 4; }
 
 unsigned int indexSetHash(const int* index, int n)
 {
-    return (unsigned int)jenkins_hash__(reinterpret_cast<const unsigned char*>(index),
-                                        (uint64_t)n * sizeof(int), 0);
+    return (unsigned int)jenkins_hash__(reinterpret_cast<const unsigned char*>(index), (uint64_t)n * sizeof(int), 0);
 }
 
 // The state a row moves to after an iterate x with residual w: it stays at a bound only
@@ -188,8 +184,7 @@ private:
 // round-off has eaten.
 class TightFactor {
 public:
-    TightFactor(LCPMatrix* A, QoReal* storage, int stride, QoMemoryPool* pool)
-        : mA(A), mF(storage), mStride(stride)
+    TightFactor(LCPMatrix* A, QoReal* storage, int stride, QoMemoryPool* pool) : mA(A), mF(storage), mStride(stride)
     {
         mOrder = takeAligned<int>(pool, (size_t)stride, "factor order");
         mSlot = takeAligned<int>(pool, (size_t)stride, "factor slot");
@@ -252,8 +247,8 @@ public:
     // The iterate of the current tight set: q receives the w of the tight rows (in the
     // factor's order) and x = A^-1 (b + w_T), which equals z0 + A^-1[:, T] w_T with one
     // solve with A in place of t columns.
-    void iterate(const QoReal* b, const QoReal* z0, const QoReal* lo, const QoReal* hi, const int* index,
-                 QoReal* q, QoReal* xs)
+    void iterate(const QoReal* b, const QoReal* z0, const QoReal* lo, const QoReal* hi, const int* index, QoReal* q,
+                 QoReal* xs)
     {
         const int n = mA->n;
         const int np = padded4(n);
@@ -310,21 +305,18 @@ private:
     }
 
     LCPMatrix* mA;
-    QoReal* mF;       // the factor, row stride mStride: L below the diagonal, D on it
+    QoReal* mF; // the factor, row stride mStride: L below the diagonal, D on it
     int mStride;
-    int* mOrder;      // the factor's rows, as rows of A
-    int* mSlot;       // per row of A: its position in the factor, -1 when not in it
-    QoReal* mWork;    // 2 mStride values of scratch
+    int* mOrder;   // the factor's rows, as rows of A
+    int* mSlot;    // per row of A: its position in the factor, -1 when not in it
+    QoReal* mWork; // 2 mStride values of scratch
     int mSize = 0;
     bool mValid = false;
 };
 
 } // namespace
 
-void lcp_simple_hash_tbl::reset()
-{
-    n = 0;
-}
+void lcp_simple_hash_tbl::reset() { n = 0; }
 
 unsigned int lcp_simple_hash_tbl::insert(unsigned int key)
 {
@@ -365,8 +357,8 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         table.keys = takeAligned<unsigned int>(pool, table.sz, "hash keys");
     }
     QoReal* z0 = takeAligned<QoReal>(pool, (size_t)np, "z0");
-    QoReal* w = static_cast<QoReal*>(
-        pool->create_aligned_zeroed(((size_t)np * sizeof(QoReal) + 15) / 16 * 16, 16, "w"));
+    QoReal* w =
+        static_cast<QoReal*>(pool->create_aligned_zeroed(((size_t)np * sizeof(QoReal) + 15) / 16 * 16, 16, "w"));
     // The matrices solve and multiply over padded vectors, so the iterate lives in a
     // padded array and reaches x only at the end: x need hold no more than n values.
     QoReal* xs = takeAligned<QoReal>(pool, (size_t)np, "x");
@@ -390,8 +382,7 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
 
     int result = 0;
     if (maxIterations < 0) {
-        QoFatalError(12, "lcp_simple_hash_table: error in size: current item: %d size = %d\n", 0,
-                     maxIterations + 2);
+        QoFatalError(12, "lcp_simple_hash_table: error in size: current item: %d size = %d\n", 0, maxIterations + 2);
     } else if (maxIterations > 0) {
         QoReal* qjj = takeAligned<QoReal>(pool, (size_t)np, "qjj");
         QoReal* mjj = takeAligned<QoReal>(pool, (size_t)np * np, "mjj");
@@ -555,15 +546,33 @@ namespace {
 // lookup2's mix on 64-bit words: the right shifts bring in the bits above bit 31.
 inline void lookup2Mix(uint64_t& a, uint64_t& b, uint64_t& c)
 {
-    a -= b; a -= c; a ^= (c >> 13);
-    b -= c; b -= a; b ^= (a << 8);
-    c -= a; c -= b; c ^= (b >> 13);
-    a -= b; a -= c; a ^= (c >> 12);
-    b -= c; b -= a; b ^= (a << 16);
-    c -= a; c -= b; c ^= (b >> 5);
-    a -= b; a -= c; a ^= (c >> 3);
-    b -= c; b -= a; b ^= (a << 10);
-    c -= a; c -= b; c ^= (b >> 15);
+    a -= b;
+    a -= c;
+    a ^= (c >> 13);
+    b -= c;
+    b -= a;
+    b ^= (a << 8);
+    c -= a;
+    c -= b;
+    c ^= (b >> 13);
+    a -= b;
+    a -= c;
+    a ^= (c >> 12);
+    b -= c;
+    b -= a;
+    b ^= (a << 16);
+    c -= a;
+    c -= b;
+    c ^= (b >> 5);
+    a -= b;
+    a -= c;
+    a ^= (c >> 3);
+    b -= c;
+    b -= a;
+    b ^= (a << 10);
+    c -= a;
+    c -= b;
+    c ^= (b >> 15);
 }
 
 } // namespace

@@ -22,18 +22,10 @@ size_t bytesLeft(const void* ptr, const void* max)
 } // namespace
 
 QoMemoryPool::QoMemoryPool()
-    : _pool_stack(static_cast<void**>(QoMemoryAPI.create(kInitialStackMax * sizeof(void*)))),
-      _pool_ptr(nullptr),
-      _pool_max(nullptr),
-      _pool_stack_ptr(0),
-      stack_max(kInitialStackMax),
-      heap_pointers(nullptr),
-      bytes_needed(0),
-      heap_count(0),
-      heap_max(0),
-      heap_mode(0)
-{
-}
+    : _pool_stack(static_cast<void**>(QoMemoryAPI.create(kInitialStackMax * sizeof(void*)))), _pool_ptr(nullptr),
+      _pool_max(nullptr), _pool_stack_ptr(0), stack_max(kInitialStackMax), heap_pointers(nullptr), bytes_needed(0),
+      heap_count(0), heap_max(0), heap_mode(0)
+{}
 
 QoMemoryPool::~QoMemoryPool()
 {

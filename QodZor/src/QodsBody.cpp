@@ -111,8 +111,8 @@ void updateQuaternion(QodsBody* b, QoReal h, int method)
         // wheel accurate; the method below integrates only what is left.
         QoReal a[3];
         for (int i = 0; i < 3; ++i) {
-            a[i] = b->tm[0][i] * b->fastSpinAxis[0] + b->tm[1][i] * b->fastSpinAxis[1] +
-                   b->tm[2][i] * b->fastSpinAxis[2];
+            a[i] =
+                b->tm[0][i] * b->fastSpinAxis[0] + b->tm[1][i] * b->fastSpinAxis[1] + b->tm[2][i] * b->fastSpinAxis[2];
         }
         const QoReal length2 = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
         if (length2 > 0) {
@@ -133,9 +133,7 @@ void updateQuaternion(QodsBody* b, QoReal h, int method)
     QoReal* q = b->qrot;
     QoReal dq[4];
     switch (method) {
-    case kQodsRotationFinite:
-        QoQuaternionFiniteRotation(q, w, h);
-        break;
+    case kQodsRotationFinite: QoQuaternionFiniteRotation(q, w, h); break;
     case kQodsRotationExplicit:
         pureProduct(w, q, dq);
         for (int i = 0; i < 4; ++i) {
@@ -153,8 +151,7 @@ void updateQuaternion(QodsBody* b, QoReal h, int method)
         normalize(q);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -107,8 +107,8 @@ QodsConstraintFrames* QodsConstraintFramesCreate(QoMemoryAPIStruct* mem)
 
 void QodsConstraintFramesDestroy(QodsConstraintFrames* f) { delete f; }
 
-void QodsConstraintFramesResizeIfNeeded(QodsConstraintFrames* f, int fstart, int fend, int* nc, int* nb,
-                                        int* maxrows, QodsBody** kb, int* idx, int* refIndex, int secondaryCount)
+void QodsConstraintFramesResizeIfNeeded(QodsConstraintFrames* f, int fstart, int fend, int* nc, int* nb, int* maxrows,
+                                        QodsBody** kb, int* idx, int* refIndex, int secondaryCount)
 {
     const int n = fend - fstart;
     f->mCountSecondary = (uint32_t)secondaryCount;
@@ -165,10 +165,7 @@ QodsConstraints* QodsConstraintFramesGetFrame(QodsConstraintFrames* f, int i) { 
 
 QodsFrame* QodsConstraintFramesGetZorFrame(QodsConstraintFrames* f, int i) { return f->mSteppers[i]->kf; }
 
-QodsParameters* QodsConstraintFramesGetZorParameters(QodsConstraintFrames* f, int i)
-{
-    return &f->mSteppers[i]->kp;
-}
+QodsParameters* QodsConstraintFramesGetZorParameters(QodsConstraintFrames* f, int i) { return &f->mSteppers[i]->kp; }
 
 QoChunk* QodsConstraintFramesGetMemoryPool(QodsConstraintFrames* f, int i) { return &f->mSteppers[i]->mc; }
 
@@ -205,7 +202,7 @@ void QodsConstraintFramesPrintMemoryUsage(const QodsConstraintFrames* f)
 {
     for (size_t i = 0; i < f->mSteppers.size(); ++i) {
         const QodsConstraints* c = f->mSteppers[i]->c;
-        QoInfo(0, "Frame %d: partCount=%d, constaintCount=%d, maxRows=%d\n", (int)i, c->max_bodies,
-               c->max_constraints, c->max_constraint_rows);
+        QoInfo(0, "Frame %d: partCount=%d, constaintCount=%d, maxRows=%d\n", (int)i, c->max_bodies, c->max_constraints,
+               c->max_constraint_rows);
     }
 }

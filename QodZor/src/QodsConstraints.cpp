@@ -14,8 +14,7 @@ const QoReal kLambdaListEnd = 4294967295.0;
 
 int roundRowsUp(int rows) { return rows <= 0 ? 0 : (rows + 11) / 12 * 12; }
 
-template <class F, class T>
-void visit(F& f, T*& array, int count)
+template <class F, class T> void visit(F& f, T*& array, int count)
 {
     void* block = array;
     f(block, count > 0 ? static_cast<size_t>(count) * sizeof(T) : 0);
@@ -24,8 +23,7 @@ void visit(F& f, T*& array, int count)
 
 // Visits every aligned array of the store with its byte size at the current
 // capacities, so that allocation, pool allocation and release share one list.
-template <class F>
-void forEachAlignedArray(QodsConstraints* c, F f)
+template <class F> void forEachAlignedArray(QodsConstraints* c, F f)
 {
     const int rows = c->max_constraint_rows;
     visit(f, c->phi, rows);
@@ -116,8 +114,7 @@ void setCapacities(QodsConstraints* c, int maxConstraints, int maxBodies, int ma
 
 int clampTo(int n, int capacity) { return n < capacity ? n : capacity; }
 
-template <class T>
-void fill(T* array, int n, T value)
+template <class T> void fill(T* array, int n, T value)
 {
     for (int i = 0; i < n; ++i) {
         array[i] = value;
@@ -292,8 +289,8 @@ void QodsConstraintsPushConstraint(QodsConstraints* c, QodsInputRowFactors* f, Q
     // capacity would corrupt the block lists just as an overfull store would.
     int index[kMaxBodiesPerConstraint] = {0};
     bool fits = c->n_constraints < c->max_constraints && n_bodies <= kMaxBodiesPerConstraint &&
-                c->n_constraint_rows + n_rows <= c->max_constraint_rows &&
-                c->n_g_blocks + present <= c->max_g_blocks && c->n_g_rows + present * n_rows <= c->max_g_rows;
+                c->n_constraint_rows + n_rows <= c->max_constraint_rows && c->n_g_blocks + present <= c->max_g_blocks &&
+                c->n_g_rows + present * n_rows <= c->max_g_rows;
     for (int s = 0; fits && s < n_bodies; ++s) {
         if (b[s]) {
             const int found = c->indicies ? ZelAssocArrayFind(c->indicies, b[s]) : -1;

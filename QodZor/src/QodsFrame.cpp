@@ -30,8 +30,9 @@ void fileConstraintSolvers(QodsFrame* frame)
         // Ids grow with every registration; one past the slots would be written
         // beyond the table.
         if (id >= (unsigned int)kQodsFrameMaxCtSolvers) {
-            QoWarning(12, "QodsFrameCreate: constraint solver \"%s\" has id %u, beyond the %d slots of a frame; "
-                          "it is left out.\n",
+            QoWarning(12,
+                      "QodsFrameCreate: constraint solver \"%s\" has id %u, beyond the %d slots of a frame; "
+                      "it is left out.\n",
                       factory->getName().c_str(), id, (int)kQodsFrameMaxCtSolvers);
             continue;
         }
@@ -137,8 +138,7 @@ int QodsValidateZorParameters(QodsParameters* p)
         ok = 0;
     }
     if ((int)p->linear_solver < 0 || (int)p->linear_solver >= linears) {
-        QoWarning(12, "QodsStep: no such Linear Solver, see QodLinearSolver enumeration): %d\n",
-                  (int)p->linear_solver);
+        QoWarning(12, "QodsStep: no such Linear Solver, see QodLinearSolver enumeration): %d\n", (int)p->linear_solver);
         ok = 0;
     }
     return ok;

@@ -154,8 +154,7 @@ template <class Unit> void InternalConstraintFrames::runAll(Bk::BkArray<Unit>& u
     runBatch();
 }
 
-template <class Unit>
-void InternalConstraintFrames::runUnfinished(Bk::BkArray<Unit>& units, unsigned first, unsigned n)
+template <class Unit> void InternalConstraintFrames::runUnfinished(Bk::BkArray<Unit>& units, unsigned first, unsigned n)
 {
     batch.clear();
     size_t u = 0;
@@ -291,8 +290,8 @@ void QodsStep(QodsConstraintFrames* F, int last)
     }
     if (last) {
         if (F->step++ == 0) {
-            QoInfo(12, F->threaded > 0 ? "QodsStep: Using threaded version.\n"
-                                       : "QodsStep: Not using threaded version.\n");
+            QoInfo(12,
+                   F->threaded > 0 ? "QodsStep: Using threaded version.\n" : "QodsStep: Not using threaded version.\n");
         }
     }
     InternalConstraintFrames* internal = static_cast<InternalConstraintFrames*>(F);

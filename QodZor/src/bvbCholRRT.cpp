@@ -9,10 +9,7 @@ namespace {
 using lcp_assembly::giveBack;
 using lcp_assembly::takeAligned;
 
-inline QoReal* tileAt(QoReal* G, int ldg, int I, int J)
-{
-    return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16;
-}
+inline QoReal* tileAt(QoReal* G, int ldg, int I, int J) { return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16; }
 
 void zeroTiles(QoReal* G, int ldg, int I, int J0, int J1)
 {
@@ -115,15 +112,9 @@ QoReal bvbCholRRT::getElement(int i, int j)
     return *entry(r, c);
 }
 
-QoReal bvbCholRRT::getElementFactor(int i, int j)
-{
-    return getElement(i, j);
-}
+QoReal bvbCholRRT::getElementFactor(int i, int j) { return getElement(i, j); }
 
-QoReal bvbCholRRT::getDiagInv(int i)
-{
-    return *entry(i, i);
-}
+QoReal bvbCholRRT::getDiagInv(int i) { return *entry(i, i); }
 
 void bvbCholRRT::calcJinvMJT(void* rows)
 {
@@ -209,20 +200,11 @@ void bvbCholRRT::solveUnit(QoReal* col, int j)
     kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, col, j / bk);
 }
 
-void bvbCholRRT::factor_dense(QoReal* m, int k)
-{
-    LCPMatrixFactorDense(m, k);
-}
+void bvbCholRRT::factor_dense(QoReal* m, int k) { LCPMatrixFactorDense(m, k); }
 
-void bvbCholRRT::solve_dense(QoReal* m, QoReal* q, int k)
-{
-    LCPMatrixSolveDense(m, q, k, x0);
-}
+void bvbCholRRT::solve_dense(QoReal* m, QoReal* q, int k) { LCPMatrixSolveDense(m, q, k, x0); }
 
-const char* bvbCholRRT::get_name() const
-{
-    return "block vb chol with tiling using inline functs";
-}
+const char* bvbCholRRT::get_name() const { return "block vb chol with tiling using inline functs"; }
 
 void bvbCholRRT::getDenseRep(QoReal* out)
 {

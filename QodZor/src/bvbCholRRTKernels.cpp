@@ -10,18 +10,15 @@ namespace {
 
 const QoReal kPivotGuard = 1e-14;
 
-inline QoReal* tile(QoReal* G, int ldg, int I, int J)
-{
-    return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16;
-}
+inline QoReal* tile(QoReal* G, int ldg, int I, int J) { return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16; }
 
 // acc += A B^T over 4 x 4 tiles: entry (r, c) is the dot product of row r of A with row c of B.
 inline void addProductTransposed(QoReal* acc, const QoReal* a, const QoReal* b)
 {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            acc[r * 4 + c] += a[r * 4 + 0] * b[c * 4 + 0] + a[r * 4 + 1] * b[c * 4 + 1] +
-                              a[r * 4 + 2] * b[c * 4 + 2] + a[r * 4 + 3] * b[c * 4 + 3];
+            acc[r * 4 + c] += a[r * 4 + 0] * b[c * 4 + 0] + a[r * 4 + 1] * b[c * 4 + 1] + a[r * 4 + 2] * b[c * 4 + 2] +
+                              a[r * 4 + 3] * b[c * 4 + 3];
         }
     }
 }
@@ -140,8 +137,7 @@ namespace {
 // x_I minus the tiles K0 .. K1 - 1 of row I times its x_K, then the diagonal tile's
 // own substitution.
 template <int R, class Diagonal>
-inline void substituteTileRow(QoReal* G, int ldg, int I, int K0, int K1, QoReal* x, size_t stride,
-                              Diagonal diagonal)
+inline void substituteTileRow(QoReal* G, int ldg, int I, int K0, int K1, QoReal* x, size_t stride, Diagonal diagonal)
 {
     QoReal s[R][4] = {};
     for (int K = K0; K < K1; ++K) {
@@ -183,14 +179,14 @@ void solveSideBySide(QoReal* G, int ldg, int n_bk, const QoReal* inv_d, const in
 
 } // namespace
 
-void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
-                              QoReal* x, int first)
+void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col, QoReal* x,
+                              int first)
 {
     solveSideBySide<1>(G, ldg, n_bk, inv_d, min_col, max_col, x, 0, first);
 }
 
-void kernel_bvb_inl_rrt_solve_many(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col,
-                                   QoReal* x, int count, size_t stride, int first)
+void kernel_bvb_inl_rrt_solve_many(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col, QoReal* x,
+                                   int count, size_t stride, int first)
 {
     const int kWidth = 4;
     for (; count >= kWidth; count -= kWidth, x += kWidth * stride) {

@@ -21,8 +21,8 @@ constraint_solver::~constraint_solver()
     }
 }
 
-void constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, QodsParameters* p_,
-                              lcp_solver_function lcp, QodsBody** b_, int nb_, void*)
+void constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, QodsParameters* p_, lcp_solver_function lcp,
+                              QodsBody** b_, int nb_, void*)
 {
     n = n_;
     m = m_;

@@ -56,14 +56,14 @@ inline void addBodyVector(QoReal* to, const QoReal* from, QoReal sign)
 
 } // namespace
 
-void itr_constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, QodsParameters* p_,
-                                  lcp_solver_function, QodsBody** b_, int nb_, void* user)
+void itr_constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, QodsParameters* p_, lcp_solver_function,
+                                  QodsBody** b_, int nb_, void* user)
 {
     constraint_solver::setup(n_, m_, c_, p_, smv_boxed_keller, b_, nb_, user);
     nc = c->n_constraints;
     QoMemoryPool* pool = p->memory_pool_handler;
-    Fb = static_cast<QoReal*>(pool->create_aligned_zeroed((size_t)(nb > 0 ? nb : 0) * 8 * sizeof(QoReal), 16,
-                                                          "body force"));
+    Fb = static_cast<QoReal*>(
+        pool->create_aligned_zeroed((size_t)(nb > 0 ? nb : 0) * 8 * sizeof(QoReal), 16, "body force"));
     w = lcp_assembly::takeAligned<QoReal>(pool, (size_t)(n > 0 ? n : 0), "w");
     M = lcp_assembly::takeAligned<smv_matrix>(pool, (size_t)(nc > 0 ? nc : 0), "block matrices");
     for (int k = 0; k < nc; ++k) {

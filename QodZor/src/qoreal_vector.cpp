@@ -53,8 +53,8 @@ void qoreal_axpy_m1_1_1(int n, const QoReal* x, QoReal* y)
     }
 }
 
-void qoreal_had(int n, QoReal alpha, const QoReal* x, int incx, const QoReal* y, int incy, QoReal beta,
-                QoReal* z, int incz)
+void qoreal_had(int n, QoReal alpha, const QoReal* x, int incx, const QoReal* y, int incy, QoReal beta, QoReal* z,
+                int incz)
 {
     for (int i = 0; i < n; ++i) {
         QoReal p = x[(ptrdiff_t)i * incx] * y[(ptrdiff_t)i * incy];

@@ -7,10 +7,10 @@
 #include <math.h>
 #include <string.h>
 
-smv_mlcp::smv_mlcp() : n(0), M(nullptr), q(nullptr), l(nullptr), u(nullptr), z(nullptr), w(nullptr),
-    index(idx0), is_solved(0), is_dirty(0)
-{
-}
+smv_mlcp::smv_mlcp()
+    : n(0), M(nullptr), q(nullptr), l(nullptr), u(nullptr), z(nullptr), w(nullptr), index(idx0), is_solved(0),
+      is_dirty(0)
+{}
 
 smv_mlcp::smv_mlcp(int N, QoReal* _M, QoReal* _q, QoReal* _l, QoReal* _u, QoReal* _z, QoReal* _w, int* _idx)
     : n(N), M(_M), q(_q), l(_l), u(_u), z(_z), w(_w), index(idx0), is_solved(0), is_dirty(0)
@@ -52,11 +52,9 @@ int smv_mlcp::reset_indices()
 }
 
 smv_boxed_keller_solver::smv_boxed_keller_solver(smv_mlcp* _mlcp, int)
-    : get_errors(false), n(_mlcp->n), tolerance(1e-12), FSZ(0), TSZ(0), TLSZ(0), TUSZ(0), pivot(0), t(-1),
-      t0(-1), t1(-1), t2(-1), t3(-1), s(-1), r(-1), r2(-1), r3(-1), mss(0), errsSZ(0), iterations(0),
-      done(0), mlcp(_mlcp)
-{
-}
+    : get_errors(false), n(_mlcp->n), tolerance(1e-12), FSZ(0), TSZ(0), TLSZ(0), TUSZ(0), pivot(0), t(-1), t0(-1),
+      t1(-1), t2(-1), t3(-1), s(-1), r(-1), r2(-1), r3(-1), mss(0), errsSZ(0), iterations(0), done(0), mlcp(_mlcp)
+{}
 
 // Replaces basis column p by a: with x = B a, the product-form update divides row p by
 // x[p] and removes x[i] times the new row p from every other row.

@@ -9,8 +9,7 @@ void smv_matrix::allocate(int size)
 {
     // The arrays are fixed; a larger block would write past them.
     if (size > kMaxRows || size < 0) {
-        QoFatalError(1, "smv_matrix::allocate: %d rows exceed the %d rows of a small matrix\n", size,
-                     kMaxRows);
+        QoFatalError(1, "smv_matrix::allocate: %d rows exceed the %d rows of a small matrix\n", size, kMaxRows);
         size = 0;
     }
     n = lda = ild = size;
@@ -23,10 +22,7 @@ void smv_matrix::allocate(int size)
     flags = lcp_matrix_allocated;
 }
 
-void smv_matrix::destroy()
-{
-    flags = lcp_matrix_empty;
-}
+void smv_matrix::destroy() { flags = lcp_matrix_empty; }
 
 void smv_matrix::reset_sparse_maps()
 {
@@ -58,10 +54,7 @@ QoReal smv_matrix::getElementFactor(int i, int j)
     return G[r * lda + c];
 }
 
-QoReal smv_matrix::getDiagInv(int i)
-{
-    return G[i * lda + i];
-}
+QoReal smv_matrix::getDiagInv(int i) { return G[i * lda + i]; }
 
 namespace {
 
@@ -87,9 +80,7 @@ void smv_matrix::calcJinvMJT(void* info, int ct_ix)
     }
     QoReal* m = M;
     const int stride = lda;
-    lcp_assembly::walkConstraint(c, ct_ix, rows, [m, stride](int a, int e, QoReal v) {
-        m[a * stride + e] += v;
-    });
+    lcp_assembly::walkConstraint(c, ct_ix, rows, [m, stride](int a, int e, QoReal v) { m[a * stride + e] += v; });
     mirrorLowerToUpper(M, n);
 }
 
@@ -147,10 +138,7 @@ void smv_matrix::solveUnit(QoReal* B, int j)
     solve(B, 0);
 }
 
-void smv_matrix::factor_dense(QoReal* Q, int m)
-{
-    LCPMatrixFactorDense(Q, m);
-}
+void smv_matrix::factor_dense(QoReal* Q, int m) { LCPMatrixFactorDense(Q, m); }
 
 void smv_matrix::solve_dense(QoReal* Q, QoReal* x, int m)
 {
@@ -158,10 +146,7 @@ void smv_matrix::solve_dense(QoReal* Q, QoReal* x, int m)
     LCPMatrixSolveDense(Q, x, m, y);
 }
 
-const char* smv_matrix::get_name() const
-{
-    return "dense, small matrix using home grown lapack";
-}
+const char* smv_matrix::get_name() const { return "dense, small matrix using home grown lapack"; }
 
 void smv_matrix::getDenseRep(QoReal* out)
 {
@@ -172,9 +157,6 @@ void smv_matrix::getDenseRep(QoReal* out)
     }
 }
 
-QoReal smv_matrix::getEpsilon()
-{
-    return 0;
-}
+QoReal smv_matrix::getEpsilon() { return 0; }
 
 void smv_matrix::patch_diagonal_elements() {}

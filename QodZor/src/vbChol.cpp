@@ -29,8 +29,7 @@ void vbChol::allocate(int size)
     Diag = takeAligned<QoReal>(memory_handler, padded + 2, "Diag");
     x0 = takeAligned<QoReal>(memory_handler, padded + 2, "x0");
     min_col = takeAligned<unsigned int>(memory_handler, padded, "min_col");
-    inverse = static_cast<QoReal*>(
-        memory_handler->create_aligned(LCPMatrixInverseBytes(ild), 16, "solveresultscache"));
+    inverse = static_cast<QoReal*>(memory_handler->create_aligned(LCPMatrixInverseBytes(ild), 16, "solveresultscache"));
     column_solved = takeAligned<unsigned int>(memory_handler, padded, "column_solved");
     flags = lcp_matrix_allocated;
 }
@@ -90,10 +89,7 @@ QoReal vbChol::getElement(int i, int j)
     return G[(size_t)r * m_padded + c];
 }
 
-QoReal vbChol::getElementFactor(int i, int j)
-{
-    return getElement(i, j);
-}
+QoReal vbChol::getElementFactor(int i, int j) { return getElement(i, j); }
 
 void vbChol::calcJinvMJT(void* rows)
 {
@@ -134,9 +130,7 @@ void vbChol::calcJinvMJT(void* rows, int k)
     }
     const int stride = m_padded;
     QoReal* g = G;
-    lcp_assembly::walkConstraint(c, k, n, [g, stride](int a, int e, QoReal v) {
-        g[(size_t)a * stride + e] += v;
-    });
+    lcp_assembly::walkConstraint(c, k, n, [g, stride](int a, int e, QoReal v) { g[(size_t)a * stride + e] += v; });
     flags |= lcp_matrix_sparse_maps_cleared;
 }
 
@@ -242,25 +236,13 @@ void vbChol::multiply(const QoReal* x, QoReal* y)
     multiply_g(x0, y);
 }
 
-void vbChol::factor_dense(QoReal* m, int k)
-{
-    LCPMatrixFactorDense(m, k);
-}
+void vbChol::factor_dense(QoReal* m, int k) { LCPMatrixFactorDense(m, k); }
 
-void vbChol::solve_dense(QoReal* m, QoReal* q, int k)
-{
-    LCPMatrixSolveDense(m, q, k, x0);
-}
+void vbChol::solve_dense(QoReal* m, QoReal* q, int k) { LCPMatrixSolveDense(m, q, k, x0); }
 
-QoReal vbChol::getDiagInv(int i)
-{
-    return G[(size_t)i * m_padded + i];
-}
+QoReal vbChol::getDiagInv(int i) { return G[(size_t)i * m_padded + i]; }
 
-const char* vbChol::get_name() const
-{
-    return "variable bandwith cholesky";
-}
+const char* vbChol::get_name() const { return "variable bandwith cholesky"; }
 
 void vbChol::getDenseRep(QoReal* out)
 {

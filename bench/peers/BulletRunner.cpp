@@ -38,7 +38,8 @@ public:
         mWorld->getSolverInfo().m_numIterations = kIterations;
         // Island batching would join the small independent islands into
         // dense systems for the direct solver; it solves each island alone.
-        if (mlcp) mWorld->getSolverInfo().m_minimumSolverBatchSize = 1;
+        if (mlcp)
+            mWorld->getSolverInfo().m_minimumSolverBatchSize = 1;
         mShape = new btEmptyShape();
         for (const SceneBody& b : scene.bodies) {
             btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, mShape, vec(b.inertia));
@@ -60,9 +61,11 @@ public:
                 btHingeConstraint* h = j.body1 >= 0 ? new btHingeConstraint(*mBodies[j.body1], *b2, vec(j.anchor1),
                                                                             vec(j.anchor2), vec(j.axis1), vec(j.axis2))
                                                     : new btHingeConstraint(*b2, vec(j.anchor2), vec(j.axis2));
-                if (j.limited) h->setLimit(j.lowLimit, j.highLimit);
+                if (j.limited)
+                    h->setLimit(j.lowLimit, j.highLimit);
                 // A motor held at zero speed with an impulse bound of torque times step is Bullet's joint friction.
-                if (j.frictionTorque > 0) h->enableAngularMotor(true, 0, j.frictionTorque * scene.timeStep);
+                if (j.frictionTorque > 0)
+                    h->enableAngularMotor(true, 0, j.frictionTorque * scene.timeStep);
                 c = h;
             }
             mWorld->addConstraint(c, true);
@@ -98,7 +101,8 @@ public:
             const btTransform& t = mBodies[i]->getCenterOfMassTransform();
             const btQuaternion q = t.getRotation();
             Pose& p = (*out)[i];
-            for (int k = 0; k < 3; ++k) p.position[k] = t.getOrigin()[k];
+            for (int k = 0; k < 3; ++k)
+                p.position[k] = t.getOrigin()[k];
             p.quaternion[0] = q.getW();
             p.quaternion[1] = q.getX();
             p.quaternion[2] = q.getY();
@@ -136,8 +140,7 @@ std::string parameters()
     LimitedHinge limited;
     const btHingeConstraint& hinge = limited.hinge;
     char text[240];
-    std::snprintf(text, sizeof text,
-                  "joint ERP %g, CFM %g; hinge limits softness %g, bias %g, relaxation %g; SOR %g",
+    std::snprintf(text, sizeof text, "joint ERP %g, CFM %g; hinge limits softness %g, bias %g, relaxation %g; SOR %g",
                   double(info.m_erp), double(info.m_globalCfm), double(hinge.getLimitSoftness()),
                   double(hinge.getLimitBiasFactor()), double(hinge.getLimitRelaxationFactor()), double(info.m_sor));
     return text;
@@ -158,10 +161,20 @@ std::string errorReduction(double)
 
 void addBulletEngines(std::vector<Engine>* out)
 {
-    out->push_back({"bullet-si", "Bullet 3.24 sequential impulse, 20 iterations (double)", false, {1},
-                    makeSequential, parameters, errorReduction});
-    out->push_back({"bullet-mlcp", "Bullet 3.24 btMLCPSolver + btDantzigSolver (double)", true, {1}, makeMlcp,
-                    parameters, errorReduction});
+    out->push_back({"bullet-si",
+                    "Bullet 3.24 sequential impulse, 20 iterations (double)",
+                    false,
+                    {1},
+                    makeSequential,
+                    parameters,
+                    errorReduction});
+    out->push_back({"bullet-mlcp",
+                    "Bullet 3.24 btMLCPSolver + btDantzigSolver (double)",
+                    true,
+                    {1},
+                    makeMlcp,
+                    parameters,
+                    errorReduction});
 }
 
 } // namespace compare

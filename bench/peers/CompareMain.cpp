@@ -25,7 +25,8 @@ namespace {
 const Engine* findEngine(const std::vector<Engine>& all, const std::string& name)
 {
     for (const Engine& e : all)
-        if (e.name == name) return &e;
+        if (e.name == name)
+            return &e;
     return nullptr;
 }
 
@@ -54,9 +55,11 @@ int runCase(int argc, char** argv)
 bool runChild(const std::string& engine, const std::string& scene, int threads, int runs, Measurement* m)
 {
     int fds[2];
-    if (pipe(fds) != 0) return false;
+    if (pipe(fds) != 0)
+        return false;
     const pid_t pid = fork();
-    if (pid < 0) return false;
+    if (pid < 0)
+        return false;
     if (pid == 0) {
         dup2(fds[1], 1);
         close(fds[0]);
@@ -70,16 +73,17 @@ bool runChild(const std::string& engine, const std::string& scene, int threads, 
     std::string out;
     char buffer[256];
     ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+        out.append(buffer, size_t(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
     const size_t at = out.find("RESULT ");
-    return at != std::string::npos &&
-           std::sscanf(out.c_str() + at, "RESULT %lg %lg %lg %lg %lg %lg %ld", &m->msPerStep, &m->meanGap,
-                       &m->largestGap, &m->unconvergedShare, &m->largestViolation, &m->allocationsPerStep,
-                       &m->peakKiB) == 7;
+    return at != std::string::npos && std::sscanf(out.c_str() + at, "RESULT %lg %lg %lg %lg %lg %lg %ld", &m->msPerStep,
+                                                  &m->meanGap, &m->largestGap, &m->unconvergedShare,
+                                                  &m->largestViolation, &m->allocationsPerStep, &m->peakKiB) == 7;
 }
 
 // "18.0 % / 3.0e+09": the share of unconverged LCP solves and the largest bound
@@ -87,17 +91,22 @@ bool runChild(const std::string& engine, const std::string& scene, int threads, 
 std::string healthText(const Measurement& m)
 {
     char share[32] = "", violation[32] = "";
-    if (m.unconvergedShare >= 0) std::snprintf(share, sizeof share, "%.1f %%", 100 * m.unconvergedShare);
-    if (m.largestViolation >= 0) std::snprintf(violation, sizeof violation, "%.1e", m.largestViolation);
-    if (!*share && !*violation) return "";
+    if (m.unconvergedShare >= 0)
+        std::snprintf(share, sizeof share, "%.1f %%", 100 * m.unconvergedShare);
+    if (m.largestViolation >= 0)
+        std::snprintf(violation, sizeof violation, "%.1e", m.largestViolation);
+    if (!*share && !*violation)
+        return "";
     return std::string(*share ? share : "-") + " / " + (*violation ? violation : "-");
 }
 
 bool wanted(const std::vector<std::string>& list, const std::string& name)
 {
-    if (list.empty()) return true;
+    if (list.empty())
+        return true;
     for (const std::string& s : list)
-        if (s == name) return true;
+        if (s == name)
+            return true;
     return false;
 }
 
@@ -105,7 +114,8 @@ bool wanted(const std::vector<std::string>& list, const std::string& name)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--case") == 0) return runCase(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--case") == 0)
+        return runCase(argc, argv);
 
     int runs = 5;
     std::vector<std::string> onlyScenes, onlyEngines;
@@ -122,7 +132,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (runs < 1) runs = 1;
+    if (runs < 1)
+        runs = 1;
 
     const std::vector<Engine> all = engines();
     std::printf("Machine: %u cores; %d timed runs per case after one warm-up; median shown.\n\n",
@@ -132,13 +143,15 @@ int main(int argc, char** argv)
     std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::vector<double> timeSteps;
     for (const std::string& id : sceneIds()) {
-        if (!wanted(onlyScenes, id)) continue;
+        if (!wanted(onlyScenes, id))
+            continue;
         Scene scene;
         makeScene(id, &scene);
         if (std::find(timeSteps.begin(), timeSteps.end(), scene.timeStep) == timeSteps.end())
             timeSteps.push_back(scene.timeStep);
         for (const Engine& e : all) {
-            if (!wanted(onlyEngines, e.name) || (e.dense && !scene.dense)) continue;
+            if (!wanted(onlyEngines, e.name) || (e.dense && !scene.dense))
+                continue;
             const std::vector<int> counts = scene.threaded ? e.threads : std::vector<int>{1};
             double single = 0;
             for (int t : counts) {
@@ -149,11 +162,14 @@ int main(int argc, char** argv)
                     std::fflush(stdout);
                     continue;
                 }
-                if (t == 1) single = m.msPerStep;
+                if (t == 1)
+                    single = m.msPerStep;
                 char speedUp[32] = "";
-                if (counts.size() > 1 && single > 0) std::snprintf(speedUp, sizeof speedUp, "%.2f", single / m.msPerStep);
+                if (counts.size() > 1 && single > 0)
+                    std::snprintf(speedUp, sizeof speedUp, "%.2f", single / m.msPerStep);
                 char allocs[32] = "";
-                if (m.allocationsPerStep >= 0) std::snprintf(allocs, sizeof allocs, "%.2f", m.allocationsPerStep);
+                if (m.allocationsPerStep >= 0)
+                    std::snprintf(allocs, sizeof allocs, "%.2f", m.allocationsPerStep);
                 std::printf("%.3f | %s | %.2e | %.2e | %s | %s | %.1f |\n", m.msPerStep, speedUp, m.meanGap,
                             m.largestGap, healthText(m).c_str(), allocs, m.peakKiB / 1024.0);
                 std::fflush(stdout);
@@ -162,14 +178,15 @@ int main(int argc, char** argv)
     }
     std::printf("\nEngines and their joint softness and error reduction per step (each engine's defaults):\n\n");
     for (const Engine& e : all) {
-        if (!wanted(onlyEngines, e.name)) continue;
-        std::printf("- %s: %s; %s; error reduction per step", e.name.c_str(), e.solver.c_str(),
-                    e.parameters().c_str());
+        if (!wanted(onlyEngines, e.name))
+            continue;
+        std::printf("- %s: %s; %s; error reduction per step", e.name.c_str(), e.solver.c_str(), e.parameters().c_str());
         for (size_t i = 0; i < timeSteps.size(); ++i)
             std::printf("%s %s at h = 1/%.0f s", i ? "," : "", e.errorReduction(timeSteps[i]).c_str(),
                         1 / timeSteps[i]);
         std::printf(".\n");
     }
-    std::printf("\nThe peers run single-threaded: Debian's Bullet is built without threads and ODE's threading is not used.\n");
+    std::printf(
+        "\nThe peers run single-threaded: Debian's Bullet is built without threads and ODE's threading is not used.\n");
     return 0;
 }

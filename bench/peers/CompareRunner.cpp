@@ -52,20 +52,23 @@ Measurement measure(const Engine& engine, const Scene& scene, int threads, int r
             m.meanGap = scene.joints.empty() ? 0 : gapSum / (double(scene.steps) * scene.joints.size());
             if (healthRead) {
                 m.largestViolation = health.largestViolation;
-                if (health.solves > 0) m.unconvergedShare = double(health.unconverged) / health.solves;
+                if (health.solves > 0)
+                    m.unconvergedShare = double(health.unconverged) / health.solves;
             }
             continue;
         }
         long before = -1;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < scene.steps; ++i) {
-            if (i == steadyFrom) before = sim->allocations();
+            if (i == steadyFrom)
+                before = sim->allocations();
             sim->step();
         }
         const auto stop = std::chrono::steady_clock::now();
         const long after = sim->allocations();
         perStep.push_back(std::chrono::duration<double, std::milli>(stop - start).count() / scene.steps);
-        if (before >= 0 && after >= 0) m.allocationsPerStep = double(after - before) / (scene.steps - steadyFrom);
+        if (before >= 0 && after >= 0)
+            m.allocationsPerStep = double(after - before) / (scene.steps - steadyFrom);
     }
     std::sort(perStep.begin(), perStep.end());
     const size_t n = perStep.size();

@@ -14,9 +14,9 @@ namespace compare {
 
 /// What an engine's constraint solver says about the steps so far.
 struct SolverHealth {
-    long solves = 0;              // LCP solves counted, -1 when the engine does not count them
-    long unconverged = 0;         // of those, the ones that ended at the iteration cap or on a repeat
-    double largestViolation = 0;  // largest distance of a constraint force outside its bounds
+    long solves = 0;             // LCP solves counted, -1 when the engine does not count them
+    long unconverged = 0;        // of those, the ones that ended at the iteration cap or on a repeat
+    double largestViolation = 0; // largest distance of a constraint force outside its bounds
 };
 
 /// One engine's world built from a scene.
@@ -36,12 +36,12 @@ public:
 
 /// One engine set-up: a solver of one engine, with the thread counts it runs.
 struct Engine {
-    std::string name;        // used on the command line and in the table
-    std::string solver;      // what is measured, in words
-    bool dense;              // runs only the scenes marked dense
+    std::string name;         // used on the command line and in the table
+    std::string solver;       // what is measured, in words
+    bool dense;               // runs only the scenes marked dense
     std::vector<int> threads; // thread counts for threaded scenes; {1} for single-threaded engines
     std::unique_ptr<Simulation> (*make)(const Scene& scene, int threads);
-    std::string (*parameters)(); // the joint softness and error correction in force, in words
+    std::string (*parameters)();                    // the joint softness and error correction in force, in words
     std::string (*errorReduction)(double timeStep); // share of a joint error removed in one step of that size
 };
 

@@ -21,8 +21,10 @@ SceneBody box(const double position[3], const double quaternion[4])
     s.inertia[0] = m * (b * b + c * c) / 12.0;
     s.inertia[1] = m * (a * a + c * c) / 12.0;
     s.inertia[2] = m * (a * a + b * b) / 12.0;
-    for (int i = 0; i < 3; ++i) s.position[i] = position[i];
-    for (int i = 0; i < 4; ++i) s.quaternion[i] = quaternion[i];
+    for (int i = 0; i < 3; ++i)
+        s.position[i] = position[i];
+    for (int i = 0; i < 4; ++i)
+        s.quaternion[i] = quaternion[i];
     return s;
 }
 
@@ -40,20 +42,21 @@ void rotate(const double q[4], const double v[3], double out[3])
 void toWorld(const Pose& p, const double local[3], double out[3])
 {
     rotate(p.quaternion, local, out);
-    for (int i = 0; i < 3; ++i) out[i] += p.position[i];
+    for (int i = 0; i < 3; ++i)
+        out[i] += p.position[i];
 }
 
 void toLocal(const SceneBody& b, const double world[3], bool isPoint, double out[3])
 {
     const double inv[4] = {b.quaternion[0], -b.quaternion[1], -b.quaternion[2], -b.quaternion[3]};
     double d[3];
-    for (int i = 0; i < 3; ++i) d[i] = world[i] - (isPoint ? b.position[i] : 0.0);
+    for (int i = 0; i < 3; ++i)
+        d[i] = world[i] - (isPoint ? b.position[i] : 0.0);
     rotate(inv, d, out);
 }
 
 // Fills both sides' local anchors and axes from the world anchor and axis.
-SceneJoint joint(const Scene& s, JointKind kind, int body1, int body2, const double anchor[3],
-                 const double axis[3])
+SceneJoint joint(const Scene& s, JointKind kind, int body1, int body2, const double anchor[3], const double axis[3])
 {
     SceneJoint j{};
     j.kind = kind;
@@ -80,7 +83,8 @@ void common(Scene* s, const std::string& id, const std::string& title)
     s->title = title;
     s->steps = kSteps;
     s->timeStep = kTimeStep;
-    for (int i = 0; i < 3; ++i) s->gravity[i] = kGravity[i];
+    for (int i = 0; i < 3; ++i)
+        s->gravity[i] = kGravity[i];
     s->dense = false;
     s->threaded = false;
     s->bodies.clear();
@@ -135,7 +139,7 @@ void pendulums(Scene* s, int count)
 
 std::vector<std::string> sceneIds()
 {
-    return {"chain-10",   "chain-10-h4",   "chain-100",          "chain-100-h4",   "chain-1000",
+    return {"chain-10",      "chain-10-h4",     "chain-100",          "chain-100-h4",   "chain-1000",
             "chain-1000-h4", "hinge-chain-100", "hinge-chain-100-h4", "pendulums-10000"};
 }
 
@@ -168,11 +172,14 @@ bool makeScene(const std::string& id, Scene* s)
 {
     const size_t suffix = sizeof kQuarterStep - 1;
     const bool quarter = id.size() > suffix && id.compare(id.size() - suffix, suffix, kQuarterStep) == 0;
-    if (!quarter) return makeFullStepScene(id, s);
+    if (!quarter)
+        return makeFullStepScene(id, s);
     // Only the chains have a quarter-step variant: the pendulums' error is already at round-off.
     const std::string base = id.substr(0, id.size() - suffix);
-    if (base.compare(0, 5, "chain") != 0 && base.compare(0, 11, "hinge-chain") != 0) return false;
-    if (!makeFullStepScene(base, s)) return false;
+    if (base.compare(0, 5, "chain") != 0 && base.compare(0, 11, "hinge-chain") != 0)
+        return false;
+    if (!makeFullStepScene(base, s))
+        return false;
     s->id = id;
     s->title += ", step h/4";
     s->steps *= 4;
@@ -189,12 +196,14 @@ void jointGaps(const Scene& s, const std::vector<Pose>& poses, double* sum, doub
         if (j.body1 >= 0)
             toWorld(poses[j.body1], j.anchor1, a1);
         else
-            for (int i = 0; i < 3; ++i) a1[i] = j.anchor1[i];
+            for (int i = 0; i < 3; ++i)
+                a1[i] = j.anchor1[i];
         toWorld(poses[j.body2], j.anchor2, a2);
         const double d = std::sqrt((a1[0] - a2[0]) * (a1[0] - a2[0]) + (a1[1] - a2[1]) * (a1[1] - a2[1]) +
                                    (a1[2] - a2[2]) * (a1[2] - a2[2]));
         *sum += d;
-        if (d > *largest) *largest = d;
+        if (d > *largest)
+            *largest = d;
     }
 }
 

@@ -24,12 +24,12 @@ enum class JointKind { Ball, Hinge };
 /// the world side), so a gap is measured the same way for every engine.
 struct SceneJoint {
     JointKind kind;
-    int body1;            // -1 for the world
+    int body1; // -1 for the world
     int body2;
-    double anchor1[3];    // anchor in body1's frame
-    double anchor2[3];    // anchor in body2's frame
-    double axis1[3];      // hinge axis in body1's frame
-    double axis2[3];      // hinge axis in body2's frame
+    double anchor1[3]; // anchor in body1's frame
+    double anchor2[3]; // anchor in body2's frame
+    double axis1[3];   // hinge axis in body1's frame
+    double axis2[3];   // hinge axis in body2's frame
     double worldAnchor[3];
     double worldAxis[3];
     bool limited;
@@ -38,13 +38,13 @@ struct SceneJoint {
 };
 
 struct Scene {
-    std::string id;       // short name used on the command line and in the table
+    std::string id; // short name used on the command line and in the table
     std::string title;
     int steps;
     double timeStep;
     double gravity[3];
-    bool dense;           // true when the O(n^3) direct solvers are expected to run it
-    bool threaded;        // true when the library runs it at several thread counts
+    bool dense;    // true when the O(n^3) direct solvers are expected to run it
+    bool threaded; // true when the library runs it at several thread counts
     std::vector<SceneBody> bodies;
     std::vector<SceneJoint> joints;
 };

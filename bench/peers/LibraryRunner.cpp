@@ -50,7 +50,8 @@ const bool sInstalled = [] {
 void* operator new(size_t n)
 {
     count();
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new[](size_t n) { return operator new(n); }
@@ -120,8 +121,10 @@ public:
             QodBaseConstraint* c = j.kind == JointKind::Ball ? QodBSJointCreate(mWorld) : QodHingeCreate(mWorld);
             QodConstraintSetBodies(c, mBodies[j.body2], j.body1 >= 0 ? mBodies[j.body1] : nullptr);
             QodConstraintSetPosition(c, j.worldAnchor[0], j.worldAnchor[1], j.worldAnchor[2]);
-            if (j.kind == JointKind::Hinge) QodConstraintSetAxis(c, j.worldAxis[0], j.worldAxis[1], j.worldAxis[2]);
-            if (j.limited) stops(QodConstraintGetLimit(c), j.lowLimit, j.highLimit);
+            if (j.kind == JointKind::Hinge)
+                QodConstraintSetAxis(c, j.worldAxis[0], j.worldAxis[1], j.worldAxis[2]);
+            if (j.limited)
+                stops(QodConstraintGetLimit(c), j.lowLimit, j.highLimit);
             if (j.frictionTorque > 0) {
                 c->bclH.friction[kHingeAxisFriction].setEnabled(true);
                 c->bclH.friction[kHingeAxisFriction].setMaxForce(j.frictionTorque);
@@ -156,15 +159,18 @@ public:
     bool addSolverHealth(SolverHealth* health) const override
     {
         const QodsConstraintFrames* frames = mWorld->constraint_frames;
-        if (frames == nullptr) return true;
+        if (frames == nullptr)
+            return true;
         for (StepperData* sd : frames->mSteppers) {
             const QodsConstraints* c = sd->c;
-            if (c == nullptr || c->n_constraint_rows == 0) continue;
+            if (c == nullptr || c->n_constraint_rows == 0)
+                continue;
             if (mIterative) {
                 health->solves = -1;
             } else if (health->solves >= 0) {
                 ++health->solves;
-                if (QodsConstraintsGetLcpIterations(const_cast<QodsConstraints*>(c)) <= 0) ++health->unconverged;
+                if (QodsConstraintsGetLcpIterations(const_cast<QodsConstraints*>(c)) <= 0)
+                    ++health->unconverged;
             }
             for (int i = 0; i < c->n_constraint_rows; ++i) {
                 const double outside = std::max(c->lower[i] - c->lambda[i], c->lambda[i] - c->upper[i]);
@@ -196,10 +202,11 @@ std::string parameters()
     const double h = QodWorldGetTimeStep(w) > 0 ? QodWorldGetTimeStep(w) : 1.0 / 60;
     const double relax = QodWorldGetLinearDamping(w) * QodWorldGetLinearCompliance(w);
     char text[240];
-    std::snprintf(text, sizeof text,
-                  "joint compliance %g linear, %g angular; damping %g, a relaxation time of %.3g s (%.2g steps of 1/60 s)",
-                  double(QodWorldGetLinearCompliance(w)), double(QodWorldGetAngularCompliance(w)),
-                  double(QodWorldGetLinearDamping(w)), relax, relax / h);
+    std::snprintf(
+        text, sizeof text,
+        "joint compliance %g linear, %g angular; damping %g, a relaxation time of %.3g s (%.2g steps of 1/60 s)",
+        double(QodWorldGetLinearCompliance(w)), double(QodWorldGetAngularCompliance(w)),
+        double(QodWorldGetLinearDamping(w)), relax, relax / h);
     QodWorldDestroy(w);
     return text;
 }
@@ -219,10 +226,20 @@ std::string errorReduction(double h)
 
 void addLibraryEngines(std::vector<Engine>* out)
 {
-    out->push_back({"brakan", "this library, direct solver (default), double", false, {1, 2, 4, 8}, makeDirect,
-                    parameters, errorReduction});
-    out->push_back({"brakan-iter", "this library, iterative solver at 20 iterations, double", false, {1},
-                    makeIterative, parameters, errorReduction});
+    out->push_back({"brakan",
+                    "this library, direct solver (default), double",
+                    false,
+                    {1, 2, 4, 8},
+                    makeDirect,
+                    parameters,
+                    errorReduction});
+    out->push_back({"brakan-iter",
+                    "this library, iterative solver at 20 iterations, double",
+                    false,
+                    {1},
+                    makeIterative,
+                    parameters,
+                    errorReduction});
 }
 
 } // namespace compare

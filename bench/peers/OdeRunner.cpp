@@ -19,10 +19,7 @@ public:
     ~OdeLibrary() { dCloseODE(); }
 };
 
-void ensureOde()
-{
-    static OdeLibrary library;
-}
+void ensureOde() { static OdeLibrary library; }
 
 class OdeSimulation : public Simulation {
 public:
@@ -88,8 +85,10 @@ public:
         for (size_t i = 0; i < mBodies.size(); ++i) {
             const dReal* p = dBodyGetPosition(mBodies[i]);
             const dReal* q = dBodyGetQuaternion(mBodies[i]);
-            for (int k = 0; k < 3; ++k) (*out)[i].position[k] = p[k];
-            for (int k = 0; k < 4; ++k) (*out)[i].quaternion[k] = q[k];
+            for (int k = 0; k < 3; ++k)
+                (*out)[i].position[k] = p[k];
+            for (int k = 0; k < 4; ++k)
+                (*out)[i].quaternion[k] = q[k];
         }
     }
 
@@ -129,9 +128,14 @@ std::string errorReduction(double)
 
 void addOdeEngines(std::vector<Engine>* out)
 {
-    out->push_back({"ode-step", "ODE 0.16 dWorldStep (direct, double)", true, {1}, makeDirect, parameters,
-                    errorReduction});
-    out->push_back({"ode-quick", "ODE 0.16 dWorldQuickStep, 20 iterations (double)", false, {1}, makeQuick, parameters,
+    out->push_back(
+        {"ode-step", "ODE 0.16 dWorldStep (direct, double)", true, {1}, makeDirect, parameters, errorReduction});
+    out->push_back({"ode-quick",
+                    "ODE 0.16 dWorldQuickStep, 20 iterations (double)",
+                    false,
+                    {1},
+                    makeQuick,
+                    parameters,
                     errorReduction});
 }
 

@@ -11,8 +11,7 @@ const unsigned int kControlPointCountLine = 68;
 const unsigned int kWantedPointCountLine = 69;
 } // namespace
 
-void CreateBSpline(const BkArray<BkVector3>& controlPoints, unsigned int wantedPoints,
-                   BkArray<BkVector3>& outPoints)
+void CreateBSpline(const BkArray<BkVector3>& controlPoints, unsigned int wantedPoints, BkArray<BkVector3>& outPoints)
 {
     outPoints.clear();
     const int n = static_cast<int>(controlPoints.size());

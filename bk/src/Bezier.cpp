@@ -5,8 +5,7 @@
 namespace Bk {
 namespace Bezier {
 
-BkVector3 RationalBezier(BkReal t, const std::vector<BkVector3>& P, const std::vector<BkReal>& w,
-                         BkReal epsilon)
+BkVector3 RationalBezier(BkReal t, const std::vector<BkVector3>& P, const std::vector<BkReal>& w, BkReal epsilon)
 {
     if (P.empty() || w.size() < P.size()) {
         return BkVector3();
@@ -30,11 +29,9 @@ BkVector3 RationalBezier(BkReal t, const std::vector<BkVector3>& P, const std::v
     return sum / weightSum;
 }
 
-F_k::F_k(unsigned int k, BkReal l, const std::vector<BkVector3>& pts, const std::vector<BkReal>& weights,
-         size_t idx)
+F_k::F_k(unsigned int k, BkReal l, const std::vector<BkVector3>& pts, const std::vector<BkReal>& weights, size_t idx)
     : mCtrlPts(pts.begin(), pts.end()), mWeights(weights.begin(), weights.end()), mLenght(l), mIdx(idx), mK(k)
-{
-}
+{}
 
 F_k::Weights F_k::w_k(unsigned int, const Weights& w) const
 {

@@ -32,8 +32,7 @@ template <class List, class T> bool listContains(const List* list, T* value)
 
 } // namespace
 
-BkBase::BkBase()
-    : mCreationIndex(s_defaultBkBaseCounter++), mSubscriberMutex(BkThreadMutexCreate())
+BkBase::BkBase() : mCreationIndex(s_defaultBkBaseCounter++), mSubscriberMutex(BkThreadMutexCreate())
 {
     BkFrame* frame = BkFrame::currentInstance();
     if (!frame) {
@@ -93,10 +92,7 @@ IDVector BkBase::makeIDVector(int ownID, const IDVector* parent)
     return ids;
 }
 
-bool BkBase::containsClassID(const IDVector& ids, int id)
-{
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+bool BkBase::containsClassID(const IDVector& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 const char* BkBase::getName() const
 {

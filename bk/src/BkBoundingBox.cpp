@@ -18,8 +18,8 @@ namespace {
 
 // The box centred at c with half sizes e_j = Σ_i |R[i][j]|·h_i (or |R[j][i]| for the
 // inverse): the tightest axis-aligned box around the rotated one.
-void setFromCenterAndRotatedHalfSize(BkBoundingBox& box, const BkVector3& c, const BkTransform& tm,
-                                     const BkVector3& h, bool transpose)
+void setFromCenterAndRotatedHalfSize(BkBoundingBox& box, const BkVector3& c, const BkTransform& tm, const BkVector3& h,
+                                     bool transpose)
 {
     BkVector3 e;
     for (int j = 0; j < 3; ++j) {

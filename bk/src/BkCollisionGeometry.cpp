@@ -6,8 +6,10 @@ BkCollisionGeometry::BkCollisionGeometry() : mMassEnabled(true), mQocModelID(nul
 
 BkCollisionGeometry::~BkCollisionGeometry() {}
 
-void BkCollisionGeometry::setStatic(bool isStatic) {
-    if (mStatic == isStatic) return;
+void BkCollisionGeometry::setStatic(bool isStatic)
+{
+    if (mStatic == isStatic)
+        return;
     mStatic = isStatic;
 }
 

@@ -3,7 +3,6 @@
 #include "Bk/BkMemory.h"
 #include "Bk/BkMessage.h"
 
-
 namespace Bk {
 
 namespace {
@@ -25,10 +24,7 @@ QocRequest* createRecord()
 
 } // namespace
 
-BkCollisionPairRequest::BkCollisionPairRequest() : mQocRequest(createRecord())
-{
-    QocRequestInit(mQocRequest);
-}
+BkCollisionPairRequest::BkCollisionPairRequest() : mQocRequest(createRecord()) { QocRequestInit(mQocRequest); }
 
 BkCollisionPairRequest::BkCollisionPairRequest(const BkCollisionPairRequest& other) : mQocRequest(createRecord())
 {

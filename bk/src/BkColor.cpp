@@ -28,8 +28,7 @@ namespace {
 float pastelChannel()
 {
     // The constants are the single-precision 0.7 and 0.2, widened.
-    return static_cast<float>(rand() * static_cast<double>(0.7f) / 2147483647.0 +
-                              static_cast<double>(0.2f));
+    return static_cast<float>(rand() * static_cast<double>(0.7f) / 2147483647.0 + static_cast<double>(0.2f));
 }
 } // namespace
 
@@ -46,8 +45,7 @@ BkColor BkColor::generateRandomColor(double alpha)
 {
     const int first = rand();
     const int second = rand();
-    return BkColor(static_cast<float>(first & 0xFF) / 256.0f,
-                   static_cast<float>((first >> 8) & 0xFF) / 256.0f,
+    return BkColor(static_cast<float>(first & 0xFF) / 256.0f, static_cast<float>((first >> 8) & 0xFF) / 256.0f,
                    static_cast<float>(second & 0xFF) / 256.0f, static_cast<float>(alpha));
 }
 

@@ -202,8 +202,7 @@ BkStdString BkCommandLine::getString(const char* arg, bool eat)
 
 void BkCommandLine::addOption(const char* iName, const char* iDescription)
 {
-    mOptions << "option: " << (iName ? iName : "") << " (" << (iDescription ? iDescription : "")
-             << ")" << '\n';
+    mOptions << "option: " << (iName ? iName : "") << " (" << (iDescription ? iDescription : "") << ")" << '\n';
 }
 
 void BkCommandLine::printHelp() const

@@ -29,7 +29,8 @@ QoPool* BkConstraint::getConstraintPool()
 
 BkConstraint::BkConstraint() : mConstraint(nullptr), mMaxPartCount(0), mPooled(false) {}
 
-BkConstraint::BkConstraint(QodBaseConstraint* record, int partCount) : mConstraint(record), mMaxPartCount(partCount), mPooled(true)
+BkConstraint::BkConstraint(QodBaseConstraint* record, int partCount)
+    : mConstraint(record), mMaxPartCount(partCount), mPooled(true)
 {
     getConstraintPool();
     ++gConstraintCount;

@@ -4,31 +4,40 @@ namespace Bk {
 
 BkConstraintFriction::BkConstraintFriction()
     : mProportional(false), mEnabled(false), mPartRef(0), mMaxForce(0), mLoss(0), mCoefficient(0),
-      mStaticFrictionScale(1), mLastStepRow(0), mConstraintHasProportionalFriction(nullptr) {}
+      mStaticFrictionScale(1), mLastStepRow(0), mConstraintHasProportionalFriction(nullptr)
+{}
 
 BkConstraintFriction::BkConstraintFriction(const BkConstraintFriction& other)
     : mProportional(other.mProportional), mEnabled(other.mEnabled), mPartRef(other.mPartRef),
       mMaxForce(other.mMaxForce), mLoss(other.mLoss), mCoefficient(other.mCoefficient),
       mStaticFrictionScale(other.mStaticFrictionScale), mLastStepRow(other.mLastStepRow),
-      mConstraintHasProportionalFriction(other.mConstraintHasProportionalFriction) {}
+      mConstraintHasProportionalFriction(other.mConstraintHasProportionalFriction)
+{}
 
 BkConstraintFriction::~BkConstraintFriction() {}
 
-void BkConstraintFriction::raiseOwnerFlag() {
-    if (mConstraintHasProportionalFriction) *mConstraintHasProportionalFriction = true;
+void BkConstraintFriction::raiseOwnerFlag()
+{
+    if (mConstraintHasProportionalFriction)
+        *mConstraintHasProportionalFriction = true;
 }
 
-void BkConstraintFriction::setEnabled(bool enabled) {
+void BkConstraintFriction::setEnabled(bool enabled)
+{
     mEnabled = enabled;
-    if (mProportional) raiseOwnerFlag();
+    if (mProportional)
+        raiseOwnerFlag();
 }
 
-void BkConstraintFriction::setProportional(bool proportional) {
+void BkConstraintFriction::setProportional(bool proportional)
+{
     mProportional = proportional;
-    if (proportional) raiseOwnerFlag();
+    if (proportional)
+        raiseOwnerFlag();
 }
 
-void BkConstraintFriction::reset() {
+void BkConstraintFriction::reset()
+{
     setEnabled(false);
     setPartReferenceIndex(0);
     setCoefficient(0);

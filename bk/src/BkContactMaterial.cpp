@@ -20,8 +20,7 @@ namespace Bk {
 BkContactMaterial::BkContactMaterial()
     : BkMaterialBase(), mIsLocked(false), mAutomaticLocking(true), mIntegratedSlipDisplacementActivated(false),
       mSourceMaterial1(nullptr), mSourceMaterial2(nullptr), mTireModelParams(nullptr), mOwnTireModel(false)
-{
-}
+{}
 
 BkContactMaterial::BkContactMaterial(BkMaterial* iMat1, BkMaterial* iMat2) : BkContactMaterial()
 {
@@ -36,13 +35,9 @@ BkContactMaterial::BkContactMaterial(const BkContactMaterial& iMaterial)
       mSourceMaterial1(iMaterial.mSourceMaterial1), mSourceMaterial2(iMaterial.mSourceMaterial2),
       mRollingResistanceCoeffParams(iMaterial.mRollingResistanceCoeffParams),
       mTireModelParams(iMaterial.mTireModelParams), mOwnTireModel(false)
-{
-}
+{}
 
-BkContactMaterial::~BkContactMaterial()
-{
-    releaseTireModel();
-}
+BkContactMaterial::~BkContactMaterial() { releaseTireModel(); }
 
 void BkContactMaterial::releaseTireModel()
 {
@@ -152,14 +147,10 @@ BkReal BkContactMaterial::getRollingResistanceCoefficient(BkReal V) const
 {
     const BkRollingResistanceCoeffParams& p = mRollingResistanceCoeffParams;
     switch (p.mType) {
-    case BkRollingResistanceCoeffParams::kFirstOrderFormula:
-        return p.mBaseCoeff + p.mSpeedFactor * V;
-    case BkRollingResistanceCoeffParams::kSecondOrderFormula:
-        return p.mBaseCoeff + p.mSpeedFactor * V * V;
-    case BkRollingResistanceCoeffParams::kTable:
-        return p.mTable.lookup(V);
-    default:
-        return 0;
+    case BkRollingResistanceCoeffParams::kFirstOrderFormula: return p.mBaseCoeff + p.mSpeedFactor * V;
+    case BkRollingResistanceCoeffParams::kSecondOrderFormula: return p.mBaseCoeff + p.mSpeedFactor * V * V;
+    case BkRollingResistanceCoeffParams::kTable: return p.mTable.lookup(V);
+    default: return 0;
     }
 }
 
@@ -185,8 +176,7 @@ template <typename Kind> bool compareTireAs(const BkTireModelParams& l, const Bk
     if (!l.isOfClassType(Kind::getStaticClassType())) {
         return false;
     }
-    *equal = r.isOfClassType(Kind::getStaticClassType()) &&
-             static_cast<const Kind&>(l) == static_cast<const Kind&>(r);
+    *equal = r.isOfClassType(Kind::getStaticClassType()) && static_cast<const Kind&>(l) == static_cast<const Kind&>(r);
     return true;
 }
 
@@ -243,7 +233,8 @@ void BkContactMaterial::dump(const char* inFileName) const
     }
     fprintf(f, "This material is : %s\n", mIsLocked ? "Locked" : "Not Locked");
     fprintf(f, "This material is : %s\n", mAutomaticLocking ? "Automat Locking" : "Not Automat Locking");
-    fprintf(f, "Integrated Slip Displacement : %s\n", mIntegratedSlipDisplacementActivated ? "Activated" : "Not Activated");
+    fprintf(f, "Integrated Slip Displacement : %s\n",
+            mIntegratedSlipDisplacementActivated ? "Activated" : "Not Activated");
     fputs(mTireModelParams ? "This material has a tire model\n" : "This material doesn't have a tire model\n", f);
     fputs("\n", f);
 }

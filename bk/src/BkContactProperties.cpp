@@ -52,8 +52,7 @@ void BkContactProperties::setFrictionType(FrictionType type)
             m.setFrictionModel(kSecondary, box);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     m.setFrictionModel(BkMaterialBase::kFrictionAxisAngularNormal, none);
     m.setFrictionModel(BkMaterialBase::kFrictionAxisAngularPrimary, none);

@@ -87,9 +87,9 @@ public:
         }
     }
 
-    qhT* m_triangulationState;   ///< this triangulation's qhull context, null while nothing is built
-    Bk::BkArray<char> m_flags;   ///< the qhull command, with its terminating zero
-    static int m_numHulls;       ///< live triangulations across the process
+    qhT* m_triangulationState; ///< this triangulation's qhull context, null while nothing is built
+    Bk::BkArray<char> m_flags; ///< the qhull command, with its terminating zero
+    static int m_numHulls;     ///< live triangulations across the process
 };
 
 int BkDelaunayTriangulationPimpl::m_numHulls = 0;
@@ -161,7 +161,8 @@ void BkDelaunayTriangulation2d::locatePointInTriangulation(const BkVector2& p, i
     // A facet with fewer than three vertices leaves the remaining ids as they were.
     int i = 0;
     vertexT *vertex, **vertexp;
-    FOREACHvertex_(facet->vertices) {
+    FOREACHvertex_(facet->vertices)
+    {
         if (i == 3) {
             break;
         }
@@ -192,8 +193,8 @@ const double kDegenerateArea = 1e-7;
 
 } // namespace
 
-void computeBarycentricCoords(const BkVector2& a, const BkVector2& b, const BkVector2& c, const BkVector2& p,
-                              QoReal* u, QoReal* v, QoReal* w)
+void computeBarycentricCoords(const BkVector2& a, const BkVector2& b, const BkVector2& c, const BkVector2& p, QoReal* u,
+                              QoReal* v, QoReal* w)
 {
     if (fabs((b - a).cross(c - a)) > kDegenerateArea) {
         _computeBarycentricCoords(b - a, c - a, p - a, u, v, w);

@@ -21,8 +21,7 @@ const char* typeName(const std::type_info* type)
 
 } // namespace
 
-BkEnum::BkEnum(const std::string& typeString, const std::string& valueString)
-    : mValue(0), mType(nullptr)
+BkEnum::BkEnum(const std::string& typeString, const std::string& valueString) : mValue(0), mType(nullptr)
 {
     assignFrom(mTypeString, typeString);
     assignFrom(mValueString, valueString);

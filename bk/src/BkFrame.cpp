@@ -84,8 +84,7 @@ bool contains(const BkFrame::StepperArray& steppers, const BkStepperBase* steppe
 
 BkStepperBase* stepperAt(const BkFrame::StepperArray& steppers, int index)
 {
-    return index >= 0 && static_cast<size_t>(index) < steppers.size() ? steppers[static_cast<size_t>(index)]
-                                                                        : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < steppers.size() ? steppers[static_cast<size_t>(index)] : nullptr;
 }
 
 // The steppers' timings of the step just made, summed.
@@ -113,15 +112,13 @@ BkFrame* BkFrame::instance()
         // Published before the plug-in steppers are made, so that their factories
         // find the new frame as the current one.
         s_BkFrame = frame;
-        BkPluginSystem::addToBkFrame(BkPluginSystem::BkPluginStepperFactoryRegistry::instance().getRegisteredFactories());
+        BkPluginSystem::addToBkFrame(
+            BkPluginSystem::BkPluginStepperFactoryRegistry::instance().getRegisteredFactories());
     }
     return s_BkFrame;
 }
 
-void BkFrame::release()
-{
-    delete s_BkFrame;
-}
+void BkFrame::release() { delete s_BkFrame; }
 
 BkFrame::BkFrame()
     : mReleasing(false), mInternalIDStart(1), mStepperOption(BkFrameStepperOption::sBkFrameStepperOption),

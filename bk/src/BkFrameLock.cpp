@@ -40,8 +40,7 @@ BkFrameLock::BkFrameLock(const BkFrameLock& other)
     : m_FrameTimeLockRemains(other.m_FrameTimeLockRemains), m_MinSleepTime(other.m_MinSleepTime),
       m_MinTimeStep(other.m_MinTimeStep), m_MaxTimeStep(other.m_MaxTimeStep), m_TimeStep(other.m_TimeStep),
       m_OverAllTime(other.m_OverAllTime), m_FilterTimeStep(other.m_FilterTimeStep), m_Timer(createStoppedTimer())
-{
-}
+{}
 
 BkFrameLock::~BkFrameLock()
 {

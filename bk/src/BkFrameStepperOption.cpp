@@ -70,11 +70,10 @@ template <typename Check> Check* makeCheck(Check*& slot)
 
 BkFrameStepperOption::BkFrameStepperOption()
     : mStepperMode(kModeDoNothing), mUpdateActionCollision(false), mUpdateActionDynamics(false),
-      mUpdateActionIntegrate(false), mUpdateActionCheck(false), mUpdateActionRecovery(false),
-      mRecoverySubstepCount(10), mForceIterativeSolver(false), mForceIterativeSolverIterationCount(1),
-      mForceIterativeSolverNeedPost(false), mFrameSettle(nullptr), mPartitionStatistics(nullptr),
-      mCheckFastMoving(nullptr), mCheckContact(nullptr), mCheckAcceleration(nullptr),
-      mCheckForceFrictionless(nullptr), mCheckForceKinematicPart(nullptr), mVerbose(false)
+      mUpdateActionIntegrate(false), mUpdateActionCheck(false), mUpdateActionRecovery(false), mRecoverySubstepCount(10),
+      mForceIterativeSolver(false), mForceIterativeSolverIterationCount(1), mForceIterativeSolverNeedPost(false),
+      mFrameSettle(nullptr), mPartitionStatistics(nullptr), mCheckFastMoving(nullptr), mCheckContact(nullptr),
+      mCheckAcceleration(nullptr), mCheckForceFrictionless(nullptr), mCheckForceKinematicPart(nullptr), mVerbose(false)
 {
     mSolverDataArray.resize(10);
     resetStepperMode();
@@ -85,7 +84,7 @@ BkFrameStepperOption::~BkFrameStepperOption()
     // The installed checks, the host's among them, are owned here. The options'
     // own checks that are switched off at that moment go as well, so that none
     // outlives the options.
-    CheckSubscriber* own[] = {mFrameSettle,  mPartitionStatistics,    mCheckFastMoving,        mCheckContact,
+    CheckSubscriber* own[] = {mFrameSettle,       mPartitionStatistics,    mCheckFastMoving,        mCheckContact,
                               mCheckAcceleration, mCheckForceFrictionless, mCheckForceKinematicPart};
     for (CheckSubscriber* check : own) {
         if (check && !isInstalled(check)) {
@@ -98,8 +97,7 @@ BkFrameStepperOption::~BkFrameStepperOption()
     mCheckSubscriberArray.clear();
 }
 
-void BkFrameStepperOption::setUpdateActions(bool collision, bool dynamics, bool integrate,
-                                            bool check, bool recovery)
+void BkFrameStepperOption::setUpdateActions(bool collision, bool dynamics, bool integrate, bool check, bool recovery)
 {
     mUpdateActionCollision = collision;
     mUpdateActionDynamics = dynamics;
@@ -205,10 +203,7 @@ void BkFrameStepperOption::setPartitionStatistics(bool on) { installCheck(makeCh
 void BkFrameStepperOption::setCheckFastMoving(bool on) { installCheck(makeCheck(mCheckFastMoving), on); }
 void BkFrameStepperOption::setCheckContactPenetration(bool on) { installCheck(makeCheck(mCheckContact), on); }
 void BkFrameStepperOption::setCheckAcceleration(bool on) { installCheck(makeCheck(mCheckAcceleration), on); }
-void BkFrameStepperOption::setCheckForceFrictionless(bool on)
-{
-    installCheck(makeCheck(mCheckForceFrictionless), on);
-}
+void BkFrameStepperOption::setCheckForceFrictionless(bool on) { installCheck(makeCheck(mCheckForceFrictionless), on); }
 
 void BkFrameStepperOption::setCheckForceKinematicPart(bool on)
 {
@@ -235,15 +230,16 @@ BkCheckForceKinematicPart* BkFrameStepperOption::checkForceKinematicPart()
 }
 
 // A check that cannot be made (out of memory, reported) leaves its threshold at 0.
-#define BK_CHECK_THRESHOLD(Check, setter, getter, checkSetter, checkGetter)                                  \
-    void BkFrameStepperOption::setter(BkReal value)                                                         \
-    {                                                                                                       \
-        if (auto* c = Check()) c->checkSetter(value);                                                       \
-    }                                                                                                       \
-    BkReal BkFrameStepperOption::getter()                                                                   \
-    {                                                                                                       \
-        auto* c = Check();                                                                                  \
-        return c ? c->checkGetter() : 0;                                                                    \
+#define BK_CHECK_THRESHOLD(Check, setter, getter, checkSetter, checkGetter)                                            \
+    void BkFrameStepperOption::setter(BkReal value)                                                                    \
+    {                                                                                                                  \
+        if (auto* c = Check())                                                                                         \
+            c->checkSetter(value);                                                                                     \
+    }                                                                                                                  \
+    BkReal BkFrameStepperOption::getter()                                                                              \
+    {                                                                                                                  \
+        auto* c = Check();                                                                                             \
+        return c ? c->checkGetter() : 0;                                                                               \
     }
 
 BK_CHECK_THRESHOLD(frameSettle, setSettlingFactor, getSettlingFactor, setSettlingFactor, getSettlingFactor)
@@ -387,9 +383,8 @@ void BkFrameStepperOption::forceSolverSets(BkFrame& frame, int u, int count, siz
 void BkFrameStepperOption::forceIterativeSolverPost()
 {
     mForceIterativeSolverNeedPost = false;
-    forEachUniverseSets([this](BkFrame& frame, int u, int count, size_t& running) {
-        restoreSolverSets(frame, u, count, running);
-    });
+    forEachUniverseSets(
+        [this](BkFrame& frame, int u, int count, size_t& running) { restoreSolverSets(frame, u, count, running); });
 }
 
 void BkFrameStepperOption::restoreSolverSets(BkFrame& frame, int u, int count, size_t& running)

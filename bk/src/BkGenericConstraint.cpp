@@ -78,7 +78,9 @@ bool BkGenericConstraint::ConstraintInternal::fits(int n)
     }
     if (!mOwner->mRowBudgetWarned) {
         mOwner->mRowBudgetWarned = true;
-        BkWarning(0, "BkGenericConstraint::ConstraintInternal: constraint %s adds more than its %d rows; the rows past them are left out\n",
+        BkWarning(0,
+                  "BkGenericConstraint::ConstraintInternal: constraint %s adds more than its %d rows; the rows past "
+                  "them are left out\n",
                   mOwner->getName(), mMaxRowCount);
     }
     return false;
@@ -110,7 +112,7 @@ int BkGenericConstraint::ConstraintInternal::addDot2Constraint(const BkVector3& 
 }
 
 int BkGenericConstraint::ConstraintInternal::addDot2Constraint(const BkVector3& d01, int reference_part,
-                                                                const BkVector3& n)
+                                                               const BkVector3& n)
 {
     if (!fits(1)) {
         return 0;
@@ -167,7 +169,7 @@ int BkGenericConstraint::ConstraintInternal::addDistanceConstraint(BkReal restLe
 }
 
 int BkGenericConstraint::ConstraintInternal::addLinePointDistanceConstraint(unsigned refPtIdx, unsigned refLineIdx,
-                                                                             unsigned refAxisLine, BkReal distance)
+                                                                            unsigned refAxisLine, BkReal distance)
 {
     if (!fits(1)) {
         return 0;

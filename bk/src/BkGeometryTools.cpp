@@ -121,8 +121,8 @@ void BkGeometryTools::generateCovarianceMatrix(const Points& inPoints, BkReal ou
     *outMean = m;
 }
 
-void BkGeometryTools::generateCovarianceMatrix(const Points& inPoints, const Weights& inWeights,
-                                               BkReal outCovMat[3][3], BkVector3* outWeightedMean)
+void BkGeometryTools::generateCovarianceMatrix(const Points& inPoints, const Weights& inWeights, BkReal outCovMat[3][3],
+                                               BkVector3* outWeightedMean)
 {
     // The weights are read through the view's checked access, so a short view is reported
     // and never read past.
@@ -173,8 +173,7 @@ bool BkGeometryTools::computeSortedEigenvectors(const BkReal inMat[3][3], BkReal
 }
 
 bool BkGeometryTools::performPrincipalComponentAnalysis(const Points& inPoints, BkReal outEigVecs[3][3],
-                                                        BkReal* outEigVals, BkReal outCovMat[3][3],
-                                                        BkVector3* outMean)
+                                                        BkReal* outEigVals, BkReal outCovMat[3][3], BkVector3* outMean)
 {
     memset(outCovMat, 0, 9 * sizeof(BkReal));
     generateCovarianceMatrix(inPoints, outCovMat, outMean);
@@ -211,7 +210,8 @@ void BkGeometryTools::computeExtremalVertices(const Points& inPoints, const BkVe
 BkReal BkGeometryTools::computeMaxDistanceToOrigin(const Points& inPoints, const BkVector3& inOrigin,
                                                    BkVector3* outMaxDistPoint)
 {
-    return maxDistance(inPoints, [&](const BkVector3&) { return inOrigin; }, outMaxDistPoint, nullptr);
+    return maxDistance(
+        inPoints, [&](const BkVector3&) { return inOrigin; }, outMaxDistPoint, nullptr);
 }
 
 BkReal BkGeometryTools::computeDistanceToLine(const BkVector3& inPoint, const BkVector3& inOrigin,

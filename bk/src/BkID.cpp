@@ -24,8 +24,8 @@ BkArray<BkID>& registry()
 const BkID* findRegistered(int number)
 {
     const BkArray<BkID>& ids = registry();
-    const BkID* it = std::lower_bound(ids.begin(), ids.end(), number,
-                                      [](const BkID& id, int n) { return id.getNumber() < n; });
+    const BkID* it =
+        std::lower_bound(ids.begin(), ids.end(), number, [](const BkID& id, int n) { return id.getNumber() < n; });
     return it != ids.end() && it->getNumber() == number ? it : ids.end();
 }
 
@@ -41,16 +41,13 @@ void BkID::reset(const char* s)
 
 void BkID::init()
 {
-    m_idNumber = m_idString.empty()
-                     ? -1
-                     : calculateCRC32(m_idString.data(), static_cast<int>(m_idString.size()), 0);
+    m_idNumber = m_idString.empty() ? -1 : calculateCRC32(m_idString.data(), static_cast<int>(m_idString.size()), 0);
 }
 
 bool BkID::registerID(const BkID& id)
 {
     if (isRegistered(id)) {
-        BkWarning(0, "BkID %s is already registered. The application make not work correctly.\n",
-                  id.getString());
+        BkWarning(0, "BkID %s is already registered. The application make not work correctly.\n", id.getString());
         return false;
     }
     BkArray<BkID>& ids = registry();

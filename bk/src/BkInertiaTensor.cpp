@@ -64,10 +64,12 @@ static void computeRoots(const double c[3], double roots[3])
     const double kRoot3 = sqrt(3.0);
     const double k = c[2] * kOneThird;
     double a = (c[1] - c[2] * k) / 3.0;
-    if (a > 0.0) a = 0.0;
+    if (a > 0.0)
+        a = 0.0;
     const double m = 0.5 * (c[0] + k * (2.0 * k * k - c[1]));
     double q = m * m + a * a * a;
-    if (q > 0.0) q = 0.0;
+    if (q > 0.0)
+        q = 0.0;
     const double magnitude = sqrt(-a);
     const double angle = atan2(sqrt(-q), m) / 3.0;
     const double cs = cos(angle);
@@ -151,9 +153,9 @@ static void EigenDecompose3x3(const double I[3][3], BkVector3 vectors[3], double
     double best = 0.0;
     for (int r = 0; r < 3; ++r) {
         for (int row = 0; row < 3; ++row) {
-            const double value = max3(fabs(B[row][0] - (row == 0 ? values[r] : 0.0)),
-                                      fabs(B[row][1] - (row == 1 ? values[r] : 0.0)),
-                                      fabs(B[row][2] - (row == 2 ? values[r] : 0.0)));
+            const double value =
+                max3(fabs(B[row][0] - (row == 0 ? values[r] : 0.0)), fabs(B[row][1] - (row == 1 ? values[r] : 0.0)),
+                     fabs(B[row][2] - (row == 2 ? values[r] : 0.0)));
             if (value > best) {
                 best = value;
                 bestRoot = r;
@@ -362,7 +364,8 @@ bool BkInertiaTensor::makePhysical()
     // of the other two; the scale then gives the largest moment its old value.
     const double lambdaMax = max3(r[0], r[1], r[2]);
     double d = 2.0 * lambdaMax - (r[0] + r[1] + r[2]);
-    if (d < 0.0) d = 0.0;
+    if (d < 0.0)
+        d = 0.0;
     const double shift = d * h;
     for (int i = 0; i < 3; ++i) {
         mTensor[i][i] += shift;
@@ -397,7 +400,7 @@ void BkInertiaTensor::get(BkVector3& moments, BkTransform& frame, const BkTransf
     // A repair can leave the zero tensor, which is handled as diagonal (no scale to divide by).
     const bool diagonal = o == 0.0 || o < 1e-14 * fabs(t) || mTensor[0][0] + mTensor[1][1] + mTensor[2][2] == 0.0;
     if (diagonal) {
-        const double (&I)[3][3] = mTensor;
+        const double(&I)[3][3] = mTensor;
         if (equalWithin(I[0][0], I[1][1], 1e-14) && equalWithin(I[0][0], I[2][2], 1e-14)) {
             // Every axis is principal: keep the reference frame.
             moments.set(I[0][0], I[0][0], I[0][0]);

@@ -19,16 +19,12 @@ bool between(BkReal value, BkReal bound1, BkReal bound2)
 
 } // namespace
 
-BkInterpolatedFunction2d::BkInterpolatedFunction2d()
-    : BkInterpolatedFunction2d(-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX)
-{
-}
+BkInterpolatedFunction2d::BkInterpolatedFunction2d() : BkInterpolatedFunction2d(-DBL_MAX, DBL_MAX, -DBL_MAX, DBL_MAX) {}
 
 BkInterpolatedFunction2d::BkInterpolatedFunction2d(BkReal minX, BkReal maxX, BkReal minY, BkReal maxY)
     : m_built(false), m_minX(minX), m_maxX(maxX), m_minY(minY), m_maxY(maxY),
       m_pTriangulation(new BkDelaunayTriangulation2d)
-{
-}
+{}
 
 BkInterpolatedFunction2d::BkInterpolatedFunction2d(const BkInterpolatedFunction2d& other)
     : BkMemoryObject(), m_built(false), m_pTriangulation(nullptr)
@@ -84,8 +80,7 @@ bool BkInterpolatedFunction2d::build()
         return true;
     }
     if (!m_pTriangulation || !m_pTriangulation->build(m_coords.size(), m_coords.empty() ? nullptr : &m_coords[0])) {
-        BkWarning(0,
-                  "BkInterpolatedFunction2d::build: an error occurred while trying to build the triangulation.\n");
+        BkWarning(0, "BkInterpolatedFunction2d::build: an error occurred while trying to build the triangulation.\n");
         return false;
     }
     m_built = true;

@@ -79,9 +79,15 @@ void BkMassProperties::copy(const BkMassProperties& other)
     memcpy(mInertia, other.mInertia, sizeof mInertia);
 }
 
-void BkMassProperties::setInertiaTensorLocal(const double inertia[3][3]) { memmove(mInertia, inertia, sizeof mInertia); }
+void BkMassProperties::setInertiaTensorLocal(const double inertia[3][3])
+{
+    memmove(mInertia, inertia, sizeof mInertia);
+}
 
-void BkMassProperties::getInertiaTensorLocal(double inertia[3][3]) const { memmove(inertia, mInertia, sizeof mInertia); }
+void BkMassProperties::getInertiaTensorLocal(double inertia[3][3]) const
+{
+    memmove(inertia, mInertia, sizeof mInertia);
+}
 
 void BkMassProperties::scaleInertiaTensor(BkReal factor)
 {
@@ -116,7 +122,10 @@ void BkMassProperties::getCOMPositionAbsolute(BkReal* world) const { getCOMPosit
 
 BkVector3 BkMassProperties::getCOMPositionAbsolute() const { return mReferenceFrame->transform(mCOMTransform.t()); }
 
-void BkMassProperties::getInertiaTensorAbsolute(double out[3][3]) const { rotateTensor(*mReferenceFrame, mInertia, out); }
+void BkMassProperties::getInertiaTensorAbsolute(double out[3][3]) const
+{
+    rotateTensor(*mReferenceFrame, mInertia, out);
+}
 
 void BkMassProperties::getOrthogonalInertiaTensor(double moments[3][3], double frame[4][4]) const
 {
@@ -124,7 +133,8 @@ void BkMassProperties::getOrthogonalInertiaTensor(double moments[3][3], double f
     const BkTransform& ref = *mReferenceFrame;
     const BkVector3 com = getCOMPositionAbsolute();
     memcpy(moments, mInertia, sizeof mInertia);
-    if (equalWithin(mInertia[0][0], mInertia[1][1], kTolerance) && equalWithin(mInertia[0][0], mInertia[2][2], kTolerance)) {
+    if (equalWithin(mInertia[0][0], mInertia[1][1], kTolerance) &&
+        equalWithin(mInertia[0][0], mInertia[2][2], kTolerance)) {
         // Every axis is principal for an isotropic diagonal: keep the reference axes.
         memcpy(frame, ref.m, sizeof ref.m);
     } else {

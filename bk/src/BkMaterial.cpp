@@ -8,14 +8,12 @@ namespace Bk {
 BkMaterial::BkMaterial()
     : BkMaterialBase(), BkRefCount(), mIndex(-1), mIntegratedSlipDisplacement(kIntegratedSlipDisplacementNeutral),
       mMaterialOrigin(nullptr)
-{
-}
+{}
 
 BkMaterial::BkMaterial(const BkMaterial& inVal)
     : BkMaterialBase(inVal), BkRefCount(), mIndex(-1), mIntegratedSlipDisplacement(inVal.mIntegratedSlipDisplacement),
       mMaterialOrigin(inVal.mMaterialOrigin), mMaterialOriginFilename(inVal.mMaterialOriginFilename)
-{
-}
+{}
 
 BkMaterial::~BkMaterial() {}
 

@@ -6,10 +6,7 @@
 
 namespace Bk {
 
-BkMaterialBase::BkMaterialBase() : BkBase(), mUserData(nullptr)
-{
-    BkMaterialBase::reset();
-}
+BkMaterialBase::BkMaterialBase() : BkBase(), mUserData(nullptr) { BkMaterialBase::reset(); }
 
 BkMaterialBase::BkMaterialBase(const BkMaterialBase& other) : BkBase(), mUserData(nullptr)
 {
@@ -121,25 +118,13 @@ void BkMaterialBase::setFrictionModel(FrictionAxis axis, FrictionModel inModel)
     setOnAxis<int32_t>(model, axis, inModel);
 }
 
-void BkMaterialBase::setBoxFrictionForce(FrictionAxis axis, QoReal maxForce)
-{
-    setOnAxis(boxMaxForce, axis, maxForce);
-}
+void BkMaterialBase::setBoxFrictionForce(FrictionAxis axis, QoReal maxForce) { setOnAxis(boxMaxForce, axis, maxForce); }
 
-void BkMaterialBase::setFrictionCoefficient(FrictionAxis axis, QoReal coeff)
-{
-    setOnAxis(sbCoefficient, axis, coeff);
-}
+void BkMaterialBase::setFrictionCoefficient(FrictionAxis axis, QoReal coeff) { setOnAxis(sbCoefficient, axis, coeff); }
 
-void BkMaterialBase::setSlip(FrictionAxis axis, QoReal inSlip)
-{
-    setOnAxis(slip, axis, inSlip);
-}
+void BkMaterialBase::setSlip(FrictionAxis axis, QoReal inSlip) { setOnAxis(slip, axis, inSlip); }
 
-void BkMaterialBase::setSlide(FrictionAxis axis, QoReal inSlide)
-{
-    setOnAxis(slide, axis, inSlide);
-}
+void BkMaterialBase::setSlide(FrictionAxis axis, QoReal inSlide) { setOnAxis(slide, axis, inSlide); }
 
 void BkMaterialBase::setStaticFrictionScale(FrictionAxis axis, QoReal scale)
 {

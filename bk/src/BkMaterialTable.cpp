@@ -23,27 +23,15 @@ const int kModelCount = static_cast<int>(sizeof(kMaterialPriority) / sizeof(kMat
 
 // A model value outside the enumeration is a caller's error; it gets the lowest
 // priority rather than a read outside the table.
-int priorityOf(int model)
-{
-    return model >= 0 && model < kModelCount ? kMaterialPriority[model] : -1;
-}
+int priorityOf(int model) { return model >= 0 && model < kModelCount ? kMaterialPriority[model] : -1; }
 
 } // namespace
 
-BkMaterialTable::BkMaterialTable()
-{
-    registerMaterial("default");
-}
+BkMaterialTable::BkMaterialTable() { registerMaterial("default"); }
 
-BkMaterialTable::BkMaterialTable(const BkMaterialTable& other)
-{
-    *this = other;
-}
+BkMaterialTable::BkMaterialTable(const BkMaterialTable& other) { *this = other; }
 
-BkMaterialTable::~BkMaterialTable()
-{
-    clear(false);
-}
+BkMaterialTable::~BkMaterialTable() { clear(false); }
 
 BkMaterialTable& BkMaterialTable::operator=(const BkMaterialTable& other)
 {
@@ -393,13 +381,13 @@ void BkMaterialTable::defaultMergeMaterialFn(const BkMaterial& iMaterial1, const
         const BkMaterialBase::FrictionModel model2 = iMaterial2.getFrictionModel(axis);
         if (model1 == model2) {
             out.setFrictionModel(axis, model1);
-            out.setFrictionCoefficient(axis, std::min(iMaterial1.getFrictionCoefficient(axis),
-                                                      iMaterial2.getFrictionCoefficient(axis)));
-            out.setBoxFrictionForce(axis, std::min(iMaterial1.getBoxFrictionForce(axis),
-                                                   iMaterial2.getBoxFrictionForce(axis)));
+            out.setFrictionCoefficient(
+                axis, std::min(iMaterial1.getFrictionCoefficient(axis), iMaterial2.getFrictionCoefficient(axis)));
+            out.setBoxFrictionForce(
+                axis, std::min(iMaterial1.getBoxFrictionForce(axis), iMaterial2.getBoxFrictionForce(axis)));
             out.setSlip(axis, std::max(iMaterial1.getSlip(axis), iMaterial2.getSlip(axis)));
-            out.setStaticFrictionScale(axis, std::min(iMaterial1.getStaticFrictionScale(axis),
-                                                      iMaterial2.getStaticFrictionScale(axis)));
+            out.setStaticFrictionScale(
+                axis, std::min(iMaterial1.getStaticFrictionScale(axis), iMaterial2.getStaticFrictionScale(axis)));
         } else {
             const BkMaterial& winner = priorityOf(model1) > priorityOf(model2) ? iMaterial1 : iMaterial2;
             out.setFrictionModel(axis, winner.getFrictionModel(axis));

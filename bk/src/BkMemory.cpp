@@ -11,9 +11,6 @@ void* BkMemory::createAligned(size_t bytes, unsigned int alignment)
 }
 void BkMemory::destroy(const void* block) { QoMemoryAPI.destroy(const_cast<void*>(block)); }
 void BkMemory::destroyAligned(const void* block) { QoMemoryAPI.destroyAligned(const_cast<void*>(block)); }
-void* BkMemory::resize(const void* block, size_t bytes)
-{
-    return QoMemoryAPI.resize(const_cast<void*>(block), bytes);
-}
+void* BkMemory::resize(const void* block, size_t bytes) { return QoMemoryAPI.resize(const_cast<void*>(block), bytes); }
 
 } // namespace Bk

@@ -30,8 +30,7 @@ void BkFatalError(int level, const char* format, ...)
     va_end(arguments);
 }
 
-void BkAssertImplementation(const char* file, unsigned int line, bool errorCondition,
-                            const char* format, ...)
+void BkAssertImplementation(const char* file, unsigned int line, bool errorCondition, const char* format, ...)
 {
     if (errorCondition) {
         return;

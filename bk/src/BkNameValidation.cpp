@@ -10,8 +10,7 @@ namespace Bk {
 const char BkNameValidation::kRestrictedCharacters[] = "\\:;*?!\"%&$/<>|^'";
 bool BkNameValidation::isEnabled = true;
 
-std::string BkNameValidation::replaceRestrictedCharacters(const std::string& originalString,
-                                                          char replacementCharacter)
+std::string BkNameValidation::replaceRestrictedCharacters(const std::string& originalString, char replacementCharacter)
 {
     std::string result = originalString;
     if (!isEnabled) {

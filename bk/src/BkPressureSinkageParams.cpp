@@ -8,7 +8,8 @@ namespace Bk {
 // those of the soft-terrain tire that owns them.
 const IDVector& BkPressureSinkageParams::getIDVector()
 {
-    static const IDVector ids = BkBase::makeIDVector(kBkPressureSinkageParams_ID, &BkTireModelParamsSoftTerrain::getIDVector());
+    static const IDVector ids =
+        BkBase::makeIDVector(kBkPressureSinkageParams_ID, &BkTireModelParamsSoftTerrain::getIDVector());
     return ids;
 }
 

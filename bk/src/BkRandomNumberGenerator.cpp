@@ -45,15 +45,9 @@ BkReal BkRandomNumberGenerator::generate(BkReal max)
 
 BkReal BkRandomNumberGenerator::generateSym(BkReal max) { return generate(2.0 * max) - max; }
 
-BkReal BkRandomNumberGenerator::generateInRange(BkReal min, BkReal max)
-{
-    return generate(max - min) + min;
-}
+BkReal BkRandomNumberGenerator::generateInRange(BkReal min, BkReal max) { return generate(max - min) + min; }
 
-BkReal BkRandomNumberGenerator::generateMeanDev(BkReal mean, BkReal dev)
-{
-    return generateSym(dev) + mean;
-}
+BkReal BkRandomNumberGenerator::generateMeanDev(BkReal mean, BkReal dev) { return generateSym(dev) + mean; }
 
 BkReal BkRandomNumberGenerator::generateGaussian(BkReal mean, BkReal dev)
 {
@@ -82,9 +76,12 @@ void BkRandomNumberGenerator::generateSphere(BkReal* x, BkReal* y, BkReal* z)
         vy /= length;
         vz /= length;
     }
-    if (generate(1.0) < 0.5) vx = -vx;
-    if (generate(1.0) < 0.5) vy = -vy;
-    if (generate(1.0) < 0.5) vz = -vz;
+    if (generate(1.0) < 0.5)
+        vx = -vx;
+    if (generate(1.0) < 0.5)
+        vy = -vy;
+    if (generate(1.0) < 0.5)
+        vz = -vz;
     *x = vx;
     *y = vy;
     *z = vz;
@@ -97,8 +94,10 @@ void BkRandomNumberGenerator::generateDisc(BkReal* x, BkReal* y)
         vx = generate(1.0);
         vy = generate(1.0);
     } while (vx * vx + vy * vy > 1.0);
-    if (generate(1.0) < 0.5) vx = -vx;
-    if (generate(1.0) < 0.5) vy = -vy;
+    if (generate(1.0) < 0.5)
+        vx = -vx;
+    if (generate(1.0) < 0.5)
+        vy = -vy;
     *x = vx;
     *y = vy;
 }
@@ -126,8 +125,7 @@ void BkRandomNumberGenerator::generateDirection(BkReal* vout)
     vout[2] = r * cos(phi);
 }
 
-void BkRandomNumberGenerator::generatePointInTriangle(BkReal* vout, const BkReal* a,
-                                                      const BkReal* b, const BkReal* c)
+void BkRandomNumberGenerator::generatePointInTriangle(BkReal* vout, const BkReal* a, const BkReal* b, const BkReal* c)
 {
     BkReal s = congruentialUniform();
     BkReal t = congruentialUniform();

@@ -16,10 +16,7 @@ template <class T> SequentialIDInternalData& BkSequentialIDGenerator<T>::getData
     return data;
 }
 
-template <class T> int BkSequentialIDGenerator<T>::getIDCount()
-{
-    return static_cast<int>(getData().mIDNames.size());
-}
+template <class T> int BkSequentialIDGenerator<T>::getIDCount() { return static_cast<int>(getData().mIDNames.size()); }
 
 template <class T> const char* BkSequentialIDGenerator<T>::getName(int id)
 {

@@ -8,7 +8,8 @@ namespace Bk {
 // those of the soft-terrain tire that owns them.
 const IDVector& BkShearingParams::getIDVector()
 {
-    static const IDVector ids = BkBase::makeIDVector(kBkShearingParams_ID, &BkTireModelParamsSoftTerrain::getIDVector());
+    static const IDVector ids =
+        BkBase::makeIDVector(kBkShearingParams_ID, &BkTireModelParamsSoftTerrain::getIDVector());
     return ids;
 }
 

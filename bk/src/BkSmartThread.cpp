@@ -6,16 +6,10 @@
 namespace Bk {
 
 BkSmartThread::BkSmartThread()
-    : m_exitThread(true),
-      m_thread(nullptr),
-      m_threadExecutionMutex(BkThreadMutexCreate()),
-      m_threadLoopMutex(BkThreadMutexCreate()),
-      m_threadPauseMutex(BkThreadMutexCreate()),
-      m_startMutex(BkMutexCreate()),
-      m_startVariable(BkConditionVariableCreate()),
-      m_started(false)
-{
-}
+    : m_exitThread(true), m_thread(nullptr), m_threadExecutionMutex(BkThreadMutexCreate()),
+      m_threadLoopMutex(BkThreadMutexCreate()), m_threadPauseMutex(BkThreadMutexCreate()),
+      m_startMutex(BkMutexCreate()), m_startVariable(BkConditionVariableCreate()), m_started(false)
+{}
 
 BkSmartThread::~BkSmartThread()
 {

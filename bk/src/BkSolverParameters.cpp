@@ -30,15 +30,15 @@ void copySolverSettings(QodsParameters& to, const QodsParameters& from)
 
 } // namespace
 
-#define BK_SOLVER_FIELD(Type, getter, setter, field)                                                          \
-    Type BkSolverParameters::getter() const { return static_cast<Type>(getGrouping()->field); }             \
-    void BkSolverParameters::setter(Type value)                                                             \
-    {                                                                                                       \
-        QodGrouping* g = getGrouping();                                                                     \
-        g->field = value;                                                                                   \
-        if (QodWorldParams* world = writeThroughTarget(g)) {                                                \
-            world->field = value;                                                                           \
-        }                                                                                                   \
+#define BK_SOLVER_FIELD(Type, getter, setter, field)                                                                   \
+    Type BkSolverParameters::getter() const { return static_cast<Type>(getGrouping()->field); }                        \
+    void BkSolverParameters::setter(Type value)                                                                        \
+    {                                                                                                                  \
+        QodGrouping* g = getGrouping();                                                                                \
+        g->field = value;                                                                                              \
+        if (QodWorldParams* world = writeThroughTarget(g)) {                                                           \
+            world->field = value;                                                                                      \
+        }                                                                                                              \
     }
 
 BK_SOLVER_FIELD(int, getConstraintSolverMaxCouplingIteration, setConstraintSolverMaxCouplingIteration,
@@ -56,12 +56,10 @@ BK_SOLVER_FIELD(int, getConstraintIterativeSolverMaxIteration, setConstraintIter
 BK_SOLVER_FIELD(BkReal, getConstraintIterativeSolverTolerance, setConstraintIterativeSolverTolerance,
                 k_params.lcp_parameters.it_ct_solver_tol)
 BK_SOLVER_FIELD(BkReal, getConstraintLinearCompliance, setConstraintLinearCompliance, bcl_params.linear_compliance)
-BK_SOLVER_FIELD(BkReal, getConstraintAngularCompliance, setConstraintAngularCompliance,
-                bcl_params.angular_compliance)
+BK_SOLVER_FIELD(BkReal, getConstraintAngularCompliance, setConstraintAngularCompliance, bcl_params.angular_compliance)
 BK_SOLVER_FIELD(BkReal, getConstraintLinearDamping, setConstraintLinearDamping, bcl_params.linear_damping)
 BK_SOLVER_FIELD(BkReal, getConstraintAngularDamping, setConstraintAngularDamping, bcl_params.angular_damping)
-BK_SOLVER_FIELD(BkReal, getConstraintLinearKineticLoss, setConstraintLinearKineticLoss,
-                bcl_params.linear_kinetic_loss)
+BK_SOLVER_FIELD(BkReal, getConstraintLinearKineticLoss, setConstraintLinearKineticLoss, bcl_params.linear_kinetic_loss)
 BK_SOLVER_FIELD(BkReal, getConstraintAngularKineticLoss, setConstraintAngularKineticLoss,
                 bcl_params.angular_kinetic_loss)
 

@@ -75,13 +75,19 @@ void BkStepperBase::solveDynamics(BkReal dt)
     timed(mTimings.solveDynamics, [this, dt] { solveDynamicsImpl(dt); });
 }
 
-void BkStepperBase::revertDynamics() { timed(mTimings.revertDynamics, [this] { revertDynamicsImpl(); }); }
+void BkStepperBase::revertDynamics()
+{
+    timed(mTimings.revertDynamics, [this] { revertDynamicsImpl(); });
+}
 
 void BkStepperBase::advanceDynamics(BkReal dt)
 {
     timed(mTimings.advanceDynamics, [this, dt] { advanceDynamicsImpl(dt); });
 }
 
-void BkStepperBase::postUpdate() { timed(mTimings.postUpdate, [this] { postUpdateImpl(); }); }
+void BkStepperBase::postUpdate()
+{
+    timed(mTimings.postUpdate, [this] { postUpdateImpl(); });
+}
 
 } // namespace Bk

@@ -27,8 +27,8 @@ inline bool sameByteIgnoringCase(char a, char b)
 // recursion is exponential in the number of '*'.
 template <bool (*kSame)(char, char)> int wildcardMatch(const char* pattern, const char* string)
 {
-    const char* star = nullptr;      // the most recent '*' of the pattern
-    const char* starText = nullptr;  // where the text stood when that '*' matched nothing more
+    const char* star = nullptr;     // the most recent '*' of the pattern
+    const char* starText = nullptr; // where the text stood when that '*' matched nothing more
     while (*string != '\0') {
         if (*pattern == '*') {
             star = pattern++;

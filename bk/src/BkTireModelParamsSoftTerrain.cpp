@@ -22,8 +22,8 @@ bool sameFields(const BkPressureSinkageParamsBekker& l, const BkPressureSinkageP
 }
 bool sameFields(const BkPressureSinkageParamsReece& l, const BkPressureSinkageParamsReece& r)
 {
-    return l.kc2 == r.kc2 && l.kphi2 == r.kphi2 && l.n == r.n && l.a0 == r.a0 && l.a1 == r.a1 &&
-           l.lambda == r.lambda && l.c == r.c && l.gamma_s == r.gamma_s;
+    return l.kc2 == r.kc2 && l.kphi2 == r.kphi2 && l.n == r.n && l.a0 == r.a0 && l.a1 == r.a1 && l.lambda == r.lambda &&
+           l.c == r.c && l.gamma_s == r.gamma_s;
 }
 bool sameFields(const BkPressureSinkageParamsWong& l, const BkPressureSinkageParamsWong& r)
 {
@@ -89,8 +89,8 @@ bool sameTerrain(const BkShearingParams* l, const BkShearingParams* r)
         return false;
     }
     bool equal = true;
-    (void)(compareAs<BkShearingParamsExponential>(*l, *r, &equal) ||
-           compareAs<BkShearingParamsHump>(*l, *r, &equal) || compareAs<BkShearingParamsWong>(*l, *r, &equal));
+    (void)(compareAs<BkShearingParamsExponential>(*l, *r, &equal) || compareAs<BkShearingParamsHump>(*l, *r, &equal) ||
+           compareAs<BkShearingParamsWong>(*l, *r, &equal));
     return equal;
 }
 
@@ -118,10 +118,7 @@ template <typename Root> void replaceByClone(const Root& p, Root*& slot)
     slot = p.clone();
 }
 
-template <typename Root> Root* cloneOrNull(const Root* p)
-{
-    return p ? p->clone() : nullptr;
-}
+template <typename Root> Root* cloneOrNull(const Root* p) { return p ? p->clone() : nullptr; }
 
 } // namespace
 
@@ -129,8 +126,7 @@ BkTireModelParamsSoftTerrain::BkTireModelParamsSoftTerrain()
     : mPressureSinkage(new BkPressureSinkageParamsBekker), mShearingExternal(new BkShearingParamsExponential),
       mShearingInternal(new BkShearingParamsExponential), mLugHeight(0.0), mLugCarcassWidthRatio(1.0),
       mLugCarcassAreaRatio(1.0)
-{
-}
+{}
 
 BkTireModelParamsSoftTerrain::BkTireModelParamsSoftTerrain(const BkTireModelParamsSoftTerrain& other)
     : BkTireModelParams(), mPressureSinkage(nullptr), mShearingExternal(nullptr), mShearingInternal(nullptr)
@@ -147,10 +143,7 @@ BkTireModelParamsSoftTerrain& BkTireModelParamsSoftTerrain::operator=(const BkTi
     return *this;
 }
 
-BkTireModelParamsSoftTerrain::~BkTireModelParamsSoftTerrain()
-{
-    release();
-}
+BkTireModelParamsSoftTerrain::~BkTireModelParamsSoftTerrain() { release(); }
 
 void BkTireModelParamsSoftTerrain::copyFrom(const BkTireModelParamsSoftTerrain& other)
 {

@@ -44,18 +44,14 @@ inline double normalizeIfPositive(BkVector3& v)
 
 } // namespace
 
-BkTransform::BkTransform(BkReal m00, BkReal m01, BkReal m02, BkReal m03, BkReal m10, BkReal m11, BkReal m12,
-                         BkReal m13, BkReal m20, BkReal m21, BkReal m22, BkReal m23, BkReal m30, BkReal m31,
-                         BkReal m32, BkReal m33)
+BkTransform::BkTransform(BkReal m00, BkReal m01, BkReal m02, BkReal m03, BkReal m10, BkReal m11, BkReal m12, BkReal m13,
+                         BkReal m20, BkReal m21, BkReal m22, BkReal m23, BkReal m30, BkReal m31, BkReal m32, BkReal m33)
     : m{{m00, m01, m02, m03}, {m10, m11, m12, m13}, {m20, m21, m22, m23}, {m30, m31, m32, m33}}
-{
-}
+{}
 
-BkTransform::BkTransform(const BkVector3& translation, const BkVector3& angles,
-                         BkEulerAngles::BkEulerAnglesOrder order)
+BkTransform::BkTransform(const BkVector3& translation, const BkVector3& angles, BkEulerAngles::BkEulerAnglesOrder order)
     : BkTransform(translation, BkEulerAngles(angles[0], angles[1], angles[2], order))
-{
-}
+{}
 
 BkTransform::BkTransform(const BkVector3& translation, const BkEulerAngles& angles) : BkTransform()
 {

@@ -5,31 +5,48 @@
 
 namespace Bk {
 
-BkUserData::BkUserData()
-    : mType(None), mValueInteger(0), mValueReal(0.0), mValuePointer(nullptr)
-{
-}
+BkUserData::BkUserData() : mType(None), mValueInteger(0), mValueReal(0.0), mValuePointer(nullptr) {}
 
 BkUserData::BkUserData(const BkStdString& name)
     : mName(name), mType(None), mValueInteger(0), mValueReal(0.0), mValuePointer(nullptr)
-{
-}
+{}
 
 BkUserData::BkUserData(const BkStdString& name, bool value) : BkUserData(name) { setValueBoolean(value); }
 BkUserData::BkUserData(const BkStdString& name, const BkStdString& value) : BkUserData(name) { setValueString(value); }
-BkUserData::BkUserData(const BkStdString& name, const char* value) : BkUserData(name) { setValueString(value ? value : ""); }
+BkUserData::BkUserData(const BkStdString& name, const char* value) : BkUserData(name)
+{
+    setValueString(value ? value : "");
+}
 BkUserData::BkUserData(const BkStdString& name, int value) : BkUserData(name) { setValueInteger(value); }
 BkUserData::BkUserData(const BkStdString& name, double value) : BkUserData(name) { setValueReal(value); }
 BkUserData::BkUserData(const BkStdString& name, const BkVector3& value) : BkUserData(name) { setValueBkVector3(value); }
-BkUserData::BkUserData(const BkStdString& name, const BkTransform& value) : BkUserData(name) { setValueBkTransform(value); }
-BkUserData::BkUserData(const BkStdString& name, const BkQuaternion& value) : BkUserData(name) { setValueBkQuaternion(value); }
+BkUserData::BkUserData(const BkStdString& name, const BkTransform& value) : BkUserData(name)
+{
+    setValueBkTransform(value);
+}
+BkUserData::BkUserData(const BkStdString& name, const BkQuaternion& value) : BkUserData(name)
+{
+    setValueBkQuaternion(value);
+}
 BkUserData::BkUserData(const BkStdString& name, void* value) : BkUserData(name) { setPointerVoid(value); }
 BkUserData::BkUserData(const BkStdString& name, BkAssembly* value) : BkUserData(name) { setPointerBkAssembly(value); }
 BkUserData::BkUserData(const BkStdString& name, BkPart* value) : BkUserData(name) { setPointerBkPart(value); }
-BkUserData::BkUserData(const BkStdString& name, BkCollisionGeometry* value) : BkUserData(name) { setPointerBkCollisionGeometry(value); }
-BkUserData::BkUserData(const BkStdString& name, BkConstraint* value) : BkUserData(name) { setPointerBkConstraint(value); }
-BkUserData::BkUserData(const BkStdString& name, BkAttachment* value) : BkUserData(name) { setPointerBkAttachment(value); }
-BkUserData::BkUserData(const BkStdString& name, BkAttachmentPoint* value) : BkUserData(name) { setPointerBkAttachmentPoint(value); }
+BkUserData::BkUserData(const BkStdString& name, BkCollisionGeometry* value) : BkUserData(name)
+{
+    setPointerBkCollisionGeometry(value);
+}
+BkUserData::BkUserData(const BkStdString& name, BkConstraint* value) : BkUserData(name)
+{
+    setPointerBkConstraint(value);
+}
+BkUserData::BkUserData(const BkStdString& name, BkAttachment* value) : BkUserData(name)
+{
+    setPointerBkAttachment(value);
+}
+BkUserData::BkUserData(const BkStdString& name, BkAttachmentPoint* value) : BkUserData(name)
+{
+    setPointerBkAttachmentPoint(value);
+}
 BkUserData::BkUserData(const BkStdString& name, BkBase* value) : BkUserData(name) { setPointerBkBase(value); }
 
 void BkUserData::clearValue()

@@ -23,10 +23,7 @@ const BkUserData& BkUserDataContainer::getValue(const char* name) const
     return getData(BkStdString(name ? name : ""));
 }
 
-bool BkUserDataContainer::hasData(const BkStdString& name) const
-{
-    return mData.find(BkUserData(name)) != mData.end();
-}
+bool BkUserDataContainer::hasData(const BkStdString& name) const { return mData.find(BkUserData(name)) != mData.end(); }
 
 void BkUserDataContainer::setData(const BkUserData& entry)
 {

@@ -48,9 +48,6 @@ void DumpFileHelper::DumpHandler::releaseFile()
     }
 }
 
-FILE* DumpFileHelper::getFilePtr() const
-{
-    return sDumpStream;
-}
+FILE* DumpFileHelper::getFilePtr() const { return sDumpStream; }
 
 } // namespace Bk

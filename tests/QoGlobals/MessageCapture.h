@@ -28,7 +28,8 @@ public:
     std::string text() const
     {
         std::string all;
-        for (const std::string& w : mWrites) all += w;
+        for (const std::string& w : mWrites)
+            all += w;
         return all;
     }
     void clear() { mWrites.clear(); }

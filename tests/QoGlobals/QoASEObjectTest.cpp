@@ -45,13 +45,14 @@ std::string cubeObject(int materialRef, float uvOffset, bool secondChannel)
     std::string s = "*GEOMOBJECT {\n\t*NODE_NAME \"Box\"\n\t*MESH {\n";
     s += "\t\t*MESH_NUMVERTEX 8\n\t\t*MESH_NUMFACES 12\n\t\t*MESH_VERTEX_LIST {\n";
     for (int i = 0; i < 8; ++i) {
-        s += format("\t\t\t*MESH_VERTEX %4d\t%.4f\t%.4f\t%.4f\n", i, i & 1 ? 1.0 : -1.0,
-                    i & 2 ? 1.0 : -1.0, i & 4 ? 1.0 : -1.0);
+        s += format("\t\t\t*MESH_VERTEX %4d\t%.4f\t%.4f\t%.4f\n", i, i & 1 ? 1.0 : -1.0, i & 2 ? 1.0 : -1.0,
+                    i & 4 ? 1.0 : -1.0);
     }
     s += "\t\t}\n\t\t*MESH_FACE_LIST {\n";
     for (int f = 0; f < 12; ++f) {
-        s += format("\t\t\t*MESH_FACE %4d:    A: %4d B: %4d C: %4d AB: 1 BC: 1 CA: 0\t *MESH_SMOOTHING 1 \t*MESH_MTLID %d\n",
-                    f, kCubeFaces[f][0], kCubeFaces[f][1], kCubeFaces[f][2], f % 3);
+        s += format(
+            "\t\t\t*MESH_FACE %4d:    A: %4d B: %4d C: %4d AB: 1 BC: 1 CA: 0\t *MESH_SMOOTHING 1 \t*MESH_MTLID %d\n", f,
+            kCubeFaces[f][0], kCubeFaces[f][1], kCubeFaces[f][2], f % 3);
     }
     s += "\t\t}\n\t\t*MESH_NUMTVERTEX 4\n\t\t*MESH_TVERTLIST {\n";
     for (int t = 0; t < 4; ++t) {
@@ -95,8 +96,7 @@ std::string materialList()
 
 std::string twoCubes()
 {
-    return "*3DSMAX_ASCIIEXPORT\t200\n" + materialList() + cubeObject(1, 0.0f, true) +
-           cubeObject(0, 10.0f, false);
+    return "*3DSMAX_ASCIIEXPORT\t200\n" + materialList() + cubeObject(1, 0.0f, true) + cubeObject(0, 10.0f, false);
 }
 
 class QoASEObjectTest : public ::testing::Test {
@@ -146,8 +146,8 @@ TEST_F(QoASEObjectTest, TwoObjectsMergeIntoOneScaledMesh)
     // Normals stay unit vectors: the scale is not applied to them.
     for (int f = 0; f < 24; ++f) {
         const QoASEFace& face = o->faces[f];
-        EXPECT_DOUBLE_EQ(face.normal[0] * face.normal[0] + face.normal[1] * face.normal[1] +
-                             face.normal[2] * face.normal[2], 1.0);
+        EXPECT_DOUBLE_EQ(
+            face.normal[0] * face.normal[0] + face.normal[1] * face.normal[1] + face.normal[2] * face.normal[2], 1.0);
         for (int k = 0; k < 3; ++k) {
             for (int c = 0; c < 3; ++c) {
                 EXPECT_DOUBLE_EQ(face.vNormal[k][c], face.normal[c]);
@@ -197,7 +197,8 @@ TEST_F(QoASEObjectTest, SubMaterialsAndAnOverlongBitmapName)
     const std::string text = "*MATERIAL_COUNT 1\n*MATERIAL 0 {\n\t*NUMSUBMTLS 2\n"
                              "\t*SUBMATERIAL 0 {\n\t\t*MATERIAL_NAME \"a\"\n\t\t*MATERIAL_DIFFUSE 0.5 0.5 0.5\n\t}\n"
                              "\t*SUBMATERIAL 1 {\n\t\t*MATERIAL_NAME \"b\"\n\t\t*MAP_DIFFUSE {\n"
-                             "\t\t\t*BITMAP \"" + longName + "\"\n\t\t}\n\t}\n}\n";
+                             "\t\t\t*BITMAP \"" +
+                             longName + "\"\n\t\t}\n\t}\n}\n";
     QoASEObject* o = QoASEObjectLoad(write("submaterials.ase", text, true).c_str(), 1.0, 1.0, 1.0);
     ASSERT_NE(o, nullptr);
     ASSERT_EQ(o->materials[0].numSubs, 2);
@@ -255,8 +256,7 @@ TEST_F(QoASEObjectTest, BadCountsAndIndexesAreRejected)
         {"count beyond the file", "*MESH_NUMFACES 2000000000\n"},
         {"vertex before its count", "*MESH_VERTEX 0 0 0 0\n*MESH_NUMVERTEX 1\n"},
         {"face before its count", "*MESH_NUMVERTEX 3\n*MESH_FACE 0: A: 0 B: 1 C: 2\n"},
-        {"second object before its count",
-         "*GEOMOBJECT {\n" + head + "}\n*GEOMOBJECT {\n*MESH_VERTEX 0 0 0 0\n}\n"},
+        {"second object before its count", "*GEOMOBJECT {\n" + head + "}\n*GEOMOBJECT {\n*MESH_VERTEX 0 0 0 0\n}\n"},
         {"material index", "*MATERIAL_COUNT 1\n*MATERIAL 1 {\n}\n"},
         {"material before its count", "*MATERIAL 0 {\n}\n"},
         {"negative material count", "*MATERIAL_COUNT -2\n"},
@@ -323,7 +323,11 @@ TEST_F(QoASEObjectTest, CountsFitTheirElementsAtTheirShortestLines)
 struct MaterialOracle {
     int fBase = 0;
     std::vector<int> ids;
-    void count(int n) { fBase = static_cast<int>(ids.size()); ids.resize(ids.size() + n, 0); }
+    void count(int n)
+    {
+        fBase = static_cast<int>(ids.size());
+        ids.resize(ids.size() + n, 0);
+    }
     void reference(int id) { std::fill(ids.begin() + fBase, ids.end(), id); }
 };
 
@@ -331,22 +335,28 @@ TEST_F(QoASEObjectTest, MaterialReferencesGiveTheLineByLineResult)
 {
     MaterialOracle oracle;
     std::string text;
-    auto count = [&](int n) { text += format("\t*MESH_NUMFACES %d\n", n); oracle.count(n); };
-    auto reference = [&](int id) { text += format("\t*MATERIAL_REF %d\n", id); oracle.reference(id); };
+    auto count = [&](int n) {
+        text += format("\t*MESH_NUMFACES %d\n", n);
+        oracle.count(n);
+    };
+    auto reference = [&](int id) {
+        text += format("\t*MATERIAL_REF %d\n", id);
+        oracle.reference(id);
+    };
     auto object = [&] { text += "*GEOMOBJECT {\n"; };
     // The cases that matter, then a long deterministic mix of the same lines.
-    reference(9);               // before any face: reaches none
+    reference(9); // before any face: reaches none
     object();
     count(3);
     reference(1);
-    reference(2);               // the last one of a range wins
-    count(2);                   // a second count in the same object opens a new range
+    reference(2); // the last one of a range wins
+    count(2);     // a second count in the same object opens a new range
     reference(3);
     object();
-    reference(4);               // before the new object's count: still the previous range
+    reference(4); // before the new object's count: still the previous range
     count(4);
     object();
-    count(0);                   // an empty range
+    count(0); // an empty range
     reference(5);
     unsigned seed = 12345;
     for (int i = 0; i < 300; ++i) {

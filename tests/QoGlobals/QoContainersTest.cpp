@@ -82,17 +82,20 @@ TEST(QoArray, GrowsByDoubling)
     QoArray array;
     ASSERT_NE(QoArrayInit(&array, double, 0), nullptr);
     EXPECT_EQ(QoArrayGetCapacity_internal(&array), 1);
-    for (int i = 0; i < 4; ++i) *QoArrayGrow(&array, double, 1) = i;
+    for (int i = 0; i < 4; ++i)
+        *QoArrayGrow(&array, double, 1) = i;
     EXPECT_EQ(QoArrayGetCapacity_internal(&array), 4);
     *QoArrayGrow(&array, double, 1) = 4;
     EXPECT_EQ(QoArrayGetCapacity_internal(&array), 8);
     // A growth beyond twice the capacity still leaves room for every element.
     double* run = QoArrayGrow(&array, double, 20);
     ASSERT_NE(run, nullptr);
-    for (int i = 0; i < 20; ++i) run[i] = 5 + i;
+    for (int i = 0; i < 20; ++i)
+        run[i] = 5 + i;
     EXPECT_EQ(QoArrayGetSize(&array), 25);
     EXPECT_GE(QoArrayGetCapacity_internal(&array), 25);
-    for (int i = 0; i < 25; ++i) EXPECT_EQ(QoArrayGet(&array, double, i), i);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(QoArrayGet(&array, double, i), i);
 
     QoArrayEnsureSize_internal(&array, 3);
     EXPECT_EQ(QoArrayGetSize(&array), 3);
@@ -128,20 +131,24 @@ TEST(QoSymUpperDiagonal, ResizeKeepsEveryEntryAtItsPlace)
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(QoSymUpperDiagonalIndex(1, 1, 3), 3);
     const int expected[6] = {1, 2, 0, 3, 0, 0};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(grown[i], expected[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(grown[i], expected[i]) << i;
     QoMemoryAPI.destroy(grown);
 }
 
 TEST(ZelAssocArray, SortsAndFindsByWholeAddress)
 {
     // Keys far apart: a difference narrowed to 32 bits would misorder them.
-    std::vector<ZelAssoc> entries = {
-        {reinterpret_cast<void*>(uintptr_t{0x300000000}), 3}, {reinterpret_cast<void*>(uintptr_t{0x10}), 1},
-        {reinterpret_cast<void*>(uintptr_t{0x7fff00000000}), 4}, {reinterpret_cast<void*>(uintptr_t{0x90000000}), 2}};
+    std::vector<ZelAssoc> entries = {{reinterpret_cast<void*>(uintptr_t{0x300000000}), 3},
+                                     {reinterpret_cast<void*>(uintptr_t{0x10}), 1},
+                                     {reinterpret_cast<void*>(uintptr_t{0x7fff00000000}), 4},
+                                     {reinterpret_cast<void*>(uintptr_t{0x90000000}), 2}};
     ZelAssocArray a = {static_cast<int>(entries.size()), entries.data()};
     ZelAssocArraySort(&a);
-    for (int i = 1; i < a.n; ++i) EXPECT_LT(reinterpret_cast<uintptr_t>(a.v[i - 1].p), reinterpret_cast<uintptr_t>(a.v[i].p));
-    for (int i = 0; i < a.n; ++i) EXPECT_EQ(ZelAssocArrayFind(&a, a.v[i].p), i + 1);
+    for (int i = 1; i < a.n; ++i)
+        EXPECT_LT(reinterpret_cast<uintptr_t>(a.v[i - 1].p), reinterpret_cast<uintptr_t>(a.v[i].p));
+    for (int i = 0; i < a.n; ++i)
+        EXPECT_EQ(ZelAssocArrayFind(&a, a.v[i].p), i + 1);
     EXPECT_EQ(ZelAssocArrayFind(&a, reinterpret_cast<void*>(uintptr_t{0x20})), -1);
     ZelAssocArray empty = {0, nullptr};
     EXPECT_EQ(ZelAssocArrayFind(&empty, nullptr), -1);
@@ -157,7 +164,8 @@ std::vector<std::string> iterate(QoHash* table)
     std::vector<std::string> seen;
     QoHashIterator it;
     QoHashInitIterator(&it, table);
-    while (const char* d = static_cast<const char*>(QoHashGetDatum(&it))) seen.emplace_back(d);
+    while (const char* d = static_cast<const char*>(QoHashGetDatum(&it)))
+        seen.emplace_back(d);
     return seen;
 }
 } // namespace
@@ -191,7 +199,8 @@ TEST(QoHash, InsertKeepsTheFirstDatumAndSortsBuckets)
     EXPECT_EQ(iterate(table), (std::vector<std::string>{"2", "3", "1"}));
     QoHashIterator it;
     QoHashInitIterator(&it, table);
-    for (int i = 0; i < 3; ++i) QoHashGetDatum(&it);
+    for (int i = 0; i < 3; ++i)
+        QoHashGetDatum(&it);
     EXPECT_EQ(QoHashGetDatum(&it), nullptr);
     EXPECT_STREQ(static_cast<const char*>(QoHashGetDatum(&it)), "2");
     QoHashDestroy(table);

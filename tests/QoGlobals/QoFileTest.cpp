@@ -36,8 +36,7 @@ void record(int level, const char* format, va_list arguments)
 class MessageCapture {
 public:
     MessageCapture()
-        : mInfo(QoSetInfoHandler(record)), mWarning(QoSetWarningHandler(record)),
-          mFatal(QoSetFatalErrorHandler(record))
+        : mInfo(QoSetInfoHandler(record)), mWarning(QoSetWarningHandler(record)), mFatal(QoSetFatalErrorHandler(record))
     {
         sMessages.clear();
     }

@@ -109,9 +109,8 @@ TEST(QoMath, QuaternionFromTransformGivesBackTheQuaternion)
 {
     // Includes half turns (trace ≤ 0) about each axis, where the largest-diagonal branch runs.
     const QoReal s = sqrt(0.5);
-    const QoReal cases[][4] = {{1, 0, 0, 0},     {0, 1, 0, 0},         {0, 0, 1, 0},       {0, 0, 0, 1},
-                               {s, s, 0, 0},     {0.1, 0.7, -0.5, 0.3}, {0.2, -0.1, 0.4, -0.8},
-                               {-0.3, 0.1, 0.9, 0.2}};
+    const QoReal cases[][4] = {{1, 0, 0, 0}, {0, 1, 0, 0},          {0, 0, 1, 0},           {0, 0, 0, 1},
+                               {s, s, 0, 0}, {0.1, 0.7, -0.5, 0.3}, {0.2, -0.1, 0.4, -0.8}, {-0.3, 0.1, 0.9, 0.2}};
     for (const auto& c : cases) {
         QoReal q[4];
         const QoReal n = sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2] + c[3] * c[3]);
@@ -204,9 +203,8 @@ TEST(QoMath, ForRotationTakesAToB)
     struct Case {
         QoReal a[3], b[3];
     } cases[] = {
-        {{1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {r, r, r}},  {{r, -r, r}, {0, 0, -1}},
-        {{1, 0, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{r, r, r}, {-r, -r, -r}},
-        {{0, 1, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {r, r, r}},    {{r, -r, r}, {0, 0, -1}}, {{1, 0, 0}, {-1, 0, 0}},
+        {{0, 0, 1}, {0, 0, -1}}, {{r, r, r}, {-r, -r, -r}}, {{0, 1, 0}, {0, 1, 0}},
     };
     for (const Case& c : cases) {
         QoVector4 q;
@@ -265,7 +263,7 @@ TEST(QoMath, Matrix3Inverses)
     const QoMatrix3 singular = {{1, 2, 3}, {2, 4, 6}, {1, 0, 1}};
     const QoMatrix3 singularSymmetric = {{1, 2, 3}, {2, 4, 6}, {3, 6, 9}};
 
-    auto expectInverse = [](const QoMatrix3 a, const QoReal (*inv)[3]) {
+    auto expectInverse = [](const QoMatrix3 a, const QoReal(*inv)[3]) {
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 QoReal p = 0;
@@ -505,9 +503,9 @@ TEST(QoMath, LUDecomposeReproducesThePivotedMatrix)
 {
     const QoMatrix3 cases[] = {
         {{4, 3, 2}, {2, 1, 3}, {3, 2, 1}},
-        {{0, 1, 2}, {3, 4, 5}, {6, 7, 9}},   // zero first pivot: row 0 taken from row 1
-        {{0, 1, 2}, {0, 4, 5}, {6, 7, 9}},   // zero first pivot in two rows: row 2 comes up
-        {{1, 2, 3}, {2, 4, 1}, {5, 1, 2}},   // singular leading 2 by 2 block: rows 1 and 2 swapped
+        {{0, 1, 2}, {3, 4, 5}, {6, 7, 9}}, // zero first pivot: row 0 taken from row 1
+        {{0, 1, 2}, {0, 4, 5}, {6, 7, 9}}, // zero first pivot in two rows: row 2 comes up
+        {{1, 2, 3}, {2, 4, 1}, {5, 1, 2}}, // singular leading 2 by 2 block: rows 1 and 2 swapped
     };
     for (const auto& a : cases) {
         QoMatrix3 L, U;

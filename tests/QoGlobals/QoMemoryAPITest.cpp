@@ -18,7 +18,7 @@ TEST(QoMemoryAPI, AlignedBlockCarriesItsOffset)
             memcpy(&offset, block - 4, 4);
             EXPECT_GE(offset, 4u);
             EXPECT_LT(offset, alignment + 4) << alignment;
-            memset(block, 0xab, bytes); // the whole block is usable
+            memset(block, 0xab, bytes);  // the whole block is usable
             MallocDestroyAligned(block); // ASan reports a leak or a bad free otherwise
         }
     }
@@ -33,7 +33,8 @@ TEST(QoMemoryAPI, OddAlignmentWarnsOncePerCall)
         ASSERT_NE(block, nullptr);
         MallocDestroyAligned(block);
         ASSERT_EQ(capture.writes().size(), 2u * call);
-        EXPECT_EQ(capture.writes().back(), "MallocCreateAligned: Alignment must be a multiple of sizeof(unsigned int).\n");
+        EXPECT_EQ(capture.writes().back(),
+                  "MallocCreateAligned: Alignment must be a multiple of sizeof(unsigned int).\n");
     }
 }
 

@@ -104,7 +104,8 @@ std::string readFile(const std::string& path)
     if (FILE* f = fopen(path.c_str(), "r")) {
         char buffer[512];
         size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+        while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+            text.append(buffer, n);
         fclose(f);
     }
     return text;
@@ -122,7 +123,8 @@ TEST(QoMessageDeathTest, FatalErrorWritesBothStreamsAndExits)
     const std::string path = stdoutPath();
     EXPECT_EXIT(
         {
-            if (!freopen(path.c_str(), "w", stdout)) abort();
+            if (!freopen(path.c_str(), "w", stdout))
+                abort();
             QoFatalError(0, "broken %d\n", 42);
         },
         testing::ExitedWithCode(1), "BkFatalError\\{0\\}: broken 42");
@@ -135,7 +137,8 @@ TEST(QoMessageDeathTest, FatalErrorAboveThresholdShowsNothing)
     const std::string path = stdoutPath();
     EXPECT_EXIT(
         {
-            if (!freopen(path.c_str(), "w", stdout)) abort();
+            if (!freopen(path.c_str(), "w", stdout))
+                abort();
             QoFatalError(300, "quiet\n");
         },
         testing::ExitedWithCode(1), "^$");

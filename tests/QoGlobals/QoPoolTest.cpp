@@ -18,7 +18,8 @@ struct QoPoolTest : testing::Test {
     int blockCount() const
     {
         int n = 0;
-        for (const QoPoolBlock* b = pool.currBlock; b; b = b->next) ++n;
+        for (const QoPoolBlock* b = pool.currBlock; b; b = b->next)
+            ++n;
         return n;
     }
     int newestBlockElements() const
@@ -39,8 +40,9 @@ void* failingCreate(size_t) { return nullptr; }
 
 TEST_F(QoPoolTest, ElementSizeIsRoundedAndAligned)
 {
-    struct Case { int structSize, alignment, expectedStruct, expectedElement; } cases[] = {
-        {4, 0, 8, 8}, {20, 16, 20, 32}, {24, 8, 24, 24}, {33, 4, 33, 36}};
+    struct Case {
+        int structSize, alignment, expectedStruct, expectedElement;
+    } cases[] = {{4, 0, 8, 8}, {20, 16, 20, 32}, {24, 8, 24, 24}, {33, 4, 33, 36}};
     for (const Case& c : cases) {
         QoPool p = {};
         QoPoolInit(&p, 5, c.structSize, c.alignment);
@@ -59,12 +61,14 @@ TEST_F(QoPoolTest, ElementSizeIsRoundedAndAligned)
 TEST_F(QoPoolTest, DoublingPoolGrowsByWholeBlocks)
 {
     QoPoolInit(&pool, 10, 16, 8);
-    for (int i = 0; i < 10; ++i) QoPoolGetStruct(&pool);
+    for (int i = 0; i < 10; ++i)
+        QoPoolGetStruct(&pool);
     EXPECT_EQ(blockCount(), 1);
     QoPoolGetStruct(&pool);
     EXPECT_EQ(blockCount(), 2);
     EXPECT_EQ(newestBlockElements(), 20);
-    for (int i = 0; i < 20; ++i) QoPoolGetStruct(&pool);
+    for (int i = 0; i < 20; ++i)
+        QoPoolGetStruct(&pool);
     EXPECT_EQ(blockCount(), 3);
     EXPECT_EQ(newestBlockElements(), 40);
     EXPECT_EQ(QoPoolGetUsed(&pool), 31u);
@@ -73,10 +77,12 @@ TEST_F(QoPoolTest, DoublingPoolGrowsByWholeBlocks)
 TEST_F(QoPoolTest, ResizablePoolUsesMultiplierAndIncrement)
 {
     QoPoolInitResizable(&pool, 10, 16, 2, 1.5f, 0);
-    for (int i = 0; i < 11; ++i) QoPoolGetStruct(&pool);
+    for (int i = 0; i < 11; ++i)
+        QoPoolGetStruct(&pool);
     EXPECT_EQ(newestBlockElements(), 17);
     QoPoolSetResizable(&pool, 0, 1.0f);
-    for (int i = 0; i < 17; ++i) QoPoolGetStruct(&pool);
+    for (int i = 0; i < 17; ++i)
+        QoPoolGetStruct(&pool);
     EXPECT_EQ(newestBlockElements(), 17);
     EXPECT_EQ(blockCount(), 3);
 }
@@ -96,10 +102,12 @@ TEST_F(QoPoolTest, UsedCountsOnlyElementsNotReturned)
 {
     QoPoolInit(&pool, 3, 12, 4);
     std::vector<void*> taken;
-    for (int i = 0; i < 25; ++i) taken.push_back(QoPoolGetStruct(&pool));
+    for (int i = 0; i < 25; ++i)
+        taken.push_back(QoPoolGetStruct(&pool));
     std::set<void*> distinct(taken.begin(), taken.end());
     EXPECT_EQ(distinct.size(), taken.size());
-    for (int i = 0; i < 25; i += 3) QoPoolPutStruct(&pool, taken[i]);
+    for (int i = 0; i < 25; i += 3)
+        QoPoolPutStruct(&pool, taken[i]);
     EXPECT_EQ(QoPoolGetUsed(&pool), 16u);
     EXPECT_EQ(static_cast<size_t>(pool.totalElementCount), QoPoolGetUsed(&pool));
 }
@@ -107,14 +115,16 @@ TEST_F(QoPoolTest, UsedCountsOnlyElementsNotReturned)
 TEST_F(QoPoolTest, ResetKeepsOnlyTheNewestBlock)
 {
     QoPoolInit(&pool, 2, 8, 0);
-    for (int i = 0; i < 7; ++i) QoPoolGetStruct(&pool);
+    for (int i = 0; i < 7; ++i)
+        QoPoolGetStruct(&pool);
     char* newestStart = pool.currBlock->start;
     QoPoolReset(&pool);
     EXPECT_EQ(blockCount(), 1);
     EXPECT_EQ(QoPoolGetUsed(&pool), 0u);
     EXPECT_EQ(QoPoolGetStruct(&pool), newestStart);
     // The kept block serves its whole count before the pool grows again.
-    for (int i = 1; i < newestBlockElements(); ++i) QoPoolGetStruct(&pool);
+    for (int i = 1; i < newestBlockElements(); ++i)
+        QoPoolGetStruct(&pool);
     EXPECT_EQ(blockCount(), 1);
 }
 
@@ -126,8 +136,10 @@ TEST_F(QoPoolTest, SteadyStateNeedsNoAllocation)
     sCreates = 0;
     void* elements[8];
     for (int round = 0; round < 100; ++round) {
-        for (void*& e : elements) e = QoPoolGetStruct(&pool);
-        for (void* e : elements) QoPoolPutStruct(&pool, e);
+        for (void*& e : elements)
+            e = QoPoolGetStruct(&pool);
+        for (void* e : elements)
+            QoPoolPutStruct(&pool, e);
     }
     QoMemoryAPI = saved;
     EXPECT_EQ(sCreates, 0);

@@ -11,20 +11,21 @@ namespace {
 
 struct SleepWorld {
     QodWorld* w;
-    SleepWorld() {
+    SleepWorld()
+    {
         Bk::BkFrame::instance();
         w = QodWorldCreate(8, 8);
     }
     ~SleepWorld() { QodWorldDestroy(w); }
-    QodBody* body() {
+    QodBody* body()
+    {
         QodBody* b = QodBodyCreate(w);
         QodBodyEnable(b);
         return b;
     }
-    void link(QodBody* a, QodBody* b, bool weak = false) {
-        linkWithoutRows(w, a, b, weak);
-    }
-    void steps(int n) {
+    void link(QodBody* a, QodBody* b, bool weak = false) { linkWithoutRows(w, a, b, weak); }
+    void steps(int n)
+    {
         for (int i = 0; i < n; ++i) {
             QodWorldStepOne(w);
             QodWorldIntegrate(w);
@@ -34,7 +35,8 @@ struct SleepWorld {
 
 } // namespace
 
-TEST(QodAutoDisable, RestingBodySleepsWhenItsAliveWindowEnds) {
+TEST(QodAutoDisable, RestingBodySleepsWhenItsAliveWindowEnds)
+{
     SleepWorld s;
     QodBody* b = s.body();
     s.steps(10);
@@ -50,7 +52,8 @@ TEST(QodAutoDisable, RestingBodySleepsWhenItsAliveWindowEnds) {
     EXPECT_DOUBLE_EQ(f[0], 0.0);
 }
 
-TEST(QodAutoDisable, BodyMovingAtItsThresholdRests) {
+TEST(QodAutoDisable, BodyMovingAtItsThresholdRests)
+{
     SleepWorld s;
     QodBody* b = s.body();
     QodBodySetEnabledTime(b, 10);
@@ -59,7 +62,8 @@ TEST(QodAutoDisable, BodyMovingAtItsThresholdRests) {
     EXPECT_FALSE(QodBodyIsEnabled(b));
 }
 
-TEST(QodAutoDisable, KinematicMoverKeepsWhatItTouchesAwake) {
+TEST(QodAutoDisable, KinematicMoverKeepsWhatItTouchesAwake)
+{
     for (double speed : {1.0, 0.0}) {
         SleepWorld s;
         QodBody* a = s.body();
@@ -72,13 +76,15 @@ TEST(QodAutoDisable, KinematicMoverKeepsWhatItTouchesAwake) {
     }
 }
 
-TEST(QodAutoDisable, CoupledPartitionsSleepTogether) {
+TEST(QodAutoDisable, CoupledPartitionsSleepTogether)
+{
     for (bool oneMoves : {false, true}) {
         SleepWorld s;
         QodBody* a = s.body();
         QodBody* b = s.body();
         s.link(a, b, true);
-        if (oneMoves) QodBodySetLinearVelocity(b, 1, 0, 0);
+        if (oneMoves)
+            QodBodySetLinearVelocity(b, 1, 0, 0);
         // The group test runs after packing, so the tenth packed step already ends the window.
         s.steps(9);
         ASSERT_TRUE(QodBodyIsEnabled(a));
@@ -89,7 +95,8 @@ TEST(QodAutoDisable, CoupledPartitionsSleepTogether) {
     }
 }
 
-TEST(QodAutoDisable, NothingSleepsWithAutoDisableOff) {
+TEST(QodAutoDisable, NothingSleepsWithAutoDisableOff)
+{
     SleepWorld s;
     QodWorldSetAutoDisable(s.w, 0);
     QodBody* a = s.body();

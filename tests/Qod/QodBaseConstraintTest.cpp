@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(QodConstraint, PoolElementHoldsTheLargestKindRecord) {
+TEST(QodConstraint, PoolElementHoldsTheLargestKindRecord)
+{
     EXPECT_EQ(QodConstraintUnionSize, getQodConstraintUnionSize());
     EXPECT_GE((size_t)QodConstraintUnionSize, sizeof(QodUserConstraint));
     EXPECT_GE((size_t)QodConstraintUnionSize, sizeof(QodContactGear));
@@ -25,7 +26,8 @@ TEST(QodConstraint, PoolElementHoldsTheLargestKindRecord) {
     EXPECT_EQ(QodConstraintGetIndexedLimit(user, 5), &((QodUserConstraint*)user)->bclUser.limit[5]);
 }
 
-TEST(QodConstraint, FreshRecordDefaults) {
+TEST(QodConstraint, FreshRecordDefaults)
+{
     TestWorld tw;
     QodBaseConstraint* c = makeRecord(tw.w, QodcBSJOINT, 9);
     EXPECT_EQ(c->bclH.n_bodies, 2);
@@ -44,7 +46,8 @@ TEST(QodConstraint, FreshRecordDefaults) {
     EXPECT_EQ(QodWorldGetTotalConstraints(tw.w), 1);
 }
 
-TEST(QodConstraint, EnableNeedsABodyInSlotZeroOrOne) {
+TEST(QodConstraint, EnableNeedsABodyInSlotZeroOrOne)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QodBaseConstraint* c = makeRecord(tw.w, QodcGEARRATIO, 1);
@@ -59,7 +62,8 @@ TEST(QodConstraint, EnableNeedsABodyInSlotZeroOrOne) {
     EXPECT_EQ(QodWorldGetEnabledConstraints(tw.w), 1);
     EXPECT_EQ(QodConstraintGetFirst(tw.w), c);
     int nodes = 0;
-    for (QoCListNode* n = b->constraintList; n; n = n->next) ++nodes;
+    for (QoCListNode* n = b->constraintList; n; n = n->next)
+        ++nodes;
     EXPECT_EQ(nodes, 2); // slots 1 and 2
     QodConstraintDisable(c);
     EXPECT_EQ(b->constraintList, nullptr);
@@ -67,7 +71,8 @@ TEST(QodConstraint, EnableNeedsABodyInSlotZeroOrOne) {
     EXPECT_EQ(c->head.cNode[1], nullptr);
 }
 
-TEST(QodConstraint, SettingABodyKeepsTheFrameInTheWorld) {
+TEST(QodConstraint, SettingABodyKeepsTheFrameInTheWorld)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 1, 0, 0, 0.5);
     QodBody* b = makeBody(tw.w, 0, 2, 0, -1.0);
@@ -98,7 +103,8 @@ TEST(QodConstraint, SettingABodyKeepsTheFrameInTheWorld) {
     EXPECT_EQ(c->bclH.b[0], &b->zorBody);
 }
 
-TEST(QodConstraint, FrameAroundAnAxis) {
+TEST(QodConstraint, FrameAroundAnAxis)
+{
     TestWorld tw;
     QodBaseConstraint* c = makeRecord(tw.w, QodcBSJOINT, 9);
     struct Case {
@@ -125,7 +131,8 @@ TEST(QodConstraint, FrameAroundAnAxis) {
     EXPECT_EQ(c->bclH.ref[0][0][0], 1.0);
 }
 
-TEST(QodConstraint, AxesStoredInTheBodyFrame) {
+TEST(QodConstraint, AxesStoredInTheBodyFrame)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 0, 0, 0, M_PI / 2);
     QodBaseConstraint* c = makeRecord(tw.w, QodcUNIVERSAL, 14);
@@ -144,7 +151,8 @@ TEST(QodConstraint, AxesStoredInTheBodyFrame) {
     EXPECT_NEAR(((QodUniversal*)c)->bclUniversal.axis1_dot_axis2, sqrt(0.5), 1e-12);
 }
 
-TEST(QodConstraint, RelaxationRefusesZeroStiffness) {
+TEST(QodConstraint, RelaxationRefusesZeroStiffness)
+{
     TestWorld tw;
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13);
     {
@@ -171,7 +179,8 @@ TEST(QodConstraint, RelaxationRefusesZeroStiffness) {
     EXPECT_EQ(QodConstraintGetRelaxConstraintStiffness(c, 2), 1000.0);
 }
 
-TEST(QodConstraint, LockingSwapsTheRowBuilder) {
+TEST(QodConstraint, LockingSwapsTheRowBuilder)
+{
     TestWorld tw;
     struct NamedConstraint : Bk::BkConstraint {
         const char* getClassName() const override { return "NamedConstraint"; }
@@ -180,8 +189,12 @@ TEST(QodConstraint, LockingSwapsTheRowBuilder) {
     struct Case {
         int tag, maxRows;
         bool lockable;
-    } cases[] = {{QodcHINGE, 13, true},          {QodcDIFFERENTIAL, 1, false}, {QodcUSER, 16, false},
-                 {QodcMOTORJOINT, 2, false},     {QodcA2P3JOINT, 16, true},     {QodcSUMDISTANCE, 8, false},
+    } cases[] = {{QodcHINGE, 13, true},
+                 {QodcDIFFERENTIAL, 1, false},
+                 {QodcUSER, 16, false},
+                 {QodcMOTORJOINT, 2, false},
+                 {QodcA2P3JOINT, 16, true},
+                 {QodcSUMDISTANCE, 8, false},
                  {QodcGENERICCONSTRAINT, 13, false}};
     for (const Case& k : cases) {
         QodBaseConstraint* c = makeRecord(tw.w, k.tag, k.maxRows);
@@ -217,7 +230,8 @@ TEST(QodConstraint, LockingSwapsTheRowBuilder) {
     EXPECT_EQ(sum->head.bclFunction, QodcAddLockJoint);
 }
 
-TEST(QodConstraint, StrongestBodyRules) {
+TEST(QodConstraint, StrongestBodyRules)
+{
     TestWorld tw;
     QodGroupingGet(tw.w, 1)->strength = 5;
     QodBody* a = makeBody(tw.w, 0, 0, 0);
@@ -242,7 +256,8 @@ TEST(QodConstraint, StrongestBodyRules) {
     EXPECT_EQ(QodConstraintFindStrongestBody(c), nullptr);
 }
 
-TEST(QodConstraint, EnableBodiesIfMovingWakesAllButTheStrongest) {
+TEST(QodConstraint, EnableBodiesIfMovingWakesAllButTheStrongest)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 0, 0, 0);
     QodBody* b = makeBody(tw.w, 1, 0, 0);
@@ -256,7 +271,8 @@ TEST(QodConstraint, EnableBodiesIfMovingWakesAllButTheStrongest) {
     EXPECT_TRUE(QodBodyIsEnabled(b));
 }
 
-TEST(QodConstraint, ResetKeepsKindStateAndClearsUsedSlots) {
+TEST(QodConstraint, ResetKeepsKindStateAndClearsUsedSlots)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 0, 0, 0);
     QodBaseConstraint* c = makeRecord(tw.w, QodcBSJOINT, 9);
@@ -279,7 +295,8 @@ TEST(QodConstraint, ResetKeepsKindStateAndClearsUsedSlots) {
     EXPECT_FALSE(QodConstraintIsConstraintRelaxed(c, 1));
 }
 
-TEST(QodConstraint, DestroyingTwiceDoesNothingTheSecondTime) {
+TEST(QodConstraint, DestroyingTwiceDoesNothingTheSecondTime)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 0, 0, 0);
     QodBaseConstraint* c = makeRecord(tw.w, QodcBSJOINT, 9);
@@ -296,7 +313,8 @@ TEST(QodConstraint, DestroyingTwiceDoesNothingTheSecondTime) {
     EXPECT_EQ(tw.w->constraintPool.totalElementCount, 0);
 }
 
-TEST(QodConstraint, NeedKinematicUpdateListsTheRecord) {
+TEST(QodConstraint, NeedKinematicUpdateListsTheRecord)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 0, 0, 0);
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13);
@@ -311,7 +329,8 @@ TEST(QodConstraint, NeedKinematicUpdateListsTheRecord) {
     EXPECT_EQ(tw.w->kineticConstraintHead->size(), 0u);
 }
 
-TEST(QodConstraint, ResultReaders) {
+TEST(QodConstraint, ResultReaders)
+{
     TestWorld tw;
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13);
     struct Case {

@@ -13,13 +13,15 @@ void logEnable(QodBodyForceID f) { gLog += "e" + std::to_string(f->id); }
 void logDisable(QodBodyForceID f) { gLog += "d" + std::to_string(f->id); }
 void logDestroy(QodBodyForceID f) { gLog += "x" + std::to_string(f->id); }
 
-QodBodyForceID makeForce(QodWorld* w, int id) {
+QodBodyForceID makeForce(QodWorld* w, int id)
+{
     QodBodyForceID f = QodBodyForceCreate(w);
     QodBodyForceSetConfig(f, id, logUpdate, logEnable, logDisable, logDestroy, nullptr);
     return f;
 }
 
-TEST(QodBodyForce, EnableDisableAndTheCallbacks) {
+TEST(QodBodyForce, EnableDisableAndTheCallbacks)
+{
     TestWorld tw;
     gLog.clear();
     QodBodyForceID f = makeForce(tw.w, 1);
@@ -46,7 +48,8 @@ TEST(QodBodyForce, EnableDisableAndTheCallbacks) {
     EXPECT_EQ(QodBodyForceEnable(nullptr), 0);
 }
 
-TEST(QodBodyForce, UpdatesRunMostRecentlyEnabledFirst) {
+TEST(QodBodyForce, UpdatesRunMostRecentlyEnabledFirst)
+{
     TestWorld tw;
     gLog.clear();
     QodBodyForceID a = makeForce(tw.w, 1), b = makeForce(tw.w, 2), c = makeForce(tw.w, 3);
@@ -64,11 +67,13 @@ TEST(QodBodyForce, UpdatesRunMostRecentlyEnabledFirst) {
     QodBodyForceUpdateAll(tw.w);
     EXPECT_EQ(gLog, "u3u1");
     int listed = 0;
-    for (QodBodyForceID f = tw.w->forceHead; f; f = f->next) ++listed;
+    for (QodBodyForceID f = tw.w->forceHead; f; f = f->next)
+        ++listed;
     EXPECT_EQ(listed, 3);
 }
 
-TEST(QodBodyForce, BodyArrays) {
+TEST(QodBodyForce, BodyArrays)
+{
     TestWorld tw;
     QodBodyForceID f = QodBodyForceCreate(tw.w);
     QodBody* b1 = QodBodyCreate(tw.w);
@@ -88,13 +93,15 @@ TEST(QodBodyForce, BodyArrays) {
 } // namespace
 
 namespace {
-void oneShotUpdate(QodBodyForceID f) {
+void oneShotUpdate(QodBodyForceID f)
+{
     gLog += "u" + std::to_string(f->id);
     QodBodyForceDisable(f);
 }
 } // namespace
 
-TEST(QodBodyForce, AForceThatDisablesItselfDoesNotStopTheOthers) {
+TEST(QodBodyForce, AForceThatDisablesItselfDoesNotStopTheOthers)
+{
     TestWorld tw;
     QodBodyForceID a = makeForce(tw.w, 1);
     QodBodyForceID once = QodBodyForceCreate(tw.w);

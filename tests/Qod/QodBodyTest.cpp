@@ -13,12 +13,15 @@
 
 namespace {
 
-void expectIdentity(const QoVector4* m, double tol = 1e-12) {
+void expectIdentity(const QoVector4* m, double tol = 1e-12)
+{
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(m[i][j], i == j ? 1.0 : 0.0, tol) << i << "," << j;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(m[i][j], i == j ? 1.0 : 0.0, tol) << i << "," << j;
 }
 
-TEST(QodBody, FreshBodyHasTheDocumentedDefaults) {
+TEST(QodBody, FreshBodyHasTheDocumentedDefaults)
+{
     TestWorld tw;
     QodBody* b = QodBodyCreateInPool(&tw.w->bodyPool);
     ASSERT_NE(b, nullptr);
@@ -30,7 +33,8 @@ TEST(QodBody, FreshBodyHasTheDocumentedDefaults) {
     QoMatrix3 I;
     QodBodyGetInertiaTensor(b, I);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(I[i][j], i == j ? 0.4 : 0.0);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(I[i][j], i == j ? 0.4 : 0.0);
     EXPECT_NEAR(b->zorBody._invI[1][1], 2.5, 1e-12);
     QoVector3 axis;
     QodBodyGetFastSpinAxis(b, axis);
@@ -54,7 +58,8 @@ TEST(QodBody, FreshBodyHasTheDocumentedDefaults) {
     QodBodyDestroyInPool(b, &tw.w->bodyPool);
 }
 
-TEST(QodBody, ResetTakesTheModuleDefaultsAndDisables) {
+TEST(QodBody, ResetTakesTheModuleDefaultsAndDisables)
+{
     TestWorld tw;
     QodBody* old = makeBody(tw.w, 0, 0, 0);
     QodAutoDisableParams saved, changed = {1, 2, 3, 4, 5};
@@ -75,7 +80,8 @@ TEST(QodBody, ResetTakesTheModuleDefaultsAndDisables) {
     EXPECT_EQ(QodBodyGetWorld(fresh), tw.w);
 }
 
-TEST(QodBody, QuaternionSetterGivesAnOrthonormalRotation) {
+TEST(QodBody, QuaternionSetterGivesAnOrthonormalRotation)
+{
     TestWorld tw;
     QodBody* b = QodBodyCreate(tw.w);
     struct Case {
@@ -101,7 +107,8 @@ TEST(QodBody, QuaternionSetterGivesAnOrthonormalRotation) {
     EXPECT_NEAR(b->bodyTM[0][0], 0.0, 1e-12);
 }
 
-TEST(QodBody, CenterOfMassTransformKeepsAttachmentsFixedInTheBody) {
+TEST(QodBody, CenterOfMassTransformKeepsAttachmentsFixedInTheBody)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 1, 2, 3, 0.7);
     QodBody* other = makeBody(tw.w, -1, 0, 0);
@@ -119,7 +126,8 @@ TEST(QodBody, CenterOfMassTransformKeepsAttachmentsFixedInTheBody) {
     QodBodyGetCenterOfMassPosition(b, com);
     QoVector3 comInBody = {0.3, 0.1, -0.2}, expectedCom;
     QodConvertPositionVector(b, comInBody, nullptr, expectedCom);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(com[k], expectedCom[k], 1e-12);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(com[k], expectedCom[k], 1e-12);
 
     QoVector3 relAfter, worldAfter;
     QodConstraintBodyGetPositionRel(c, 0, relAfter);
@@ -135,14 +143,17 @@ TEST(QodBody, CenterOfMassTransformKeepsAttachmentsFixedInTheBody) {
     QodConstraintBodyCOMGetPositionRel(c, 0, stored);
     QodBodySetCenterOfMassRelativeTransform(b, t);
     QodConstraintBodyCOMGetPositionRel(c, 0, storedAgain);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(stored[k], storedAgain[k]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(stored[k], storedAgain[k]);
     QoMatrix4 back;
     QodBodyGetCenterOfMassRelativeTransform(b, back);
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(back[i][j], t[i][j], 1e-12);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(back[i][j], t[i][j], 1e-12);
 }
 
-TEST(QodBody, RestingTestFollowsThresholdsAndAliveWindow) {
+TEST(QodBody, RestingTestFollowsThresholdsAndAliveWindow)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QodBodyEnable(b);
@@ -151,13 +162,10 @@ TEST(QodBody, RestingTestFollowsThresholdsAndAliveWindow) {
         double v, w, a, alpha;
         int moving;
     } cases[] = {
-        {3, 0, 0, 0, 0, 1},         // inside the alive window
-        {10, 0, 0, 0, 0, 0},        // window over, at rest
-        {10, 0.14, 0, 0, 0, 0},     // exactly at the threshold is not moving
-        {10, 0.15, 0, 0, 0, 1},
-        {10, 0, 0.031, 0, 0, 1},
-        {10, 0, 0, 0.05, 0, 1},
-        {10, 0, 0, 0, 0.05, 1},
+        {3, 0, 0, 0, 0, 1},     // inside the alive window
+        {10, 0, 0, 0, 0, 0},    // window over, at rest
+        {10, 0.14, 0, 0, 0, 0}, // exactly at the threshold is not moving
+        {10, 0.15, 0, 0, 0, 1}, {10, 0, 0.031, 0, 0, 1}, {10, 0, 0, 0.05, 0, 1}, {10, 0, 0, 0, 0.05, 1},
     };
     for (const Case& c : cases) {
         QodBodySetEnabledTime(b, c.enabledTime);
@@ -173,7 +181,8 @@ TEST(QodBody, RestingTestFollowsThresholdsAndAliveWindow) {
     EXPECT_EQ(QodBodyGetEnabledTime(b), -1);
 }
 
-TEST(QodBody, EnablingTwiceKeepsOneListEntryAndRestartsTheWindow) {
+TEST(QodBody, EnablingTwiceKeepsOneListEntryAndRestartsTheWindow)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QodBodyEnable(b);
@@ -185,7 +194,8 @@ TEST(QodBody, EnablingTwiceKeepsOneListEntryAndRestartsTheWindow) {
     EXPECT_EQ(b->enabledNext, nullptr);
 }
 
-TEST(QodBody, StateTransitionsTellThePartGeometries) {
+TEST(QodBody, StateTransitionsTellThePartGeometries)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     TestPart part;
@@ -225,7 +235,8 @@ TEST(QodBody, StateTransitionsTellThePartGeometries) {
     b->mPart = nullptr;
 }
 
-TEST(QodBody, StateChangesRefreshTheConstraintSlots) {
+TEST(QodBody, StateChangesRefreshTheConstraintSlots)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QodBody* o = makeBody(tw.w, 1, 0, 0);
@@ -243,7 +254,8 @@ TEST(QodBody, StateChangesRefreshTheConstraintSlots) {
     EXPECT_EQ(c->bclH.velocity[0], b->zorBody.vel);
 }
 
-TEST(QodBody, MoveToSetsTheVelocitiesThatReachThePose) {
+TEST(QodBody, MoveToSetsTheVelocitiesThatReachThePose)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 1, 2, 3, 0.3);
     QoMatrix4 same;
@@ -273,7 +285,8 @@ TEST(QodBody, MoveToSetsTheVelocitiesThatReachThePose) {
     EXPECT_TRUE(QodBodyIsEnabled(b));
 }
 
-TEST(QodBody, MovingAKinematicBodyWakesWhatItIsJoinedTo) {
+TEST(QodBody, MovingAKinematicBodyWakesWhatItIsJoinedTo)
+{
     TestWorld tw;
     QodBody* driver = makeBody(tw.w, 0, 0, 0);
     QodBody* follower = makeBody(tw.w, 1, 0, 0);
@@ -290,7 +303,8 @@ TEST(QodBody, MovingAKinematicBodyWakesWhatItIsJoinedTo) {
     EXPECT_TRUE(QodBodyIsEnabled(follower));
 }
 
-TEST(QodBody, JumpingWithConstraintAttachmentsKeepsThemInTheWorld) {
+TEST(QodBody, JumpingWithConstraintAttachmentsKeepsThemInTheWorld)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13);
@@ -319,7 +333,8 @@ TEST(QodBody, JumpingWithConstraintAttachmentsKeepsThemInTheWorld) {
     EXPECT_NEAR(p[0], 2, 1e-12);
 }
 
-TEST(QodBody, MoveToRefusesFrozenBodiesAndNonPositiveSteps) {
+TEST(QodBody, MoveToRefusesFrozenBodiesAndNonPositiveSteps)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QoMatrix4 goal = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}};
@@ -347,7 +362,8 @@ TEST(QodBody, MoveToRefusesFrozenBodiesAndNonPositiveSteps) {
     EXPECT_EQ(p[0], 1.0);
 }
 
-TEST(QodBody, CopyIsReportedAsNotProvided) {
+TEST(QodBody, CopyIsReportedAsNotProvided)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     BkMessageCapture capture;
@@ -360,7 +376,8 @@ TEST(QodBody, CopyIsReportedAsNotProvided) {
     EXPECT_EQ(QodWorldGetTotalBodies(tw.w), 2);
 }
 
-TEST(QodBody, ForcesAndImpulsesAccumulateAboutTheCentreOfMass) {
+TEST(QodBody, ForcesAndImpulsesAccumulateAboutTheCentreOfMass)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 1, 0, 0);
     QoVector3 f = {0, 2, 0}, p = {2, 0, 0};
@@ -396,7 +413,8 @@ TEST(QodBody, ForcesAndImpulsesAccumulateAboutTheCentreOfMass) {
     QodBodyGetLastForce(nullptr, last);
 }
 
-TEST(QodBody, VelocityAtAPointIsRigidMotion) {
+TEST(QodBody, VelocityAtAPointIsRigidMotion)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 1, 0, 0);
     QodBodySetLinearVelocity(b, 0, 0, 1);
@@ -414,7 +432,8 @@ TEST(QodBody, VelocityAtAPointIsRigidMotion) {
     EXPECT_NEAR(QodBodyGetKineticEnergy(b), 0.5 * 1 + 0.5 * 0.4 * 4, 1e-12);
 }
 
-TEST(QodBody, FastSpinAxisIsStoredAsAUnitVectorInTheBody) {
+TEST(QodBody, FastSpinAxisIsStoredAsAUnitVectorInTheBody)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0, M_PI / 2);
     QodBodySetFastSpinAxisRel(b, 0, 0, 0);
@@ -431,7 +450,8 @@ TEST(QodBody, FastSpinAxisIsStoredAsAUnitVectorInTheBody) {
     EXPECT_FALSE(QodBodyIsFastSpinAxisSet(b));
 }
 
-TEST(QodBody, MassAndInertiaSetters) {
+TEST(QodBody, MassAndInertiaSetters)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QoMatrix3 I;
@@ -452,7 +472,8 @@ TEST(QodBody, MassAndInertiaSetters) {
     EXPECT_NEAR(I[1][1], 7.2, 1e-12);
 }
 
-TEST(QodBody, SoftnessConversions) {
+TEST(QodBody, SoftnessConversions)
+{
     double e, g;
     QodConvertStiffnessDampingToEpsilonGamma(DBL_MAX, 3, &e, &g, 0.01);
     EXPECT_EQ(e, 0.0);
@@ -463,17 +484,20 @@ TEST(QodBody, SoftnessConversions) {
     EXPECT_NEAR(e, 0.01 * g / 1e-4, 1e-9);
 }
 
-TEST(QodBody, FrameConversionsRoundTrip) {
+TEST(QodBody, FrameConversionsRoundTrip)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 1, 2, 3, 0.4);
     QodBody* b = makeBody(tw.w, -2, 0, 1, -1.1);
     QoVector3 p = {0.3, -0.7, 2}, q, r;
     QodConvertPositionVector(a, p, b, q);
     QodConvertPositionVector(b, q, a, r);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(r[k], p[k], 1e-12);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(r[k], p[k], 1e-12);
     QodConvertCOMVector(a, p, nullptr, q);
     QodConvertCOMVector(nullptr, q, a, r);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(r[k], p[k], 1e-12);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(r[k], p[k], 1e-12);
     // A direction keeps its length; a point in the world frame moves by the translation.
     QodConvertVector(a, p, nullptr, q);
     EXPECT_NEAR(QoDot3(q, q), QoDot3(p, p), 1e-12);
@@ -485,7 +509,8 @@ TEST(QodBody, FrameConversionsRoundTrip) {
 
 void countConstraint(QodBaseConstraint*, void* data) { ++*(int*)data; }
 
-TEST(QodBody, ForAllConstraintsVisitsEachConstraintOnce) {
+TEST(QodBody, ForAllConstraintsVisitsEachConstraintOnce)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QodBody* o = makeBody(tw.w, 1, 0, 0);
@@ -506,7 +531,8 @@ TEST(QodBody, ForAllConstraintsVisitsEachConstraintOnce) {
 }
 
 // A contact record with its contact material, as the contact kind's create leaves it.
-QodBaseConstraint* makeContact(QodWorld* w, double nx, double ny, double nz) {
+QodBaseConstraint* makeContact(QodWorld* w, double nx, double ny, double nz)
+{
     QodBaseConstraint* c = makeRecord(w, QodcCONTACT, 6);
     QodContact* contact = (QodContact*)c;
     new (&contact->bclContact.params) Bk::BkContactMaterial();
@@ -517,7 +543,8 @@ QodBaseConstraint* makeContact(QodWorld* w, double nx, double ny, double nz) {
     return c;
 }
 
-TEST(QodBody, FrictionDirectionCallbacksFollowTheBodyAxis) {
+TEST(QodBody, FrictionDirectionCallbacksFollowTheBodyAxis)
+{
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0, M_PI / 2); // body x axis is world y
     QoVector3 axis = {1, 0, 0};
@@ -538,7 +565,8 @@ TEST(QodBody, FrictionDirectionCallbacksFollowTheBodyAxis) {
     QodBodyFrictionDirectionParallelToAxisCB(b, first);
     QodContactGetDirection(first, d);
     EXPECT_NEAR(d[1], -1.0, 1e-12); // the axis in the contact plane, reversed
-    for (QodBaseConstraint* c : {first, second}) QodContactDestroy(c);
+    for (QodBaseConstraint* c : {first, second})
+        QodContactDestroy(c);
 }
 
 } // namespace

@@ -212,9 +212,7 @@ TEST(QodContactSimulation, BallReboundsAtItsRestitutionTimesTheImpactSpeed)
     struct Case {
         double impact, threshold, rebound; // rebound speed as a share of the impact speed
     } cases[] = {
-        {2.0, 0.001, 0.5},
-        {6.0, 0.001, 0.5},
-        {0.3, 0.5, 0.0}, // below the threshold: no bounce
+        {2.0, 0.001, 0.5}, {6.0, 0.001, 0.5}, {0.3, 0.5, 0.0}, // below the threshold: no bounce
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.impact);

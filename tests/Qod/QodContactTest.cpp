@@ -59,7 +59,8 @@ TEST(QodContact, NewContactHasTheResetValues)
     Bk::BkContactMaterial* m = QodContactGetParams(c);
     EXPECT_EQ(m, &rowOf(c).params);
     EXPECT_FALSE(m->isLocked());
-    EXPECT_EQ(m->getFrictionModel(Bk::BkMaterialBase::kFrictionAxisLinearPrimary), Bk::BkMaterialBase::kFrictionModelNone);
+    EXPECT_EQ(m->getFrictionModel(Bk::BkMaterialBase::kFrictionAxisLinearPrimary),
+              Bk::BkMaterialBase::kFrictionModelNone);
     EXPECT_EQ(m->getRestitutionThreshold(), 0.001);
     QodContactDestroy(c);
 }

@@ -50,7 +50,8 @@ struct Scene {
     QodBaseConstraint* shaft(QodBody* b, double speed = 0.0)
     {
         QodBaseConstraint* h = join(QodHingeCreate, b);
-        if (speed != 0.0) QodLimitSetMotor(QodConstraintGetLimit(h), speed, -1e3, 1e3);
+        if (speed != 0.0)
+            QodLimitSetMotor(QodConstraintGetLimit(h), speed, -1e3, 1e3);
         return h;
     }
 
@@ -72,7 +73,8 @@ struct Scene {
 
     void run(int steps)
     {
-        for (int i = 0; i < steps; ++i) stepWorld(w);
+        for (int i = 0; i < steps; ++i)
+            stepWorld(w);
     }
 };
 

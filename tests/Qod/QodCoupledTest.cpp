@@ -38,7 +38,8 @@ void turn(QodBody* b, double angle, double ax, double ay, double az)
 int count(const std::string& text, const std::string& what)
 {
     int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -101,7 +102,8 @@ TEST(QodCoupled, KindsAreCreatedWithTheirParameters)
         k.reset(c);
         EXPECT_FALSE(QodConstraintIsEnabled(c)) << k.name;
         EXPECT_EQ(QodWorldGetEnabledConstraints(world.w), 0) << k.name;
-        for (int i = 0; i < k.bodies; ++i) EXPECT_EQ(QodConstraintGetBody(c, (unsigned)i), nullptr) << k.name << i;
+        for (int i = 0; i < k.bodies; ++i)
+            EXPECT_EQ(QodConstraintGetBody(c, (unsigned)i), nullptr) << k.name << i;
     }
 }
 
@@ -130,7 +132,8 @@ TEST(QodCoupled, ResetRestoresTheDefaults)
     EXPECT_EQ(QodWinchJointGetMaxDistance(w), DBL_MAX);
 
     QodBaseConstraint* s = QodSumDistanceCreate(world.w);
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(kind<QodcSumDistance>(s).line_count[k], 1.0) << k;
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(kind<QodcSumDistance>(s).line_count[k], 1.0) << k;
     EXPECT_EQ(QodDoubleWinchJointGetLineAttachmentIterationCount(), 5);
 }
 
@@ -161,12 +164,12 @@ TEST(QodCoupled, GearTorqueBoundsSwapWhenCrossed)
         QoReal (*getMax)(const QodBaseConstraint*);
         QoReal (*getMin)(const QodBaseConstraint*);
     } kinds[] = {
-        {"gear ratio", QodGearRatioCreate, QodGearRatioSetMaxTorque, QodGearRatioSetMinTorque,
-         QodGearRatioGetMaxTorque, QodGearRatioGetMinTorque},
-        {"screw", QodScrewJointCreate, QodScrewJointSetMaxTorque, QodScrewJointSetMinTorque,
-         QodScrewJointGetMaxTorque, QodScrewJointGetMinTorque},
-        {"differential", QodDifferentialJointCreate, QodDifferentialJointSetMaxTorque,
-         QodDifferentialJointSetMinTorque, QodDifferentialJointGetMaxTorque, QodDifferentialJointGetMinTorque},
+        {"gear ratio", QodGearRatioCreate, QodGearRatioSetMaxTorque, QodGearRatioSetMinTorque, QodGearRatioGetMaxTorque,
+         QodGearRatioGetMinTorque},
+        {"screw", QodScrewJointCreate, QodScrewJointSetMaxTorque, QodScrewJointSetMinTorque, QodScrewJointGetMaxTorque,
+         QodScrewJointGetMinTorque},
+        {"differential", QodDifferentialJointCreate, QodDifferentialJointSetMaxTorque, QodDifferentialJointSetMinTorque,
+         QodDifferentialJointGetMaxTorque, QodDifferentialJointGetMinTorque},
     };
     for (const Setters& k : kinds) {
         QodBaseConstraint* c = k.create(world.w);
@@ -228,7 +231,9 @@ TEST(QodCoupled, WinchDifferentialPositionKeepsTheRestLength)
     World world;
     QodBaseConstraint* w = QodWinchJointCreate(world.w);
     QodcWinchJoint& k = kind<QodcWinchJoint>(w);
-    struct Case { double ratio, distance, position, expected; } cases[] = {{2, 4, 0.5, 1.5}, {0, 4, 0.5, -0.5}};
+    struct Case {
+        double ratio, distance, position, expected;
+    } cases[] = {{2, 4, 0.5, 1.5}, {0, 4, 0.5, -0.5}};
     for (const Case& c : cases) {
         k.ratio = c.ratio;
         k.distance = c.distance;
@@ -277,7 +282,8 @@ TEST(QodCoupled, GearPositionsResetToNoError)
     QodBaseConstraint* d = QodDifferentialJointCreate(world.w);
     QodDifferentialJointSetRatios(d, 1, 1, -2);
     QodBody* s[3] = {g0, g1, bodyAt(world.w, 0, 2, 0)};
-    for (int i = 0; i < 3; ++i) QodConstraintSetBody(d, (unsigned)i, s[i]);
+    for (int i = 0; i < 3; ++i)
+        QodConstraintSetBody(d, (unsigned)i, s[i]);
     QodConstraintSetAxis(d, 0, 0, 1);
     turn(s[2], 1.1, 0, 0, 1);
     QodDifferentialJointResetPositions(d);
@@ -470,8 +476,7 @@ struct Pulleys {
     QodBaseConstraint* c;
     QodcDoubleWinchJoint& k;
 
-    explicit Pulleys(const double* axis1 = kZ)
-        : c(QodDoubleWinchJointCreate(world.w)), k(kind<QodcDoubleWinchJoint>(c))
+    explicit Pulleys(const double* axis1 = kZ) : c(QodDoubleWinchJointCreate(world.w)), k(kind<QodcDoubleWinchJoint>(c))
     {
         p[0] = bodyAt(world.w, 0, 0, 0);
         p[1] = bodyAt(world.w, 4, 0, 0);
@@ -513,9 +518,9 @@ TEST(QodDoubleWinch, PulleyAxisAlongTheLineWarnsEveryStep)
 {
     Pulleys w(kX);
     MessageCapture capture;
-    for (int i = 0; i < 3; ++i) QodDoubleWinchUpdateKinematic(w.c, 0.01);
-    EXPECT_EQ(count(capture.text(), "cannot update line attachment which are parallel to a pulley's rotation axis"),
-              3);
+    for (int i = 0; i < 3; ++i)
+        QodDoubleWinchUpdateKinematic(w.c, 0.01);
+    EXPECT_EQ(count(capture.text(), "cannot update line attachment which are parallel to a pulley's rotation axis"), 3);
 }
 
 TEST(QodDoubleWinch, RestLengthWindsWithThePulleysShareOfTheStrands)

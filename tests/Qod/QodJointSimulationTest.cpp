@@ -77,7 +77,8 @@ TEST(QodJointSimulation, HingePendulumHasThePeriodOfAPhysicalPendulum)
         const double a = atan2(p[0], -p[2]);
         if ((last > 0) != (a > 0)) {
             const double t = (i - 1 + last / (last - a)) * h;
-            if (firstCrossing < 0) firstCrossing = t;
+            if (firstCrossing < 0)
+                firstCrossing = t;
             lastCrossing = t;
             ++crossings;
         }
@@ -235,7 +236,8 @@ TEST(QodJointSimulation, BallJointChainHoldsTogetherUnderGravity)
         for (int i = 0; i < n; ++i) {
             double here[3], there[3] = {0, 0, 0};
             bodyPoint(links[i], upper, here);
-            if (i) bodyPoint(links[i - 1], lower, there);
+            if (i)
+                bodyPoint(links[i - 1], lower, there);
             worst = fmax(worst, distance(here, there));
         }
         double p[3];
@@ -257,11 +259,16 @@ TEST(QodJointSimulation, EveryKindHoldsItsJointWhileTheBodiesTumble)
         int rows; // the kind's own rows, before limit and friction rows
     };
     const Case cases[] = {
-        {"ball and socket", QodBSJointCreate, 3}, {"hinge", QodHingeCreate, 5},
-        {"prismatic", QodPrismaticCreate, 5},     {"universal", QodUniversalCreate, 4},
-        {"homokinetic", QodHomokineticCreate, 4}, {"linear 1", QodLinear1Create, 1},
-        {"linear 2", QodLinear2Create, 2},        {"linear 3", QodLinear3Create, 3},
-        {"angular 3", QodAngular3Create, 3},      {"cylindrical", QodCylindricalCreate, 4},
+        {"ball and socket", QodBSJointCreate, 3},
+        {"hinge", QodHingeCreate, 5},
+        {"prismatic", QodPrismaticCreate, 5},
+        {"universal", QodUniversalCreate, 4},
+        {"homokinetic", QodHomokineticCreate, 4},
+        {"linear 1", QodLinear1Create, 1},
+        {"linear 2", QodLinear2Create, 2},
+        {"linear 3", QodLinear3Create, 3},
+        {"angular 3", QodAngular3Create, 3},
+        {"cylindrical", QodCylindricalCreate, 4},
         {"one angular, three linear", QodA1P3JointCreate, 2},
         {"two angular, three linear", QodA2P3JointCreate, 1},
         {"double hinge", QodDoubleHingeCreate, 4},

@@ -25,7 +25,7 @@ struct KindCase {
     int tag;
     int maxRows;
     QodcAddConstraintFn builder;
-    std::vector<LimitExpect> limits; // the counted limits
+    std::vector<LimitExpect> limits;  // the counted limits
     std::vector<int> frictionOnBody1; // friction records measured in body 1's frame
 };
 
@@ -38,8 +38,14 @@ const std::vector<KindCase>& kinds()
         {"BSJoint", QodBSJointCreate, QodBSJointReset, QodcBSJOINT, 9, QodcAddBSJoint, {}, {}},
         {"Hinge", QodHingeCreate, QodHingeReset, QodcHINGE, 13, QodcAddHinge, {{kQodLimitTypeAngular, 0, 1}}, {3}},
         {"Prismatic", QodPrismaticCreate, QodPrismaticReset, QodcPRISMATIC, 13, QodcAddPrismatic, {L00}, {}},
-        {"Universal", QodUniversalCreate, QodUniversalReset, QodcUNIVERSAL, 14, QodcAddUniversal,
-         {A00, {kQodLimitTypeAngular, 1, 1}}, {4}},
+        {"Universal",
+         QodUniversalCreate,
+         QodUniversalReset,
+         QodcUNIVERSAL,
+         14,
+         QodcAddUniversal,
+         {A00, {kQodLimitTypeAngular, 1, 1}},
+         {4}},
         {"Homokinetic", QodHomokineticCreate, QodHomokineticReset, QodcHOMOKINETIC, 10, QodcAddHomokinetic, {}, {}},
         {"Linear1", QodLinear1Create, QodLinear1Reset, QodcLINEAR1, 7, QodcAddLinear1, {}, {}},
         {"Linear2", QodLinear2Create, QodLinear2Reset, QodcLINEAR2, 8, QodcAddLinear2, {}, {}},
@@ -47,15 +53,39 @@ const std::vector<KindCase>& kinds()
         {"Angular3", QodAngular3Create, QodAngular3Reset, QodcANGULAR3, 9, QodcAddAngular3, {}, {}},
         {"Spring", QodSpringCreate, QodSpringReset, QodcSPRING, 7, QodcAddSpring, {{kQodLimitTypeDistance, -1, 0}}, {}},
         {"ConeLimit", QodConeLimitCreate, QodConeLimitReset, QodcCONELIMIT, 7, QodcAddConeLimit, {}, {}},
-        {"Cylindrical", QodCylindricalCreate, QodCylindricalReset, QodcCYLINDRICAL, 14, QodcAddCylindrical,
-         {L00, A00}, {}},
+        {"Cylindrical",
+         QodCylindricalCreate,
+         QodCylindricalReset,
+         QodcCYLINDRICAL,
+         14,
+         QodcAddCylindrical,
+         {L00, A00},
+         {}},
         {"Distance", QodDistanceCreate, QodDistanceReset, QodcDISTANCE, 7, QodcAddDistance, {}, {}},
-        {"DoubleHinge", QodDoubleHingeCreate, QodDoubleHingeReset, QodcDOUBLEHINGE, 8, QodcAddDoubleHinge,
-         {{kQodLimitTypeDistance, 0, 0}, A00, {kQodLimitTypeAngular, 0, 1}}, {}},
-        {"A1P3Joint", QodA1P3JointCreate, QodA1P3JointReset, QodcA1P3JOINT, 16, QodcAddA1P3Joint,
-         {A00, L00, {kQodLimitTypeLinear, 1, 0}, {kQodLimitTypeLinear, 2, 0}}, {}},
-        {"A2P3Joint", QodA2P3JointCreate, QodA2P3JointReset, QodcA2P3JOINT, 16, QodcAddA2P3Joint,
-         {A00, {kQodLimitTypeAngular, 1, 1}, L00, {kQodLimitTypeLinear, 1, 0}, {kQodLimitTypeLinear, 2, 0}}, {4}},
+        {"DoubleHinge",
+         QodDoubleHingeCreate,
+         QodDoubleHingeReset,
+         QodcDOUBLEHINGE,
+         8,
+         QodcAddDoubleHinge,
+         {{kQodLimitTypeDistance, 0, 0}, A00, {kQodLimitTypeAngular, 0, 1}},
+         {}},
+        {"A1P3Joint",
+         QodA1P3JointCreate,
+         QodA1P3JointReset,
+         QodcA1P3JOINT,
+         16,
+         QodcAddA1P3Joint,
+         {A00, L00, {kQodLimitTypeLinear, 1, 0}, {kQodLimitTypeLinear, 2, 0}},
+         {}},
+        {"A2P3Joint",
+         QodA2P3JointCreate,
+         QodA2P3JointReset,
+         QodcA2P3JOINT,
+         16,
+         QodcAddA2P3Joint,
+         {A00, {kQodLimitTypeAngular, 1, 1}, L00, {kQodLimitTypeLinear, 1, 0}, {kQodLimitTypeLinear, 2, 0}},
+         {4}},
         {"MotorJoint", QodMotorJointCreate, QodMotorJointReset, QodcMOTORJOINT, 2, QodcAddMotorJoint, {A00}, {}},
     };
     return k;
@@ -64,7 +94,8 @@ const std::vector<KindCase>& kinds()
 bool onBody1(const KindCase& k, int friction)
 {
     for (int f : k.frictionOnBody1) {
-        if (f == friction) return true;
+        if (f == friction)
+            return true;
     }
     return false;
 }

@@ -26,8 +26,9 @@ struct KindCase {
     bool lockable;
 };
 
-#define KIND(Name, tag, builder, rows, bodies, limits, lockable)                                                      \
-    {#Name,                                                                                                           \
+#define KIND(Name, tag, builder, rows, bodies, limits, lockable)                                                       \
+    {                                                                                                                  \
+#Name,                                                                                                           \
      tag,                                                                                                             \
      [](QodWorld* w) { return (QodBaseConstraint*)Qod##Name##Create(w); },                                            \
      [](QodBaseConstraint* c) { Qod##Name##Reset(reinterpret_cast<decltype(Qod##Name##Create(nullptr))>(c)); },       \
@@ -35,7 +36,8 @@ struct KindCase {
      rows,                                                                                                            \
      bodies,                                                                                                          \
      limits,                                                                                                          \
-     lockable}
+     lockable     \
+    }
 
 const KindCase kKindCases[] = {
     KIND(BSJoint, QodcBSJOINT, QodcAddBSJoint, 9, 2, 0, true),

@@ -15,7 +15,8 @@
 #include "QodsConstraintFrames.h"
 #include "QodWorld.h"
 
-TEST(QodPack, AnImpulseActsAsAForceForOneStep) {
+TEST(QodPack, AnImpulseActsAsAForceForOneStep)
+{
     Bk::BkFrame::instance();
     QodWorld* w = QodWorldCreate(4, 4);
     QodBody* b = QodBodyCreate(w);
@@ -39,7 +40,8 @@ TEST(QodPack, AnImpulseActsAsAForceForOneStep) {
     QodWorldDestroy(w);
 }
 
-TEST(QodPack, ThreadedRecordsAreDealtToUnitsBySize) {
+TEST(QodPack, ThreadedRecordsAreDealtToUnitsBySize)
+{
     struct Case {
         std::vector<int> bodies;
         std::vector<std::vector<int>> units; // records of the unit at each index
@@ -63,13 +65,15 @@ TEST(QodPack, ThreadedRecordsAreDealtToUnitsBySize) {
         if (expected.empty()) {
             // 40 single bodies: 32 records in the unit at 0, the other 8 in the unit at 32.
             expected.assign(40, {});
-            for (int i = 0; i < 40; ++i) expected[i < 32 ? 0 : 32].push_back(i);
+            for (int i = 0; i < 40; ++i)
+                expected[i < 32 ? 0 : 32].push_back(i);
         }
         ASSERT_TRUE(QodPackDealWorkUnits(w, pre_process_partition, 0, n));
         for (int u = 0; u < n; ++u) {
             ProcessPartitionWorkUnit& unit = (*w->partition_work_units)[(size_t)u];
             std::vector<int> got;
-            for (int i = 0; i < unit.getCount(); ++i) got.push_back(((QodWorldThreadData*)unit.td[i])->partitionID);
+            for (int i = 0; i < unit.getCount(); ++i)
+                got.push_back(((QodWorldThreadData*)unit.td[i])->partitionID);
             EXPECT_EQ(got, expected[(size_t)u]) << "unit " << u << " of " << n;
             unit.init(pre_process_partition);
         }
@@ -77,7 +81,8 @@ TEST(QodPack, ThreadedRecordsAreDealtToUnitsBySize) {
     }
 }
 
-TEST(QodPack, ProportionalFrictionBoundsFollowTheLoad) {
+TEST(QodPack, ProportionalFrictionBoundsFollowTheLoad)
+{
     Bk::BkFrame::instance();
     QodWorld* w = QodWorldCreate(4, 4);
     QodWorldSetGravity(w, 0, 0, -10);
@@ -108,14 +113,16 @@ int sCalls = 0;
 int countingRows(QodsConstraints*, void*, const QodcConstraintParameters*) { return ++sCalls, 0; }
 } // namespace
 
-TEST(QodPack, UserConstraintsThatCannotBeBuiltAreLeftOut) {
+TEST(QodPack, UserConstraintsThatCannotBeBuiltAreLeftOut)
+{
     Bk::BkFrame::instance();
     QodWorld* w = QodWorldCreate(4, 4);
     QodBody* b = QodBodyCreate(w);
     QodBodyEnable(b);
     QodUserConstraint* tooMany = QodUserConstraintCreate(w);
     QodUserConstraint* noFunction = QodUserConstraintCreate(w);
-    for (QodUserConstraint* u : {tooMany, noFunction}) QodConstraintSetBodies((QodBaseConstraint*)u, b, nullptr);
+    for (QodUserConstraint* u : {tooMany, noFunction})
+        QodConstraintSetBodies((QodBaseConstraint*)u, b, nullptr);
     QodUserConstraintSetFunction(tooMany, countingRows);
     tooMany->bclUser.head.max_rows = 17;
     noFunction->bclUser.head.max_rows = 1;
@@ -140,7 +147,8 @@ TEST(QodPack, UserConstraintsThatCannotBeBuiltAreLeftOut) {
 }
 
 namespace {
-int oneRow(QodsConstraints* rows, void* header, const QodcConstraintParameters* params) {
+int oneRow(QodsConstraints* rows, void* header, const QodcConstraintParameters* params)
+{
     QodcUserConstraint* u = (QodcUserConstraint*)header;
     QodcBuilderFrame f;
     QodcBuilderFrameBegin(&f, rows, &u->head, params);
@@ -149,15 +157,18 @@ int oneRow(QodsConstraints* rows, void* header, const QodcConstraintParameters* 
 }
 } // namespace
 
-TEST(QodPack, SecondaryPartitionsTakeTheUniversesCouplingGroup) {
+TEST(QodPack, SecondaryPartitionsTakeTheUniversesCouplingGroup)
+{
     Bk::BkFrame::instance();
     for (bool withUniverse : {false, true}) {
         QodWorld* w = QodWorldCreate(4, 4);
         QodGroupingGet(w, 1)->k_params.stepper_model = (QodStepperModel)1;
-        for (int g = 0; g < 2; ++g) w->groupings[g]->secondaryid = 0;
+        for (int g = 0; g < 2; ++g)
+            w->groupings[g]->secondaryid = 0;
         Bk::BkUniverse universe;
         universe.setGlobalCouplingSolverGroup(1);
-        if (withUniverse) QodWorldSetUniverse(w, &universe);
+        if (withUniverse)
+            QodWorldSetUniverse(w, &universe);
         QodBody* a = QodBodyCreate(w);
         QodBody* b = QodBodyCreate(w);
         QodBodySetPosition(b, 1, 0, 0);
@@ -178,7 +189,8 @@ TEST(QodPack, SecondaryPartitionsTakeTheUniversesCouplingGroup) {
     }
 }
 
-TEST(QodPack, SafeStepCutsThePartitionsStepToItsBodiesSafeTime) {
+TEST(QodPack, SafeStepCutsThePartitionsStepToItsBodiesSafeTime)
+{
     Bk::BkFrame::instance();
     struct Case {
         double safeTime, force;
@@ -203,7 +215,8 @@ TEST(QodPack, SafeStepCutsThePartitionsStepToItsBodiesSafeTime) {
 // defaults), 5 (past the groupings) and -1 (the default group): only the soft group's
 // rod stretches, by the weight times its compliance; a group without a grouping is held
 // by the world's own row parameters, not by those of grouping 0.
-TEST(QodPack, BodiesOutsideTheGroupingsTakeTheWorldsRowParameters) {
+TEST(QodPack, BodiesOutsideTheGroupingsTakeTheWorldsRowParameters)
+{
     Bk::BkFrame::instance();
     QodWorld* w = QodWorldCreate(8, 8);
     QodWorldSetGravity(w, 0, 0, -9.80665);
@@ -223,7 +236,8 @@ TEST(QodPack, BodiesOutsideTheGroupingsTakeTheWorldsRowParameters) {
         bobs[i] = addPendulum(w, pivot, bob, &lengths[i]);
         QodBodySetUserGroup(bobs[i], groups[i]);
     }
-    for (int step = 0; step < 600; ++step) stepWorld(w);
+    for (int step = 0; step < 600; ++step)
+        stepWorld(w);
     for (int i = 0; i < 4; ++i) {
         double p[3];
         QodBodyGetPosition(bobs[i], p);

@@ -15,7 +15,8 @@
 
 namespace {
 
-QodBody* awakeBody(QodWorld* w, int group) {
+QodBody* awakeBody(QodWorld* w, int group)
+{
     QodBody* b = QodBodyCreate(w);
     QodBodySetUserGroup(b, group);
     QodBodyEnable(b);
@@ -24,15 +25,19 @@ QodBody* awakeBody(QodWorld* w, int group) {
 
 // A chain of n bodies of one group, enabled from the far end so that the first body is
 // the first candidate root.
-std::vector<QodBody*> chain(QodWorld* w, int n, int group, bool weak = false) {
+std::vector<QodBody*> chain(QodWorld* w, int n, int group, bool weak = false)
+{
     std::vector<QodBody*> b((size_t)n);
-    for (int i = n - 1; i >= 0; --i) b[(size_t)i] = awakeBody(w, group);
-    for (int i = 0; i + 1 < n; ++i) linkWithoutRows(w, b[(size_t)i], b[(size_t)i + 1], weak);
+    for (int i = n - 1; i >= 0; --i)
+        b[(size_t)i] = awakeBody(w, group);
+    for (int i = 0; i + 1 < n; ++i)
+        linkWithoutRows(w, b[(size_t)i], b[(size_t)i + 1], weak);
     return b;
 }
 
 // The graph reset of the world step, then the partitioner alone (nothing is put to sleep).
-void partition(QodWorld* w) {
+void partition(QodWorld* w)
+{
     QodWorldSetPartitionEndCallback(w, nullptr);
     QodWorldResizeIfNeeded(w);
     for (QodBaseConstraint* c = w->enabledConstraintHead; c; c = c->head.enabledNext) {
@@ -50,11 +55,13 @@ void partition(QodWorld* w) {
 // A partition's type and counts; an expected body count of -1 is not checked.
 struct Shape {
     int type, bodies, constraints;
-    bool operator==(const Shape& o) const {
+    bool operator==(const Shape& o) const
+    {
         return type == o.type && (bodies == o.bodies || bodies < 0 || o.bodies < 0) && constraints == o.constraints;
     }
 };
-std::ostream& operator<<(std::ostream& os, const Shape& s) {
+std::ostream& operator<<(std::ostream& os, const Shape& s)
+{
     return os << (s.type == kQodPartitionPrimary ? "P" : "S") << "{" << s.bodies << "," << s.constraints << "}";
 }
 
@@ -69,7 +76,8 @@ struct Case {
 
 } // namespace
 
-TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
+TEST(QodPartitioner, PartitionsOfTheGroupingCases)
+{
     const std::vector<Case> cases = {
         {"automatic grouping joins a link across user groups",
          [](QodWorld* w) {
@@ -141,7 +149,8 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
         partition(w);
         const QodPartitionOutput& po = w->partitionOutput;
         std::vector<Shape> got;
-        for (int p = 0; p < po.nPartitions; ++p) got.push_back({po.partition_type[p], po.bodiesSize[p], po.constraintsSize[p]});
+        for (int p = 0; p < po.nPartitions; ++p)
+            got.push_back({po.partition_type[p], po.bodiesSize[p], po.constraintsSize[p]});
         EXPECT_EQ(got, c.expected);
         if (c.oneGroup) {
             // Each partition of these cases touches a secondary constraint, and so takes
@@ -163,7 +172,8 @@ TEST(QodPartitioner, PartitionsOfTheGroupingCases) {
     }
 }
 
-TEST(QodPartitioner, SleepingBodyReachedByAPrimaryConstraintWakesAndJoins) {
+TEST(QodPartitioner, SleepingBodyReachedByAPrimaryConstraintWakesAndJoins)
+{
     QodWorld* w = QodWorldCreate(4, 4);
     QodBody* awake = awakeBody(w, -1);
     QodBody* asleep = QodBodyCreate(w);
@@ -176,7 +186,8 @@ TEST(QodPartitioner, SleepingBodyReachedByAPrimaryConstraintWakesAndJoins) {
     QodWorldDestroy(w);
 }
 
-TEST(QodPartitioner, KinematicMoverSetsForceAwakeAndStaysOut) {
+TEST(QodPartitioner, KinematicMoverSetsForceAwakeAndStaysOut)
+{
     QodWorld* w = QodWorldCreate(4, 4);
     QodBody* a = awakeBody(w, -1);
     QodBody* k = QodBodyCreate(w);
@@ -192,7 +203,8 @@ TEST(QodPartitioner, KinematicMoverSetsForceAwakeAndStaysOut) {
     QodWorldDestroy(w);
 }
 
-TEST(QodPartitioner, GroupingsAreMadeUpToTheIndexAsked) {
+TEST(QodPartitioner, GroupingsAreMadeUpToTheIndexAsked)
+{
     QodWorld* w = QodWorldCreate(4, 4);
     EXPECT_EQ(QodGroupingGet(w, -1), nullptr);
     QodGrouping* g = QodGroupingGet(w, 3);
@@ -215,7 +227,8 @@ int sEndCalls = 0;
 void countEnd(QodPartitionOutput*) { ++sEndCalls; }
 } // namespace
 
-TEST(QodPartitioner, SinglePartitionHoldsEveryEnabledBodyAndConstraint) {
+TEST(QodPartitioner, SinglePartitionHoldsEveryEnabledBodyAndConstraint)
+{
     QodWorld* w = QodWorldCreate(4, 4);
     std::vector<QodBody*> b = chain(w, 3, -1);
     QodBodyCreate(w); // disabled: left out
@@ -225,7 +238,8 @@ TEST(QodPartitioner, SinglePartitionHoldsEveryEnabledBodyAndConstraint) {
     EXPECT_EQ(po.nPartitions, 1);
     EXPECT_EQ(po.bodiesSize[0], 3);
     EXPECT_EQ(po.constraintsSize[0], 2);
-    for (QodBody* body : b) EXPECT_EQ(QodBodyGetPartition(body), 0);
+    for (QodBody* body : b)
+        EXPECT_EQ(QodBodyGetPartition(body), 0);
     EXPECT_EQ(sEndCalls, 1);
     QodMakeSinglePartition(nullptr, &w->partitionOutput, countEnd);
     EXPECT_EQ(sEndCalls, 1);

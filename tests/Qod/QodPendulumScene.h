@@ -14,7 +14,8 @@
 #include "QodcRowPrimitives.h"
 
 // The row function: keeps slot 0's attachment at the length its data points to from slot 1's.
-inline int pendulumRows(QodsConstraints* rows, void* header, const QodcConstraintParameters* params) {
+inline int pendulumRows(QodsConstraints* rows, void* header, const QodcConstraintParameters* params)
+{
     QodcUserConstraint* u = (QodcUserConstraint*)header;
     QodcBuilderFrame f;
     QodcBuilderFrameBegin(&f, rows, &u->head, params);
@@ -24,7 +25,8 @@ inline int pendulumRows(QodsConstraints* rows, void* header, const QodcConstrain
 }
 
 // A bob of unit mass at `bob`, hung from the world point `pivot`; length must outlive the world.
-inline QodBody* addPendulum(QodWorld* w, const double* pivot, const double* bob, double* length) {
+inline QodBody* addPendulum(QodWorld* w, const double* pivot, const double* bob, double* length)
+{
     QodBody* b = QodBodyCreate(w);
     QodBodySetPosition(b, bob[0], bob[1], bob[2]);
     QodBodySetMass(b, 1.0);
@@ -45,7 +47,8 @@ inline QodBody* addPendulum(QodWorld* w, const double* pivot, const double* bob,
 }
 
 // One frame of the host: kinematic update, step, integration.
-inline void stepWorld(QodWorld* w) {
+inline void stepWorld(QodWorld* w)
+{
     QodWorldUpdateKinematicConstraint(w, QodWorldGetTimeStep(w));
     QodWorldStep(w, QodWorldGetTimeStep(w));
     QodWorldIntegrate(w);

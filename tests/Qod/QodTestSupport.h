@@ -25,7 +25,8 @@ struct TestWorld {
 };
 
 // A body of the world at a position, rotated by an angle about the z axis.
-inline QodBody* makeBody(QodWorld* w, double x, double y, double z, double angleZ = 0.0) {
+inline QodBody* makeBody(QodWorld* w, double x, double y, double z, double angleZ = 0.0)
+{
     QodBody* b = QodBodyCreate(w);
     QodBodySetQuaternion(b, cos(angleZ / 2), 0, 0, sin(angleZ / 2));
     QodBodySetPosition(b, x, y, z);
@@ -33,8 +34,9 @@ inline QodBody* makeBody(QodWorld* w, double x, double y, double z, double angle
 }
 
 // A record of the given kind with its limits, as the kind's create and reset leave it.
-inline QodBaseConstraint* makeRecord(QodWorld* w, int tag, int maxRows,
-                                     std::vector<QodLimitTypeEnum> limitTypes = {}, int coord = 0, int bodyRef = 1) {
+inline QodBaseConstraint* makeRecord(QodWorld* w, int tag, int maxRows, std::vector<QodLimitTypeEnum> limitTypes = {},
+                                     int coord = 0, int bodyRef = 1)
+{
     QodBaseConstraint* c = BaseConstraintCreate(w);
     c->bclH.tag = tag;
     c->bclH.max_rows = maxRows;
@@ -53,13 +55,15 @@ inline QodBaseConstraint* makeRecord(QodWorld* w, int tag, int maxRows,
 
 // A constraint between a and b that writes no rows, enabled: it joins the bodies in one
 // island and nothing else. A weak one is forced weak.
-inline QodBaseConstraint* linkWithoutRows(QodWorld* w, QodBody* a, QodBody* b, bool weak = false) {
+inline QodBaseConstraint* linkWithoutRows(QodWorld* w, QodBody* a, QodBody* b, bool weak = false)
+{
     QodUserConstraint* u = QodUserConstraintCreate(w);
     QodBaseConstraint* c = (QodBaseConstraint*)u;
     QodConstraintSetBodies(c, a, b);
     QodUserConstraintSetFunction(u, [](QodsConstraints*, void*, const QodcConstraintParameters*) { return 0; });
     u->bclUser.head.max_rows = 1;
-    if (weak) QodConstraintSetWeak(c, kQodConstraintForceWeak);
+    if (weak)
+        QodConstraintSetWeak(c, kQodConstraintForceWeak);
     QodConstraintEnable(c);
     return c;
 }
@@ -67,7 +71,8 @@ inline QodBaseConstraint* linkWithoutRows(QodWorld* w, QodBody* a, QodBody* b, b
 // A collision geometry that counts the static states it is given.
 class CountingGeometry : public Bk::BkCollisionGeometry {
 public:
-    void setStatic(bool isStatic) override {
+    void setStatic(bool isStatic) override
+    {
         calls.push_back(isStatic);
         Bk::BkCollisionGeometry::setStatic(isStatic);
     }
@@ -82,10 +87,12 @@ public:
 
 // Whether every element of a list is reached through the pointer its back link names.
 template <typename T, typename Next, typename Tome>
-bool listLinksConsistent(T* head, T* const* headAddress, Next next, Tome tome) {
+bool listLinksConsistent(T* head, T* const* headAddress, Next next, Tome tome)
+{
     T* const* expected = headAddress;
     for (T* e = head; e; e = next(e)) {
-        if (tome(e) != expected) return false;
+        if (tome(e) != expected)
+            return false;
         expected = &next(e);
     }
     return true;

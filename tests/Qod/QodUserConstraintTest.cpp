@@ -13,7 +13,8 @@ int rows(QodsConstraints*, void*, const QodcConstraintParameters*) { return 0; }
 void quiet(int, const char*) {}
 } // namespace
 
-TEST(QodUserConstraint, NewRecordHasNoFunctionAndAFreeMotorisedSixthCoordinate) {
+TEST(QodUserConstraint, NewRecordHasNoFunctionAndAFreeMotorisedSixthCoordinate)
+{
     QodWorld* w = QodWorldCreate(2, 2);
     QodUserConstraint* u = QodUserConstraintCreate(w);
     ASSERT_NE(u, nullptr);
@@ -56,7 +57,8 @@ struct CountingGeneric : PlainGeneric {
 };
 } // namespace
 
-TEST(QodGenericConstraint, RecordForwardsTheKinematicUpdateToItsObject) {
+TEST(QodGenericConstraint, RecordForwardsTheKinematicUpdateToItsObject)
+{
     QodWorld* w = QodWorldCreate(2, 2);
     QodGenericConstraint* g = QodGenericConstraintCreate(w);
     ASSERT_NE(g, nullptr);

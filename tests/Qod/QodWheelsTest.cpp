@@ -14,7 +14,6 @@ namespace {
 
 const double kG = 9.80665;
 
-
 } // namespace
 
 // The coordinates of both kinds as created: type, axis row and reference slot of each
@@ -35,15 +34,21 @@ TEST(QodWheels, NewWheelsHaveTheirCoordinates)
         int steering;
         std::vector<int> frictionRef;
     } cases[] = {
-        {"car wheel", QodCarWheel2Create, QodcCARWHEEL2,
+        {"car wheel",
+         QodCarWheel2Create,
+         QodcCARWHEEL2,
          {{kQodLimitTypeLinear, 0, 0, true}, {kQodLimitTypeAngular, 1, 1, false}, {kQodLimitTypeAngular, 0, 0, false}},
-         2, {0, 0, 0, 0, 1, 0}},
-        {"wheel constraint", QodWheelConstraintCreate, QodcWHEELCONSTRAINT,
+         2,
+         {0, 0, 0, 0, 1, 0}},
+        {"wheel constraint",
+         QodWheelConstraintCreate,
+         QodcWHEELCONSTRAINT,
          {{kQodLimitTypeLinear, 0, 0, true},
           {kQodLimitTypeLinear, 1, 0, true},
           {kQodLimitTypeAngular, 0, 0, false},
           {kQodLimitTypeAngular, 1, 1, false}},
-         2, {0, 0, 0, 0, 1, 0}},
+         2,
+         {0, 0, 0, 0, 1, 0}},
     };
     TestWorld tw;
     for (const Case& k : cases) {

@@ -23,7 +23,8 @@ const double kG = 9.80665;
 
 struct StepWorld {
     QodWorld* w;
-    StepWorld() {
+    StepWorld()
+    {
         Bk::BkFrame::instance();
         w = QodWorldCreate(16, 16);
         QodWorldSetGravity(w, 0, 0, -kG);
@@ -31,7 +32,8 @@ struct StepWorld {
     ~StepWorld() { QodWorldDestroy(w); }
 };
 
-double angleOf(QodBody* b) {
+double angleOf(QodBody* b)
+{
     double p[3];
     QodBodyGetPosition(b, p);
     return atan2(p[0], -p[2]);
@@ -39,7 +41,8 @@ double angleOf(QodBody* b) {
 
 } // namespace
 
-TEST(QodWorldStep, FreeFallFollowsTheSemiImplicitIntegrator) {
+TEST(QodWorldStep, FreeFallFollowsTheSemiImplicitIntegrator)
+{
     StepWorld s;
     QodBody* b = QodBodyCreate(s.w);
     QodBodySetMass(b, 2.0);
@@ -56,7 +59,8 @@ TEST(QodWorldStep, FreeFallFollowsTheSemiImplicitIntegrator) {
     EXPECT_DOUBLE_EQ(p[0], 0.0);
 }
 
-TEST(QodWorldStep, EmptyWorldSolvesNothing) {
+TEST(QodWorldStep, EmptyWorldSolvesNothing)
+{
     StepWorld s;
     s.w->finalSlicedStep = 1;
     QodWorldStepOne(s.w);
@@ -64,7 +68,8 @@ TEST(QodWorldStep, EmptyWorldSolvesNothing) {
     EXPECT_EQ(s.w->partitionOutput.nPartitions, 0);
 }
 
-TEST(QodWorldStep, UserPendulumKeepsItsLengthAndPeriod) {
+TEST(QodWorldStep, UserPendulumKeepsItsLengthAndPeriod)
+{
     StepWorld s;
     const double L = 1.0, theta0 = 0.1;
     double pivot[3] = {0, 0, 0}, bob[3] = {L * sin(theta0), 0, -L * cos(theta0)}, length = 0;
@@ -82,7 +87,8 @@ TEST(QodWorldStep, UserPendulumKeepsItsLengthAndPeriod) {
         if ((lastAngle > 0) != (a > 0)) {
             // Linear interpolation of the crossing time between the two steps.
             const double t = (i - 1 + lastAngle / (lastAngle - a)) * h;
-            if (firstCrossing < 0) firstCrossing = t;
+            if (firstCrossing < 0)
+                firstCrossing = t;
             lastCrossing = t;
             ++crossings;
         }
@@ -104,7 +110,8 @@ struct ThreadScene {
     StepWorld s;
     std::vector<double> lengths;
     std::vector<QodBody*> bodies;
-    ThreadScene(int threaded, bool chains) {
+    ThreadScene(int threaded, bool chains)
+    {
         QodWorldSetSolverThreaded(s.w, threaded);
         if (chains) {
             addChains();
@@ -113,7 +120,8 @@ struct ThreadScene {
         }
     }
     // 1,000 independent pendulums of different lengths: many one-body partitions.
-    void addPendulums() {
+    void addPendulums()
+    {
         lengths.resize(1000);
         for (int i = 0; i < 1000; ++i) {
             double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.3 + 0.0001 * i, 0.1, -1.0};
@@ -122,7 +130,8 @@ struct ThreadScene {
     }
     // Ball-joint chains of 1 to 24 links, each hung from the world: partitions of every
     // size, so that work units of one and of many partitions both occur.
-    void addChains() {
+    void addChains()
+    {
         const double len = 0.2;
         for (int k = 0; k < 40; ++k) {
             const int n = 1 + (k * 7) % 24;
@@ -144,21 +153,25 @@ struct ThreadScene {
             }
         }
     }
-    void run() {
-        for (int i = 0; i < 60; ++i) stepWorld(s.w);
+    void run()
+    {
+        for (int i = 0; i < 60; ++i)
+            stepWorld(s.w);
     }
 };
 
 // The frame's pool is made with the frame's thread count on first use; a new frame
 // gives a pool of the count asked for.
-void useWorkers(int workers) {
+void useWorkers(int workers)
+{
     Bk::BkFrame::release();
     Bk::BkFrame::instance()->setMaxThreadCount(workers);
 }
 
 } // namespace
 
-TEST(QodWorldStep, SerialAndThreadedStepsAgreeBitForBit) {
+TEST(QodWorldStep, SerialAndThreadedStepsAgreeBitForBit)
+{
     const int defaultWorkers = Bk::BkFrame::instance()->getMaxThreadCount();
     for (bool chains : {false, true}) {
         ThreadScene serial(0, chains);
@@ -194,10 +207,12 @@ struct SliceProbe {
 SliceProbe* sProbe = nullptr;
 bool sAbortOnBuild = false;
 
-int probeRows(QodsConstraints*, void* header, const QodcConstraintParameters*) {
+int probeRows(QodsConstraints*, void* header, const QodcConstraintParameters*)
+{
     int* seen = (int*)((QodcUserConstraint*)header)->userConstraint;
     *seen = 1 + sProbe->w->finalSlicedStep;
-    if (sAbortOnBuild) Bk::BkFrame::instance()->setStepAborted();
+    if (sAbortOnBuild)
+        Bk::BkFrame::instance()->setStepAborted();
     return 0;
 }
 
@@ -207,7 +222,8 @@ struct SliceWorld {
     StepWorld s;
     SliceProbe probes[10];
     QodBody* bodies[10];
-    explicit SliceWorld(const std::vector<int>& rows) {
+    explicit SliceWorld(const std::vector<int>& rows)
+    {
         for (int i = 0; i < 10; ++i) {
             probes[i].w = s.w;
             bodies[i] = QodBodyCreate(s.w);
@@ -222,18 +238,22 @@ struct SliceWorld {
             }
         }
     }
-    int step() {
+    int step()
+    {
         for (SliceProbe& p : probes)
-            for (int& v : p.seen) v = 0;
+            for (int& v : p.seen)
+                v = 0;
         sProbe = &probes[0];
         QodWorldStepOne(s.w);
         int last = 0;
-        for (SliceProbe& p : probes) last += p.seen[0] == 2;
+        for (SliceProbe& p : probes)
+            last += p.seen[0] == 2;
         return last;
     }
     // Integrates after an aborted step: under gravity (and any push) no body moves, and
     // the forces are cleared.
-    void integrateAborted() {
+    void integrateAborted()
+    {
         QodWorldIntegrate(s.w);
         for (QodBody* b : bodies) {
             double p[3], v[3], f[3];
@@ -249,7 +269,8 @@ struct SliceWorld {
     }
 };
 
-std::vector<int> sizes(int first, int second, int rest) {
+std::vector<int> sizes(int first, int second, int rest)
+{
     std::vector<int> r(10, rest);
     r[0] = first;
     r[1] = second;
@@ -258,7 +279,8 @@ std::vector<int> sizes(int first, int second, int rest) {
 
 } // namespace
 
-TEST(QodWorldStep, ModeChoiceOfTheAutomaticMode) {
+TEST(QodWorldStep, ModeChoiceOfTheAutomaticMode)
+{
     struct Case {
         const char* name;
         std::vector<int> rows;
@@ -281,11 +303,13 @@ TEST(QodWorldStep, ModeChoiceOfTheAutomaticMode) {
         EXPECT_EQ(sw.step(), c.builtInLastSlice);
         EXPECT_EQ(sw.s.w->finalSlicedStep, 0);
         // Every partition was built in some slice.
-        for (const SliceProbe& p : sw.probes) EXPECT_NE(p.seen[0], 0);
+        for (const SliceProbe& p : sw.probes)
+            EXPECT_NE(p.seen[0], 0);
     }
 }
 
-TEST(QodWorldStep, OnePassRatioBelowOneIsIgnored) {
+TEST(QodWorldStep, OnePassRatioBelowOneIsIgnored)
+{
     // 304 rows against 208: one pass once the ratio is 1 (304 > 208), sliced at 128.
     struct Case {
         const char* name;
@@ -308,7 +332,8 @@ TEST(QodWorldStep, OnePassRatioBelowOneIsIgnored) {
     QodWorldSetQodWorldOnePassPartitionSizeRatio(128.0);
 }
 
-TEST(QodWorldStep, AbortedStepSkipsTheRemainingSlicesAndIntegrationOnlyClearsForces) {
+TEST(QodWorldStep, AbortedStepSkipsTheRemainingSlicesAndIntegrationOnlyClearsForces)
+{
     SliceWorld sw(std::vector<int>(10, 160));
     sw.s.w->maxZorFrames = 4;
     sw.s.w->mSolverPartitionSplitting = 2;
@@ -317,7 +342,8 @@ TEST(QodWorldStep, AbortedStepSkipsTheRemainingSlicesAndIntegrationOnlyClearsFor
     sw.step();
     sAbortOnBuild = false;
     int built = 0;
-    for (const SliceProbe& p : sw.probes) built += p.seen[0] != 0;
+    for (const SliceProbe& p : sw.probes)
+        built += p.seen[0] != 0;
     EXPECT_EQ(built, 4);
     EXPECT_EQ(sw.s.w->mSolverPartitionSplitting, 2);
 
@@ -340,7 +366,8 @@ struct SliceRefusingCheck : Bk::BkFrameStepperOption::CheckSubscriber {
 
 } // namespace
 
-TEST(QodWorldStep, CheckRefusingASliceBeforeItsSolveSkipsTheRestAndIntegrationOnlyClearsForces) {
+TEST(QodWorldStep, CheckRefusingASliceBeforeItsSolveSkipsTheRestAndIntegrationOnlyClearsForces)
+{
     using Option = Bk::BkFrameStepperOption;
     Bk::BkFrame::release();
     Bk::BkFrame* frame = Bk::BkFrame::instance();
@@ -353,7 +380,8 @@ TEST(QodWorldStep, CheckRefusingASliceBeforeItsSolveSkipsTheRestAndIntegrationOn
         SliceWorld sw(std::vector<int>(10, 160));
         sw.s.w->maxZorFrames = 4;
         QodWorldSetSolverThreaded(sw.s.w, 0);
-        for (QodBody* b : sw.bodies) QodBodyAddForce(b, 1, 0, 0);
+        for (QodBody* b : sw.bodies)
+            QodBodyAddForce(b, 1, 0, 0);
         sw.step();
         EXPECT_TRUE(frame->getStepAborted());
         // The first slice was checked, solved and checked again; the second was built and
@@ -361,7 +389,8 @@ TEST(QodWorldStep, CheckRefusingASliceBeforeItsSolveSkipsTheRestAndIntegrationOn
         EXPECT_EQ(check->pre, 2);
         EXPECT_EQ(check->post, 1);
         int built = 0;
-        for (const SliceProbe& p : sw.probes) built += p.seen[0] != 0;
+        for (const SliceProbe& p : sw.probes)
+            built += p.seen[0] != 0;
         EXPECT_EQ(built, 8);
 
         sw.integrateAborted();
@@ -378,7 +407,8 @@ std::string sOrder;
 void noteForce(QodBodyForceID f) { sOrder += (char)f->id; }
 } // namespace
 
-TEST(QodWorldStep, BodyForcesUpdateMostRecentlyEnabledFirst) {
+TEST(QodWorldStep, BodyForcesUpdateMostRecentlyEnabledFirst)
+{
     StepWorld s;
     QodBody* b = QodBodyCreate(s.w);
     QodBodyEnable(b);
@@ -397,7 +427,8 @@ std::string sEGWarnings;
 void keepEGWarning(int, const char* text) { sEGWarnings += text; }
 } // namespace
 
-TEST(QodWorldStep, SoftnessFromEpsilonAndGammaIsWhatTheRowsGet) {
+TEST(QodWorldStep, SoftnessFromEpsilonAndGammaIsWhatTheRowsGet)
+{
     StepWorld s;
     const double h = 0.01, epsilon = 1e-4, gamma = 0.2;
     QodWorldSetComplianceParametersFromEG(s.w, epsilon, gamma, h);
@@ -409,7 +440,8 @@ TEST(QodWorldStep, SoftnessFromEpsilonAndGammaIsWhatTheRowsGet) {
         EXPECT_NEAR(p.rhs[cls], gamma, 1e-12);
     }
     // Velocity rows are as soft as position rows relative to their correction.
-    for (int cls : {2, 3}) EXPECT_NEAR(p.diag[cls], epsilon / gamma, 1e-12 * epsilon / gamma);
+    for (int cls : {2, 3})
+        EXPECT_NEAR(p.diag[cls], epsilon / gamma, 1e-12 * epsilon / gamma);
     double check[2];
     QodcComputeSoftness(&p, QodWorldGetLinearCompliance(s.w), QodWorldGetLinearDamping(s.w), &check[0], &check[1]);
     EXPECT_NEAR(check[0], epsilon, 1e-12 * epsilon);

@@ -13,7 +13,8 @@
 
 namespace {
 
-TEST(QodWorld, CreationSetsCapacitiesAndDefaults) {
+TEST(QodWorld, CreationSetsCapacitiesAndDefaults)
+{
     TestWorld tw;
     QodWorld* w = tw.w;
     ASSERT_NE(w, nullptr);
@@ -38,7 +39,8 @@ TEST(QodWorld, CreationSetsCapacitiesAndDefaults) {
     EXPECT_NEAR(QodWorldGetAngularDamping(w) * 1e-10 / (double)(1.0f / 60.0f), 5.0, 1e-9);
 }
 
-TEST(QodWorld, InsertingABodyTwiceIsRefused) {
+TEST(QodWorld, InsertingABodyTwiceIsRefused)
+{
     TestWorld a, b;
     QodBody* body = QodBodyCreate(a.w);
     BkMessageCapture capture;
@@ -53,7 +55,8 @@ TEST(QodWorld, InsertingABodyTwiceIsRefused) {
     EXPECT_EQ(QodBodyGetWorld(body), a.w);
 }
 
-TEST(QodWorld, InsertingAnEnabledBodyLinksItIntoTheEnabledList) {
+TEST(QodWorld, InsertingAnEnabledBodyLinksItIntoTheEnabledList)
+{
     TestWorld tw, other;
     QodBody* b = QodBodyCreateInPool(&other.w->bodyPool);
     QodBodyEnable(b); // outside any world: marked enabled, not listed
@@ -68,7 +71,8 @@ TEST(QodWorld, InsertingAnEnabledBodyLinksItIntoTheEnabledList) {
     QodBodyDestroyInPool(b, &other.w->bodyPool);
 }
 
-TEST(QodWorld, GravityWakesDisabledDynamicBodiesOnly) {
+TEST(QodWorld, GravityWakesDisabledDynamicBodiesOnly)
+{
     TestWorld tw;
     QodBody* dynamic = makeBody(tw.w, 0, 0, 0);
     QodBody* frozen = makeBody(tw.w, 1, 0, 0);
@@ -87,12 +91,14 @@ TEST(QodWorld, GravityWakesDisabledDynamicBodiesOnly) {
 
 // Bodies inserted, removed, enabled and disabled at random: the world's two intrusive lists
 // always hold exactly what a plain reference says, with consistent back links and counts.
-TEST(QodWorld, IntrusiveListsKeepTheirInvariants) {
+TEST(QodWorld, IntrusiveListsKeepTheirInvariants)
+{
     TestWorld tw;
     std::mt19937 rng(12345);
     const int kBodies = 40;
     std::vector<QodBody*> bodies;
-    for (int i = 0; i < kBodies; ++i) bodies.push_back(QodBodyCreateInPool(&tw.w->bodyPool));
+    for (int i = 0; i < kBodies; ++i)
+        bodies.push_back(QodBodyCreateInPool(&tw.w->bodyPool));
     std::vector<bool> inWorld(kBodies, false), enabled(kBodies, false);
     auto next = [](QodBody* b) -> QodBody*& { return b->next; };
     auto tome = [](QodBody* b) { return b->tome; };
@@ -110,7 +116,8 @@ TEST(QodWorld, IntrusiveListsKeepTheirInvariants) {
             break;
         case 1:
             QodWorldRemoveBody(b); // a body outside any world is left as it is
-            if (inWorld[(size_t)i]) enabled[(size_t)i] = false;
+            if (inWorld[(size_t)i])
+                enabled[(size_t)i] = false;
             inWorld[(size_t)i] = false;
             break;
         case 2:
@@ -123,11 +130,15 @@ TEST(QodWorld, IntrusiveListsKeepTheirInvariants) {
             break;
         }
         std::vector<QodBody*> all, awake, expectedAll, expectedAwake;
-        for (QodBody* e = tw.w->bodyHead; e; e = e->next) all.push_back(e);
-        for (QodBody* e = tw.w->enabledBodyHead; e; e = e->enabledNext) awake.push_back(e);
+        for (QodBody* e = tw.w->bodyHead; e; e = e->next)
+            all.push_back(e);
+        for (QodBody* e = tw.w->enabledBodyHead; e; e = e->enabledNext)
+            awake.push_back(e);
         for (int k = 0; k < kBodies; ++k) {
-            if (inWorld[(size_t)k]) expectedAll.push_back(bodies[(size_t)k]);
-            if (inWorld[(size_t)k] && enabled[(size_t)k]) expectedAwake.push_back(bodies[(size_t)k]);
+            if (inWorld[(size_t)k])
+                expectedAll.push_back(bodies[(size_t)k]);
+            if (inWorld[(size_t)k] && enabled[(size_t)k])
+                expectedAwake.push_back(bodies[(size_t)k]);
         }
         std::sort(all.begin(), all.end());
         std::sort(awake.begin(), awake.end());
@@ -146,7 +157,8 @@ TEST(QodWorld, IntrusiveListsKeepTheirInvariants) {
     }
 }
 
-TEST(QodWorld, KinematicArrayMovesTheLastEntryIntoAFreedSlot) {
+TEST(QodWorld, KinematicArrayMovesTheLastEntryIntoAFreedSlot)
+{
     TestWorld tw;
     QodBaseConstraint* c[3];
     for (QodBaseConstraint*& r : c) {
@@ -169,7 +181,8 @@ TEST(QodWorld, KinematicArrayMovesTheLastEntryIntoAFreedSlot) {
     EXPECT_EQ(QodWorldGetTotalConstraints(tw.w), 2);
 }
 
-TEST(QodWorld, StiffnessAndGainAreStoredAsInverses) {
+TEST(QodWorld, StiffnessAndGainAreStoredAsInverses)
+{
     TestWorld tw;
     QodWorld* w = tw.w;
     QodWorldSetLinearStiffness(w, DBL_MAX);
@@ -183,7 +196,8 @@ TEST(QodWorld, StiffnessAndGainAreStoredAsInverses) {
     EXPECT_EQ(QodWorldGetAngularKineticGain(w), DBL_MAX);
 }
 
-TEST(QodWorld, ParametersAndReset) {
+TEST(QodWorld, ParametersAndReset)
+{
     TestWorld tw;
     QodWorld* w = tw.w;
     EXPECT_EQ(QodWorldLCPSetMaxIterations(w, 50), 50);
@@ -209,7 +223,8 @@ TEST(QodWorld, ParametersAndReset) {
     EXPECT_EQ(QodWorldGetPartitionEndCallback(w), QodAutoDisableLastPartition);
 }
 
-TEST(QodWorld, ValidatedSolverSettersKeepTheOldValueWhenRefused) {
+TEST(QodWorld, ValidatedSolverSettersKeepTheOldValueWhenRefused)
+{
     TestWorld tw;
     QodWorld* w = tw.w;
     BkMessageCapture capture;
@@ -230,9 +245,11 @@ TEST(QodWorld, ValidatedSolverSettersKeepTheOldValueWhenRefused) {
     EXPECT_EQ(QodWorldGetStepperOptions(w), kQodStepperOneStageCollisions);
 }
 
-TEST(QodWorld, ResizeGrowsToTheCounts) {
+TEST(QodWorld, ResizeGrowsToTheCounts)
+{
     QodWorld* w = QodWorldCreate(1, 1);
-    for (int i = 0; i < 5; ++i) QodBodyCreate(w);
+    for (int i = 0; i < 5; ++i)
+        QodBodyCreate(w);
     EXPECT_EQ(QodWorldGetMaxBodies(w), 1);
     QodWorldResizeIfNeeded(w);
     EXPECT_EQ(QodWorldGetMaxBodies(w), 5);
@@ -247,7 +264,8 @@ TEST(QodWorld, ResizeGrowsToTheCounts) {
 
 // The host's entry points on a world do nothing for a null one; creation in it gives
 // nothing and the destroy functions take null.
-TEST(QodWorld, EntryPointsTakeANullWorld) {
+TEST(QodWorld, EntryPointsTakeANullWorld)
+{
     QodWorld* none = nullptr;
     QodWorldReset(none);
     QodWorldResize(none, 4, 4);

@@ -7,7 +7,8 @@
 
 namespace {
 
-QodcLimit freshLimit() {
+QodcLimit freshLimit()
+{
     QodcLimit l;
     QodLimitReset(&l);
     l.type = kQodLimitTypeAngular;
@@ -16,7 +17,8 @@ QodcLimit freshLimit() {
     return l;
 }
 
-TEST(QodcLimit, ResetLeavesAnActiveLimitUnbounded) {
+TEST(QodcLimit, ResetLeavesAnActiveLimitUnbounded)
+{
     QodcLimit l = freshLimit();
     EXPECT_EQ(QodLimitGetLowerLimit(&l)->stop, -DBL_MAX);
     EXPECT_EQ(QodLimitGetUpperLimit(&l)->stop, DBL_MAX);
@@ -29,10 +31,12 @@ TEST(QodcLimit, ResetLeavesAnActiveLimitUnbounded) {
     EXPECT_EQ(QodLimitGetState(&l), kQodLimitActive);
 }
 
-TEST(QodcLimit, StiffnessDampingAndRestitutionOfAStop) {
+TEST(QodcLimit, StiffnessDampingAndRestitutionOfAStop)
+{
     struct Case {
         double in, compliance, stiffnessBack;
-    } stiffness[] = {{-500, 1.0 / 500, 500}, {500, 1.0 / 500, 500}, {0, DBL_MAX, DBL_MAX / DBL_MAX}, {DBL_MAX, 0, DBL_MAX}};
+    } stiffness[] = {
+        {-500, 1.0 / 500, 500}, {500, 1.0 / 500, 500}, {0, DBL_MAX, DBL_MAX / DBL_MAX}, {DBL_MAX, 0, DBL_MAX}};
     for (const Case& c : stiffness) {
         QodcSingleLimit sl;
         QodSingleLimitReset(&sl);
@@ -66,7 +70,8 @@ TEST(QodcLimit, StiffnessDampingAndRestitutionOfAStop) {
     }
 }
 
-TEST(QodcLimit, MotorAndLockBoundsAreOrdered) {
+TEST(QodcLimit, MotorAndLockBoundsAreOrdered)
+{
     QodcLimit l = freshLimit();
     QodLimitSetMotor(&l, 1, 10, -10);
     EXPECT_EQ(QodLimitGetMotorMinForce(&l), -10.0);
@@ -87,7 +92,8 @@ TEST(QodcLimit, MotorAndLockBoundsAreOrdered) {
     EXPECT_TRUE(QodLimitIsFree(&l));
 }
 
-TEST(QodcLimit, AStopSetAcrossTheOtherMovesItAndClampsTheLock) {
+TEST(QodcLimit, AStopSetAcrossTheOtherMovesItAndClampsTheLock)
+{
     QodcLimit l = freshLimit();
     QodcSingleLimit upper;
     QodSingleLimitReset(&upper);
@@ -113,15 +119,14 @@ TEST(QodcLimit, AStopSetAcrossTheOtherMovesItAndClampsTheLock) {
     EXPECT_EQ(l.lock_position, -1.0);
 }
 
-TEST(QodcLimit, PositionControllerSpeed) {
+TEST(QodcLimit, PositionControllerSpeed)
+{
     struct Case {
         double position, desired, gap, maxSpeed, speed;
     } cases[] = {
-        {0.05, 0, 0.1, 1, -0.5}, // inside the gap: proportional
-        {-0.05, 0, 0.1, 1, 0.5},
-        {0.2, 0, 0.1, 1, -1},    // beyond the gap: full speed back
-        {-0.2, 0, 0.1, 2, 2},
-        {0, 0, 0, 1, 0},         // on target with no gap: at rest, not 0/0
+        {0.05, 0, 0.1, 1, -0.5},                       // inside the gap: proportional
+        {-0.05, 0, 0.1, 1, 0.5}, {0.2, 0, 0.1, 1, -1}, // beyond the gap: full speed back
+        {-0.2, 0, 0.1, 2, 2},    {0, 0, 0, 1, 0},      // on target with no gap: at rest, not 0/0
         {0.1, 0, 0, 1, -1},
     };
     for (const Case& c : cases) {
@@ -134,11 +139,13 @@ TEST(QodcLimit, PositionControllerSpeed) {
     }
 }
 
-TEST(QodcLimit, ForceReadBack) {
+TEST(QodcLimit, ForceReadBack)
+{
     TestWorld tw;
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13, {kQodLimitTypeAngular});
     QodcLimit* l = QodConstraintGetLimit(c);
-    for (int r = 0; r < 17; ++r) c->bclH.lambda[r] = 10.0 * (r + 1);
+    for (int r = 0; r < 17; ++r)
+        c->bclH.lambda[r] = 10.0 * (r + 1);
     EXPECT_EQ(QodConstraintLimitGetForce(c, 0), 0.0); // free, inside
     QodLimitSetLock(l, 0, -100, 100);
     l->currentLimitState = kQodLimitExceeded;
@@ -161,7 +168,8 @@ TEST(QodcLimit, ForceReadBack) {
     EXPECT_EQ(QodConstraintLimitGetForce(c, 1), 0.0);
 }
 
-TEST(QodcLimit, SetLimitCopiesOnlyOntoTheSameType) {
+TEST(QodcLimit, SetLimitCopiesOnlyOntoTheSameType)
+{
     TestWorld tw;
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13, {kQodLimitTypeAngular});
     QodcLimit src = freshLimit();
@@ -175,7 +183,8 @@ TEST(QodcLimit, SetLimitCopiesOnlyOntoTheSameType) {
     QodConstraintSetLimit(c, &src, 1); // no such limit
 }
 
-TEST(QodcLimit, AMovingLockStopsJustInsideAnActiveStop) {
+TEST(QodcLimit, AMovingLockStopsJustInsideAnActiveStop)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 0, 0, 0);
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13, {kQodLimitTypeAngular});
@@ -190,7 +199,8 @@ TEST(QodcLimit, AMovingLockStopsJustInsideAnActiveStop) {
     QodLimitSetLockVelocity(l, 1.0);
     QodConstraintResetNeedKinematicUpdate(c);
     EXPECT_TRUE(c->head.needKinematicUpdate);
-    for (int step = 0; step < 20; ++step) QodWorldUpdateKinematicConstraint(tw.w, 0.01);
+    for (int step = 0; step < 20; ++step)
+        QodWorldUpdateKinematicConstraint(tw.w, 0.01);
     EXPECT_LT(QodLimitGetLockPosition(l), 0.1);
     EXPECT_NEAR(QodLimitGetLockPosition(l), 0.1, 1e-12);
     EXPECT_EQ(QodLimitGetLockVelocity(l), 0.0);
@@ -199,7 +209,8 @@ TEST(QodcLimit, AMovingLockStopsJustInsideAnActiveStop) {
     EXPECT_EQ(tw.w->kineticConstraintHead->size(), 0u);
 }
 
-TEST(QodcLimit, MovingStopsStayListedOnlyWhileTheLimitIsActive) {
+TEST(QodcLimit, MovingStopsStayListedOnlyWhileTheLimitIsActive)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 0, 0, 0);
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13, {kQodLimitTypeAngular});
@@ -220,11 +231,13 @@ TEST(QodcLimit, MovingStopsStayListedOnlyWhileTheLimitIsActive) {
     EXPECT_EQ(tw.w->kineticConstraintHead->size(), 1u);
     // The lower stop moves up past the resting coordinate (0): the body is woken.
     EXPECT_FALSE(QodBodyIsEnabled(a));
-    for (int step = 0; step < 25; ++step) QodWorldUpdateKinematicConstraint(tw.w, 0.01);
+    for (int step = 0; step < 25; ++step)
+        QodWorldUpdateKinematicConstraint(tw.w, 0.01);
     EXPECT_NEAR(l->limit[0].stop, 0.05, 1e-12);
     EXPECT_TRUE(QodBodyIsEnabled(a));
     // A stop never moves across the other one.
-    for (int step = 0; step < 50; ++step) QodWorldUpdateKinematicConstraint(tw.w, 0.01);
+    for (int step = 0; step < 50; ++step)
+        QodWorldUpdateKinematicConstraint(tw.w, 0.01);
     EXPECT_LT(l->limit[0].stop, l->limit[1].stop);
     QodLimitActivateLimits(l, 0);
     QodConstraintResetNeedKinematicUpdate(c);
@@ -232,7 +245,8 @@ TEST(QodcLimit, MovingStopsStayListedOnlyWhileTheLimitIsActive) {
     EXPECT_EQ(tw.w->kineticConstraintHead->size(), 0u);
 }
 
-TEST(QodcLimit, CurrentPositionIsMeasuredFromTheBodies) {
+TEST(QodcLimit, CurrentPositionIsMeasuredFromTheBodies)
+{
     TestWorld tw;
     QodBody* a = makeBody(tw.w, 2, 0, 0);
     QodBody* b = makeBody(tw.w, 0, 0, 0);

@@ -69,7 +69,8 @@ protected:
     {
         for (int k = 0; k < blockCount(); ++k) {
             const int blk = store->constraint_first_block[0] + k;
-            if (store->g_bodies[blk] == &body[bodyIndex]->zorBody) return store->G[blk][row];
+            if (store->g_bodies[blk] == &body[bodyIndex]->zorBody)
+                return store->G[blk][row];
         }
         return nullptr;
     }
@@ -82,7 +83,8 @@ protected:
         for (int k = 0; k < blockCount(); ++k) {
             const QoReal* j = store->G[store->constraint_first_block[0] + k][row];
             bool any = false;
-            for (int i = 0; i < 6; ++i) any = any || j[i] != 0.0;
+            for (int i = 0; i < 6; ++i)
+                any = any || j[i] != 0.0;
             n += any;
         }
         return n;
@@ -96,7 +98,8 @@ protected:
             const int blk = store->constraint_first_block[0] + k;
             const QodsBody* b = store->g_bodies[blk];
             const QoReal* j = store->G[blk][row];
-            for (int i = 0; i < 3; ++i) s += j[i] * b->vel[i] + j[3 + i] * b->velrot[i];
+            for (int i = 0; i < 3; ++i)
+                s += j[i] * b->vel[i] + j[3 + i] * b->velrot[i];
         }
         return s;
     }
@@ -117,7 +120,9 @@ protected:
     // The central difference of a coordinate over the bodies' motion at their velocities.
     QoReal coordinateRate(const std::function<QoReal()>& measure, QoReal h = 1e-6)
     {
-        struct Pose { QoReal p[3], q[4], v[3], om[3]; } pose[6];
+        struct Pose {
+            QoReal p[3], q[4], v[3], om[3];
+        } pose[6];
         for (int i = 0; i < 6; ++i) {
             QodBodyGetPosition(body[i], pose[i].p);
             QodBodyGetQuaternion(body[i], pose[i].q);

@@ -255,7 +255,8 @@ TEST_F(QodcContactBuilderTest, CompliantContactWithoutSurfaceWarnsOnceAndUsesSur
         WarningCapture capture;
         build();
         ASSERT_EQ(capture.texts.size(), 1u) << surface;
-        EXPECT_EQ(capture.texts[0], "0:QodBclAddContact: invalid contact surface, the contact surface is reset to 1.\n");
+        EXPECT_EQ(capture.texts[0],
+                  "0:QodBclAddContact: invalid contact surface, the contact surface is reset to 1.\n");
         EXPECT_EQ(store->xepsilon[0], epsilon);
         EXPECT_EQ(store->xgamma[0], gamma);
         EXPECT_EQ(store->xepsilon[1], epsilon) << "the sticking rows use the same surface";

@@ -16,7 +16,10 @@ QodcGearRatio& gearOf(QodBaseConstraint* c) { return ((QodGearRatio*)c)->bclGear
 QodcContactGear& contactGearOf(QodBaseConstraint* c) { return ((QodContactGear*)c)->bclContactGear; }
 QodcSumDistance& sumOf(QodBaseConstraint* c) { return ((QodSumDistance*)c)->bclSumDistance; }
 
-QoReal distance(const QoReal* a, const QoReal* b) { return sqrt(pow(a[0] - b[0], 2) + pow(a[1] - b[1], 2) + pow(a[2] - b[2], 2)); }
+QoReal distance(const QoReal* a, const QoReal* b)
+{
+    return sqrt(pow(a[0] - b[0], 2) + pow(a[1] - b[1], 2) + pow(a[2] - b[2], 2));
+}
 
 } // namespace
 
@@ -32,7 +35,8 @@ TEST_F(CouplingRows, JacobianIsTheRateOfTheCoupledCoordinates)
     auto onePoint = [this](QodBaseConstraint* c, int slots) {
         // All attachment origins at one point, so that the linear coordinates' axes
         // turning adds nothing at this instant.
-        for (int i = 0; i < slots; ++i) QodConstraintBodySetPosition(c, i, 0.3, -0.2, 0.4);
+        for (int i = 0; i < slots; ++i)
+            QodConstraintBodySetPosition(c, i, 0.3, -0.2, 0.4);
     };
     const std::vector<Case> cases = {
         {"angular gear ratio",
@@ -98,10 +102,11 @@ TEST_F(CouplingRows, JacobianIsTheRateOfTheCoupledCoordinates)
          [](QodBaseConstraint* c) {
              // The row holds the line at its length: J.v is minus the length's rate.
              QoReal o[4][3];
-             for (int i = 0; i < 4; ++i) QodConstraintBodyGetPosition(c, i, o[i]);
+             for (int i = 0; i < 4; ++i)
+                 QodConstraintBodyGetPosition(c, i, o[i]);
              const QodcSumDistance& s = sumOf(c);
-             return -(distance(o[0], o[1]) + 2.0 * (distance(o[1], s.mid_point_position[1]) +
-                                                     distance(s.mid_point_position[1], o[2])) +
+             return -(distance(o[0], o[1]) +
+                      2.0 * (distance(o[1], s.mid_point_position[1]) + distance(s.mid_point_position[1], o[2])) +
                       0.5 * distance(o[2], o[3]));
          }},
         {"coupled distance",
@@ -168,7 +173,11 @@ TEST_F(CouplingRows, PositionalGearRatioCorrectsItsErrorOutsideTheBacklash)
     g.positional = 1;
     g.ratio = 1.0;
     g.backLash = 0.1;
-    struct Case { double offset; int rows; double lower, upper, v0; } cases[] = {
+    struct Case {
+        double offset;
+        int rows;
+        double lower, upper, v0;
+    } cases[] = {
         // e = offset inside the band: the teeth are apart.
         {0.05, 0, 0, 0, 0},
         {-0.05, 0, 0, 0, 0},
@@ -179,7 +188,8 @@ TEST_F(CouplingRows, PositionalGearRatioCorrectsItsErrorOutsideTheBacklash)
     for (const Case& k : cases) {
         g.differentialposition = k.offset;
         ASSERT_EQ(build(c), k.rows) << k.offset;
-        if (!k.rows) continue;
+        if (!k.rows)
+            continue;
         EXPECT_EQ(store->lower[0], k.lower) << k.offset;
         EXPECT_EQ(store->upper[0], k.upper) << k.offset;
         EXPECT_NEAR(store->v0[0], k.v0, 1e-12) << k.offset;
@@ -241,12 +251,16 @@ TEST_F(CouplingRows, ContactGearPushesTheTeethOnlyInMesh)
     g.fdir[1] = 1.0;
     g.max_force_forward = 7;
     g.max_force_reverse = 3;
-    struct Case { QoBool inContact; double backLash, offset; int rows; double lower, upper, phi; } cases[] = {
-        {0, 0.0, 0.05, 0, 0, 0, 0},
-        {1, 0.2, 0.05, 0, 0, 0, 0},      // inside the free play
-        {1, 0.2, 0.15, 1, -7, 0, 0.05},  // touching on the forward side
-        {1, 0.2, -0.15, 1, 0, 3, -0.05}, // and on the reverse side
-        {1, 0.0, 0.05, 1, -7, 3, 0.05},  // without free play both ways
+    struct Case {
+        QoBool inContact;
+        double backLash, offset;
+        int rows;
+        double lower, upper, phi;
+    } cases[] = {
+        {0, 0.0, 0.05, 0, 0, 0, 0},      {1, 0.2, 0.05, 0, 0, 0, 0}, // inside the free play
+        {1, 0.2, 0.15, 1, -7, 0, 0.05},                              // touching on the forward side
+        {1, 0.2, -0.15, 1, 0, 3, -0.05},                             // and on the reverse side
+        {1, 0.0, 0.05, 1, -7, 3, 0.05},                              // without free play both ways
     };
     for (const auto& k : cases) {
         g.inContact = k.inContact;
@@ -259,7 +273,8 @@ TEST_F(CouplingRows, ContactGearPushesTheTeethOnlyInMesh)
             g.pos[1][i] = m[i] - 0.5 * k.offset * g.fdir[i];
         }
         ASSERT_EQ(build(c), k.rows) << k.backLash << " " << k.offset;
-        if (!k.rows) continue;
+        if (!k.rows)
+            continue;
         EXPECT_EQ(store->lower[0], k.lower) << k.offset;
         EXPECT_EQ(store->upper[0], k.upper) << k.offset;
         EXPECT_NEAR(store->phi[0], k.phi, 1e-12) << k.offset;
@@ -275,7 +290,9 @@ TEST_F(CouplingRows, ContactGearTeethSoftnessStaysFinite)
     QodcContactGear& g = contactGearOf(c);
     g.inContact = 1;
     g.fdir[1] = 1.0;
-    struct Case { double stiffness, damping; } cases[] = {{1e4, 10}, {0, 0}, {0, 10}, {1e4, DBL_MAX}};
+    struct Case {
+        double stiffness, damping;
+    } cases[] = {{1e4, 10}, {0, 0}, {0, 10}, {1e4, DBL_MAX}};
     for (const auto& k : cases) {
         g.stiffness = k.stiffness;
         g.damping = k.damping;

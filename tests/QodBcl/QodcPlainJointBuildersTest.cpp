@@ -67,11 +67,19 @@ TEST_F(PlainJointRows, RowCountsOverTheKinds)
 {
     const std::vector<RowCase> cases = {
         {"ball and socket", QodBSJointCreate, none, 3},
-        {"ball and socket with friction", QodBSJointCreate, [](QodBaseConstraint* c) { enableFriction(c, {0, 4}); }, 5},
+        {"ball and socket with friction", QodBSJointCreate,
+         [](QodBaseConstraint* c) {
+             enableFriction(c, {0, 4});
+         },
+         5},
         {"free hinge", QodHingeCreate, none, 5},
         {"free hinge inside its stops", QodHingeCreate,
          [](QodBaseConstraint* c) { stopsAround(QodConstraintGetLimit(c), -1.0, 1.0); }, 5},
-        {"free hinge with friction", QodHingeCreate, [](QodBaseConstraint* c) { enableFriction(c, {0, 3}); }, 7},
+        {"free hinge with friction", QodHingeCreate,
+         [](QodBaseConstraint* c) {
+             enableFriction(c, {0, 3});
+         },
+         7},
         {"friction without a force bound", QodHingeCreate,
          [](QodBaseConstraint* c) { c->bclH.friction[3].setEnabled(true); }, 5},
         {"hinge locked inside its stops", QodHingeCreate,
@@ -102,8 +110,7 @@ TEST_F(PlainJointRows, RowCountsOverTheKinds)
         {"linear 2", QodLinear2Create, none, 2},
         {"linear 3", QodLinear3Create, none, 3},
         {"angular 3", QodAngular3Create, none, 3},
-        {"angular 3 free to turn", QodAngular3Create,
-         [](QodBaseConstraint* c) { QodAngular3EnableRotation(c, 1); }, 2},
+        {"angular 3 free to turn", QodAngular3Create, [](QodBaseConstraint* c) { QodAngular3EnableRotation(c, 1); }, 2},
         {"spring", QodSpringCreate, none, 1},
         {"cone of half angle pi", QodConeLimitCreate, none, 0},
         {"cone closed around diverging axes", QodConeLimitCreate,
@@ -211,9 +218,9 @@ TEST_F(PlainJointRows, SpringWithoutStiffnessIsFreeAndItsRowStaysFinite)
     };
     const QoReal h_inv = 60.0;
     const Case cases[] = {
-        {DBL_MAX, 0.0, 0.0, 0.0},        // neither stiffness nor damping: no force at all
+        {DBL_MAX, 0.0, 0.0, 0.0},             // neither stiffness nor damping: no force at all
         {DBL_MAX, 4.0, h_inv / 4.0, DBL_MAX}, // a pure damper
-        {DBL_MAX, DBL_MAX, 0.0, DBL_MAX}, // infinitely damped: a rigid velocity row
+        {DBL_MAX, DBL_MAX, 0.0, DBL_MAX},     // infinitely damped: a rigid velocity row
         {INFINITY, 4.0, h_inv / 4.0, DBL_MAX},
     };
     for (const Case& k : cases) {

@@ -35,9 +35,9 @@ TEST(QodcRowFactors, SoftnessFromComplianceDampingAndStep)
     struct Case {
         QoReal c, d, h;
     } cases[] = {
-        {0.0, 5.0, 0.01},     // rigid: no softness, full correction
-        {1e-3, 2.0, 0.01},    // soft spring
-        {1e-3, 0.0, 0.02},    // undamped spring
+        {0.0, 5.0, 0.01},      // rigid: no softness, full correction
+        {1e-3, 2.0, 0.01},     // soft spring
+        {1e-3, 0.0, 0.02},     // undamped spring
         {1e-3, DBL_MAX, 0.01}, // no position correction at all
         {0.0, DBL_MAX, 0.01},
     };

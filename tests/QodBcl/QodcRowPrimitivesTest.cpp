@@ -53,36 +53,51 @@ struct PrimitiveCase {
 std::vector<PrimitiveCase> primitiveCases()
 {
     std::vector<PrimitiveCase> cases;
-    cases.push_back({"Dot1", 1, 12,
+    cases.push_back({"Dot1",
+                     1,
+                     12,
                      [](const TwoBodyPose& pose, RowBuffer& b) {
                          Frames fr(pose);
                          QodcSetDot1Constraint(&b.f, b.blocks, 0, fr.W[0][0], fr.W[1][1], 1);
                      },
-                     {}, {}});
+                     {},
+                     {}});
     for (int ref = 0; ref < 2; ++ref) {
-        cases.push_back({ref ? "Dot2 on body 1" : "Dot2 on body 0", 1, 10,
+        cases.push_back({ref ? "Dot2 on body 1" : "Dot2 on body 0",
+                         1,
+                         10,
                          [ref](const TwoBodyPose& pose, RowBuffer& b) {
                              Frames fr(pose);
                              QodcSetDot2Constraint(&b.f, b.blocks, 0, fr.d01, fr.W[ref][1 + ref], fr.p, ref, 1);
                          },
-                         {}, {}});
+                         {},
+                         {}});
     }
     for (int ref = -1; ref < 2; ++ref) {
-        cases.push_back({ref < 0 ? "Spherical on world axes" : ref ? "Spherical on body 1" : "Spherical on body 0", 3,
+        cases.push_back({ref < 0 ? "Spherical on world axes"
+                         : ref   ? "Spherical on body 1"
+                                 : "Spherical on body 0",
+                         3,
                          10,
                          [ref](const TwoBodyPose& pose, RowBuffer& b) {
                              Frames fr(pose);
                              QodcSetSphericalConstraint(&b.f, b.blocks, 0, fr.W, fr.p, ref, 1);
                          },
-                         {}, {}});
+                         {},
+                         {}});
     }
-    cases.push_back({"Distance", 1, 10,
+    cases.push_back({"Distance",
+                     1,
+                     10,
                      [](const TwoBodyPose& pose, RowBuffer& b) {
                          Frames fr(pose);
                          QodcSetDistanceConstraint(&b.f, b.blocks, 0, fr.d01, fr.p, 0.3, 1);
                      },
-                     {}, {}});
-    cases.push_back({"Axial", 1, 12,
+                     {},
+                     {}});
+    cases.push_back({"Axial",
+                     1,
+                     12,
                      [](const TwoBodyPose& pose, RowBuffer& b) {
                          Frames fr(pose);
                          QodcSetAxialConstraint(&b.f, b.blocks, 0, fr.W[0][0], 1);
@@ -94,7 +109,9 @@ std::vector<PrimitiveCase> primitiveCases()
                          return dot3(pose.w[0], fr.W[0][0]) - dot3(pose.w[1], fr.W[0][0]);
                      }});
     for (int ref = 0; ref < 2; ++ref) {
-        cases.push_back({ref ? "Dot1Angle on body 1" : "Dot1Angle on body 0", 1, 12,
+        cases.push_back({ref ? "Dot1Angle on body 1" : "Dot1Angle on body 0",
+                         1,
+                         12,
                          [ref](const TwoBodyPose& pose, RowBuffer& b) {
                              Frames fr(pose);
                              QodcSetDot1AngleConstraint(&b.f, b.blocks, 0, ref, fr.W[ref][2], fr.W[ref][1], fr.p,
@@ -107,14 +124,20 @@ std::vector<PrimitiveCase> primitiveCases()
                          },
                          {}});
     }
-    cases.push_back({"Spherical lock", 3, 12,
-                     [](const TwoBodyPose& pose, RowBuffer& b) { writeLock(pose, b, true); }, {}, {}});
-    cases.push_back({"Spherical lock without body 1", 3, 12,
-                     [](const TwoBodyPose& pose, RowBuffer& b) { writeLock(pose, b, false); }, {}, {}});
+    cases.push_back(
+        {"Spherical lock", 3, 12, [](const TwoBodyPose& pose, RowBuffer& b) { writeLock(pose, b, true); }, {}, {}});
+    cases.push_back({"Spherical lock without body 1",
+                     3,
+                     12,
+                     [](const TwoBodyPose& pose, RowBuffer& b) { writeLock(pose, b, false); },
+                     {},
+                     {}});
     for (int fast = -1; fast < 2; ++fast) {
-        cases.push_back({fast < 0 ? "Two axes from the orientation error" : fast ? "Two axes, body 1 spins fast"
-                                                                                : "Two axes, body 0 spins fast",
-                         2, 12,
+        cases.push_back({fast < 0 ? "Two axes from the orientation error"
+                         : fast   ? "Two axes, body 1 spins fast"
+                                  : "Two axes, body 0 spins fast",
+                         2,
+                         12,
                          [fast](const TwoBodyPose& pose, RowBuffer& b) {
                              PoseConstraint pc(pose);
                              QodsBody spinning{};
@@ -125,7 +148,8 @@ std::vector<PrimitiveCase> primitiveCases()
                              Frames fr(pose);
                              QodcAdd2AxesOrientationRows(pc.head(), &b.f, b.blocks, 0, fr.W);
                          },
-                         {}, {}});
+                         {},
+                         {}});
     }
     return cases;
 }
@@ -160,8 +184,8 @@ TEST(QodcRowPrimitives, JacobianMatchesFiniteDifference)
                     };
                     expected = (value(pose.advanced(h)) - value(pose.advanced(-h))) / (2.0 * h);
                 }
-                EXPECT_NEAR(jv, expected, 1e-6 * (1.0 + fabs(expected))) << pc.name << " row " << r << " trial "
-                                                                         << trial;
+                EXPECT_NEAR(jv, expected, 1e-6 * (1.0 + fabs(expected)))
+                    << pc.name << " row " << r << " trial " << trial;
             }
         }
     }
@@ -199,7 +223,7 @@ TEST(QodcRowPrimitives, DistanceBetweenCoincidentOriginsUsesTheXAxis)
     const QoVector3 p[2] = {{0.0, 1.0, 0.0}, {0.0, 0.0, 2.0}};
     EXPECT_EQ(QodcSetDistanceConstraint(&b.f, b.blocks, 0, d01, p, 0.25, 1), 1);
     EXPECT_EQ(b.phi[0], -0.25);
-    const QoReal j0[6] = {1, 0, 0, 0, 0, -1}; // [n, p0 x n]
+    const QoReal j0[6] = {1, 0, 0, 0, 0, -1};  // [n, p0 x n]
     const QoReal j1[6] = {-1, 0, 0, 0, -2, 0}; // [-n, -(p1 x n)]
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(b.g[0][0][i], j0[i]) << i;

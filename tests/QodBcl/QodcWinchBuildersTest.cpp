@@ -66,7 +66,11 @@ TEST_F(CouplingRows, WinchWithoutRatioIsAPlainCable)
 
 TEST_F(CouplingRows, WinchStopsTheDrumAtTheEndsOfTheCable)
 {
-    struct Case { const char* name; double spin, distance, expected; bool maximum; } cases[] = {
+    struct Case {
+        const char* name;
+        double spin, distance, expected;
+        bool maximum;
+    } cases[] = {
         // Turning backwards pays out 6 h = 0.1 past the longest cable.
         {"paying out", -6.0, 1.95, 2.0, true},
         // Turning forwards reels in past the shortest.

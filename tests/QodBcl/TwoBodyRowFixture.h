@@ -18,8 +18,7 @@ protected:
     // The second body at (x, y, z); the store holds storeRows rows.
     TwoBodyRows(QoReal x, QoReal y, QoReal z, int storeRows, int worldConstraints)
         : mSecond{x, y, z}, mStoreRows(storeRows), mWorldConstraints(worldConstraints)
-    {
-    }
+    {}
 
     QodWorld* w = nullptr;
     QodBody* b0 = nullptr;

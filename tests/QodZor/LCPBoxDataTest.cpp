@@ -12,10 +12,7 @@ namespace {
 const unsigned int kNone = 0xFFFFFFFFu;
 
 std::string warnings;
-void captureWarning(int, const char* text)
-{
-    warnings += text;
-}
+void captureWarning(int, const char* text) { warnings += text; }
 
 TEST(ScaleBoxLcpData, BoxFollowsTheMagnitudeOfTheNormalForce)
 {

@@ -20,8 +20,8 @@ struct SystemCase {
     const char* name;
     int bodies;
     int constraints;
-    int maxRows;  // rows per constraint are drawn in [1, maxRows]
-    int window;   // a constraint's bodies lie within this many of each other
+    int maxRows; // rows per constraint are drawn in [1, maxRows]
+    int window;  // a constraint's bodies lie within this many of each other
     unsigned seed;
 };
 
@@ -75,8 +75,7 @@ std::vector<int> expectedFirstColumns(const TestRowStore& s)
     return first;
 }
 
-template <class Matrix>
-class EnvelopeCholesky : public ::testing::Test {
+template <class Matrix> class EnvelopeCholesky : public ::testing::Test {
 protected:
     StdMemoryAllocator memory;
 };
@@ -84,20 +83,11 @@ protected:
 using Matrices = ::testing::Types<vbChol, bvbCholRRT>;
 TYPED_TEST_SUITE(EnvelopeCholesky, Matrices);
 
-std::vector<int> envelopeOf(vbChol& m)
-{
-    return std::vector<int>(m.min_col, m.min_col + m.n);
-}
+std::vector<int> envelopeOf(vbChol& m) { return std::vector<int>(m.min_col, m.min_col + m.n); }
 
-std::vector<int> envelopeOf(bvbCholRRT& m)
-{
-    return std::vector<int>(m.min_col, m.min_col + m.n_bk);
-}
+std::vector<int> envelopeOf(bvbCholRRT& m) { return std::vector<int>(m.min_col, m.min_col + m.n_bk); }
 
-std::vector<int> expectedEnvelope(vbChol&, const std::vector<int>& rowFirst)
-{
-    return rowFirst;
-}
+std::vector<int> expectedEnvelope(vbChol&, const std::vector<int>& rowFirst) { return rowFirst; }
 
 std::vector<int> expectedEnvelope(bvbCholRRT& m, const std::vector<int>& rowFirst)
 {
@@ -212,8 +202,7 @@ TYPED_TEST(EnvelopeCholesky, DenseLdltSolvesAndStateFlagsFollowTheCallingOrder)
     m.factor_dense(M, 3);
     m.solve_dense(M, q, 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(original[i * 3] * q[0] + original[i * 3 + 1] * q[1] + original[i * 3 + 2] * q[2], rhs[i],
-                    1e-13);
+        EXPECT_NEAR(original[i * 3] * q[0] + original[i * 3 + 1] * q[1] + original[i * 3 + 2] * q[2], rhs[i], 1e-13);
     }
     m.destroy();
 }
@@ -268,8 +257,8 @@ TEST(LCPMatrix, DenseFactorAppendsAndRemovesRows)
     for (int a = 0; a < k; ++a) {
         c[a] = S[(size_t)rows[a] * n + rows[0]] + S[(size_t)rows[a] * n + rows[1]];
     }
-    const double diag = S[(size_t)rows[0] * n + rows[0]] + 2 * S[(size_t)rows[0] * n + rows[1]] +
-                        S[(size_t)rows[1] * n + rows[1]];
+    const double diag =
+        S[(size_t)rows[0] * n + rows[0]] + 2 * S[(size_t)rows[0] * n + rows[1]] + S[(size_t)rows[1] * n + rows[1]];
     EXPECT_FALSE(LCPMatrixDenseAppend(F.data(), k, stride, c.data(), diag));
     for (int a = 0; a < k; ++a) {
         EXPECT_NEAR(F[(size_t)a * stride + a], R[(size_t)a * stride + a], 1e-12) << "pivot " << a;

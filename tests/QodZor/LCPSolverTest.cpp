@@ -42,8 +42,8 @@ struct DenseProblem {
 
 // Independent check of a boxed LCP solution: the bounds, and for each index state the
 // sign of w = A x - b within the tolerance (discarded rows take any w).
-void expectComplementary(const std::vector<double>& a, int n, const double* x, const double* b,
-                         const double* lo, const double* hi, const int* index, double tol)
+void expectComplementary(const std::vector<double>& a, int n, const double* x, const double* b, const double* lo,
+                         const double* hi, const int* index, double tol)
 {
     for (int i = 0; i < n; ++i) {
         double w = -b[i];
@@ -82,8 +82,8 @@ TEST(CycleDetectLcpSolver, UnboundedRowsSolveTheLinearSystemInOneIteration)
         b[i] = std::sin(i + 1.0);
     }
     QodsLCPSolverParameters params = defaults();
-    EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params,
-                                      nullptr, nullptr),
+    EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params, nullptr,
+                                      nullptr),
               1);
     expectComplementary(a, n, x.data(), b.data(), lo.data(), hi.data(), index.data(), 1e-10);
     for (int i = 0; i < n; ++i) {
@@ -129,13 +129,13 @@ TEST(CycleDetectLcpSolver, WarmStartFromTheSolutionConvergesAtOnce)
         hi[i] = i % 3 == 0 ? kInf : 0.3;
     }
     QodsLCPSolverParameters params = defaults();
-    const int cold = cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(),
-                                             &params, nullptr, nullptr);
+    const int cold = cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params,
+                                             nullptr, nullptr);
     ASSERT_GT(cold, 1);
     params.warm_start = 1;
     const std::vector<int> solved = index;
-    EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params,
-                                      nullptr, nullptr),
+    EXPECT_EQ(cycle_detect_lcp_solver(&p.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params, nullptr,
+                                      nullptr),
               1);
     EXPECT_EQ(index, solved);
     expectComplementary(a, n, x.data(), b.data(), lo.data(), hi.data(), index.data(), params.tolerance);
@@ -187,10 +187,10 @@ TEST(CycleDetectLcpSolver, BlockModeCycleFallsBackToSinglePivots)
 {
     {
         const std::vector<double> a = {
-            2.5717504275630128,  0.35663551571028279,  -1.9533022084819143,  2.0019467017434982,
-            0.35663551571028279, 1.5462400833347607,   -0.038699830891336162, 0.77510161093587138,
-            -1.953302208481914,  -0.038699830891336162, 2.0251182828410359,   -2.2550098773981397,
-            2.0019467017434982,  0.7751016109358716,   -2.2550098773981397,  3.461965161254914};
+            2.5717504275630128,  0.35663551571028279,   -1.9533022084819143,   2.0019467017434982,
+            0.35663551571028279, 1.5462400833347607,    -0.038699830891336162, 0.77510161093587138,
+            -1.953302208481914,  -0.038699830891336162, 2.0251182828410359,    -2.2550098773981397,
+            2.0019467017434982,  0.7751016109358716,    -2.2550098773981397,   3.461965161254914};
         double b[4] = {1.1645867050194205, 2.8299821226131421, 2.0749672460070157, -2.3387718826160446};
         double lo[4] = {-0.55220087938935203, 0, 0, -0.30980693220383104};
         double hi[4] = {0.83032274062359201, kInf, kInf, 0.15037804555441658};
@@ -242,10 +242,19 @@ void randomBoxes(std::mt19937& rng, int n, double scale, std::vector<double>* b,
     for (int i = 0; i < n; ++i) {
         (*b)[i] = scale * unit(rng);
         switch (rng() % 5) {
-        case 0: (*lo)[i] = -kInf; (*hi)[i] = kInf; break;
-        case 1: (*lo)[i] = 0; (*hi)[i] = kInf; break;
+        case 0:
+            (*lo)[i] = -kInf;
+            (*hi)[i] = kInf;
+            break;
+        case 1:
+            (*lo)[i] = 0;
+            (*hi)[i] = kInf;
+            break;
         case 2: (*lo)[i] = (*hi)[i] = 0; break;
-        default: (*lo)[i] = -std::fabs(unit(rng)); (*hi)[i] = std::fabs(unit(rng)); break;
+        default:
+            (*lo)[i] = -std::fabs(unit(rng));
+            (*hi)[i] = std::fabs(unit(rng));
+            break;
         }
     }
 }
@@ -298,8 +307,8 @@ TEST(CycleDetectLcpSolver, RandomBoxedProblemsAreComplementary)
         randomBoxes(rng, n, 3, &b, &lo, &hi);
         BuiltMatrix m(s.c, trial % 2 != 0);
         QodsLCPSolverParameters params = defaults();
-        const int result = cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(), index.data(),
-                                                   &params, nullptr, nullptr);
+        const int result = cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params,
+                                                   nullptr, nullptr);
         const Outcome outcome = outcomeOf(result, params);
         ++count[(int)outcome];
         if (outcome == Outcome::Converged) {
@@ -379,8 +388,8 @@ TEST(CycleDetectLcpSolver, ForcesStayInTheirBoxesAfterAnyReturn)
                 params.cycle_detection = set.cycleDetection;
                 std::vector<double> x(n);
                 std::vector<int> index(n);
-                const int result = cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(),
-                                                           index.data(), &params, nullptr, nullptr);
+                const int result = cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(), index.data(),
+                                                           &params, nullptr, nullptr);
                 ++solves;
                 unconverged += result <= 0;
                 for (int i = 0; i < n; ++i) {
@@ -508,8 +517,8 @@ uint64_t referenceHash(const unsigned char* k, uint64_t length)
 {
     uint64_t v[3] = {0x9e3779b9u, 0x9e3779b9u, 0};
     const auto mix = [&v]() {
-        const int steps[9][4] = {{0, 1, 2, 13}, {1, 2, 0, -8},  {2, 0, 1, 13}, {0, 1, 2, 12}, {1, 2, 0, -16},
-                                 {2, 0, 1, 5},  {0, 1, 2, 3},   {1, 2, 0, -10}, {2, 0, 1, 15}};
+        const int steps[9][4] = {{0, 1, 2, 13}, {1, 2, 0, -8}, {2, 0, 1, 13},  {0, 1, 2, 12}, {1, 2, 0, -16},
+                                 {2, 0, 1, 5},  {0, 1, 2, 3},  {1, 2, 0, -10}, {2, 0, 1, 15}};
         for (const auto& s : steps) {
             v[s[0]] -= v[s[1]];
             v[s[0]] -= v[s[2]];

@@ -136,8 +136,8 @@ TEST(QodsConstraintFrames, MemoryUsageLinePerPartition)
     ASSERT_EQ(capture.infos.size(), 2u);
     EXPECT_EQ(capture.infos[0].level, 0);
     const QodsConstraints* c = s.f->mSteppers[1]->c;
-    EXPECT_EQ(capture.infos[1].text, "Frame 1: partCount=" + std::to_string(c->max_bodies) + ", constaintCount=" +
-                                         std::to_string(c->max_constraints) +
+    EXPECT_EQ(capture.infos[1].text, "Frame 1: partCount=" + std::to_string(c->max_bodies) +
+                                         ", constaintCount=" + std::to_string(c->max_constraints) +
                                          ", maxRows=" + std::to_string(c->max_constraint_rows) + "\n");
 }
 

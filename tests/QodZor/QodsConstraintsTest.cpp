@@ -92,7 +92,9 @@ protected:
 
 TEST_F(QodsConstraintsTest, ResizeRoundsRowsToTwelveAndKeepsOtherCapacities)
 {
-    struct Case { int rows, expected; } cases[] = {{1, 12}, {12, 12}, {25, 36}, {5, 12}};
+    struct Case {
+        int rows, expected;
+    } cases[] = {{1, 12}, {12, 12}, {25, 36}, {5, 12}};
     c->Jtype[0] = 77;
     for (const Case& k : cases) {
         QodsConstraintsResize(c, 2, 1, k.rows, &QoMemoryAPI);
@@ -106,11 +108,32 @@ TEST_F(QodsConstraintsTest, ResizeRoundsRowsToTwelveAndKeepsOtherCapacities)
     QodsConstraintsResize(c, 9, 7, 40, &QoMemoryAPI);
     EXPECT_EQ(c->max_constraints, 9);
     EXPECT_EQ(c->max_bodies, 7);
-    const void* arrays[] = {c->phi, c->v0, c->lower, c->upper, c->lambda, c->xepsilon, c->xgamma, c->flags,
-                            c->index_set, c->reference_normal, c->friction_coefficient,
-                            c->soil_cohesion_coefficient, c->rhs, c->g_block_size, c->g_block_first_row,
-                            c->constraint_first_block, c->constraint_n_blocks, c->g_blocks_heads, c->g_blocks_next,
-                            c->g_blocks_tails, c->g_bodies, c->g_bodies_idx, c->g_forces, c->G, c->GM, c->g_rows,
+    const void* arrays[] = {c->phi,
+                            c->v0,
+                            c->lower,
+                            c->upper,
+                            c->lambda,
+                            c->xepsilon,
+                            c->xgamma,
+                            c->flags,
+                            c->index_set,
+                            c->reference_normal,
+                            c->friction_coefficient,
+                            c->soil_cohesion_coefficient,
+                            c->rhs,
+                            c->g_block_size,
+                            c->g_block_first_row,
+                            c->constraint_first_block,
+                            c->constraint_n_blocks,
+                            c->g_blocks_heads,
+                            c->g_blocks_next,
+                            c->g_blocks_tails,
+                            c->g_bodies,
+                            c->g_bodies_idx,
+                            c->g_forces,
+                            c->G,
+                            c->GM,
+                            c->g_rows,
                             c->gm_rows};
     for (size_t i = 0; i < sizeof arrays / sizeof arrays[0]; ++i) {
         EXPECT_NE(arrays[i], nullptr) << i;
@@ -259,7 +282,8 @@ TEST_F(QodsConstraintsTest, JacobianProductsAreTheDenseProductsAndTheirTranspose
         double expected = 0;
         for (int i = 0; i < kBodies; ++i) {
             for (int e = 0; e < 3; ++e) {
-                expected += J[6 * i + e] * bodies[i].linearMomentum[e] + J[6 * i + 3 + e] * bodies[i].angularMomentum[e];
+                expected +=
+                    J[6 * i + e] * bodies[i].linearMomentum[e] + J[6 * i + 3 + e] * bodies[i].angularMomentum[e];
             }
         }
         EXPECT_NEAR(y[r], 1.0 - 2.0 * expected, 1e-12) << r;

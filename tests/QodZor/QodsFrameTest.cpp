@@ -49,8 +49,8 @@ TEST(QodsFrame, NewFrameRegistersTheBuiltInMachinery)
 
 TEST(QodsFrame, DestroyingTheFrameTakesItsSolversOffTheFactories)
 {
-    Bk::BkConstraintSolverFactory* standard = Bk::BkConstraintSolverRegistry::instance().getFactory(
-        "std_constraint_solver");
+    Bk::BkConstraintSolverFactory* standard =
+        Bk::BkConstraintSolverRegistry::instance().getFactory("std_constraint_solver");
     ASSERT_NE(standard, nullptr);
     const size_t before = standard->getConstraintList().size();
     {
@@ -107,7 +107,10 @@ TEST(QodsFrame, ValidationWarnsOncePerBadField)
         {0, 1, 1, false, {"QodsStep: no such lcp solver : 1\n"}},
         {0, 0, -1, false, {"QodsStep: no such Linear Solver, see QodLinearSolver enumeration): -1\n"}},
         {0, 0, 2, false, {"QodsStep: no such Linear Solver, see QodLinearSolver enumeration): 2\n"}},
-        {3, 0, 2, false,
+        {3,
+         0,
+         2,
+         false,
          {"QodsStep : no such model number parameters->stepper_model = : 3\n",
           "QodsStep: no such Linear Solver, see QodLinearSolver enumeration): 2\n"}},
         {0, 0, 0, true, {"QodsStep: no such CPU resource : 4096\n"}},

@@ -20,9 +20,9 @@
 #include <vector>
 
 struct SceneJoint {
-    int a;              // scene index of the first body
-    int b;              // scene index of the second body, -1 for the world
-    QoReal anchor[3];   // world position of the joint
+    int a;            // scene index of the first body
+    int b;            // scene index of the second body, -1 for the world
+    QoReal anchor[3]; // world position of the joint
 };
 
 struct ScenePartition {

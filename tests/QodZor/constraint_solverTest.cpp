@@ -171,19 +171,14 @@ int countingBlockSolver(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* 
 TEST(itr_constraint_solver, SweepsStopAtConvergenceOrTheIterationLimit)
 {
     struct Case {
-        int joints;  // 1: a body hanging from a fixed point; 2: the two-link chain
+        int joints; // 1: a body hanging from a fixed point; 2: the two-link chain
         QoReal tol;
         int maxIt;
         int minSweeps, maxSweeps;
     };
     const Case cases[] = {
         // One constraint is solved exactly by its first sweep; the second finds the same residual.
-        {1, 0.001, 20, 1, 2},
-        {1, 0, 7, 8, 8},
-        {1, -1, 3, 4, 4},
-        {1, 0, 0, 1, 1},
-        {1, 0, -2, 1, 1},
-        {2, 0, 5, 6, 6},
+        {1, 0.001, 20, 1, 2}, {1, 0, 7, 8, 8}, {1, -1, 3, 4, 4}, {1, 0, 0, 1, 1}, {1, 0, -2, 1, 1}, {2, 0, 5, 6, 6},
     };
     for (const Case& k : cases) {
         SolverScene s;

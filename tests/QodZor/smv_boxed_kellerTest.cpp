@@ -30,8 +30,8 @@ smv_matrix makeMatrix(int n, const double* a)
 
 // w = M z - q0 must satisfy the box conditions: w >= 0 at the lower bound, w <= 0 at the
 // upper bound, w = 0 strictly inside, within tol. Rows with equal bounds take any w.
-void expectBoxedSolution(const smv_matrix& m, const double* z, const double* q0, const double* l,
-                         const double* u, double tol)
+void expectBoxedSolution(const smv_matrix& m, const double* z, const double* q0, const double* l, const double* u,
+                         double tol)
 {
     const int n = m.n;
     for (int i = 0; i < n; ++i) {
@@ -148,10 +148,22 @@ TEST(SmvBoxedKeller, RandomBlocksSatisfyTheBoxConditions)
         for (int i = 0; i < n; ++i) {
             q0[i] = 2 * unit(rng);
             switch (rng() % 4) {
-            case 0: l[i] = -kInf; u[i] = kInf; break;
-            case 1: l[i] = 0; u[i] = kInf; break;
-            case 2: l[i] = -std::fabs(unit(rng)); u[i] = std::fabs(unit(rng)); break;
-            default: l[i] = -kInf; u[i] = std::fabs(unit(rng)); break;
+            case 0:
+                l[i] = -kInf;
+                u[i] = kInf;
+                break;
+            case 1:
+                l[i] = 0;
+                u[i] = kInf;
+                break;
+            case 2:
+                l[i] = -std::fabs(unit(rng));
+                u[i] = std::fabs(unit(rng));
+                break;
+            default:
+                l[i] = -kInf;
+                u[i] = std::fabs(unit(rng));
+                break;
             }
         }
         smv_boxed_keller(&m, z, q0, l, u, index, nullptr, nullptr, nullptr);
@@ -161,10 +173,7 @@ TEST(SmvBoxedKeller, RandomBlocksSatisfyTheBoxConditions)
 }
 
 std::string warnings;
-void captureWarning(int, const char* text)
-{
-    warnings += text;
-}
+void captureWarning(int, const char* text) { warnings += text; }
 
 TEST(SmvBoxedKeller, SingularBlockWarnsOnARayAndReturns)
 {
@@ -217,10 +226,7 @@ TEST(SmvMatrix, ConstraintBlockIsSymmetricAndSolvesWithItsFactor)
 }
 
 int fatalLevel = 0;
-void returningFatalHandler(int level, const char*, va_list)
-{
-    fatalLevel = level;
-}
+void returningFatalHandler(int level, const char*, va_list) { fatalLevel = level; }
 
 TEST(SmvMatrix, BlockLargerThanSixteenRowsIsRefused)
 {

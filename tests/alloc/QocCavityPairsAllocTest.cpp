@@ -13,7 +13,8 @@
 
 // The cavity pairs run for every pair every step: their fixed local buffers and bounded rim
 // searches allocate nothing, whichever branch a pose takes.
-TEST(QocCavityPairsAlloc, PairTestsAllocateNothing) {
+TEST(QocCavityPairsAlloc, PairTestsAllocateNothing)
+{
     QocDefaultInit();
     QocPrimitivesRegisterTypes();
     QocGeometryID holes[3] = {QocSphereHoleCreate(1), QocCylinderHoleCreate(1, 2), QocCylinderHoleCreate(1, 2)};
@@ -28,7 +29,8 @@ TEST(QocCavityPairsAlloc, PairTestsAllocateNothing) {
 
     QoMatrix4 tm1, tm2;
     memset(tm1, 0, sizeof tm1);
-    for (int i = 0; i < 4; ++i) tm1[i][i] = 1;
+    for (int i = 0; i < 4; ++i)
+        tm1[i][i] = 1;
     QocModel m1, m2;
     memset(&m1, 0, sizeof m1);
     memset(&m2, 0, sizeof m2);
@@ -72,7 +74,9 @@ TEST(QocCavityPairsAlloc, PairTestsAllocateNothing) {
     sCounting = false;
     EXPECT_EQ(sAllocations.load(), 0);
     QoPoolTerm(&pool);
-    for (QocGeometryID g : holes) QocGeometryDestroy(g);
-    for (QocGeometryID g : objects) QocGeometryDestroy(g);
+    for (QocGeometryID g : holes)
+        QocGeometryDestroy(g);
+    for (QocGeometryID g : objects)
+        QocGeometryDestroy(g);
     QocTerm();
 }

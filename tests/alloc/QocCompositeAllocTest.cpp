@@ -29,10 +29,12 @@ int overlapSpheres(QocModelPair* p, QocIntersectResult* r)
     const QoReal sep = len - QocSphereGetRadius(p->model1->mGeometry) - QocSphereGetRadius(p->model2->mGeometry);
     r->contactCount = 0;
     r->touch = sep < 0.0;
-    if (!r->touch || r->contactMaxCount == 0) return r->touch;
+    if (!r->touch || r->contactMaxCount == 0)
+        return r->touch;
     QocContact& c = r->contacts[0];
     QocContactInit(&c);
-    for (int j = 0; j < 3; ++j) c.position[j] = c2[j], c.normal[j] = r->normal[j] = d[j] / len;
+    for (int j = 0; j < 3; ++j)
+        c.position[j] = c2[j], c.normal[j] = r->normal[j] = d[j] / len;
     c.separation = sep;
     r->contactCount = 1;
     return 1;
@@ -106,7 +108,8 @@ TEST(QocCompositeAlloc, PairTestAllocatesNothing)
     QocGoodbye(&pair);
     QoPoolTerm(&pool);
     QocModelDestroy(floor);
-    for (QocModelID k : kids) QocModelDestroy(k);
+    for (QocModelID k : kids)
+        QocModelDestroy(k);
     QocModelDestroy(comp);
     QocGeometryDestroy(ball);
     QocGeometryDestroy(floorBall);

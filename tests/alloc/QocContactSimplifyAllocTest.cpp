@@ -11,7 +11,8 @@
 
 // Contact reduction runs for every pair every step: once its pool holds a buffer, it
 // allocates nothing, whatever the grouping, the hull size or the candidate count.
-TEST(QocContactSimplifyAlloc, ReductionAllocatesNothing) {
+TEST(QocContactSimplifyAlloc, ReductionAllocatesNothing)
+{
     const int kCandidates = 400;
     std::vector<QocContact> candidates(kCandidates), scratch(kCandidates), out(64);
     for (int i = 0; i < kCandidates; ++i) {

@@ -16,7 +16,8 @@ namespace {
 void storedBox(QocModelID m, QoReal lo[3], QoReal hi[3], QoReal)
 {
     const QoReal* b = (const QoReal*)m->mBody;
-    for (int k = 0; k < 3; ++k) lo[k] = b[k], hi[k] = b[k + 3];
+    for (int k = 0; k < 3; ++k)
+        lo[k] = b[k], hi[k] = b[k + 3];
 }
 
 // Coherent motion: 2,000 boxes drifting slowly in a shared region, pairs coming and going,
@@ -35,12 +36,14 @@ void countSteadySteps(bool multithreaded)
     std::uniform_real_distribution<double> pos(0.0, 40.0), jitter(-0.02, 0.02);
     for (int i = 0; i < kModels; ++i) {
         QoReal* b = &boxes[6 * i];
-        for (int k = 0; k < 3; ++k) b[k] = pos(rng), b[k + 3] = b[k] + 1.0;
+        for (int k = 0; k < 3; ++k)
+            b[k] = pos(rng), b[k + 3] = b[k] + 1.0;
         models[i] = QocModelCreateInPool(nullptr, &pool);
         models[i]->mBody = b;
         ASSERT_TRUE(QocSpaceInsertModel(s, models[i]));
     }
-    if (multithreaded) s->mMultithreaded = true;
+    if (multithreaded)
+        s->mMultithreaded = true;
     QocModelPairContainer* container = QocModelPairContainerCreate(256);
     long delivered = 0;
     auto step = [&] {
@@ -58,14 +61,17 @@ void countSteadySteps(bool multithreaded)
         do {
             QocModelPairContainerReset(container);
             more = QocSpaceGetPairs(s, &iter, container);
-            delivered += QocModelPairContainerGetStayingCount(container) + QocModelPairContainerGetHelloCount(container);
+            delivered +=
+                QocModelPairContainerGetStayingCount(container) + QocModelPairContainerGetHelloCount(container);
         } while (more);
         QocSpaceBeginChanges(s);
     };
-    for (int i = 0; i < 20; ++i) step();
+    for (int i = 0; i < 20; ++i)
+        step();
     sAllocations = 0;
     sCounting = true;
-    for (int i = 0; i < 100; ++i) step();
+    for (int i = 0; i < 100; ++i)
+        step();
     sCounting = false;
     EXPECT_EQ(sAllocations.load(), 0) << (multithreaded ? "threaded" : "serial");
     EXPECT_GT(delivered, 0);

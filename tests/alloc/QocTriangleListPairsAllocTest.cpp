@@ -23,7 +23,8 @@ int floorGenerator(QocModelPair*, const QoReal*, const QoReal*, QocTriangleList*
     const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (int t = 0; t < 2 && t < l->triangleMaxCount; ++t) {
         QocUserTriangleInit(&l->triangleList[t]);
-        for (int k = 0; k < 3; ++k) l->triangleList[t].vertices[k] = gV[corners[t][k]];
+        for (int k = 0; k < 3; ++k)
+            l->triangleList[t].vertices[k] = gV[corners[t][k]];
         l->triangleList[t].normal = gN;
         l->triangleList[t].index = t;
     }
@@ -49,7 +50,8 @@ TEST(QocTriangleListPairsAlloc, SteadyCallsAllocateNothing)
     QoMatrix4 tm1, tm2;
     memset(tm1, 0, sizeof tm1);
     memset(tm2, 0, sizeof tm2);
-    for (int i = 0; i < 4; ++i) tm1[i][i] = tm2[i][i] = 1;
+    for (int i = 0; i < 4; ++i)
+        tm1[i][i] = tm2[i][i] = 1;
     tm1[3][2] = 0.45;
     QocModel m1, m2;
     memset(&m1, 0, sizeof m1);
@@ -80,7 +82,8 @@ TEST(QocTriangleListPairsAlloc, SteadyCallsAllocateNothing)
     EXPECT_EQ(run(), 2);
     sAllocations = 0;
     sCounting = true;
-    for (int i = 0; i < 50; ++i) run();
+    for (int i = 0; i < 50; ++i)
+        run();
     sCounting = false;
     EXPECT_EQ(sAllocations.load(), 0);
     QocGeometryDestroy(list);

@@ -23,8 +23,10 @@ std::atomic<long> sAllocations(0);
 
 namespace {
 
-void count() {
-    if (sCounting.load(std::memory_order_relaxed)) sAllocations.fetch_add(1, std::memory_order_relaxed);
+void count()
+{
+    if (sCounting.load(std::memory_order_relaxed))
+        sAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
 void* countingCreate(size_t n) { return count(), MallocCreate(n); }
@@ -46,30 +48,39 @@ const bool sInstalled = [] {
 // worker while 256 units wait makes that growth happen here, before the counted steps.
 struct HoldUnit : Bk::BkThreadPool::WorkUnit {
     std::atomic<bool>* release = nullptr;
-    void process() override {
-        while (release && !release->load()) sched_yield();
+    void process() override
+    {
+        while (release && !release->load())
+            sched_yield();
     }
 };
 
-void growPoolQueue(Bk::BkThreadPool* pool) {
+void growPoolQueue(Bk::BkThreadPool* pool)
+{
     std::atomic<bool> release(false);
     std::vector<HoldUnit> units(pool->getThreadCount() + 256);
-    for (HoldUnit& u : units) u.release = &release;
-    for (HoldUnit& u : units) pool->add(&u);
+    for (HoldUnit& u : units)
+        u.release = &release;
+    for (HoldUnit& u : units)
+        pool->add(&u);
     release = true;
-    for (HoldUnit& u : units) u.wait();
+    for (HoldUnit& u : units)
+        u.wait();
 }
 
 } // namespace
 
-void* operator new(size_t n) {
+void* operator new(size_t n)
+{
     count();
-    if (void* p = malloc(n ? n : 1)) return p;
+    if (void* p = malloc(n ? n : 1))
+        return p;
     throw std::bad_alloc();
 }
 void* operator new[](size_t n) { return operator new(n); }
 // The library allocates its work units with the non-throwing forms.
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
+void* operator new(size_t n, const std::nothrow_t&) noexcept
+{
     count();
     return malloc(n ? n : 1);
 }
@@ -79,7 +90,8 @@ void operator delete[](void* p) noexcept { free(p); }
 void operator delete(void* p, size_t) noexcept { free(p); }
 void operator delete[](void* p, size_t) noexcept { free(p); }
 
-TEST(QodWorldStepAlloc, SteadyThreadedStepsAllocateNothing) {
+TEST(QodWorldStepAlloc, SteadyThreadedStepsAllocateNothing)
+{
     ASSERT_TRUE(sInstalled);
     growPoolQueue(Bk::BkFrame::instance()->getThreadPool());
     QodWorld* w = QodWorldCreate(16, 16);
@@ -91,10 +103,12 @@ TEST(QodWorldStepAlloc, SteadyThreadedStepsAllocateNothing) {
         double pivot[3] = {2.0 * i, 0, 0}, bob[3] = {2.0 * i + 0.3 + 0.0001 * i, 0.1, -1.0};
         addPendulum(w, pivot, bob, &lengths[i]);
     }
-    for (int i = 0; i < 10; ++i) stepWorld(w);
+    for (int i = 0; i < 10; ++i)
+        stepWorld(w);
     sAllocations = 0;
     sCounting = true;
-    for (int i = 10; i < 100; ++i) stepWorld(w);
+    for (int i = 10; i < 100; ++i)
+        stepWorld(w);
     sCounting = false;
     EXPECT_EQ(sAllocations.load(), 0);
     EXPECT_EQ(QodWorldGetEnabledBodies(w), 1000);

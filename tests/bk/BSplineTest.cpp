@@ -72,7 +72,8 @@ TEST(BSpline, BadInputFailsTheAssertionsAndGivesNothing)
     EXPECT_EQ(capture.fatals[0].level, 0);
     EXPECT_EQ(capture.fatals[0].text, "BSpline.cpp:  69: The number of wanted point in the spline [3] must be bigger "
                                       "than the number of control points [3]\n");
-    EXPECT_EQ(capture.fatals[1].text, "BSpline.cpp:  68: The number of control point [2] must be at least equal to 3\n");
+    EXPECT_EQ(capture.fatals[1].text,
+              "BSpline.cpp:  68: The number of control point [2] must be at least equal to 3\n");
 }
 
 TEST(Bezier, RationalPointsAndTheirEnds)

@@ -18,8 +18,15 @@ struct MemoryCount {
     MemoryCount() : mSaved(QoMemoryAPI)
     {
         sLive = 0;
-        QoMemoryAPI.create = [](size_t bytes) { ++sLive; return MallocCreate(bytes); };
-        QoMemoryAPI.destroy = [](void* block) { if (block) --sLive; MallocDestroy(block); };
+        QoMemoryAPI.create = [](size_t bytes) {
+            ++sLive;
+            return MallocCreate(bytes);
+        };
+        QoMemoryAPI.destroy = [](void* block) {
+            if (block)
+                --sLive;
+            MallocDestroy(block);
+        };
     }
     ~MemoryCount() { QoMemoryAPI = mSaved; }
     static inline int sLive = 0;
@@ -144,12 +151,12 @@ TEST(BkArray, RangeErrorIsReportedAndStaysInsideTheStorage)
     EXPECT_EQ(constant[0], 5);
     EXPECT_TRUE(capture.fatals.empty());
 
-    a[1] = 9;             // written to a stand-in, not past the storage
+    a[1] = 9; // written to a stand-in, not past the storage
     (void)constant.at(7);
     a.pop_back();
-    a.pop_back();         // popping an empty array
+    a.pop_back(); // popping an empty array
     (void)a.front();
-    a.erase(a.begin());   // erasing from an empty array
+    a.erase(a.begin()); // erasing from an empty array
     ASSERT_EQ(capture.fatals.size(), 5u);
     for (const BkMessageCapture::Message& m : capture.fatals) {
         EXPECT_EQ(m.level, 0);

@@ -217,9 +217,8 @@ TEST_F(BkBaseTest, ClassIdsOfTheRootAndOfAClassKeepingItsOperations)
         int id;
         bool is;
     } cases[] = {
-        {&base, kBkBase_ID, true},          {&base, kBkRefCount_ID, false},
-        {&withUserData, 257, true},         {&withUserData, 408, false},
-        {&withUserData, kBkFrame_ID, false},
+        {&base, kBkBase_ID, true},   {&base, kBkRefCount_ID, false},      {&withUserData, 257, true},
+        {&withUserData, 408, false}, {&withUserData, kBkFrame_ID, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.object->isOfClassType(c.id), c.is) << c.id;

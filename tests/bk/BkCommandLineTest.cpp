@@ -13,8 +13,16 @@ namespace {
 
 // Records info messages while it lives.
 struct InfoCapture {
-    InfoCapture() { sActive = this; mPrevious = QoSetInfoHandler(&record); }
-    ~InfoCapture() { QoSetInfoHandler(mPrevious); sActive = nullptr; }
+    InfoCapture()
+    {
+        sActive = this;
+        mPrevious = QoSetInfoHandler(&record);
+    }
+    ~InfoCapture()
+    {
+        QoSetInfoHandler(mPrevious);
+        sActive = nullptr;
+    }
     std::vector<std::string> texts;
 
 private:

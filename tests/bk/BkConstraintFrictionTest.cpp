@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(BkConstraintFriction, ProportionalRecordsRaiseTheOwnerFlag) {
+TEST(BkConstraintFriction, ProportionalRecordsRaiseTheOwnerFlag)
+{
     bool flag = false;
     Bk::BkConstraintFriction f;
     f.setConstraintProportionalFlag(&flag);
@@ -30,16 +31,45 @@ TEST(BkConstraintFriction, ProportionalRecordsRaiseTheOwnerFlag) {
 class RecordingFriction : public Bk::BkConstraintFriction {
 public:
     std::string log;
-    void setEnabled(bool e) override { log += "e"; BkConstraintFriction::setEnabled(e); }
-    void setPartReferenceIndex(int i) override { log += "p"; BkConstraintFriction::setPartReferenceIndex(i); }
-    void setCoefficient(Bk::BkReal c) override { log += "c"; BkConstraintFriction::setCoefficient(c); }
-    void setLoss(Bk::BkReal l) override { log += "l"; BkConstraintFriction::setLoss(l); }
-    void setMaxForce(Bk::BkReal m) override { log += "m"; BkConstraintFriction::setMaxForce(m); }
-    void setProportional(bool p) override { log += "r"; BkConstraintFriction::setProportional(p); }
-    void setStaticFrictionScale(Bk::BkReal s) override { log += "s"; BkConstraintFriction::setStaticFrictionScale(s); }
+    void setEnabled(bool e) override
+    {
+        log += "e";
+        BkConstraintFriction::setEnabled(e);
+    }
+    void setPartReferenceIndex(int i) override
+    {
+        log += "p";
+        BkConstraintFriction::setPartReferenceIndex(i);
+    }
+    void setCoefficient(Bk::BkReal c) override
+    {
+        log += "c";
+        BkConstraintFriction::setCoefficient(c);
+    }
+    void setLoss(Bk::BkReal l) override
+    {
+        log += "l";
+        BkConstraintFriction::setLoss(l);
+    }
+    void setMaxForce(Bk::BkReal m) override
+    {
+        log += "m";
+        BkConstraintFriction::setMaxForce(m);
+    }
+    void setProportional(bool p) override
+    {
+        log += "r";
+        BkConstraintFriction::setProportional(p);
+    }
+    void setStaticFrictionScale(Bk::BkReal s) override
+    {
+        log += "s";
+        BkConstraintFriction::setStaticFrictionScale(s);
+    }
 };
 
-TEST(BkConstraintFriction, ResetGoesThroughTheVirtualSetters) {
+TEST(BkConstraintFriction, ResetGoesThroughTheVirtualSetters)
+{
     RecordingFriction f;
     f.setMaxForce(3);
     f.setStaticFrictionScale(0.5);

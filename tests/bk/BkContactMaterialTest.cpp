@@ -189,8 +189,8 @@ TEST(BkContactMaterial, EqualityComparesTireModelsByKind)
         const Bk::BkTireModelParams* right;
         bool equal;
     } cases[] = {
-        {nullptr, nullptr, true}, {&fiala, nullptr, false}, {nullptr, &fiala, false}, {&fiala, &fiala, true},
-        {&fiala, &formula, false}, {&formula, &fiala, false}, {&soft, &soft, true},  {&soft, &fiala, false},
+        {nullptr, nullptr, true},  {&fiala, nullptr, false},  {nullptr, &fiala, false}, {&fiala, &fiala, true},
+        {&fiala, &formula, false}, {&formula, &fiala, false}, {&soft, &soft, true},     {&soft, &fiala, false},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -293,7 +293,8 @@ TEST(BkContactMaterial, RollingResistancePressureModel)
     c.setRollingResistanceNormalForceExponent(1.5);
     EXPECT_DOUBLE_EQ(c.getRollingResistanceCoefficient(V, 0, 400), base * 20);
     c.setRollingResistanceNominalPressure(0);
-    EXPECT_DOUBLE_EQ(c.getRollingResistanceCoefficient(V, 2e5, 400), base * 20) << "no nominal pressure, no pressure term";
+    EXPECT_DOUBLE_EQ(c.getRollingResistanceCoefficient(V, 2e5, 400), base * 20)
+        << "no nominal pressure, no pressure term";
 }
 
 TEST(BkContactMaterial, DumpAppendsTheContactMaterialLines)

@@ -82,7 +82,8 @@ TEST(BkContactProperties, ForwardsToTheLinearAxesAndLocksTheMaterial)
     EXPECT_EQ(p.getSlidePrimary(), 0.1);
     EXPECT_EQ(p.getBoxFrictionForceSecondary(), 0);
     EXPECT_EQ(p.getFrictionModelSecondary(), BkContactProperties::kFrictionModelScaledBox);
-    EXPECT_EQ(material.getFrictionModel(BkMaterialBase::kFrictionAxisAngularNormal), BkMaterialBase::kFrictionModelNone);
+    EXPECT_EQ(material.getFrictionModel(BkMaterialBase::kFrictionAxisAngularNormal),
+              BkMaterialBase::kFrictionModelNone);
     p.setCompliance(1e-5);
     EXPECT_TRUE(material.options & BkMaterialBase::kContactOptionCompliant);
     Bk::BkTireModelParamsFiala fiala;

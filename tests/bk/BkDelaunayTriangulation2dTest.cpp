@@ -95,8 +95,10 @@ TEST(BkDelaunayTriangulation2d, UnusableInputFailsTheBuild)
         const char* name;
         unsigned long count;
         BkVector2* points;
-    } cases[] = {{"no points, no array", 0, nullptr}, {"null array with points", 4, nullptr},
-                 {"a NaN", 4, withNaN.data()},        {"an infinity", 4, withInf.data()},
+    } cases[] = {{"no points, no array", 0, nullptr},
+                 {"null array with points", 4, nullptr},
+                 {"a NaN", 4, withNaN.data()},
+                 {"an infinity", 4, withInf.data()},
                  {"two points", 2, two.data()}};
     for (const Case& c : cases) {
         BkDelaunayTriangulation2d t;

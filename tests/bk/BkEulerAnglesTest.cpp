@@ -93,8 +93,8 @@ TEST(BkEulerAngles, GimbalLockPutsTheTurnInTheFirstAngle)
         back.fromBkMatrix44(tm.m, BkEulerAngles::kEulerOrder_XYZ_CounterClockwise_Static);
         EXPECT_EQ(back.z, 0.0);
         EXPECT_NEAR(back.y, b, 1e-6);
-        expectRotationNear(matrixOf(back.x, back.y, back.z, BkEulerAngles::kEulerOrder_XYZ_CounterClockwise_Static),
-                           tm, 1e-9);
+        expectRotationNear(matrixOf(back.x, back.y, back.z, BkEulerAngles::kEulerOrder_XYZ_CounterClockwise_Static), tm,
+                           1e-9);
     }
 }
 

@@ -25,9 +25,12 @@ TEST(BkFrameStepperOption, EachModeSetsItsUpdateActions)
         M::StepperModeEnum mode;
         Actions actions;
     } cases[] = {
-        {M::kModeNormal, {1, 1, 1, 0, 0}},         {M::kModeCheck, {1, 1, 1, 1, 0}},
-        {M::kModeSafe, {1, 1, 1, 1, 1}},           {M::kModeDoNothing, {0, 0, 0, 0, 0}},
-        {M::kModeCollisionOnly, {1, 0, 0, 0, 0}},  {M::kModeCollisionAndDynamics, {1, 1, 0, 1, 0}},
+        {M::kModeNormal, {1, 1, 1, 0, 0}},
+        {M::kModeCheck, {1, 1, 1, 1, 0}},
+        {M::kModeSafe, {1, 1, 1, 1, 1}},
+        {M::kModeDoNothing, {0, 0, 0, 0, 0}},
+        {M::kModeCollisionOnly, {1, 0, 0, 0, 0}},
+        {M::kModeCollisionAndDynamics, {1, 1, 0, 1, 0}},
         {M::kModeDynamicsAndIntegrationOnly, {0, 1, 1, 1, 0}},
     };
     for (const Case& c : cases) {
@@ -117,9 +120,9 @@ std::string installed(M& o)
 // Puts the process-wide options back as a new frame finds them: no check installed, default thresholds.
 void restoreOptions(M& o)
 {
-    for (void (M::*off)(bool) : {&M::setSettle, &M::setPartitionStatistics, &M::setCheckFastMoving,
-                                 &M::setCheckContactPenetration, &M::setCheckAcceleration,
-                                 &M::setCheckForceFrictionless, &M::setCheckForceKinematicPart}) {
+    for (void (M::*off)(bool) :
+         {&M::setSettle, &M::setPartitionStatistics, &M::setCheckFastMoving, &M::setCheckContactPenetration,
+          &M::setCheckAcceleration, &M::setCheckForceFrictionless, &M::setCheckForceKinematicPart}) {
         (o.*off)(false);
     }
     o.getCheckSubscriberArray().clear();
@@ -162,8 +165,8 @@ TEST_F(BkFrameStepperOptionChecks, ChangesOfModesActionsThresholdsAndChecks)
         std::function<std::string(M&)> observe;
         std::string expected;
     } cases[] = {
-        {"a single action setter moves to the manual mode", [](M& o) { o.setUpdateActionIntegrate(false); },
-         describe, "mode 7 11000"},
+        {"a single action setter moves to the manual mode", [](M& o) { o.setUpdateActionIntegrate(false); }, describe,
+         "mode 7 11000"},
         {"the manual mode keeps the actions",
          [](M& o) {
              o.setUpdateActionRecovery(true);
@@ -182,16 +185,15 @@ TEST_F(BkFrameStepperOptionChecks, ChangesOfModesActionsThresholdsAndChecks)
          [](M& o) { return std::to_string(o.getRecoverySubstepCount()); }, "10"},
         {"a recovery count of 2 is taken", [](M& o) { o.setRecoverySubstepCount(2); },
          [](M& o) { return std::to_string(o.getRecoverySubstepCount()); }, "2"},
-        {"a negative threshold reads back as its magnitude",
-         [](M& o) { o.setCheckAccelerationLinearThreshold(-5); },
+        {"a negative threshold reads back as its magnitude", [](M& o) { o.setCheckAccelerationLinearThreshold(-5); },
          [](M& o) { return std::to_string(o.getCheckAccelerationLinearThreshold()) + " " + installed(o); },
          "5.000000 "},
         {"the default thresholds", [](M&) {},
          [](M& o) {
              char text[160];
              snprintf(text, sizeof text, "%g %g %g %g %g", o.getSettlingFactor(),
-                      o.getCheckContactPenetrationThreshold(), o.getCheckAccelerationLinearThreshold() *
-                                                                   o.getCheckAccelerationLinearThreshold(),
+                      o.getCheckContactPenetrationThreshold(),
+                      o.getCheckAccelerationLinearThreshold() * o.getCheckAccelerationLinearThreshold(),
                       o.getCheckAccelerationAngularThreshold(), o.getCheckForceKinematicPartMassThreshold());
              return std::string(text);
          },
@@ -282,7 +284,8 @@ namespace {
 // A host check that answers each slice as told and records what it was shown.
 struct SliceCheck : M::CheckSubscriber {
     SliceCheck(char tag, std::string* log, bool acceptPre, bool acceptPost)
-        : tag(tag), log(log), acceptPre(acceptPre), acceptPost(acceptPost) {}
+        : tag(tag), log(log), acceptPre(acceptPre), acceptPost(acceptPost)
+    {}
     bool subPreUpdateForceCheck(BkPartitionFilter* f) override { return see('<', f), acceptPre; }
     bool subPostUpdateForceCheck(BkPartitionFilter* f) override { return see('>', f), acceptPost; }
     void see(char hook, BkPartitionFilter* f)

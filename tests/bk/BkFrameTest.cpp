@@ -248,14 +248,13 @@ TEST_F(BkFrameStepTest, TimeStepSettings)
         {"defaults", [](BkFrame&) {}, false, 1.0 / 60, minF, maxF, static_cast<double>(0.9f)},
         {"a positive step", [](BkFrame& f) { f.setTimeStep(0.02); }, false, 0.02, minF, maxF,
          static_cast<double>(0.9f)},
-        {"a negative step", [](BkFrame& f) { f.setTimeStep(-1); }, true, minF, minF, maxF,
-         static_cast<double>(0.9f)},
-        {"a filter above 1", [](BkFrame& f) { f.setAutomaticTimeStep(true, 0.01, 0.02, 2.0); }, true, 0.01, 0.01,
+        {"a negative step", [](BkFrame& f) { f.setTimeStep(-1); }, true, minF, minF, maxF, static_cast<double>(0.9f)},
+        {"a filter above 1", [](BkFrame& f) { f.setAutomaticTimeStep(true, 0.01, 0.02, 2.0); }, true, 0.01, 0.01, 0.02,
+         0.10000000149011612},
+        {"a negative filter", [](BkFrame& f) { f.setAutomaticTimeStep(true, 0.01, 0.02, -0.5); }, true, 0.01, 0.01,
          0.02, 0.10000000149011612},
-        {"a negative filter", [](BkFrame& f) { f.setAutomaticTimeStep(true, 0.01, 0.02, -0.5); }, true, 0.01,
-         0.01, 0.02, 0.10000000149011612},
-        {"off keeps the step", [](BkFrame& f) { f.setAutomaticTimeStep(false, 0.01, 0.02, 0.5); }, false,
-         1.0 / 60, 0.01, 0.02, 0.5},
+        {"off keeps the step", [](BkFrame& f) { f.setAutomaticTimeStep(false, 0.01, 0.02, 0.5); }, false, 1.0 / 60,
+         0.01, 0.02, 0.5},
         {"a step with the automatic step on",
          [](BkFrame& f) {
              f.setTimeStep(-1);
@@ -486,9 +485,8 @@ TEST_F(BkFrameStepTest, RejectedStepWithoutRecoveryFallsBackToDetectingAndSolvin
         BkMessageCapture capture;
         frame->step();
         ASSERT_EQ(capture.warnings.size(), 1u);
-        EXPECT_EQ(capture.warnings[0].text,
-                  "BkFrame::step: Stability problem detected in stepper mode switched to "
-                  "kModeCollisionAndDynamics\n");
+        EXPECT_EQ(capture.warnings[0].text, "BkFrame::step: Stability problem detected in stepper mode switched to "
+                                            "kModeCollisionAndDynamics\n");
         EXPECT_TRUE(frame->getStepAborted()); // until the next step begins
     }
     EXPECT_EQ(options().getStepperMode(), Options::kModeCollisionAndDynamics);

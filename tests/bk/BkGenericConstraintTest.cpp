@@ -26,8 +26,7 @@ class TestConstraint : public BkGenericConstraint {
 public:
     TestConstraint(int parts, int rows, std::function<void(ConstraintInternal*)> rowsOf)
         : BkGenericConstraint(parts, rows), mRows(std::move(rowsOf))
-    {
-    }
+    {}
     void update(ConstraintInternal* ci) override
     {
         ++updates;
@@ -183,15 +182,12 @@ TEST_F(GenericRows, PrimitiveRowsMeasureTheAttachments)
     // Attachments: part 0's at its centre (0, 0, 0), part 1's 1 m along x at its own.
     const Case cases[] = {
         {"distance", [](BkGenericConstraint::ConstraintInternal* ci) { ci->addDistanceConstraint(0.25); }, 1.0 - 0.25},
-        {"point on the line through it", [](BkGenericConstraint::ConstraintInternal* ci) {
-             ci->addLinePointDistanceConstraint(0, 1, 0, 0.5);
-         },
-         -0.5},
-        {"point off the line", [](BkGenericConstraint::ConstraintInternal* ci) {
-             ci->addLinePointDistanceConstraint(0, 1, 1, 0.5);
-         },
-         0.5},
-        {"dot2 along x", [](BkGenericConstraint::ConstraintInternal* ci) {
+        {"point on the line through it",
+         [](BkGenericConstraint::ConstraintInternal* ci) { ci->addLinePointDistanceConstraint(0, 1, 0, 0.5); }, -0.5},
+        {"point off the line",
+         [](BkGenericConstraint::ConstraintInternal* ci) { ci->addLinePointDistanceConstraint(0, 1, 1, 0.5); }, 0.5},
+        {"dot2 along x",
+         [](BkGenericConstraint::ConstraintInternal* ci) {
              ci->addDot2Constraint(Bk::BkVector3(-1.0, 0.0, 0.0), 1, Bk::BkVector3(1.0, 0.0, 0.0));
          },
          -1.0},

@@ -124,9 +124,9 @@ TEST(BkGeometryTools, EdgeCases)
              BkVector3 farthest, foot;
              EXPECT_EQ(BkGeometryTools::computeMaxDistanceToOrigin(view(p), BkVector3(), &farthest), 1.0);
              expectVectorNear(farthest, p[0], 0.0);
-             EXPECT_EQ(BkGeometryTools::computeMaxDistanceToLine(view(p), BkVector3(), BkVector3(0, 0, 1), &farthest,
-                                                                 &foot),
-                       1.0);
+             EXPECT_EQ(
+                 BkGeometryTools::computeMaxDistanceToLine(view(p), BkVector3(), BkVector3(0, 0, 1), &farthest, &foot),
+                 1.0);
              expectVectorNear(farthest, p[0], 0.0);
              EXPECT_EQ(BkGeometryTools::computeMaxDistanceToLineSegment(view(p), BkVector3(0, 0, -1),
                                                                         BkVector3(0, 0, 1), &farthest, &foot),
@@ -150,8 +150,8 @@ TEST(BkGeometryTools, EdgeCases)
              BkVector3 a = mark, b = mark;
              double pa = 0, pb = 0;
              EXPECT_TRUE(isnan(BkGeometryTools::computeMaxDistanceToOrigin(view(none), BkVector3(), &a)));
-             EXPECT_TRUE(isnan(BkGeometryTools::computeMaxDistanceToLine(view(none), BkVector3(), BkVector3(1, 0, 0),
-                                                                         &a, &b)));
+             EXPECT_TRUE(
+                 isnan(BkGeometryTools::computeMaxDistanceToLine(view(none), BkVector3(), BkVector3(1, 0, 0), &a, &b)));
              EXPECT_TRUE(isnan(BkGeometryTools::computeMaxDistanceToLineSegment(view(none), BkVector3(),
                                                                                 BkVector3(1, 0, 0), &a, &b)));
              BkGeometryTools::computeExtremalVertices(view(none), BkVector3(1, 0, 0), &a, &b, &pa, &pb);
@@ -181,12 +181,14 @@ TEST(BkGeometryTools, PrincipalComponentsFollowTheSpread)
     for (bool weighted : {false, true}) {
         SCOPED_TRACE(weighted ? "weighted" : "plain");
         for (auto& row : covariance) {
-            for (double& e : row) e = 123.0; // cleared by the analysis
+            for (double& e : row)
+                e = 123.0; // cleared by the analysis
         }
-        const bool ok = weighted ? BkGeometryTools::performPrincipalComponentAnalysis(view(points), view(weights),
-                                                                                      vectors, values, covariance, &mean)
-                                 : BkGeometryTools::performPrincipalComponentAnalysis(view(points), vectors, values,
-                                                                                      covariance, &mean);
+        const bool ok =
+            weighted
+                ? BkGeometryTools::performPrincipalComponentAnalysis(view(points), view(weights), vectors, values,
+                                                                     covariance, &mean)
+                : BkGeometryTools::performPrincipalComponentAnalysis(view(points), vectors, values, covariance, &mean);
         EXPECT_TRUE(ok);
         const BkVector3 first(vectors[0][0], vectors[1][0], vectors[2][0]);
         EXPECT_NEAR(fabs(first.dot(direction)), 1.0, 1e-6);
@@ -262,8 +264,8 @@ TEST(BkGeometryTools, TriangleAgainstBoxAndSegment)
     EXPECT_FALSE(Bk::TriangleLineSegment(v0 + lower, v1 + lower, v2 + lower, n, from, to, seg, seg.norm(), &t, &point,
                                          &distance));
     EXPECT_EQ(t, 0.5);
-    EXPECT_TRUE(Bk::TriangleLineSegment(v0 + higher, v1 + higher, v2 + higher, n, from, to, seg, seg.norm(), &t,
-                                        &point, &distance));
+    EXPECT_TRUE(Bk::TriangleLineSegment(v0 + higher, v1 + higher, v2 + higher, n, from, to, seg, seg.norm(), &t, &point,
+                                        &distance));
     EXPECT_DOUBLE_EQ(t, 0.25);
     expectVectorNear(point, BkVector3(0.2, 0.2, 0.5), 1e-15);
 }

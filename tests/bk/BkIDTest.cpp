@@ -94,6 +94,5 @@ TEST(BkSequentialID, UnknownIdsWarnAndCreateMisuseIsAnAssertion)
     EXPECT_NE(capture.fatals[0].text.find(
                   "Cannot create a sequential ID 'BkSequentialIDTest.assert'. The name is already in use.\n"),
               std::string::npos);
-    EXPECT_NE(capture.fatals[1].text.find("Trying to create a sequential ID with a NULL name.\n"),
-              std::string::npos);
+    EXPECT_NE(capture.fatals[1].text.find("Trying to create a sequential ID with a NULL name.\n"), std::string::npos);
 }

@@ -77,7 +77,8 @@ bool anyNaN(const BkInertiaTensor& t)
     const Tensor e = entries(t);
     for (const auto& row : e.m) {
         for (double x : row) {
-            if (isnan(x)) return true;
+            if (isnan(x))
+                return true;
         }
     }
     return false;
@@ -356,7 +357,8 @@ TEST(BkInertiaTensor, DecompositionOfRandomTensors)
             }
             for (int k = 0; k < 3; ++k) {
                 const BkVector3 row = frame.axis(k);
-                const BkVector3 Irow(BkVector3(I.m[0]).dot(row), BkVector3(I.m[1]).dot(row), BkVector3(I.m[2]).dot(row));
+                const BkVector3 Irow(BkVector3(I.m[0]).dot(row), BkVector3(I.m[1]).dot(row),
+                                     BkVector3(I.m[2]).dot(row));
                 EXPECT_LE((Irow - row * moments[k]).norm(), 1e-10 * trace) << "row " << k;
             }
             expectRotation(frame, 1e-10);

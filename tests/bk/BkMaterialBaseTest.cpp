@@ -18,13 +18,12 @@ public:
     int updates = 0;
 };
 
-const char* const kTrailingLinesOfDefaults =
-    "restitution                              0\n"
-    "velThreshold                         0.001\n"
-    "compliance                               0\n"
-    "damping                                  0\n"
-    "max_adhesive_force                       0\n"
-    "options                                  0\n";
+const char* const kTrailingLinesOfDefaults = "restitution                              0\n"
+                                             "velThreshold                         0.001\n"
+                                             "compliance                               0\n"
+                                             "damping                                  0\n"
+                                             "max_adhesive_force                       0\n"
+                                             "options                                  0\n";
 
 } // namespace
 
@@ -48,23 +47,22 @@ TEST(BkMaterialBase, DumpWritesEachAxisWithAModelInOrder)
     m.setCompliance(2e-5);
     BkTempDumpFile file;
     m.dump(file.path.c_str());
-    EXPECT_EQ(file.read(),
-              "Axis kFrictionAxisLinearPrimary: Friction Model Scaled Box\n"
-              "   coefficient                        0.5\n"
-              "   slip                               0.25\n"
-              "   slide                                 0\n"
-              "   static friction scale                 1\n"
-              "Axis kFrictionAxisAngularPrimary: Friction Model Box proportional High\n"
-              "   max accel                           7\n"
-              "   slip                                  0\n"
-              "   slide                                 0\n"
-              "   static friction scale                 1\n"
-              "restitution                              0\n"
-              "velThreshold                         0.001\n"
-              "compliance                           2e-05\n"
-              "damping                                  0\n"
-              "max_adhesive_force                       0\n"
-              "options                                  4\n");
+    EXPECT_EQ(file.read(), "Axis kFrictionAxisLinearPrimary: Friction Model Scaled Box\n"
+                           "   coefficient                        0.5\n"
+                           "   slip                               0.25\n"
+                           "   slide                                 0\n"
+                           "   static friction scale                 1\n"
+                           "Axis kFrictionAxisAngularPrimary: Friction Model Box proportional High\n"
+                           "   max accel                           7\n"
+                           "   slip                                  0\n"
+                           "   slide                                 0\n"
+                           "   static friction scale                 1\n"
+                           "restitution                              0\n"
+                           "velThreshold                         0.001\n"
+                           "compliance                           2e-05\n"
+                           "damping                                  0\n"
+                           "max_adhesive_force                       0\n"
+                           "options                                  4\n");
 }
 
 TEST(BkMaterialBase, LinearAxisSetterWritesBothLinearAxesWithOneNotification)

@@ -24,8 +24,8 @@ BkQuaternion unit(double w, double x, double y, double z)
 }
 
 // Unit quaternions including half turns, whose matrices have a trace of at most zero.
-const BkQuaternion kSamples[] = {unit(1, 0, 0, 0),   unit(0, 1, 0, 0),        unit(0, 0, 1, 0),
-                                 unit(0, 0, 0, 1),   unit(0.1, 0.7, -0.5, 0.3), unit(-0.3, 0.1, 0.9, 0.2),
+const BkQuaternion kSamples[] = {unit(1, 0, 0, 0),         unit(0, 1, 0, 0),          unit(0, 0, 1, 0),
+                                 unit(0, 0, 0, 1),         unit(0.1, 0.7, -0.5, 0.3), unit(-0.3, 0.1, 0.9, 0.2),
                                  unit(0.9, 0.1, 0.2, -0.3)};
 
 std::string gWarnings;
@@ -41,7 +41,10 @@ TEST(BkQuaternion, TransformRoundTripGivesPlusOrMinusQ)
         expectRotation(tm, 1e-12);
         const BkQuaternion back(tm);
         const double sign = back.mQuat[0] * q.mQuat[0] + back.mQuat[1] * q.mQuat[1] + back.mQuat[2] * q.mQuat[2] +
-                                        back.mQuat[3] * q.mQuat[3] < 0 ? -1.0 : 1.0;
+                                        back.mQuat[3] * q.mQuat[3] <
+                                    0
+                                ? -1.0
+                                : 1.0;
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(sign * back[i], q[i], 1e-12) << i;
         }

@@ -22,8 +22,7 @@ class CountingThread : public BkSmartThread {
 public:
     explicit CountingThread(int limit = 0, int throwKind = 0, bool* deleted = nullptr)
         : mLimit(limit), mThrowKind(throwKind), mDeleted(deleted)
-    {
-    }
+    {}
 
     std::atomic<int> mSteps{0};
     std::atomic<bool> mRanOnItself{true};

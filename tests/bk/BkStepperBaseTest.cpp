@@ -12,16 +12,16 @@ BkStepperBase::Timings ones(double preUpdate, double others)
 {
     BkStepperBase::Timings t;
     t.preUpdate = preUpdate;
-    t.detectCollisions = t.advanceKinematics = t.solveDynamics = t.revertDynamics = t.advanceDynamics =
-        t.postUpdate = others;
+    t.detectCollisions = t.advanceKinematics = t.solveDynamics = t.revertDynamics = t.advanceDynamics = t.postUpdate =
+        others;
     return t;
 }
 
 void expectFields(const BkStepperBase::Timings& t, double preUpdate, double others, const char* what)
 {
     EXPECT_DOUBLE_EQ(t.preUpdate, preUpdate) << what;
-    for (double field : {t.detectCollisions, t.advanceKinematics, t.solveDynamics, t.revertDynamics,
-                         t.advanceDynamics, t.postUpdate}) {
+    for (double field : {t.detectCollisions, t.advanceKinematics, t.solveDynamics, t.revertDynamics, t.advanceDynamics,
+                         t.postUpdate}) {
         EXPECT_DOUBLE_EQ(field, others) << what;
     }
 }

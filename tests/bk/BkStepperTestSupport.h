@@ -22,8 +22,7 @@ class RecordingStepper : public Bk::BkStepperBase {
 public:
     RecordingStepper(int priority, int tag, std::vector<PhaseCall>* log)
         : Bk::BkStepperBase(priority), mTag(tag), mLog(log)
-    {
-    }
+    {}
     ~RecordingStepper() override
     {
         if (onDestroy) {

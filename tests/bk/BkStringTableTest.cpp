@@ -18,5 +18,6 @@ TEST(BkStringTable, AddReplacesAndGetWarnsForMissingNames)
     BkMessageCapture capture;
     EXPECT_EQ(table.get("BkStringTableTest.missing"), nullptr);
     ASSERT_EQ(capture.warnings.size(), 1u);
-    EXPECT_EQ(capture.warnings[0].text, "BkStringTable: cannot find 'BkStringTableTest.missing' in the string table.\n");
+    EXPECT_EQ(capture.warnings[0].text,
+              "BkStringTable: cannot find 'BkStringTableTest.missing' in the string table.\n");
 }

@@ -13,7 +13,10 @@ using BkStringUtils::UniqueNamesCollection;
 
 namespace {
 
-std::vector<std::string> contents(const BkArray<std::string>& a) { return std::vector<std::string>(a.begin(), a.end()); }
+std::vector<std::string> contents(const BkArray<std::string>& a)
+{
+    return std::vector<std::string>(a.begin(), a.end());
+}
 
 // The wildcard language written as its plain recursive definition, as an oracle.
 bool referenceMatch(const char* p, const char* t, bool caseSensitive)
@@ -27,7 +30,8 @@ bool referenceMatch(const char* p, const char* t, bool caseSensitive)
     if (*t == '\0') {
         return false;
     }
-    const bool same = caseSensitive ? *p == *t : toupper(static_cast<unsigned char>(*p)) == toupper(static_cast<unsigned char>(*t));
+    const bool same =
+        caseSensitive ? *p == *t : toupper(static_cast<unsigned char>(*p)) == toupper(static_cast<unsigned char>(*t));
     return (*p == '?' || same) && referenceMatch(p + 1, t + 1, caseSensitive);
 }
 
@@ -57,12 +61,12 @@ TEST(BkStringUtils, WildcardCases)
         bool caseSensitive;
         bool matches;
     } cases[] = {
-        {"*", "", true, true},         {"a*", "a", true, true},        {"?", "", true, false},
-        {"a?c", "abc", true, true},    {"a?c", "ac", true, false},     {"A*", "abc", false, true},
-        {"A*", "abc", true, false},    {"[a]", "a", true, false},      {"[a]", "[a]", true, true},
-        {"a\\*", "a\\bc", true, true}, {"a\\*", "a*", true, false},    {"", "", true, true},
+        {"*", "", true, true},         {"a*", "a", true, true},         {"?", "", true, false},
+        {"a?c", "abc", true, true},    {"a?c", "ac", true, false},      {"A*", "abc", false, true},
+        {"A*", "abc", true, false},    {"[a]", "a", true, false},       {"[a]", "[a]", true, true},
+        {"a\\*", "a\\bc", true, true}, {"a\\*", "a*", true, false},     {"", "", true, true},
         {"", "a", true, false},        {"*.TXT", "B.Txt", false, true}, {"*.TXT", "a.txt.bak", false, false},
-        {"*x*", "abc", true, false},   {"**a**", "a", true, true},     {"a*b*c", "aXbYbZc", true, true},
+        {"*x*", "abc", true, false},   {"**a**", "a", true, true},      {"a*b*c", "aXbYbZc", true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BkStringUtils::match(c.pattern, c.text, c.caseSensitive), c.matches)
@@ -80,7 +84,8 @@ TEST(BkStringUtils, WildcardAgreesWithTheRecursiveDefinition)
     for (const bool caseSensitive : {true, false}) {
         for (const std::string& p : patterns) {
             for (const std::string& t : texts) {
-                ASSERT_EQ(BkStringUtils::match(p, t, caseSensitive), referenceMatch(p.c_str(), t.c_str(), caseSensitive))
+                ASSERT_EQ(BkStringUtils::match(p, t, caseSensitive),
+                          referenceMatch(p.c_str(), t.c_str(), caseSensitive))
                     << p << " / " << t << " / " << caseSensitive;
             }
         }
@@ -147,8 +152,8 @@ TEST(BkStringUtils, XmlEscaping)
         const char* input;
         const char* output;
     } cases[] = {
-        {"a<b  c", "a&lt;b&nbsp;c"}, {"<a>", "a"},          {"   ", ""},
-        {"x\"y\"", "x&quot;y"},      {"p>q", "p&gt;q"},     {"a&b 'c'\td", "a&b&nbsp;'c'\td"},
+        {"a<b  c", "a&lt;b&nbsp;c"}, {"<a>", "a"},      {"   ", ""},
+        {"x\"y\"", "x&quot;y"},      {"p>q", "p&gt;q"}, {"a&b 'c'\td", "a&b&nbsp;'c'\td"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(BkStringUtils::tryFormatToXMLString(c.input), c.output) << c.input;
@@ -197,7 +202,10 @@ TEST(UniqueNamesCollection, NameStorageGoesThroughTheMemoryTable)
     static int made;
     made = 0;
     const QoMemoryAPIStruct saved = QoMemoryAPI;
-    QoMemoryAPI.create = [](size_t bytes) { ++made; return MallocCreate(bytes); };
+    QoMemoryAPI.create = [](size_t bytes) {
+        ++made;
+        return MallocCreate(bytes);
+    };
     {
         UniqueNamesCollection names(UniqueNamesCollection::IncrementStyle);
         names.add("a");

@@ -25,9 +25,8 @@ struct ThreadRecord {
 pthread_key_t endKey()
 {
     static pthread_key_t key;
-    static const int made = pthread_key_create(&key, [](void* record) {
-        static_cast<ThreadRecord*>(record)->ended = true;
-    });
+    static const int made =
+        pthread_key_create(&key, [](void* record) { static_cast<ThreadRecord*>(record)->ended = true; });
     (void)made;
     return key;
 }
@@ -137,7 +136,9 @@ TEST(BkMutexScopedLock, HoldsTheMutexForItsScopeAndAcceptsNull)
         EXPECT_EQ(EBUSY, tryLockElsewhere(mutex));
     }
     EXPECT_EQ(0, tryLockElsewhere(mutex));
-    { BkMutexScopedLock nothing(nullptr); }
+    {
+        BkMutexScopedLock nothing(nullptr);
+    }
     BkThreadMutexDestroy(mutex);
 }
 

@@ -16,13 +16,14 @@ namespace {
 const BkPressureSinkageParamsBekker* bekkerOf(const BkTireModelParamsSoftTerrain& s)
 {
     BkPressureSinkageParams* p = s.getPressureSinkageParams();
-    return p && p->isOfExactClassType(kBkPressureSinkageParamsBekker_ID) ? static_cast<BkPressureSinkageParamsBekker*>(p)
-                                                                          : nullptr;
+    return p && p->isOfExactClassType(kBkPressureSinkageParamsBekker_ID)
+               ? static_cast<BkPressureSinkageParamsBekker*>(p)
+               : nullptr;
 }
 const BkShearingParamsExponential* exponentialOf(BkShearingParams* p)
 {
     return p && p->isOfExactClassType(kBkShearingParamsExponential_ID) ? static_cast<BkShearingParamsExponential*>(p)
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 } // namespace
 

@@ -45,12 +45,15 @@ TEST(BkTireModelParams, ClassIdsOfTheThreeFamilies)
         const void* object;
         std::vector<int> ids;
     };
-#define BK_CASE(object, ...)                                                                                     \
-    Case                                                                                                         \
-    {                                                                                                            \
-        #object, [](const void* o, int id) { return static_cast<const decltype(object)*>(o)->isOfClassType(id); }, \
+#define BK_CASE(object, ...)                                                                                           \
+    Case                                                                                                               \
+    {                                                                                                                  \
+#object, [](const void* o, int id) { return static_cast<const decltype(object)*>(o)->isOfClassType(id); }, \
             [](const void* o, int id) { return static_cast<const decltype(object)*>(o)->isOfExactClassType(id); }, \
-            &object, std::vector<int>{__VA_ARGS__}                                                               \
+            &object, std::vector<int>           \
+        {                                                                                                              \
+            __VA_ARGS__                                                                                                \
+        }                                                                                                              \
     }
     const Case cases[] = {
         BK_CASE(root, 355),
@@ -110,7 +113,7 @@ TEST(BkTireModelParams, ComparisonIsExactPerField)
     EXPECT_EQ(formula.c[17], -0.998344);
     for (int field = 0; field < 45; ++field) {
         BkTireModelParamsMagicFormula changed;
-        QoReal* slot = field < 14 ? &changed.a[field]
+        QoReal* slot = field < 14    ? &changed.a[field]
                        : field == 14 ? &changed.a111
                        : field == 15 ? &changed.a112
                        : field < 27  ? &changed.b[field - 16]

@@ -71,8 +71,7 @@ TEST(BkUserData, TransformTextHasFifteenDigitsInRowOrder)
     BkTransform t;
     t(3, 0) = 0.1;
     t(0, 1) = 2.0 / 3.0;
-    EXPECT_EQ(text(BkUserData("t", t).asString()),
-              "BkTransform(1 0.666666666666667 0 0 0 1 0 0 0 0 1 0 0.1 0 0 1)");
+    EXPECT_EQ(text(BkUserData("t", t).asString()), "BkTransform(1 0.666666666666667 0 0 0 1 0 0 0 0 1 0 0.1 0 0 1)");
 }
 
 TEST(BkUserData, GettersAnswerOnlyForTheirKindAndSettersSwitchIt)

@@ -48,8 +48,7 @@ private:
 };
 
 /// Polls a condition until it holds or patience runs out.
-template <typename Condition>
-bool eventually(Condition condition)
+template <typename Condition> bool eventually(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!condition()) {

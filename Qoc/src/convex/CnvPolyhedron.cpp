@@ -96,18 +96,18 @@ struct TmpRidge {
 struct TmpVertex {
     vertexT* qhullVertex;
     int numFacets;
-    facetT** facets;   // qhull facets at the vertex
+    facetT** facets; // qhull facets at the vertex
     int numRidges;
-    TmpRidge* ridges;  // the edges at the vertex
+    TmpRidge* ridges; // the edges at the vertex
     double vertexNormal[3];
 };
 
 struct TmpFacet {
     facetT* qhullFacet;
     int numRidges;
-    TmpRidge* ridges;    // the facet's edges, chained into its corner ring
+    TmpRidge* ridges; // the facet's edges, chained into its corner ring
     int numVertices;
-    vertexT** vertices;  // qhull vertices of the facet
+    vertexT** vertices; // qhull vertices of the facet
 };
 
 // The working records of one build. Each list is a slice of one shared block, sized by what
@@ -121,12 +121,12 @@ struct HullBuild {
     TmpFacet* tmpFacets;
     facetT** vertexFacets;
     vertexT** facetVertices;
-    TmpRidge* candidates;   // one ridge per facet and neighbour, in the order they are met
+    TmpRidge* candidates; // one ridge per facet and neighbour, in the order they are met
     int numCandidates;
-    TmpRidge* ridgeStore;   // every list's ridges
-    int* vertexIndex;       // qhull vertex id -> record index
-    int* facetIndex;        // qhull facet id -> record index
-    int* mark;              // per vertex: the last facet pair that contained it
+    TmpRidge* ridgeStore; // every list's ridges
+    int* vertexIndex;     // qhull vertex id -> record index
+    int* facetIndex;      // qhull facet id -> record index
+    int* mark;            // per vertex: the last facet pair that contained it
 };
 
 void freeBuild(HullBuild* b)
@@ -173,11 +173,13 @@ bool recordVerticesAndFacets(HullBuild* b)
     int facetSlots = 0;
     b->numVertices = 0;
     b->numFacets = 0;
-    FORALLvertices {
+    FORALLvertices
+    {
         ++b->numVertices;
         vertexSlots += qh_setsize(qh, vertex->neighbors);
     }
-    FORALLfacets {
+    FORALLfacets
+    {
         ++b->numFacets;
         facetSlots += qh_setsize(qh, facet->vertices);
         b->numCandidates += qh_setsize(qh, facet->neighbors);
@@ -192,15 +194,14 @@ bool recordVerticesAndFacets(HullBuild* b)
     }
     int i = 0;
     facetT** nextFacets = b->vertexFacets;
-    FORALLvertices {
+    FORALLvertices
+    {
         TmpVertex& t = b->tmpVertices[i];
         memset(&t, 0, sizeof t);
         t.qhullVertex = vertex;
         t.facets = nextFacets;
         facetT *neighbor, **neighborp;
-        FOREACHneighbor_(vertex) {
-            t.facets[t.numFacets++] = neighbor;
-        }
+        FOREACHneighbor_(vertex) { t.facets[t.numFacets++] = neighbor; }
         nextFacets += t.numFacets;
         b->vertexIndex[vertex->id] = i;
         b->mark[i] = -1;
@@ -208,15 +209,14 @@ bool recordVerticesAndFacets(HullBuild* b)
     }
     i = 0;
     vertexT** nextVertices = b->facetVertices;
-    FORALLfacets {
+    FORALLfacets
+    {
         TmpFacet& t = b->tmpFacets[i];
         memset(&t, 0, sizeof t);
         t.qhullFacet = facet;
         t.vertices = nextVertices;
         vertexT *v, **vp;
-        FOREACHsetelement_(vertexT, facet->vertices, v) {
-            t.vertices[t.numVertices++] = v;
-        }
+        FOREACHsetelement_(vertexT, facet->vertices, v) { t.vertices[t.numVertices++] = v; }
         nextVertices += t.numVertices;
         b->facetIndex[facet->id] = i;
         ++i;
@@ -237,7 +237,8 @@ bool findCandidateRidges(HullBuild* b)
     for (int fi = 0; fi < b->numFacets; ++fi) {
         TmpFacet* f = &b->tmpFacets[fi];
         facetT *neighbor, **neighborp;
-        FOREACHneighbor_(f->qhullFacet) {
+        FOREACHneighbor_(f->qhullFacet)
+        {
             TmpFacet* g = facetRecord(b, neighbor);
             for (int k = 0; k < g->numVertices; ++k) {
                 b->mark[vertexRecord(b, g->vertices[k]) - b->tmpVertices] = pair;

@@ -27,8 +27,7 @@ void cnvQhullEndContext(qhT* qh, CnvQhullLeftovers* leftovers)
     qh_freeqhull(qh, qh_ALL);
     int maxLong = 0;
     int bufferBytes = 0;
-    qh_memtotal(qh, &left.longBytes, &left.longPieces, &left.shortBytes, &left.shortPieces, &maxLong,
-                &bufferBytes);
+    qh_memtotal(qh, &left.longBytes, &left.longPieces, &left.shortBytes, &left.shortPieces, &maxLong, &bufferBytes);
     // Without this call the allocator's buffers and size tables stay behind with every context.
     qh_memfreeshort(qh, &left.freedLongPieces, &left.freedLongBytes);
     QoMemoryAPI.destroy(qh);

@@ -13,12 +13,12 @@
 
 /// What qhull reported unfreed while a context ended.
 struct CnvQhullLeftovers {
-    int longBytes;    ///< long memory qh_memtotal still counts after qh_freeqhull
-    int longPieces;   ///< its block count
-    int shortBytes;   ///< short memory qh_memtotal still counts
-    int shortPieces;  ///< its block count
-    int freedLongBytes;   ///< long memory qh_memfreeshort reports not freed
-    int freedLongPieces;  ///< its block count
+    int longBytes;       ///< long memory qh_memtotal still counts after qh_freeqhull
+    int longPieces;      ///< its block count
+    int shortBytes;      ///< short memory qh_memtotal still counts
+    int shortPieces;     ///< its block count
+    int freedLongBytes;  ///< long memory qh_memfreeshort reports not freed
+    int freedLongPieces; ///< its block count
 };
 
 /// A new context from the memory table, zeroed with errfile as qhull's error stream; null

@@ -12,7 +12,10 @@ const QoReal kConverged = 2.8e-17;
 enum { kGjkBudget = 30 };
 
 lsVec3 toWorld(const lsTransform* t, const lsVec3& p) { return t ? t->transform(p) : p; }
-lsVec3 toLocalDirection(const lsTransform* t, const lsVec3& d) { return t ? t->inverseTransformWithoutTranslate(d) : d; }
+lsVec3 toLocalDirection(const lsTransform* t, const lsVec3& d)
+{
+    return t ? t->inverseTransformWithoutTranslate(d) : d;
+}
 
 // The start point of one body: the cylinder's maximum point along d in slot 0, or the first vertex.
 lsVec3* startPoint(const Convex* c, GjkLocalCoords* lc, const lsVec3& d)
@@ -44,8 +47,7 @@ void markSlots(GjkLocalCoords* lc, lsVec3* const* points, int n)
 
 } // namespace
 
-void SimplexInit(Simplex* s, GjkLocalCoords* lc1, GjkLocalCoords* lc2, lsVec3* dir, const Convex* c1,
-                 const Convex* c2)
+void SimplexInit(Simplex* s, GjkLocalCoords* lc1, GjkLocalCoords* lc2, lsVec3* dir, const Convex* c1, const Convex* c2)
 {
     const lsVec3 zero(0, 0, 0);
     lsVec3 d = (c1->tr ? c1->tr->t() : zero) - (c2->tr ? c2->tr->t() : zero);

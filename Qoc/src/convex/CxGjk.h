@@ -16,13 +16,7 @@ struct Convex {
     QoReal fatness;
 };
 
-enum GjkResult {
-    GjkPenetration = 0,
-    GjkTouching = 1,
-    GjkSeparateWithinR = 2,
-    GjkOutsideR = 3,
-    GjkSpecialCase = 4
-};
+enum GjkResult { GjkPenetration = 0, GjkTouching = 1, GjkSeparateWithinR = 2, GjkOutsideR = 3, GjkSpecialCase = 4 };
 
 /// One query's working data: world positions of the simplex points and their weights.
 struct SimplexCoords_ {
@@ -33,8 +27,7 @@ struct SimplexCoords_ {
 
 /// A one-point simplex from each body's start point; dir receives the start direction (body 1's
 /// translation minus body 2's, normalised; (1, 0, 0) when they coincide).
-void SimplexInit(Simplex* s, GjkLocalCoords* lc1, GjkLocalCoords* lc2, lsVec3* dir, const Convex* c1,
-                 const Convex* c2);
+void SimplexInit(Simplex* s, GjkLocalCoords* lc1, GjkLocalCoords* lc2, lsVec3* dir, const Convex* c1, const Convex* c2);
 /// coords1 (coords2) of the simplex's points of body 1 (2) in the world.
 void SimplexCoordsInit1(SimplexCoords_* sc, const Simplex* s, CnvPolyhedron* p, const lsTransform* t);
 void SimplexCoordsInit2(SimplexCoords_* sc, const Simplex* s, CnvPolyhedron* p, const lsTransform* t);

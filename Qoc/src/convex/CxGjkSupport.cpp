@@ -62,8 +62,7 @@ lsVec3* support_function2(CnvPolyhedron* poly, GjkLocalCoords* lc, lsVec3* hint,
     return lc ? cylinderSupport(poly, hint, value, dir) : climb(poly, hint, value, dir);
 }
 
-CnvPolyhedronVertex* NextVertexInRing(CnvPolyhedron*, CnvPolyhedronVertex* v, CnvPolyhedronVertex* from,
-                                      int direction)
+CnvPolyhedronVertex* NextVertexInRing(CnvPolyhedron*, CnvPolyhedronVertex* v, CnvPolyhedronVertex* from, int direction)
 {
     if (!v)
         return from;

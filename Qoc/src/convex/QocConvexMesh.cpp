@@ -66,10 +66,9 @@ static void forgetTypeId() { gCxConvexTypeId = -1; }
 QoI16 CxConvexRegisterType()
 {
     const bool first = gCxConvexTypeId == -1;
-    gCxConvexTypeId = QocGeometryRegisterType(kQocGeometryConvex, gCxConvexTypeName, CxConvexDestroy,
-                                              CxConvexGetAABB, CxConvexGetXYAABB, CxConvexGetBSphere,
-                                              CxConvexMaximumPoint, CxConvexGetMassProperties,
-                                              CxConvexGetPointInVolume);
+    gCxConvexTypeId = QocGeometryRegisterType(kQocGeometryConvex, gCxConvexTypeName, CxConvexDestroy, CxConvexGetAABB,
+                                              CxConvexGetXYAABB, CxConvexGetBSphere, CxConvexMaximumPoint,
+                                              CxConvexGetMassProperties, CxConvexGetPointInVolume);
     if (first)
         QocRegisterTermAction(forgetTypeId);
     return gCxConvexTypeId;
@@ -210,8 +209,8 @@ QocGeometry* CxConvexCreate(CnvPolyhedron* poly, QoReal fatness)
 QocGeometry* CxConvexCreateFromVertices(const lsVec3* v, int n, char* qhullFlags, QoReal fatness)
 {
     // The hull builder only reads the points.
-    CnvPolyhedron* poly = cnvComputeHull(n, reinterpret_cast<double(*)[3]>(const_cast<lsVec3*>(v)), CNV_ANGULAR,
-                                         qhullFlags);
+    CnvPolyhedron* poly =
+        cnvComputeHull(n, reinterpret_cast<double(*)[3]>(const_cast<lsVec3*>(v)), CNV_ANGULAR, qhullFlags);
     return poly ? CxConvexCreate(poly, fatness) : nullptr;
 }
 
@@ -240,7 +239,10 @@ QocConvexMeshID QocConvexMeshCreateHullWithOptions(QoVector3* vertices, int vert
                                       options ? options->qhullFlags : nullptr, fatnessRadius);
 }
 
-QocConvexMeshID QocConvexMeshCreateSphyl(QoReal radius, QoReal height) { return CxConvexCreateSphyl(radius, height * 0.5); }
+QocConvexMeshID QocConvexMeshCreateSphyl(QoReal radius, QoReal height)
+{
+    return CxConvexCreateSphyl(radius, height * 0.5);
+}
 
 QocConvexMeshID QocConvexMeshCreate(int, int, int, QoReal) { return nullptr; }
 
@@ -310,7 +312,10 @@ int QocConvexMeshConvexMeshRegisterInteraction()
     return 1;
 }
 
-QoBool QocConvexMeshConvexMeshHello(QocModelPair* p) { return ConvexConvexHelloFn(p->model1, p->model2, &p->m_cachedData); }
+QoBool QocConvexMeshConvexMeshHello(QocModelPair* p)
+{
+    return ConvexConvexHelloFn(p->model1, p->model2, &p->m_cachedData);
+}
 
 void QocConvexMeshConvexMeshGoodbye(QocModelPair* p) { ConvexConvexGoodbyeFn(p->model1, p->model2, p->m_cachedData); }
 

@@ -15,12 +15,7 @@ struct LinkList;
 struct QocModelPair;
 
 /// Axis mask: the axis of index k is sorted when bit k is set.
-enum {
-    X_axis = 1,
-    Y_axis = 2,
-    Z_axis = 4,
-    All_axes = 7
-};
+enum { X_axis = 1, Y_axis = 2, Z_axis = 4, All_axes = 7 };
 
 /// Writes the box of the data's model, swept over duration, as minimum and maximum corners.
 typedef void (*BoundsUpdateCb)(void* data, lsReal* minimum, lsReal* maximum, lsReal duration);

@@ -27,7 +27,8 @@ inline bool takesPart(const QocModel* m) { return m->mGeometry && isEnabled(m); 
 void setIdentity4(QoMatrix4 tm)
 {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) tm[i][j] = i == j ? 1.0 : 0.0;
+        for (int j = 0; j < 4; ++j)
+            tm[i][j] = i == j ? 1.0 : 0.0;
 }
 
 // out = a followed by b: rotation a.R·b.R, translation a.t·b.R + b.t. out may not alias.
@@ -43,7 +44,8 @@ void compose(const QoReal (*a)[4], const QoReal (*b)[4], QoMatrix4 out)
 
 inline void mapPoint(const QoReal (*tm)[4], const QoReal p[3], QoReal out[3])
 {
-    for (int j = 0; j < 3; ++j) out[j] = p[0] * tm[0][j] + p[1] * tm[1][j] + p[2] * tm[2][j] + tm[3][j];
+    for (int j = 0; j < 3; ++j)
+        out[j] = p[0] * tm[0][j] + p[1] * tm[1][j] + p[2] * tm[2][j] + tm[3][j];
 }
 
 // Adds one piece (mass frame F in the composite, unit inertia I about its centre, mass m)
@@ -52,7 +54,8 @@ void accumulatePiece(const QoMatrix4 F, const QoReal I[3][3], QoReal m, QoReal s
 {
     QoReal IR[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) IR[i][j] = I[i][0] * F[0][j] + I[i][1] * F[1][j] + I[i][2] * F[2][j];
+        for (int j = 0; j < 3; ++j)
+            IR[i][j] = I[i][0] * F[0][j] + I[i][1] * F[1][j] + I[i][2] * F[2][j];
     const lsVec3 t(F[3][0], F[3][1], F[3][2]);
     QoMatrix3 shift;
     BasisTrans(t, shift);
@@ -69,22 +72,26 @@ void finishPieces(QoReal sum[3][3], const lsVec3& moment, QoReal M, QoMatrix4 ou
     setIdentity4(outRelTM);
     if (!(M > 0.0)) {
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) sum[i][j] = 0.0;
+            for (int j = 0; j < 3; ++j)
+                sum[i][j] = 0.0;
         return;
     }
     const lsVec3 com = moment / M;
     QoMatrix3 shift;
     BasisTrans(com, shift);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) sum[i][j] = sum[i][j] / M - shift[i][j];
-    for (int j = 0; j < 3; ++j) outRelTM[3][j] = com[j];
+        for (int j = 0; j < 3; ++j)
+            sum[i][j] = sum[i][j] / M - shift[i][j];
+    for (int j = 0; j < 3; ++j)
+        outRelTM[3][j] = com[j];
 }
 
 // One child's share: its own mass properties (a composite's recursively, any other's with
 // the child's density), placed by rel (null for none) in the composite.
 void addChildMass(QocModel* child, const QoReal (*rel)[4], QoReal sum[3][3], lsVec3& moment, QoReal& M, QoReal& V)
 {
-    if (!child->mGeometry) return;
+    if (!child->mGeometry)
+        return;
     QoMatrix4 C, F;
     QoReal I[3][3], v = 0.0, m = 0.0;
     if (QocModelIsComposite(child)) {
@@ -93,8 +100,12 @@ void addChildMass(QocModel* child, const QoReal (*rel)[4], QoReal sum[3][3], lsV
         QocGeometryGetMassProperties(child->mGeometry, C, I, &v);
         m = child->mDensity * v;
     }
-    if (rel) compose(rel, C, F);
-    else for (int i = 0; i < 4; ++i) for (int j = 0; j < 4; ++j) F[i][j] = C[i][j];
+    if (rel)
+        compose(rel, C, F);
+    else
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                F[i][j] = C[i][j];
     accumulatePiece(F, I, m, sum, moment);
     M += m;
     V += v;
@@ -103,13 +114,15 @@ void addChildMass(QocModel* child, const QoReal (*rel)[4], QoReal sum[3][3], lsV
 void clear3(QoReal m[3][3])
 {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m[i][j] = 0.0;
+        for (int j = 0; j < 3; ++j)
+            m[i][j] = 0.0;
 }
 
 void aabbRecursive(QocComposite* c, QoReal lo[3], QoReal hi[3], QoReal bounds[6])
 {
     for (QocModel* child : c->m_models) {
-        if (!takesPart(child)) continue;
+        if (!takesPart(child))
+            continue;
         if (QocModelIsComposite(child)) {
             aabbRecursive(asComposite(child->mGeometry), lo, hi, child->mBounds);
             continue;
@@ -117,8 +130,10 @@ void aabbRecursive(QocComposite* c, QoReal lo[3], QoReal hi[3], QoReal bounds[6]
         QoReal clo[3], chi[3];
         QocGeometryGetAABB(child->mGeometry, child->mGlobalTM, clo, chi, child->mBounds);
         for (int j = 0; j < 3; ++j) {
-            if (clo[j] < lo[j]) lo[j] = clo[j];
-            if (chi[j] > hi[j]) hi[j] = chi[j];
+            if (clo[j] < lo[j])
+                lo[j] = clo[j];
+            if (chi[j] > hi[j])
+                hi[j] = chi[j];
         }
     }
     for (int j = 0; j < 3; ++j) {
@@ -127,7 +142,8 @@ void aabbRecursive(QocComposite* c, QoReal lo[3], QoReal hi[3], QoReal bounds[6]
     }
     // Holes never enlarge the composite's box, but their own boxes serve the hole tests.
     for (QocModel* hole : c->m_holes) {
-        if (!takesPart(hole)) continue;
+        if (!takesPart(hole))
+            continue;
         QoReal hlo[3], hhi[3];
         QocGeometryGetAABB(hole->mGeometry, hole->mGlobalTM, hlo, hhi, hole->mBounds);
     }
@@ -136,7 +152,8 @@ void aabbRecursive(QocComposite* c, QoReal lo[3], QoReal hi[3], QoReal bounds[6]
 void xyAabbRecursive(QocComposite* c, QoReal bounds[4])
 {
     for (QocModel* child : c->m_models) {
-        if (!takesPart(child)) continue;
+        if (!takesPart(child))
+            continue;
         if (QocModelIsComposite(child)) {
             xyAabbRecursive(asComposite(child->mGeometry), bounds);
             continue;
@@ -144,8 +161,10 @@ void xyAabbRecursive(QocComposite* c, QoReal bounds[4])
         QoReal b[4];
         QocGeometryGetXYAABB(child->mGeometry, child->mGlobalTM, b);
         for (int k = 0; k < 4; k += 2) {
-            if (b[k] < bounds[k]) bounds[k] = b[k];
-            if (b[k + 1] > bounds[k + 1]) bounds[k + 1] = b[k + 1];
+            if (b[k] < bounds[k])
+                bounds[k] = b[k];
+            if (b[k + 1] > bounds[k + 1])
+                bounds[k + 1] = b[k + 1];
         }
     }
 }
@@ -160,7 +179,8 @@ size_t addTo(Bk::BkArray<QocModel*>& list, QocModelID model, QoMatrix4 relTM)
 // A bad index is reported (the array's range error) and changes nothing.
 size_t removeFrom(Bk::BkArray<QocModel*>& list, int index)
 {
-    if (list.isValidIndex(static_cast<size_t>(index))) list.erase(list.begin() + index);
+    if (list.isValidIndex(static_cast<size_t>(index)))
+        list.erase(list.begin() + index);
     return list.size();
 }
 
@@ -172,7 +192,8 @@ void setParent(QocModelID m, QocModelID child)
 
 void handOver(QocModelID child, QoReal* lin, QoReal* ang, QoReal* acc)
 {
-    if (child->mSetVelocityPtrFn) child->mSetVelocityPtrFn(child, lin, ang, acc);
+    if (child->mSetVelocityPtrFn)
+        child->mSetVelocityPtrFn(child, lin, ang, acc);
 }
 
 void detach(QocModelID child)
@@ -185,7 +206,8 @@ void detach(QocModelID child)
 // The model-level removal: a bad index is reported and changes nothing.
 size_t removeAndDetach(Bk::BkArray<QocModel*>& list, int i)
 {
-    if (!list.isValidIndex(static_cast<size_t>(i))) return list.size();
+    if (!list.isValidIndex(static_cast<size_t>(i)))
+        return list.size();
     QocModelID child = list[static_cast<size_t>(i)];
     list.erase(list.begin() + i);
     detach(child);
@@ -194,7 +216,8 @@ size_t removeAndDetach(Bk::BkArray<QocModel*>& list, int i)
 
 QocCompositeModelID initModel(QocModelID m)
 {
-    if (!m) return nullptr;
+    if (!m)
+        return nullptr;
     m->mTransformUpdateFn = nullptr;
     m->mSetVelocityPtrFn = QocCompositeModelSetVelocityPtr;
     return m;
@@ -207,9 +230,11 @@ QocCompositeModelID initModel(QocModelID m)
 
 QocCompositeID QocCompositeGeometryCreate()
 {
-    if (gQocCompositeTypeId == -1) QocCompositeRegisterType();
+    if (gQocCompositeTypeId == -1)
+        QocCompositeRegisterType();
     void* block = QoMemoryAPI_create(sizeof(QocComposite));
-    if (!block) return nullptr;
+    if (!block)
+        return nullptr;
     QocComposite* c = new (block) QocComposite;
     QocGeometryInitObject(&c->m_g, gQocCompositeTypeId);
     c->m_radius = 0.0;
@@ -219,7 +244,8 @@ QocCompositeID QocCompositeGeometryCreate()
 
 void QocCompositeDestroy(QocGeometryID g)
 {
-    if (!g) return;
+    if (!g)
+        return;
     QocComposite* c = asComposite(g);
     c->~QocComposite();
     QoMemoryAPI_destroy(c);
@@ -234,11 +260,11 @@ static void forgetTypeId() { gQocCompositeTypeId = -1; }
 QoI16 QocCompositeRegisterType()
 {
     const bool first = gQocCompositeTypeId == -1;
-    gQocCompositeTypeId = QocGeometryRegisterType(kQocGeometryComposite, gQocCompositeTypeName, QocCompositeDestroy,
-                                                  QocCompositeGetAABB, QocCompositeGetXYAABB, QocCompositeGetBSphere,
-                                                  QocCompositeMaximumPoint, QocCompositeGetMassProperties,
-                                                  QocCompositeGetPointInVolume);
-    if (first) QocRegisterTermAction(forgetTypeId);
+    gQocCompositeTypeId = QocGeometryRegisterType(
+        kQocGeometryComposite, gQocCompositeTypeName, QocCompositeDestroy, QocCompositeGetAABB, QocCompositeGetXYAABB,
+        QocCompositeGetBSphere, QocCompositeMaximumPoint, QocCompositeGetMassProperties, QocCompositeGetPointInVolume);
+    if (first)
+        QocRegisterTermAction(forgetTypeId);
     return gQocCompositeTypeId;
 }
 
@@ -270,13 +296,18 @@ void QocCompositeGeometryRebuild(QocCompositeID g)
     QoReal R = 0.0;
     bool first = true;
     for (QocModel* child : c->m_models) {
-        if (!child->mGeometry) continue;
-        if (QocModelIsComposite(child)) QocCompositeGeometryRebuild(child->mGeometry);
+        if (!child->mGeometry)
+            continue;
+        if (QocModelIsComposite(child))
+            QocCompositeGeometryRebuild(child->mGeometry);
         QoReal local[3], r = 0.0;
         QocGeometryGetBSphere(child->mGeometry, local, &r);
         QoReal mapped[3];
-        if (child->mRelTM) mapPoint(child->mRelTM, local, mapped);
-        else for (int j = 0; j < 3; ++j) mapped[j] = local[j];
+        if (child->mRelTM)
+            mapPoint(child->mRelTM, local, mapped);
+        else
+            for (int j = 0; j < 3; ++j)
+                mapped[j] = local[j];
         const lsVec3 cc(mapped);
         if (first) {
             C = cc;
@@ -310,9 +341,14 @@ void QocCompositeGeometryUpdateTransform(QocCompositeID g, const QoMatrix4 refTM
     QocComposite* c = asComposite(g);
     for (Bk::BkArray<QocModel*>* list : {&c->m_models, &c->m_holes}) {
         for (QocModel* m : *list) {
-            if (m->mRelTM) compose(m->mRelTM, refTM, m->mGlobalTM);
-            else for (int i = 0; i < 4; ++i) for (int j = 0; j < 4; ++j) m->mGlobalTM[i][j] = refTM[i][j];
-            if (QocModelIsComposite(m)) QocCompositeGeometryUpdateTransform(m->mGeometry, m->mGlobalTM);
+            if (m->mRelTM)
+                compose(m->mRelTM, refTM, m->mGlobalTM);
+            else
+                for (int i = 0; i < 4; ++i)
+                    for (int j = 0; j < 4; ++j)
+                        m->mGlobalTM[i][j] = refTM[i][j];
+            if (QocModelIsComposite(m))
+                QocCompositeGeometryUpdateTransform(m->mGeometry, m->mGlobalTM);
         }
     }
 }
@@ -320,7 +356,8 @@ void QocCompositeGeometryUpdateTransform(QocCompositeID g, const QoMatrix4 refTM
 void QocCompositeGeometryGetElement(QocCompositeID g, int i, QocGeometryID* geometry, QoMatrix4Ptr* relTM)
 {
     QocModelID m = QocCompositeGeometryGetModel(g, i);
-    if (!m) return;
+    if (!m)
+        return;
     *geometry = m->mGeometry;
     *relTM = m->mRelTM;
 }
@@ -328,7 +365,8 @@ void QocCompositeGeometryGetElement(QocCompositeID g, int i, QocGeometryID* geom
 void QocCompositeGeometryGetElementHole(QocCompositeID g, int i, QocGeometryID* geometry, QoMatrix4Ptr* relTM)
 {
     QocModelID m = QocCompositeGeometryHoleGetModel(g, i);
-    if (!m) return;
+    if (!m)
+        return;
     *geometry = m->mGeometry;
     *relTM = m->mRelTM;
 }
@@ -352,7 +390,8 @@ size_t QocCompositeGeometryGetElementHoleCount(QocCompositeID g) { return asComp
 QoBool QocCompositeGeometryGetPointInHole(QocCompositeID g, const QoReal point[3])
 {
     for (QocModel* hole : asComposite(g)->m_holes)
-        if (takesPart(hole) && QocGeometryGetPointInVolume(hole->mGeometry, hole->mGlobalTM, point)) return 1;
+        if (takesPart(hole) && QocGeometryGetPointInVolume(hole->mGeometry, hole->mGlobalTM, point))
+            return 1;
     return 0;
 }
 
@@ -370,7 +409,8 @@ void QocCompositeGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3
     aabbRecursive(asComposite(g), minCorner, maxCorner, bounds);
     // No enabled child: both corners at +M; the bounds keep the inverted box.
     if (minCorner[0] > maxCorner[0])
-        for (int j = 0; j < 3; ++j) maxCorner[j] = DBL_MAX;
+        for (int j = 0; j < 3; ++j)
+            maxCorner[j] = DBL_MAX;
 }
 
 void QocCompositeGetXYAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4])
@@ -384,7 +424,8 @@ void QocCompositeGetXYAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4]
 void QocCompositeGetBSphere(QocGeometryID g, QoReal center[3], QoReal* radius)
 {
     const QocComposite* c = asComposite(g);
-    for (int j = 0; j < 3; ++j) center[j] = c->m_center[j];
+    for (int j = 0; j < 3; ++j)
+        center[j] = c->m_center[j];
     *radius = c->m_radius;
 }
 
@@ -397,14 +438,20 @@ void QocCompositeMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal 
     }
     out[0] = out[1] = out[2] = -DBL_MAX;
     for (QocModel* child : c->m_models) {
-        if (!takesPart(child)) continue;
+        if (!takesPart(child))
+            continue;
         QoMatrix4 world;
-        if (child->mRelTM) compose(child->mRelTM, tm, world);
-        else for (int i = 0; i < 4; ++i) for (int j = 0; j < 4; ++j) world[i][j] = tm[i][j];
+        if (child->mRelTM)
+            compose(child->mRelTM, tm, world);
+        else
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 4; ++j)
+                    world[i][j] = tm[i][j];
         QoReal p[3];
         QocGeometryMaximumPoint(child->mGeometry, world, dir, p);
         for (int j = 0; j < 3; ++j)
-            if (p[j] > out[j]) out[j] = p[j];
+            if (p[j] > out[j])
+                out[j] = p[j];
     }
 }
 
@@ -417,7 +464,8 @@ QoI16 QocCompositeGetMassProperties(QocGeometryID g, QoMatrix4 outRelTM, QoReal 
 QoBool QocCompositeGetPointInVolume(QocGeometryID g, const QoMatrix4, const QoReal point[3])
 {
     for (QocModel* child : asComposite(g)->m_models)
-        if (child->mGeometry && QocGeometryGetPointInVolume(child->mGeometry, child->mGlobalTM, point)) return 1;
+        if (child->mGeometry && QocGeometryGetPointInVolume(child->mGeometry, child->mGlobalTM, point))
+            return 1;
     return 0;
 }
 
@@ -425,22 +473,26 @@ QoI16 QocCompositeGetMassPropertiesAndMass(QocGeometryID g, QoMatrix4 outRelTM, 
                                            QoReal* outVolume, QoReal* outMass)
 {
     QoReal localVolume = 0.0, localMass = 0.0;
-    if (!outVolume) outVolume = &localVolume;
-    if (!outMass) outMass = &localMass;
+    if (!outVolume)
+        outVolume = &localVolume;
+    if (!outMass)
+        outMass = &localMass;
     const QocComposite* c = asComposite(g);
     setIdentity4(outRelTM);
     clear3(outInertia);
     if (c->m_models.empty()) {
         // A ball of the bounding radius stands in for an empty composite.
         const QoReal r = c->m_radius;
-        for (int i = 0; i < 3; ++i) outInertia[i][i] = 0.4 * r * r;
+        for (int i = 0; i < 3; ++i)
+            outInertia[i][i] = 0.4 * r * r;
         *outVolume = 4.1887902047863905 * r * r * r;
         *outMass = *outVolume;
         return 1;
     }
     lsVec3 moment(0.0, 0.0, 0.0);
     QoReal M = 0.0, V = 0.0;
-    for (QocModel* child : c->m_models) addChildMass(child, child->mRelTM, outInertia, moment, M, V);
+    for (QocModel* child : c->m_models)
+        addChildMass(child, child->mRelTM, outInertia, moment, M, V);
     finishPieces(outInertia, moment, M, outRelTM);
     *outVolume = V;
     *outMass = M;
@@ -453,28 +505,35 @@ QoI16 QocCompositeGetMassPropertiesAndMass(QocGeometryID g, QoMatrix4 outRelTM, 
 QocCompositeModelID QocCompositeModelCreate()
 {
     QocCompositeID g = QocCompositeGeometryCreate();
-    if (!g) return nullptr;
+    if (!g)
+        return nullptr;
     QocModelID m = QocModelCreate(g);
-    if (!m) QocCompositeDestroy(g);
+    if (!m)
+        QocCompositeDestroy(g);
     return initModel(m);
 }
 
 QocCompositeModelID QocCompositeModelCreateInPool(QoPool* pool)
 {
     QocCompositeID g = QocCompositeGeometryCreate();
-    if (!g) return nullptr;
+    if (!g)
+        return nullptr;
     QocModelID m = QocModelCreateInPool(g, pool);
-    if (!m) QocCompositeDestroy(g);
+    if (!m)
+        QocCompositeDestroy(g);
     return initModel(m);
 }
 
 QocCompositeModelID QocCompositeModelCreateFromCompositeGeometry(QocCompositeID g)
 {
     QocModelID m = initModel(QocModelCreate(g));
-    if (!m) return nullptr;
+    if (!m)
+        return nullptr;
     QocComposite* c = asComposite(g);
-    for (QocModel* child : c->m_models) setParent(m, child);
-    for (QocModel* hole : c->m_holes) setParent(m, hole);
+    for (QocModel* child : c->m_models)
+        setParent(m, child);
+    for (QocModel* hole : c->m_holes)
+        setParent(m, hole);
     return m;
 }
 
@@ -489,15 +548,18 @@ static void destroyModelMutex(QocModelID m)
 
 void QocCompositeModelDestroy(QocModelID m)
 {
-    if (!m) return;
+    if (!m)
+        return;
     destroyModelMutex(m);
     QocCompositeDestroy(m->mGeometry);
-    if (gQocFramework) QoPoolPutStruct(&gQocFramework->modelPool, m);
+    if (gQocFramework)
+        QoPoolPutStruct(&gQocFramework->modelPool, m);
 }
 
 void QocCompositeModelDestroyInPool(QocModelID m, QoPool* pool)
 {
-    if (!m || !pool) return;
+    if (!m || !pool)
+        return;
     destroyModelMutex(m);
     QocCompositeDestroy(m->mGeometry);
     QoPoolPutStruct(pool, m);
@@ -507,7 +569,8 @@ size_t QocCompositeModelAddElement(QocCompositeModelID m, QocModelID child, QoMa
 {
     setParent(m, child);
     const size_t n = QocCompositeGeometryAddElement(m->mGeometry, child, relTM);
-    if (n != 0) handOver(child, m->linearVelocity, m->angularVelocity, m->linearAcceleration);
+    if (n != 0)
+        handOver(child, m->linearVelocity, m->angularVelocity, m->linearAcceleration);
     return n;
 }
 
@@ -515,7 +578,8 @@ size_t QocCompositeModelAddElementHole(QocCompositeModelID m, QocModelID hole, Q
 {
     setParent(m, hole);
     const size_t n = QocCompositeGeometryAddElementHole(m->mGeometry, hole, relTM);
-    if (n != 0) handOver(hole, m->linearVelocity, m->angularVelocity, m->linearAcceleration);
+    if (n != 0)
+        handOver(hole, m->linearVelocity, m->angularVelocity, m->linearAcceleration);
     return n;
 }
 
@@ -529,7 +593,10 @@ size_t QocCompositeModelRemoveElementHole(QocCompositeModelID m, int i)
     return removeAndDetach(asComposite(m->mGeometry)->m_holes, i);
 }
 
-QocModelID QocCompositeModelGetElement(QocCompositeModelID m, int i) { return QocCompositeGeometryGetModel(m->mGeometry, i); }
+QocModelID QocCompositeModelGetElement(QocCompositeModelID m, int i)
+{
+    return QocCompositeGeometryGetModel(m->mGeometry, i);
+}
 
 QocModelID QocCompositeModelGetElementHole(QocCompositeModelID m, int i)
 {
@@ -542,7 +609,10 @@ QoMatrix4Ptr QocCompositeModelGetElementRelativeTransformPtr(QocCompositeModelID
     return child ? child->mRelTM : nullptr;
 }
 
-size_t QocCompositeModelGetElementCount(QocCompositeModelID m) { return QocCompositeGeometryGetElementCount(m->mGeometry); }
+size_t QocCompositeModelGetElementCount(QocCompositeModelID m)
+{
+    return QocCompositeGeometryGetElementCount(m->mGeometry);
+}
 
 size_t QocCompositeModelGetElementHoleCount(QocCompositeModelID m)
 {
@@ -553,7 +623,8 @@ void QocCompositeModelBuild(QocCompositeModelID m) { QocCompositeGeometryRebuild
 
 void QocCompositeModelUpdateTransform(QocCompositeModelID m)
 {
-    if (m->mRelTM) QocModelCompoundTransforms(m);
+    if (m->mRelTM)
+        QocModelCompoundTransforms(m);
     QocCompositeGeometryUpdateTransform(m->mGeometry, m->mGlobalTM);
 }
 
@@ -563,8 +634,10 @@ void QocCompositeModelSetVelocityPtr(QocModelID m, QoReal* lin, QoReal* ang, QoR
     m->angularVelocity = ang;
     m->linearAcceleration = linAcc;
     QocComposite* c = asComposite(m->mGeometry);
-    for (QocModel* child : c->m_models) handOver(child, lin, ang, linAcc);
-    for (QocModel* hole : c->m_holes) handOver(hole, lin, ang, linAcc);
+    for (QocModel* child : c->m_models)
+        handOver(child, lin, ang, linAcc);
+    for (QocModel* hole : c->m_holes)
+        handOver(hole, lin, ang, linAcc);
 }
 
 QoBool QocModelIsComposite(QocModelID m)
@@ -579,13 +652,15 @@ QoI16 QocGetMassPropertiesAndMassFromModelList(const Bk::SortedVector<Bk::BkColl
                                                QoReal* outMassValue)
 {
     QoReal localVolume = 0.0;
-    if (!outVolume) outVolume = &localVolume;
+    if (!outVolume)
+        outVolume = &localVolume;
     clear3(outInertia);
     lsVec3 moment(0.0, 0.0, 0.0);
     QoReal M = 0.0, V = 0.0;
     for (Bk::BkCollisionGeometry* cg : collisionGeometries) {
         QocModel* m = cg ? cg->getQocModel() : nullptr;
-        if (!m || !m->mGeometry || !cg->isMassEnabled()) continue;
+        if (!m || !m->mGeometry || !cg->isMassEnabled())
+            continue;
         addChildMass(m, m->mRelTM, outInertia, moment, M, V);
     }
     if (!collisionGeometries.empty()) {
@@ -593,7 +668,9 @@ QoI16 QocGetMassPropertiesAndMassFromModelList(const Bk::SortedVector<Bk::BkColl
         *outVolume = V;
     }
     for (int i = 0; i < 3; ++i)
-        for (int j = i + 1; j < 3; ++j) outInertia[i][j] = outInertia[j][i] = 0.5 * (outInertia[i][j] + outInertia[j][i]);
-    if (outMassValue) *outMassValue = M;
+        for (int j = i + 1; j < 3; ++j)
+            outInertia[i][j] = outInertia[j][i] = 0.5 * (outInertia[i][j] + outInertia[j][i]);
+    if (outMassValue)
+        *outMassValue = M;
     return 1;
 }

@@ -21,12 +21,16 @@ namespace {
 inline QocComposite* compositeOf(QocModelID m) { return reinterpret_cast<QocComposite*>(m->mGeometry); }
 
 // A child without geometry has no shape: it takes part in nothing.
-inline bool isEnabled(const QocModel* m) { return m->mGeometry && m->mTemporaryDisabledStatus == kNotTemporaryDisabled; }
+inline bool isEnabled(const QocModel* m)
+{
+    return m->mGeometry && m->mTemporaryDisabledStatus == kNotTemporaryDisabled;
+}
 
 inline bool boxesDisjoint(const QocModel* a, const QocModel* b)
 {
     for (int j = 0; j < 3; ++j)
-        if (b->mBounds[2 * j] > a->mBounds[2 * j + 1] || a->mBounds[2 * j] > b->mBounds[2 * j + 1]) return true;
+        if (b->mBounds[2 * j] > a->mBounds[2 * j + 1] || a->mBounds[2 * j] > b->mBounds[2 * j + 1])
+            return true;
     return false;
 }
 
@@ -37,7 +41,8 @@ inline bool hasParticles(const QocModelPair* p) { return p->model1->mParticleSys
 bool contactInHole(const QocContact* c, const QocModel* hole)
 {
     lsVec3 pos;
-    if (QocGeometryGetPointInVolume(hole->mGeometry, hole->mGlobalTM, QocContactGetPosition(c, 0, pos).ptr())) return true;
+    if (QocGeometryGetPointInVolume(hole->mGeometry, hole->mGlobalTM, QocContactGetPosition(c, 0, pos).ptr()))
+        return true;
     return c->surfaceIndex != -1 &&
            QocGeometryGetPointInVolume(hole->mGeometry, hole->mGlobalTM, QocContactGetPosition(c, 1, pos).ptr());
 }
@@ -48,10 +53,13 @@ bool contactInHole(const QocContact* c, const QocModel* hole)
 void cutHoles(QocComposite* c, QocContact* contacts, int first, int& count, const QocModel* only, const QocModel* skip)
 {
     for (QocModel* hole : c->m_holes) {
-        if (!isEnabled(hole) || hole == skip || (only && hole != only)) continue;
+        if (!isEnabled(hole) || hole == skip || (only && hole != only))
+            continue;
         for (int i = first; i < count;) {
-            if (contactInHole(&contacts[i], hole)) contacts[i] = contacts[--count];
-            else ++i;
+            if (contactInHole(&contacts[i], hole))
+                contacts[i] = contacts[--count];
+            else
+                ++i;
         }
     }
 }
@@ -59,7 +67,8 @@ void cutHoles(QocComposite* c, QocContact* contacts, int first, int& count, cons
 int contactPoints(const QocContact* c, lsVec3 pts[2])
 {
     QocContactGetPosition(c, 0, pts[0]);
-    if (c->surfaceIndex == -1) return 1;
+    if (c->surfaceIndex == -1)
+        return 1;
     QocContactGetPosition(c, 1, pts[1]);
     return 2;
 }
@@ -72,8 +81,10 @@ static QoBool CollideWithChild(QocModelPair* p, QocModel* cmi, QocIntersectResul
 {
     QocModel* other = p->model2;
     rTemp.touch = 0;
-    if (boxesDisjoint(cmi, other)) return 0;
-    if (cmi->mIntersectFilter && !cmi->mIntersectFilter->isPairEnabled(cmi->mCollisionGeometry, other->mCollisionGeometry))
+    if (boxesDisjoint(cmi, other))
+        return 0;
+    if (cmi->mIntersectFilter &&
+        !cmi->mIntersectFilter->isPairEnabled(cmi->mCollisionGeometry, other->mCollisionGeometry))
         return 0;
     if (other->mIntersectFilter && other->mIntersectFilter != cmi->mIntersectFilter &&
         !other->mIntersectFilter->isPairEnabled(cmi->mCollisionGeometry, other->mCollisionGeometry))
@@ -97,7 +108,8 @@ static QoBool CollideWithChild(QocModelPair* p, QocModel* cmi, QocIntersectResul
     QocIntersect(&local, &rTemp);
     rTemp.contactMaxCount = keep;
     QocGoodbye(&local);
-    if (!rTemp.touch) return 0;
+    if (!rTemp.touch)
+        return 0;
     result->touch = 1;
     if (local.request->contactMaxCount == 0) {
         rTemp.contactCount = rTemp.groupCount = 0;
@@ -105,13 +117,17 @@ static QoBool CollideWithChild(QocModelPair* p, QocModel* cmi, QocIntersectResul
     }
     // Every gathered contact has the composite's side first, the other model second.
     if (local.model2 != other) {
-        for (int i = 0; i < rTemp.contactCount; ++i) QocContactInvert(&tempContacts[totalcontacts + i]);
-        for (int j = 0; j < 3; ++j) rTemp.normal[j] = -rTemp.normal[j];
+        for (int i = 0; i < rTemp.contactCount; ++i)
+            QocContactInvert(&tempContacts[totalcontacts + i]);
+        for (int j = 0; j < 3; ++j)
+            rTemp.normal[j] = -rTemp.normal[j];
     }
     totalcontacts += rTemp.contactCount;
-    for (int j = 0; j < 3; ++j) result->normal[j] += rTemp.normal[j];
+    for (int j = 0; j < 3; ++j)
+        result->normal[j] += rTemp.normal[j];
     rTemp.contactMaxCount -= (uint64_t)rTemp.contactCount;
-    if (rTemp.contactMaxCount == 0) result->contactPool->needResize = 1;
+    if (rTemp.contactMaxCount == 0)
+        result->contactPool->needResize = 1;
     return rTemp.touch;
 }
 
@@ -119,7 +135,8 @@ static QoBool CollideWithChild(QocModelPair* p, QocModel* cmi, QocIntersectResul
 // larger along at least two axes.
 static void orderComposites(QocModelPair* p)
 {
-    if (!QocModelIsComposite(p->model2) || compositeOf(p->model1)->m_holes.empty()) return;
+    if (!QocModelIsComposite(p->model2) || compositeOf(p->model1)->m_holes.empty())
+        return;
     bool exchange = compositeOf(p->model2)->m_holes.empty();
     if (!exchange) {
         int n = 0;
@@ -144,11 +161,13 @@ int QocCompositeGenericIntersect(QocModelPair* p, QocIntersectResult* result)
     result->contactCount = result->groupCount = 0;
     result->pair = p;
     result->touch = 0;
-    if (!isEnabled(p->model2) || c->m_models.empty() || !result->contactPool) return 0;
+    if (!isEnabled(p->model2) || c->m_models.empty() || !result->contactPool)
+        return 0;
 
     QoPool* pool = result->contactPool;
     QocContact* buffer = (QocContact*)QoPoolGetStruct(pool);
-    if (!buffer) return 0;
+    if (!buffer)
+        return 0;
     const int tempCapacity = QoPoolGetStructSize(pool) / (int)sizeof(QocContact);
     QocIntersectResult rTemp;
     memset(&rTemp, 0, sizeof rTemp);
@@ -159,16 +178,20 @@ int QocCompositeGenericIntersect(QocModelPair* p, QocIntersectResult* result)
     const uint64_t wanted = p->request->contactMaxCount;
 
     for (QocModel* child : c->m_models) {
-        if (!isEnabled(child) || !CollideWithChild(p, child, result, rTemp, buffer, total)) continue;
-        if (wanted == 0 || pool->needResize) break;
-        if (hasParticles(p)) continue;
+        if (!isEnabled(child) || !CollideWithChild(p, child, result, rTemp, buffer, total))
+            continue;
+        if (wanted == 0 || pool->needResize)
+            break;
+        if (hasParticles(p))
+            continue;
         if (total > tempCapacity / 2 && (uint64_t)total > wanted) {
             rTemp.pair = p;
             rTemp.contacts = buffer;
             rTemp.contactCount = total;
             rTemp.contactMaxCount = (uint64_t)tempCapacity;
             lsVec3 n(rTemp.normal);
-            if (n.norm() != 0.0) n.normalize();
+            if (n.norm() != 0.0)
+                n.normalize();
             n.get(rTemp.normal);
             QocContactSimplifyResult(&rTemp);
             rTemp.contactMaxCount = (uint64_t)(tempCapacity - rTemp.contactCount);
@@ -186,13 +209,15 @@ int QocCompositeGenericIntersect(QocModelPair* p, QocIntersectResult* result)
     bool holeTouched = false;
     if (!c->m_holes.empty() && !pool->needResize) {
         for (QocModel* hole : c->m_holes) {
-            if (!isEnabled(hole)) continue;
+            if (!isEnabled(hole))
+                continue;
             const int before = total;
             if (CollideWithChild(p, hole, result, rTemp, buffer, total)) {
                 cutHoles(c, buffer, before, total, nullptr, hole);
                 holeTouched = true;
             }
-            if (pool->needResize) break;
+            if (pool->needResize)
+                break;
         }
     }
     if (total == 0) {
@@ -213,14 +238,17 @@ int QocCompositeGenericIntersect(QocModelPair* p, QocIntersectResult* result)
                 const int nj = contactPoints(&cj, pj);
                 for (int a = 0; a < ni; ++a)
                     for (int b = 0; b < nj; ++b)
-                        if ((pi[a] - pj[b]).square_norm() < d * d) buffer[i].separation = 0.0;
+                        if ((pi[a] - pj[b]).square_norm() < d * d)
+                            buffer[i].separation = 0.0;
             }
         }
     }
     lsVec3 n(result->normal);
     const QoReal len = n.norm();
-    if (len != 0.0) n.normalize();
-    if (len < 1e-7) n = lsVec3(buffer[0].normal);
+    if (len != 0.0)
+        n.normalize();
+    if (len < 1e-7)
+        n = lsVec3(buffer[0].normal);
     n.get(result->normal);
 
     if (hasParticles(p)) {
@@ -228,8 +256,10 @@ int QocCompositeGenericIntersect(QocModelPair* p, QocIntersectResult* result)
         int count = total;
         if (count > tempCapacity || (uint64_t)count > result->contactMaxCount) {
             QoWarning(0, "QocCompositeGenericIntersect: pool contact count too small. Some contacts may be lost.\n");
-            if (count > tempCapacity) count = tempCapacity;
-            if ((uint64_t)count > result->contactMaxCount) count = (int)result->contactMaxCount;
+            if (count > tempCapacity)
+                count = tempCapacity;
+            if ((uint64_t)count > result->contactMaxCount)
+                count = (int)result->contactMaxCount;
         }
         result->contactCount = QocContactCopy(buffer, count, result->contacts, count);
         result->groupCount = 0;
@@ -258,7 +288,8 @@ void QocCompositeGenericApproximateDistance(QocModelPair* p, QocDistanceRequest*
 {
     QocModelID other = p->model2;
     for (QocModel* child : compositeOf(p->model1)->m_models) {
-        if (!isEnabled(child)) continue;
+        if (!isEnabled(child))
+            continue;
         QocModelPair local;
         memset(&local, 0, sizeof local);
         QocModelPairReset(&local, child, other);
@@ -270,7 +301,8 @@ void QocCompositeGenericApproximateDistance(QocModelPair* p, QocDistanceRequest*
         r.element1.tag = r.element2.tag = -1;
         const QoBool ok = QocApproximateDistance(&local, request, &r);
         QocGoodbye(&local);
-        if (!ok) continue;
+        if (!ok)
+            continue;
         if (r.distanceLB < result->distanceLB) {
             const bool swapped = local.model1 != child;
             result->pair->model1 = child;
@@ -298,17 +330,22 @@ int QocCompositeLineSegmentIntersect(QocModelID model, QoReal inOrig[3], QoReal 
     local.index = -1;
     local.userTriangleList = outResult->userTriangleList;
     for (QocModel* child : compositeOf(model)->m_models) {
-        if (!isEnabled(child)) continue;
+        if (!isEnabled(child))
+            continue;
         if (sub) {
             const Bk::BkLineSegIntersectSub::LineSegAction a = sub->notify(child->mCollisionGeometry);
-            if (a == Bk::BkLineSegIntersectSub::LineSegIgnore) continue;
-            if (a == Bk::BkLineSegIntersectSub::LineSegStop) return outResult->subModel ? 1 : 0;
+            if (a == Bk::BkLineSegIntersectSub::LineSegIgnore)
+                continue;
+            if (a == Bk::BkLineSegIntersectSub::LineSegStop)
+                return outResult->subModel ? 1 : 0;
         }
         QocLineSegIntersectFn fn = child->mGeometry ? QocLineSegGetIntersectFnPtr(child->mGeometry->mID) : nullptr;
-        if (!fn) continue;
+        if (!fn)
+            continue;
         local.subModel = nullptr;
         local.index = -1;
-        if (!fn(child, inOrig, inDest, &local, sub) || !(local.distance < outResult->distance)) continue;
+        if (!fn(child, inOrig, inDest, &local, sub) || !(local.distance < outResult->distance))
+            continue;
         outResult->distance = local.distance;
         for (int j = 0; j < 3; ++j) {
             outResult->position[j] = local.position[j];
@@ -317,7 +354,8 @@ int QocCompositeLineSegmentIntersect(QocModelID model, QoReal inOrig[3], QoReal 
         outResult->index = local.index;
         outResult->model = child;
         outResult->subModel = QocModelIsComposite(child) ? local.subModel : child;
-        if (outResult->anyHit) return 1;
+        if (outResult->anyHit)
+            return 1;
     }
     return outResult->distance < 1e25 ? 1 : 0;
 }
@@ -344,14 +382,16 @@ QoBool QocCompositeGenericRegisterDistance()
 {
     const int n = QocGeometryGetRegisteredTypeMaxId();
     for (int t = 0; t < n; ++t)
-        QocInteractionTableRegisterApproximateDistanceFn(kQocGeometryComposite, t, QocCompositeGenericApproximateDistance);
+        QocInteractionTableRegisterApproximateDistanceFn(kQocGeometryComposite, t,
+                                                         QocCompositeGenericApproximateDistance);
     return 1;
 }
 
 int QocContactCopy(QocContact* inContacts, int inNumContacts, QocContact* outContacts, int inMaxContactPointCount)
 {
     const int n = inNumContacts < inMaxContactPointCount ? inNumContacts : inMaxContactPointCount;
-    if (n < 1) return n;
+    if (n < 1)
+        return n;
     memcpy(outContacts, inContacts, (size_t)n * sizeof(QocContact));
     return n;
 }

@@ -19,10 +19,7 @@ void QocContactInit(QocContact* c)
     c->surfaceIndex = -1;
 }
 
-static inline int geometryTypeOf(const QocModel* m)
-{
-    return m && m->mGeometry ? m->mGeometry->mID : -1;
-}
+static inline int geometryTypeOf(const QocModel* m) { return m && m->mGeometry ? m->mGeometry->mID : -1; }
 
 lsVec3& QocContactGetPosition(const QocContact* c, int surfaceIndex, lsVec3& position)
 {
@@ -43,24 +40,23 @@ lsVec3& QocContactGetPosition(const QocContact* c, int surfaceIndex, lsVec3& pos
     return position;
 }
 
-int QocSwitchSurfaceIndex(int i)
-{
-    return i == 0 ? 1 : i == 1 ? 0 : -1;
-}
+int QocSwitchSurfaceIndex(int i) { return i == 0 ? 1 : i == 1 ? 0 : -1; }
 
 void QocContactInvert(QocContact* c)
 {
     // A point on model 1's surface moves onto model 2's, which becomes model 1; a point on
     // model 2's surface already lies on the new model 1.
     if (c->surfaceIndex == 0) {
-        for (int i = 0; i < 3; ++i) c->position[i] -= c->separation * c->normal[i];
+        for (int i = 0; i < 3; ++i)
+            c->position[i] -= c->separation * c->normal[i];
     } else if (c->surfaceIndex == 1) {
         c->surfaceIndex = 0;
     }
     QocModelID m = c->model1;
     c->model1 = c->model2;
     c->model2 = m;
-    for (int i = 0; i < 3; ++i) c->normal[i] = -c->normal[i];
+    for (int i = 0; i < 3; ++i)
+        c->normal[i] = -c->normal[i];
     const int e = c->indexElement1;
     c->indexElement1 = c->indexElement2;
     c->indexElement2 = e;
@@ -78,11 +74,10 @@ void QocSetContactDegeneracyThreshold(QoReal minDistance, QoReal minCosAngle)
 
 void QocGetContactDegeneracyThreshold(QoReal* minDistance, QoReal* minCosAngle)
 {
-    if (minDistance) *minDistance = sqrt(gDegeneracyMinDistance2);
-    if (minCosAngle) *minCosAngle = gDegeneracyMinCosAngle;
+    if (minDistance)
+        *minDistance = sqrt(gDegeneracyMinDistance2);
+    if (minCosAngle)
+        *minCosAngle = gDegeneracyMinCosAngle;
 }
 
-int QocIntersectResultSimplify(QocIntersectResult*, QocContact*, int)
-{
-    return 0;
-}
+int QocIntersectResultSimplify(QocIntersectResult*, QocContact*, int) { return 0; }

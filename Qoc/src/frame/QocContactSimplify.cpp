@@ -57,7 +57,8 @@ struct ContactList {
 
     explicit ContactList(const lsVec3& normal) : n(normal)
     {
-        for (int i = 0; i < kHullMaxPoints; ++i) links[i].next = links + i + 1;
+        for (int i = 0; i < kHullMaxPoints; ++i)
+            links[i].next = links + i + 1;
         links[kHullMaxPoints].next = nullptr;
         free = links;
     }
@@ -90,7 +91,8 @@ struct ContactList {
     {
         l->prev->next = l->next;
         l->next->prev = l->prev;
-        if (head == l) head = l->next;
+        if (head == l)
+            head = l->next;
         l->next = free;
         free = l;
         --ct;
@@ -104,7 +106,8 @@ struct ContactList {
     {
         const Link* l = head;
         for (int i = 0; i < ct; ++i, l = l->next)
-            if (l->contact == c) return true;
+            if (l->contact == c)
+                return true;
         return false;
     }
     // Removes l after giving its two neighbours their areas as each other's neighbours.
@@ -115,7 +118,8 @@ struct ContactList {
         unlink(l);
         if (ct > 0) {
             updateArea(p);
-            if (q != p) updateArea(q);
+            if (q != p)
+                updateArea(q);
         }
     }
 
@@ -139,12 +143,15 @@ struct ContactList {
             }
         // No edge outside: C lies inside. No edge inside (only for points that are not
         // numbers): nothing sensible to insert either.
-        if (!first) return;
+        if (!first)
+            return;
         Link* last = first->next;
-        while (last != first && outside(last)) last = last->next;
+        while (last != first && outside(last))
+            last = last->next;
         for (Link* r = first->next; r != last;) {
             Link* after = r->next;
-            if (head == r) head = first;
+            if (head == r)
+                head = first;
             unlink(r);
             r = after;
         }
@@ -161,7 +168,8 @@ struct ContactList {
         Link* best = nullptr;
         Link* l = head;
         for (int i = 0; i < ct; ++i, l = l->next)
-            if (l->contact->separation > -1e-7 && (!best || l->area < best->area)) best = l;
+            if (l->contact->separation > -1e-7 && (!best || l->area < best->area))
+                best = l;
         if (!best) {
             QoReal bestValue = 0.0;
             l = head;
@@ -192,7 +200,8 @@ struct ContactList {
                 // L and N at one place leave len 0, and no t fits.
                 const QoReal len = u.normalize();
                 const QoReal t = lm.dot(u);
-                if (!(t > 1e-14 && t <= len)) continue;
+                if (!(t > 1e-14 && t <= len))
+                    continue;
                 const QoReal d2 = (lm - u * t).square_norm();
                 const QoReal limit = threshold * std::min(t, len - t);
                 if (limit * limit > d2) {
@@ -214,9 +223,11 @@ struct ContactList {
     {
         const Link* at[kHullMaxPoints + 1];
         const Link* l = head;
-        for (int i = 0; i < ct; ++i, l = l->next) at[i] = l;
+        for (int i = 0; i < ct; ++i, l = l->next)
+            at[i] = l;
         QoReal sum = 0.0;
-        for (int i = 0; i < ct - 1; i += 2) sum += at[i]->area;
+        for (int i = 0; i < ct - 1; i += 2)
+            sum += at[i]->area;
         if (ct > 4) {
             const lsVec3 p1 = positionOf(at[1]->contact);
             for (int b = 3; b < ct - 1;) {
@@ -235,7 +246,8 @@ int deepest(const QocContact* in, int n, bool faceOnly)
 {
     int k = -1;
     for (int i = 0; i < n; ++i)
-        if ((!faceOnly || isFaceContact(in[i])) && (k < 0 || in[i].separation < in[k].separation)) k = i;
+        if ((!faceOnly || isFaceContact(in[i])) && (k < 0 || in[i].separation < in[k].separation))
+            k = i;
     return k;
 }
 
@@ -252,10 +264,10 @@ int removeDuplicates(QocContact* in, int count, const lsVec3& n)
             --count;
             // A contact placed on a surface wins over one that is not; of two unplaced ones
             // the deeper wins.
-            if (in[j].surfaceIndex != -1 ||
-                (in[i].surfaceIndex == -1 && in[j].separation < in[i].separation))
+            if (in[j].surfaceIndex != -1 || (in[i].surfaceIndex == -1 && in[j].separation < in[i].separation))
                 in[i] = in[j];
-            if (j == count) break;
+            if (j == count)
+                break;
             in[j] = in[count];
         }
     }
@@ -271,7 +283,8 @@ int secondContact(const QocContact* in, int n, int k, int method)
         const lsVec3 pk = positionOf(in + k);
         QoReal best = 0.0;
         for (int i = 0; i < n; ++i) {
-            if (i == k) continue;
+            if (i == k)
+                continue;
             const QoReal v = -in[i].separation * (positionOf(in + i) - pk).norm();
             if (v > best) {
                 best = v;
@@ -280,10 +293,12 @@ int secondContact(const QocContact* in, int n, int k, int method)
         }
     } else if (method == 1) {
         for (int i = 0; i < n; ++i)
-            if (i != k && in[i].separation < 0.0 && (m < 0 || in[i].separation < in[m].separation)) m = i;
+            if (i != k && in[i].separation < 0.0 && (m < 0 || in[i].separation < in[m].separation))
+                m = i;
     }
     // Without a candidate the first contact other than in[k] serves, never in[k] again.
-    if (m < 0) m = k == 0 ? 1 : 0;
+    if (m < 0)
+        m = k == 0 ? 1 : 0;
     return m;
 }
 
@@ -329,7 +344,8 @@ int seedHull(ContactList& list, QocContact* in, int n)
 void groupNormal(QoReal g[3], const QocContact* c, int n, int method)
 {
     if (method != 1 && method != 3) {
-        if (method == 2) QoWarning(0, "Not implemented\n");
+        if (method == 2)
+            QoWarning(0, "Not implemented\n");
         return;
     }
     lsVec3 sum(g);
@@ -353,14 +369,16 @@ void groupSurface(QocIntersectGroupResult* group, const QocContact* c, int n, Qo
         return;
     }
     if (n == 1) {
-        for (int i = 0; i < 3; ++i) group->normal[i] = c[0].normal[i];
+        for (int i = 0; i < 3; ++i)
+            group->normal[i] = c[0].normal[i];
         const QoReal r = std::max(tol, fabs(c[0].separation));
         group->surface = M_PI * r * r;
         return;
     }
     if (n == 2) {
         lsVec3 sum = normalOf(c) + normalOf(c + 1);
-        if (!(sum.normalize() > 0.0)) sum.set(1.0, 0.0, 0.0);
+        if (!(sum.normalize() > 0.0))
+            sum.set(1.0, 0.0, 0.0);
         sum.get(group->normal);
         const QoReal length = std::max(tol, (positionOf(c) - positionOf(c + 1)).norm());
         group->surface = length * 2.0 * std::max(tol, std::max(fabs(c[0].separation), fabs(c[1].separation)));
@@ -373,8 +391,10 @@ void groupSurface(QocIntersectGroupResult* group, const QocContact* c, int n, Qo
 template <typename Pred> QocContact* stablePartition(QocContact* first, QocContact* last, Pred pred)
 {
     const ptrdiff_t n = last - first;
-    if (n == 0) return first;
-    if (n == 1) return pred(*first) ? last : first;
+    if (n == 0)
+        return first;
+    if (n == 1)
+        return pred(*first) ? last : first;
     QocContact* mid = first + n / 2;
     QocContact* a = stablePartition(first, mid, pred);
     QocContact* b = stablePartition(mid, last, pred);
@@ -388,7 +408,8 @@ inline int clampToInt(uint64_t v) { return v > (uint64_t)INT_MAX ? INT_MAX : (in
 int QocContactSimplifyGroup(QoReal* normal, QocContact* in, int count, QocContact* out, int maxOut, QocRequest* req,
                             QoReal* approxArea)
 {
-    if (maxOut <= 0 || count <= 0) return 0;
+    if (maxOut <= 0 || count <= 0)
+        return 0;
     if (count == 1) {
         out[0] = in[0];
         return 1;
@@ -399,17 +420,22 @@ int QocContactSimplifyGroup(QoReal* normal, QocContact* in, int count, QocContac
     const int requested = clampToInt(req->contactMaxCount);
     if (requested > kHullMaxPoints) {
         // Large requests take the candidates as they are.
-        if (approxArea) *approxArea = 1.0;
+        if (approxArea)
+            *approxArea = 1.0;
         const int copied = std::min(count, std::min(requested, maxOut));
-        for (int i = 0; i < copied; ++i) out[i] = in[i];
+        for (int i = 0; i < copied; ++i)
+            out[i] = in[i];
         return copied;
     }
-    if (maxOut > kHullMaxPoints) maxOut = kHullMaxPoints;
+    if (maxOut > kHullMaxPoints)
+        maxOut = kHullMaxPoints;
 
     int k = -1;
     if (gQocContactSimplifyDeepestFirst) {
-        if (req->faceNormalsFirst) k = deepest(in, count, true);
-        if (k < 0) k = deepest(in, count, false);
+        if (req->faceNormalsFirst)
+            k = deepest(in, count, true);
+        if (k < 0)
+            k = deepest(in, count, false);
     }
     if (k >= 0 && (count == 1 || maxOut == 1)) {
         out[0] = in[k];
@@ -433,12 +459,15 @@ int QocContactSimplifyGroup(QoReal* normal, QocContact* in, int count, QocContac
     } else {
         for (int j = seedHull(list, in, count); j < count; ++j) {
             list.hullUpdate(in + j);
-            if (list.ct > maxOut) list.removeSmallestArea();
+            if (list.ct > maxOut)
+                list.removeSmallestArea();
         }
     }
 
-    if (req->collinearThreshold > 0.0) list.pruneCollinear(req->collinearThreshold);
-    if (approxArea) *approxArea = list.area();
+    if (req->collinearThreshold > 0.0)
+        list.pruneCollinear(req->collinearThreshold);
+    if (approxArea)
+        *approxArea = list.area();
 
     int written = 0;
     if (k >= 0 && !list.holds(in + k)) {
@@ -466,7 +495,8 @@ int QocContactSimplifyGroup(QoReal* normal, QocContact* in, int count, QocContac
         }
     }
     Link* l = list.head;
-    for (int i = 0; i < list.ct; ++i, l = l->next) out[written++] = *l->contact;
+    for (int i = 0; i < list.ct; ++i, l = l->next)
+        out[written++] = *l->contact;
     return written;
 }
 
@@ -476,11 +506,13 @@ int QocContactSimplify(QoReal normal[3], QocContact* in, int n, QocIntersectResu
         QoFatalError(0, "QocContactSimplify: result with a valid pair required.\n");
         return 0;
     }
-    if (n <= 0 || !in) return 0;
+    if (n <= 0 || !in)
+        return 0;
 
     const QoReal nn = normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2];
     if (!(nn >= 0.9 && nn <= 1.1))
-        for (int i = 0; i < 3; ++i) normal[i] = in[0].normal[i];
+        for (int i = 0; i < 3; ++i)
+            normal[i] = in[0].normal[i];
 
     QocModelPair* p = result->pair;
     QocRequest* req = p->request ? p->request : QocGetDefaultRequestPtr();
@@ -500,7 +532,8 @@ int QocContactSimplify(QoReal normal[3], QocContact* in, int n, QocIntersectResu
             result->groupCount = 1;
             g->contactCount = (uint64_t)count;
             g->surface = areaValue;
-            for (int i = 0; i < 3; ++i) g->normal[i] = normal[i];
+            for (int i = 0; i < 3; ++i)
+                g->normal[i] = normal[i];
             groupSurface(g, out, count, tol, area);
         }
         return count;
@@ -518,13 +551,15 @@ int QocContactSimplify(QoReal normal[3], QocContact* in, int n, QocIntersectResu
     auto joins = [&](const QocContact& c) {
         for (int g = 0; g < groups; ++g) {
             const bool same = c.normal[0] == gn[g][0] && c.normal[1] == gn[g][1] && c.normal[2] == gn[g][2];
-            if (same || c.normal[0] * gn[g][0] + c.normal[1] * gn[g][1] + c.normal[2] * gn[g][2] > cosTol) return g;
+            if (same || c.normal[0] * gn[g][0] + c.normal[1] * gn[g][1] + c.normal[2] * gn[g][2] > cosTol)
+                return g;
         }
         return -1;
     };
     for (int i = 0; i < n && groups < gmax; ++i)
         if (joins(in[i]) < 0) {
-            for (int j = 0; j < 3; ++j) gn[groups][j] = in[i].normal[j];
+            for (int j = 0; j < 3; ++j)
+                gn[groups][j] = in[i].normal[j];
             ++groups;
         }
     // With every group made, a contact that follows none belongs to the last; this holds for
@@ -536,7 +571,8 @@ int QocContactSimplify(QoReal normal[3], QocContact* in, int n, QocIntersectResu
 
     QocIntersectGroupResult* gr = result->groupResult;
     if (groups == 1) {
-        for (int j = 0; j < 3; ++j) gr[0].normal[j] = gn[0][j];
+        for (int j = 0; j < 3; ++j)
+            gr[0].normal[j] = gn[0][j];
         groupNormal(gr[0].normal, in, n, req->groupNormalMethod);
         const int count = QocContactSimplifyGroup(normal, in, n, out, maxOut, req, area);
         result->groupCount = 1;
@@ -553,10 +589,11 @@ int QocContactSimplify(QoReal normal[3], QocContact* in, int n, QocIntersectResu
     QocContact* const last = in + n;
     result->groupCount = groups;
     for (int g = 0; g < groups; ++g) {
-        QocContact* end = g == groups - 1 ? last
-                                          : stablePartition(first, last, [&](const QocContact& c) { return groupOf(c) == g; });
+        QocContact* end =
+            g == groups - 1 ? last : stablePartition(first, last, [&](const QocContact& c) { return groupOf(c) == g; });
         const int members = (int)(end - first);
-        for (int j = 0; j < 3; ++j) gr[g].normal[j] = gn[g][j];
+        for (int j = 0; j < 3; ++j)
+            gr[g].normal[j] = gn[g][j];
         groupNormal(gr[g].normal, first, members, req->groupNormalMethod);
         const int left = clampToInt(room - (uint64_t)total);
         const int kept =
@@ -574,9 +611,11 @@ void QocContactSimplifyBufferToResult(QoReal normal[3], QocContact* contactBuffe
                                       QocIntersectResult* result, const char*)
 {
     const int count = QocContactSimplify(normal, contactBuffer, contactCount, result);
-    if (!result) return;
+    if (!result)
+        return;
     result->contactCount = count;
-    for (int i = 0; i < 3; ++i) result->normal[i] = normal[i];
+    for (int i = 0; i < 3; ++i)
+        result->normal[i] = normal[i];
 }
 
 void QocContactSimplifyResult(QocIntersectResult* result)
@@ -593,8 +632,10 @@ void QocContactSimplifyResult(QocIntersectResult* result)
         QoWarning(0, "QocContactSimplifyResult: pool contact count too small. Some contacts may be lost.\n");
         count = capacity;
     }
-    if (result->contacts) memcpy(buffer, result->contacts, sizeof(QocContact) * (size_t)count);
-    else count = 0;
+    if (result->contacts)
+        memcpy(buffer, result->contacts, sizeof(QocContact) * (size_t)count);
+    else
+        count = 0;
     QoReal normal[3] = {result->normal[0], result->normal[1], result->normal[2]};
     QocContactSimplifyBufferToResult(normal, buffer, count, result, "QocContactSimplifyResult");
     QoPoolPutStruct(pool, buffer);
@@ -607,10 +648,12 @@ void QocSimplifyConvexContacts(QocContact* temp, int count, QocIntersectResult* 
     lsVec3 pIn(0.0, 0.0, 0.0);
     bool deep = false;
     for (int i = 0; i < count; ++i) {
-        if (temp[i].surfaceIndex == -1) continue;
+        if (temp[i].surfaceIndex == -1)
+            continue;
         sIn += temp[i].separation;
         pIn += positionOf(temp + i) * temp[i].separation;
-        if (temp[i].separation < 0.999 * separation) deep = true;
+        if (temp[i].separation < 0.999 * separation)
+            deep = true;
     }
     QoReal normal[3] = {info->normal[0], info->normal[1], info->normal[2]};
     QocContactSimplifyBufferToResult(normal, temp, count, info, "QocSimplifyConvexContacts");
@@ -623,13 +666,15 @@ void QocSimplifyConvexContacts(QocContact* temp, int count, QocIntersectResult* 
     for (int i = 0; i < kept; ++i) {
         if (c[i].surfaceIndex == -1) {
             ++unplaced;
-            if (!deep) c[i].separation = separation;
+            if (!deep)
+                c[i].separation = separation;
         } else {
             sOut += c[i].separation;
             pOut += positionOf(c + i) * c[i].separation;
         }
     }
-    if (!deep || unplaced == 0) return;
+    if (!deep || unplaced == 0)
+        return;
 
     // The depth the reduction dropped, and where it lay.
     QoReal remaining;
@@ -638,15 +683,18 @@ void QocSimplifyConvexContacts(QocContact* temp, int count, QocIntersectResult* 
     if (sOut == sIn) {
         remaining = sIn / 2.0;
         centred = sIn != 0.0;
-        if (centred) centre = pIn / sIn;
+        if (centred)
+            centre = pIn / sIn;
     } else {
         remaining = sIn - sOut;
         centred = remaining != 0.0;
-        if (centred) centre = (pIn - pOut) / remaining;
+        if (centred)
+            centre = (pIn - pOut) / remaining;
     }
     if (kept > 127) {
         for (int i = 0; i < kept; ++i)
-            if (c[i].surfaceIndex == -1) c[i].separation = separation / unplaced / (kept - unplaced + 1);
+            if (c[i].surfaceIndex == -1)
+                c[i].separation = separation / unplaced / (kept - unplaced + 1);
         return;
     }
     // The unplaced contacts share it in inverse proportion to their distance from that centre;
@@ -654,7 +702,8 @@ void QocSimplifyConvexContacts(QocContact* temp, int count, QocIntersectResult* 
     int atCentre = 0;
     QoReal inverseSum = 0.0;
     for (int i = 0; i < kept; ++i) {
-        if (c[i].surfaceIndex != -1) continue;
+        if (c[i].surfaceIndex != -1)
+            continue;
         const QoReal d = centred ? inPlane(positionOf(c + i) - centre, normalOf(c + i)).norm() : 0.0;
         if (d == 0.0)
             ++atCentre;
@@ -662,7 +711,8 @@ void QocSimplifyConvexContacts(QocContact* temp, int count, QocIntersectResult* 
             inverseSum += 1.0 / d;
     }
     for (int i = 0; i < kept; ++i) {
-        if (c[i].surfaceIndex != -1) continue;
+        if (c[i].surfaceIndex != -1)
+            continue;
         const QoReal d = centred ? inPlane(positionOf(c + i) - centre, normalOf(c + i)).norm() : 0.0;
         if (atCentre > 0)
             c[i].separation = d == 0.0 ? remaining / atCentre : 0.0;

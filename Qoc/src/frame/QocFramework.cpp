@@ -16,7 +16,8 @@ static const QoReal kDefaultPadding = (QoReal)0.005f;
 
 void QocInit(int geoTypeMaxCount, int modelCount)
 {
-    if (gQocFramework) QocTerm();
+    if (gQocFramework)
+        QocTerm();
     QocFramework* f = (QocFramework*)QoMemoryAPI_create(sizeof(QocFramework));
     if (!f) {
         QocError(gQocCoreErrorList, kQocErrorNum_AllocFailure, "QocFramework in QocInit.");
@@ -45,20 +46,23 @@ void QocInit(int geoTypeMaxCount, int modelCount)
 
 void QocDefaultInit()
 {
-    if (!gQocFramework) QocInit(20, 20);
+    if (!gQocFramework)
+        QocInit(20, 20);
 }
 
 void QocTerm()
 {
     QocFramework* f = gQocFramework;
-    if (!f) return;
+    if (!f)
+        return;
     QocGeometryRegistryTerm();
     QocModelTerm();
     QocInteractionTableTerm();
     // The actions run after the registry and pools are gone, most recent first.
     while (f->termActions) {
         QocTermActionLink* link = f->termActions;
-        if (link->action) link->action();
+        if (link->action)
+            link->action();
         f->termActions = link->next;
         QoMemoryAPI_destroy(link);
     }
@@ -82,14 +86,12 @@ int QocFrameUnref()
         return 0;
     }
     const int count = --gQocFramework->refCount;
-    if (count == 0) QocTerm();
+    if (count == 0)
+        QocTerm();
     return count;
 }
 
-int QocFrameGetRef()
-{
-    return gQocFramework ? gQocFramework->refCount : 0;
-}
+int QocFrameGetRef() { return gQocFramework ? gQocFramework->refCount : 0; }
 
 void QocRegisterTermAction(QocTermAction action)
 {

@@ -51,7 +51,8 @@ void QocGeometryRegistryTerm()
 QoBool QocGeometryRegistryInit(int capacity)
 {
     QocGeometryRegistryTerm();
-    if (capacity < 1) capacity = 1;
+    if (capacity < 1)
+        capacity = 1;
     const bool ok = allocTable(sDestroy, capacity) && allocTable(sAABB, capacity) && allocTable(sXYAABB, capacity) &&
                     allocTable(sBSphere, capacity) && allocTable(sMaximumPoint, capacity) &&
                     allocTable(sMassProperties, capacity) && allocTable(sPointInVolume, capacity) &&
@@ -83,7 +84,8 @@ QoI16 QocGeometryRegisterType(int typeEnum, const char* typeName, QocGeometryDes
         QocError(gQocCoreErrorList, kQocErrorNum_InvalidGeoType, " in QocGeometryRegisterType.");
         return -1;
     }
-    if (typeEnum >= gQocGeometry_vTableSize) gQocGeometry_vTableSize = typeEnum + 1;
+    if (typeEnum >= gQocGeometry_vTableSize)
+        gQocGeometry_vTableSize = typeEnum + 1;
     sDestroy[typeEnum] = destroyFn;
     sAABB[typeEnum] = aabbFn;
     sXYAABB[typeEnum] = xyAabbFn;
@@ -100,7 +102,8 @@ QoI16 QocGeometryRegisterType(int typeEnum, const char* typeName, QocGeometryDes
 template <typename T> static T typeFunction(T* table, QocGeometryID g, const char* caller)
 {
     T fn = nullptr;
-    if (g && g->mID >= 0 && g->mID < gQocGeometry_vTableCapacity) fn = table[g->mID];
+    if (g && g->mID >= 0 && g->mID < gQocGeometry_vTableCapacity)
+        fn = table[g->mID];
     if (!fn) {
         char text[128];
         snprintf(text, sizeof text, " (type %d) in %s.", g ? (int)g->mID : -1, caller);
@@ -111,24 +114,28 @@ template <typename T> static T typeFunction(T* table, QocGeometryID g, const cha
 
 void QocGeometryDestroy(QocGeometryID g)
 {
-    if (!g) return;
-    if (QocGeometryDestroyFn fn = typeFunction(sDestroy, g, "QocGeometryDestroy")) fn(g);
+    if (!g)
+        return;
+    if (QocGeometryDestroyFn fn = typeFunction(sDestroy, g, "QocGeometryDestroy"))
+        fn(g);
 }
 
-void QocGeometryGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
-                        QoReal bounds[6])
+void QocGeometryGetAABB(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6])
 {
-    if (QocGeometryGetAABBFn fn = typeFunction(sAABB, g, "QocGeometryGetAABB")) fn(g, tm, minCorner, maxCorner, bounds);
+    if (QocGeometryGetAABBFn fn = typeFunction(sAABB, g, "QocGeometryGetAABB"))
+        fn(g, tm, minCorner, maxCorner, bounds);
 }
 
 void QocGeometryGetXYAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4])
 {
-    if (QocGeometryGetXYAABBFn fn = typeFunction(sXYAABB, g, "QocGeometryGetXYAABB")) fn(g, tm, bounds);
+    if (QocGeometryGetXYAABBFn fn = typeFunction(sXYAABB, g, "QocGeometryGetXYAABB"))
+        fn(g, tm, bounds);
 }
 
 void QocGeometryGetBSphere(QocGeometryID g, QoReal centre[3], QoReal* radius)
 {
-    if (QocGeometryGetBSphereFn fn = typeFunction(sBSphere, g, "QocGeometryGetBSphere")) fn(g, centre, radius);
+    if (QocGeometryGetBSphereFn fn = typeFunction(sBSphere, g, "QocGeometryGetBSphere"))
+        fn(g, centre, radius);
 }
 
 void QocGeometryMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal direction[3], QoReal point[3])
@@ -140,10 +147,12 @@ void QocGeometryMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal d
 QoI16 QocGeometryGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume)
 {
     QocGeometryGetMassPropertiesFn fn = typeFunction(sMassProperties, g, "QocGeometryGetMassProperties");
-    if (!fn) return 0;
+    if (!fn)
+        return 0;
     const QoI16 code = fn(g, relTM, inertia, volume);
     for (int i = 0; i < 3; ++i)
-        for (int j = i + 1; j < 3; ++j) inertia[i][j] = inertia[j][i] = 0.5 * (inertia[i][j] + inertia[j][i]);
+        for (int j = i + 1; j < 3; ++j)
+            inertia[i][j] = inertia[j][i] = 0.5 * (inertia[i][j] + inertia[j][i]);
     return code;
 }
 
@@ -158,14 +167,12 @@ QoBool QocGeometryTypeIdIsValid(int id)
     return id >= 0 && id < gQocGeometry_vTableCapacity && sDestroy[id] != nullptr;
 }
 
-QoBool QocGeometryIsValid(QocGeometryID g)
-{
-    return g ? QocGeometryTypeIdIsValid(g->mID) : 0;
-}
+QoBool QocGeometryIsValid(QocGeometryID g) { return g ? QocGeometryTypeIdIsValid(g->mID) : 0; }
 
 const char* QocGeometryGetTypeNameFromId(int id)
 {
-    if (!QocGeometryTypeIdIsValid(id) || !sNames[id]) return kUnknownTypeName;
+    if (!QocGeometryTypeIdIsValid(id) || !sNames[id])
+        return kUnknownTypeName;
     return sNames[id];
 }
 
@@ -174,35 +181,23 @@ const char* QocGeometryGetTypeName(QocGeometryID g)
     return g ? QocGeometryGetTypeNameFromId(g->mID) : kUnknownTypeName;
 }
 
-QoBool QocGeometryTypeIsRegistered(int typeId)
-{
-    return typeId != -1;
-}
+QoBool QocGeometryTypeIsRegistered(int typeId) { return typeId != -1; }
 
 QoBool QocGeometryIdIsAPrimitive(QoI16 id)
 {
-    return id == kQocGeometrySphere || id == kQocGeometryBox || id == kQocGeometryCylinder ||
-           id == kQocGeometryCapsule;
+    return id == kQocGeometrySphere || id == kQocGeometryBox || id == kQocGeometryCylinder || id == kQocGeometryCapsule;
 }
 
-QoI16 QocGeometryGetRegisteredTypeCount()
-{
-    return (QoI16)gQocGeometry_vTableSize;
-}
+QoI16 QocGeometryGetRegisteredTypeCount() { return (QoI16)gQocGeometry_vTableSize; }
 
-QoI16 QocGeometryGetRegisteredTypeMaxId()
-{
-    return (QoI16)gQocGeometry_vTableCapacity;
-}
+QoI16 QocGeometryGetRegisteredTypeMaxId() { return (QoI16)gQocGeometry_vTableCapacity; }
 
-void QocGeometryResetTypes()
-{
-    gQocGeometry_vTableSize = 0;
-}
+void QocGeometryResetTypes() { gQocGeometry_vTableSize = 0; }
 
 void QocGeometryResetMBounds(QoReal bounds[6])
 {
-    for (int i = 0; i < 6; ++i) bounds[i] = 0.0;
+    for (int i = 0; i < 6; ++i)
+        bounds[i] = 0.0;
 }
 
 void QocConvertBounds(const QoReal bounds[6], QoReal minCorner[3], QoReal maxCorner[3])

@@ -16,20 +16,14 @@ void* gQocHelloCallbackFnData = nullptr;
 // What a pair of unregistered or unknown types finds: seven nulls.
 static QocInteractions sNoInteractions = {};
 
-static inline bool inTable(int geoType)
-{
-    return geoType >= 0 && geoType < gQocInteractionTable.size;
-}
+static inline bool inTable(int geoType) { return geoType >= 0 && geoType < gQocInteractionTable.size; }
 
 static inline QocInteractionTableElement* element(int t1, int t2)
 {
     return gQocInteractionTable.elements + (t2 * gQocInteractionTable.size + t1);
 }
 
-static inline bool isComposite(const QocModel* m)
-{
-    return m->mGeometry && m->mGeometry->mID == kQocGeometryComposite;
-}
+static inline bool isComposite(const QocModel* m) { return m->mGeometry && m->mGeometry->mID == kQocGeometryComposite; }
 
 // A pair without both models or without both geometries is reported (errors 14 and 10, both
 // fatal) rather than read through null pointers; true when the pair is whole.
@@ -52,24 +46,20 @@ static bool validPair(const QocModelPair* p, const char* caller)
 // ---------------------------------------------------------------------------
 // Table
 
-void QocInteractionsInit(QocInteractions* interactions)
-{
-    *interactions = sNoInteractions;
-}
+void QocInteractionsInit(QocInteractions* interactions) { *interactions = sNoInteractions; }
 
-void QocInteractionsCopy(const QocInteractions* source, QocInteractions* destination)
-{
-    *destination = *source;
-}
+void QocInteractionsCopy(const QocInteractions* source, QocInteractions* destination) { *destination = *source; }
 
 QoBool QocInteractionTableInit(int n)
 {
     QocInteractionTableTerm();
-    if (n < 1) n = 1;
+    if (n < 1)
+        n = 1;
     // Zeroed storage is the empty element: no swap, no broker, seven nulls.
-    gQocInteractionTable.elements =
-        (QocInteractionTableElement*)QoMemoryAPI_createZeroed(sizeof(QocInteractionTableElement) * (size_t)n * (size_t)n);
-    gQocLineSegIntersectFnArray = (QocLineSegIntersectFn*)QoMemoryAPI_createZeroed(sizeof(QocLineSegIntersectFn) * (size_t)n);
+    gQocInteractionTable.elements = (QocInteractionTableElement*)QoMemoryAPI_createZeroed(
+        sizeof(QocInteractionTableElement) * (size_t)n * (size_t)n);
+    gQocLineSegIntersectFnArray =
+        (QocLineSegIntersectFn*)QoMemoryAPI_createZeroed(sizeof(QocLineSegIntersectFn) * (size_t)n);
     gQocLineSegIntersectListFnArray =
         (QocLineSegIntersectListFn*)QoMemoryAPI_createZeroed(sizeof(QocLineSegIntersectListFn) * (size_t)n);
     if (!gQocInteractionTable.elements || !gQocLineSegIntersectFnArray || !gQocLineSegIntersectListFnArray) {
@@ -99,7 +89,8 @@ QocInteractionTableElement* QocInteractionTableGetElementPtr(int geoType1, int g
 // Reports a registration whose type ids lie outside the table; true when they fit.
 static bool registrable(int geoType1, int geoType2, const char* caller)
 {
-    if (inTable(geoType1) && inTable(geoType2)) return true;
+    if (inTable(geoType1) && inTable(geoType2))
+        return true;
     char text[160];
     snprintf(text, sizeof text, " (%d, %d) in %s.", geoType1, geoType2, caller);
     QocError(gQocCoreErrorList, QocErrorNum_RegisterInteractionWithInvalidGeometryType, text);
@@ -109,7 +100,8 @@ static bool registrable(int geoType1, int geoType2, const char* caller)
 void QocInteractionTableSetElement(int geoType1, int geoType2, QocInteractions* interactions,
                                    QocRequestBrokerFn brokerFn)
 {
-    if (!registrable(geoType1, geoType2, "QocInteractionTableSetElement")) return;
+    if (!registrable(geoType1, geoType2, "QocInteractionTableSetElement"))
+        return;
     const QocInteractions& fns = interactions ? *interactions : sNoInteractions;
     QocInteractionTableElement* e = element(geoType1, geoType2);
     e->swap = 0;
@@ -125,14 +117,16 @@ void QocInteractionTableSetElement(int geoType1, int geoType2, QocInteractions* 
 
 void QocInteractionTableRegisterDistanceFn(int geoType1, int geoType2, QocDistanceFn fn)
 {
-    if (!registrable(geoType1, geoType2, "QocInteractionTableRegisterDistanceFn")) return;
+    if (!registrable(geoType1, geoType2, "QocInteractionTableRegisterDistanceFn"))
+        return;
     element(geoType1, geoType2)->interactions.distanceFn = fn;
     element(geoType2, geoType1)->interactions.distanceFn = fn;
 }
 
 void QocInteractionTableRegisterApproximateDistanceFn(int geoType1, int geoType2, QocApproximateDistanceFn fn)
 {
-    if (!registrable(geoType1, geoType2, "QocInteractionTableRegisterApproximateDistanceFn")) return;
+    if (!registrable(geoType1, geoType2, "QocInteractionTableRegisterApproximateDistanceFn"))
+        return;
     element(geoType1, geoType2)->interactions.approxDistanceFn = fn;
     element(geoType2, geoType1)->interactions.approxDistanceFn = fn;
 }
@@ -140,9 +134,11 @@ void QocInteractionTableRegisterApproximateDistanceFn(int geoType1, int geoType2
 QocInteractions* QocInteractionTableGetInteractions(QocModelPair* p, QoBool* swap)
 {
     QoBool localSwap;
-    if (!swap) swap = &localSwap;
+    if (!swap)
+        swap = &localSwap;
     *swap = 0;
-    if (!validPair(p, "QocInteractionTableGetInteractions")) return &sNoInteractions;
+    if (!validPair(p, "QocInteractionTableGetInteractions"))
+        return &sNoInteractions;
     QocModel* m1 = p->model1;
     QocModel* m2 = p->model2;
     const int t1 = m1->mGeometry->mID;
@@ -173,7 +169,8 @@ QocInteractions* QocInteractionTableGetInteractions(QocModelPair* p, QoBool* swa
 
 void QocLineSegRegisterInteraction(int geoType, QocLineSegIntersectFn fn)
 {
-    if (registrable(geoType, geoType, "QocLineSegRegisterInteraction")) gQocLineSegIntersectFnArray[geoType] = fn;
+    if (registrable(geoType, geoType, "QocLineSegRegisterInteraction"))
+        gQocLineSegIntersectFnArray[geoType] = fn;
 }
 
 QocLineSegIntersectFn QocLineSegGetIntersectFnPtr(int geoType)
@@ -183,7 +180,8 @@ QocLineSegIntersectFn QocLineSegGetIntersectFnPtr(int geoType)
 
 void QocLineSegListRegisterInteraction(int geoType, QocLineSegIntersectListFn fn)
 {
-    if (registrable(geoType, geoType, "QocLineSegListRegisterInteraction")) gQocLineSegIntersectListFnArray[geoType] = fn;
+    if (registrable(geoType, geoType, "QocLineSegListRegisterInteraction"))
+        gQocLineSegIntersectListFnArray[geoType] = fn;
 }
 
 QocLineSegIntersectListFn QocLineSegGetIntersectListFnPtr(int geoType)
@@ -196,15 +194,18 @@ QocLineSegIntersectListFn QocLineSegGetIntersectListFnPtr(int geoType)
 
 QoBool QocNearby(QocModelPair* p)
 {
-    if (!validPair(p, "QocNearby")) return 0;
+    if (!validPair(p, "QocNearby"))
+        return 0;
     QocModel* m1 = p->model1;
     QocModel* m2 = p->model2;
-    if (!m1->mGlobalTM || !m2->mGlobalTM) return 0;
+    if (!m1->mGlobalTM || !m2->mGlobalTM)
+        return 0;
     QoReal lo1[3], hi1[3], lo2[3], hi2[3];
     QocModelGetAABB(m1, lo1, hi1);
     QocModelGetAABB(m2, lo2, hi2);
     for (int i = 0; i < 3; ++i)
-        if (lo1[i] > hi2[i] || lo2[i] > hi1[i]) return 0;
+        if (lo1[i] > hi2[i] || lo2[i] > hi1[i])
+            return 0;
     return 1;
 }
 
@@ -223,12 +224,14 @@ static void startPair(QocModelPair* p)
         p->model1 = p->model2;
         p->model2 = m;
     }
-    if (fns->helloFn) fns->helloFn(p);
+    if (fns->helloFn)
+        fns->helloFn(p);
 }
 
 void QocHello(QocModelPair* p)
 {
-    if (gQocHelloCallbackFn) gQocHelloCallbackFn(p, gQocHelloCallbackFnData);
+    if (gQocHelloCallbackFn)
+        gQocHelloCallbackFn(p, gQocHelloCallbackFnData);
     startPair(p);
 }
 
@@ -240,7 +243,8 @@ void QocHelloWithRequest(QocModelPair* p, QocRequest* request)
 
 void QocGoodbye(QocModelPair* p)
 {
-    if (p->m_goodbyeFn) p->m_goodbyeFn(p);
+    if (p->m_goodbyeFn)
+        p->m_goodbyeFn(p);
 }
 
 QoBool QocIntersect(QocModelPair* p, QocIntersectResult* result)
@@ -278,24 +282,20 @@ void QocSetHelloCallback(QocHelloCallbackFn f, void* userData)
     gQocHelloCallbackFnData = userData;
 }
 
-QocHelloCallbackFn QocGetHelloCallback()
-{
-    return gQocHelloCallbackFn;
-}
+QocHelloCallbackFn QocGetHelloCallback() { return gQocHelloCallbackFn; }
 
-void* QocGetHelloCallbackData()
-{
-    return gQocHelloCallbackFnData;
-}
+void* QocGetHelloCallbackData() { return gQocHelloCallbackFnData; }
 
 void QocHelloEach(QocModelPairContainer* container)
 {
-    for (int i = container->helloFirst; i < container->helloEndStayingFirst; ++i) QocHello(container->array[i]);
+    for (int i = container->helloFirst; i < container->helloEndStayingFirst; ++i)
+        QocHello(container->array[i]);
 }
 
 void QocGoodbyeEach(QocModelPairContainer* container)
 {
-    for (int i = 0; i < container->goodbyeEnd; ++i) QocGoodbye(container->array[i]);
+    for (int i = 0; i < container->goodbyeEnd; ++i)
+        QocGoodbye(container->array[i]);
 }
 
 static inline uint64_t requestContactMaxCount(const QocModelPair* p)
@@ -316,8 +316,10 @@ QoBool QocIntersectEach(QocModelPairContainer* pairs, QocModelPairContainerItera
         *contactCount = u;
         return more;
     };
-    if (i < pairs->helloFirst) return finish(i, 0);
-    if (resultArraySize < 1 || !resultArray) return finish(i + 1, 1);
+    if (i < pairs->helloFirst)
+        return finish(i, 0);
+    if (resultArraySize < 1 || !resultArray)
+        return finish(i + 1, 1);
 
     // Pairs run from the top of the staying range down to the bottom of the hello range,
     // each given the contacts still free; a pair that may not fit waits for the next slice.
@@ -327,13 +329,17 @@ QoBool QocIntersectEach(QocModelPairContainer* pairs, QocModelPairContainerItera
         r->contacts = contactArray + u;
         QocIntersect(pairs->array[i], r);
         int written = r->contactCount;
-        if (written < 0) written = 0;
-        if (written > contactArraySize - u) written = contactArraySize - u;
+        if (written < 0)
+            written = 0;
+        if (written > contactArraySize - u)
+            written = contactArraySize - u;
         u += written;
         ++k;
-        if (k >= resultArraySize) return finish(i, 1);
+        if (k >= resultArraySize)
+            return finish(i, 1);
         --i;
-        if (i < pairs->helloFirst) return finish(i, 0);
+        if (i < pairs->helloFirst)
+            return finish(i, 0);
     }
     return finish(i + 1, 1);
 }

@@ -19,7 +19,8 @@ static const QoReal kPoseTolerance = 0.0001;
 
 QoBool QocModelInit(int modelMaxCount)
 {
-    if (!gQocFramework) return 0;
+    if (!gQocFramework)
+        return 0;
     QoPoolInit(&gQocFramework->modelPool, modelMaxCount, (int)sizeof(QocModel), 0);
     QoPoolSetPoolName(&gQocFramework->modelPool, "QocModel");
     return 1;
@@ -27,7 +28,8 @@ QoBool QocModelInit(int modelMaxCount)
 
 void QocModelTerm()
 {
-    if (gQocFramework) QoPoolTerm(&gQocFramework->modelPool);
+    if (gQocFramework)
+        QoPoolTerm(&gQocFramework->modelPool);
 }
 
 QocModelID QocModelCreate(QocGeometryID g)
@@ -41,9 +43,11 @@ QocModelID QocModelCreate(QocGeometryID g)
 
 QocModelID QocModelCreateInPool(QocGeometryID g, QoPool* pool)
 {
-    if (!pool) return nullptr;
+    if (!pool)
+        return nullptr;
     QocModel* m = (QocModel*)QoPoolGetStruct(pool);
-    if (!m) return nullptr;
+    if (!m)
+        return nullptr;
     m->mGeometry = g;
     m->mGlobalTM = nullptr;
     m->linearVelocity = QocDefault0Velocity;
@@ -83,7 +87,8 @@ static void destroyMutex(QocModelID m)
 
 void QocModelDestroy(QocModelID m)
 {
-    if (!m) return;
+    if (!m)
+        return;
     destroyMutex(m);
     if (QocModelIsComposite(m))
         QocCompositeModelDestroy(m);
@@ -93,7 +98,8 @@ void QocModelDestroy(QocModelID m)
 
 void QocModelDestroyInPool(QocModelID m, QoPool* pool)
 {
-    if (!m || !pool) return;
+    if (!m || !pool)
+        return;
     destroyMutex(m);
     if (QocModelIsComposite(m))
         QocCompositeModelDestroyInPool(m, pool);
@@ -103,13 +109,11 @@ void QocModelDestroyInPool(QocModelID m, QoPool* pool)
 
 void QocModelSetDefaultContactTolerance(const QoReal& padding)
 {
-    if (gQocFramework) gQocFramework->mDefaultPadding = padding;
+    if (gQocFramework)
+        gQocFramework->mDefaultPadding = padding;
 }
 
-QoReal QocModelGetDefaultContactTolerance()
-{
-    return gQocFramework ? gQocFramework->mDefaultPadding : kDefaultPadding;
-}
+QoReal QocModelGetDefaultContactTolerance() { return gQocFramework ? gQocFramework->mDefaultPadding : kDefaultPadding; }
 
 // ---------------------------------------------------------------------------
 // Accessors
@@ -161,13 +165,16 @@ void QocModelSetRelativeTransformPtrs(QocModelID m, QoMatrix4 relativeTM, QoMatr
 
 void QocModelGetRelativeTransformPtrs(QocModelID m, QoMatrix4Ptr* relativeTM, QoMatrix4Ptr* referenceTM)
 {
-    if (relativeTM) *relativeTM = m->mRelTM;
-    if (referenceTM) *referenceTM = m->mRefTM;
+    if (relativeTM)
+        *relativeTM = m->mRelTM;
+    if (referenceTM)
+        *referenceTM = m->mRefTM;
 }
 
 void QocModelCompoundTransforms(QocModelID m)
 {
-    if (m->mGlobalTM && m->mRelTM && m->mRefTM) QoMatrix4TMCompound(m->mGlobalTM, m->mRelTM, m->mRefTM);
+    if (m->mGlobalTM && m->mRelTM && m->mRefTM)
+        QoMatrix4TMCompound(m->mGlobalTM, m->mRelTM, m->mRefTM);
 }
 
 void QocModelSetReferenceTransformPtr(QocModelID m, QoMatrix4 tm)
@@ -178,20 +185,19 @@ void QocModelSetReferenceTransformPtr(QocModelID m, QoMatrix4 tm)
         m->mGlobalTM = tm;
 }
 
-QoMatrix4Ptr QocModelGetReferenceTransformPtr(QocModelID m)
-{
-    return m->mRelTM ? m->mRefTM : m->mGlobalTM;
-}
+QoMatrix4Ptr QocModelGetReferenceTransformPtr(QocModelID m) { return m->mRelTM ? m->mRefTM : m->mGlobalTM; }
 
 void QocModelUpdate(QocModelID m)
 {
-    if (m->mTransformUpdateFn) m->mTransformUpdateFn(m);
+    if (m->mTransformUpdateFn)
+        m->mTransformUpdateFn(m);
 }
 
 void QocModelMoveTo(QocModelID m, const QoMatrix4 newTM, QoReal timeStep)
 {
-    QoReal (*ref)[4] = QocModelGetReferenceTransformPtr(m);
-    if (!ref) return;
+    QoReal(*ref)[4] = QocModelGetReferenceTransformPtr(m);
+    if (!ref)
+        return;
     QoReal* v = m->linearVelocity;
     QoReal* w = m->angularVelocity;
     // The velocities are derived into the borrowed arrays, but never into the shared zero
@@ -204,9 +210,11 @@ void QocModelMoveTo(QocModelID m, const QoMatrix4 newTM, QoReal timeStep)
             QoVector4 q;
             QoMatrix4TMCompoundRotationInverseSecond(R, newTM, ref);
             QoQuaternionFromTM(q, R);
-            for (int i = 0; i < 3; ++i) w[i] = (2.0 / timeStep) * q[i + 1];
+            for (int i = 0; i < 3; ++i)
+                w[i] = (2.0 / timeStep) * q[i + 1];
         }
-        for (int i = 0; i < 3; ++i) v[i] = (newTM[3][i] - ref[3][i]) / timeStep;
+        for (int i = 0; i < 3; ++i)
+            v[i] = (newTM[3][i] - ref[3][i]) / timeStep;
     }
     memmove(ref, newTM, sizeof(QoMatrix4));
     QocModelUpdate(m);
@@ -215,13 +223,16 @@ void QocModelMoveTo(QocModelID m, const QoMatrix4 newTM, QoReal timeStep)
 void QocModelSetCOMRelativePosition(QocModelID m, const QoReal offset[3])
 {
     if (!m->mRelTM) {
-        for (int i = 0; i < 3; ++i) m->mCOMOffset[i] = -offset[i];
+        for (int i = 0; i < 3; ++i)
+            m->mCOMOffset[i] = -offset[i];
         return;
     }
-    const QoReal (*r)[4] = m->mRelTM;
+    const QoReal(*r)[4] = m->mRelTM;
     QoVector3 d;
-    for (int i = 0; i < 3; ++i) d[i] = offset[i] - r[3][i];
-    for (int i = 0; i < 3; ++i) m->mCOMOffset[i] = -(r[i][0] * d[0] + r[i][1] * d[1] + r[i][2] * d[2]);
+    for (int i = 0; i < 3; ++i)
+        d[i] = offset[i] - r[3][i];
+    for (int i = 0; i < 3; ++i)
+        m->mCOMOffset[i] = -(r[i][0] * d[0] + r[i][1] * d[1] + r[i][2] * d[2]);
 }
 
 // ---------------------------------------------------------------------------
@@ -230,7 +241,8 @@ void QocModelSetCOMRelativePosition(QocModelID m, const QoReal offset[3])
 void QocModelGetAABB(QocModelID m, QoReal minCorner[3], QoReal maxCorner[3])
 {
     QocModelUpdate(m);
-    if (m->mGeometry && m->mGlobalTM) QocGeometryGetAABB(m->mGeometry, m->mGlobalTM, minCorner, maxCorner, m->mBounds);
+    if (m->mGeometry && m->mGlobalTM)
+        QocGeometryGetAABB(m->mGeometry, m->mGlobalTM, minCorner, maxCorner, m->mBounds);
 }
 
 void QocModelGetAABB_PathCompatible(QocModelID m, QoReal minCorner[3], QoReal maxCorner[3], QoReal)
@@ -241,44 +253,53 @@ void QocModelGetAABB_PathCompatible(QocModelID m, QoReal minCorner[3], QoReal ma
 void QocModelGetPathAABB(QocModelID m, QoReal minCorner[3], QoReal maxCorner[3], QoReal motionDuration)
 {
     QocModelUpdate(m);
-    if (!m->mGeometry || !m->mGlobalTM) return;
+    if (!m->mGeometry || !m->mGlobalTM)
+        return;
     QocGeometryGetAABB(m->mGeometry, m->mGlobalTM, minCorner, maxCorner, m->mBounds);
     // A duration that is not a number counts as non-zero, as != says.
-    if (!m->linearVelocity || !m->angularVelocity || !m->mFastMoving || !(motionDuration != 0.0)) return;
+    if (!m->linearVelocity || !m->angularVelocity || !m->mFastMoving || !(motionDuration != 0.0))
+        return;
 
     const QoReal* a = m->linearAcceleration ? m->linearAcceleration : QocDefault0Velocity;
     QoMatrix4 predicted;
     QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(predicted, kPoseTolerance, motionDuration, m->linearVelocity,
-                                                           a, m->angularVelocity, m->mGlobalTM, nullptr,
-                                                           m->mCOMOffset);
+                                                           a, m->angularVelocity, m->mGlobalTM, nullptr, m->mCOMOffset);
     QoReal lo[3], hi[3], bounds[6];
     QocGeometryGetAABB(m->mGeometry, predicted, lo, hi, bounds);
     for (int i = 0; i < 3; ++i) {
-        if (lo[i] < minCorner[i]) minCorner[i] = lo[i];
-        if (hi[i] > maxCorner[i]) maxCorner[i] = hi[i];
+        if (lo[i] < minCorner[i])
+            minCorner[i] = lo[i];
+        if (hi[i] > maxCorner[i])
+            maxCorner[i] = hi[i];
     }
     // A composite places its sub-models while boxing; leave them at the current pose.
-    if (QocModelIsComposite(m)) QocGeometryGetAABB(m->mGeometry, m->mGlobalTM, lo, hi, m->mBounds);
+    if (QocModelIsComposite(m))
+        QocGeometryGetAABB(m->mGeometry, m->mGlobalTM, lo, hi, m->mBounds);
 }
 
 void QocModelGetBSphere(QocModelID m, QoReal centre[3], QoReal* radius)
 {
-    if (!m->mGeometry) return;
+    if (!m->mGeometry)
+        return;
     QoVector3 local;
     QocGeometryGetBSphere(m->mGeometry, local, radius);
-    const QoReal (*tm)[4] = m->mGlobalTM;
+    const QoReal(*tm)[4] = m->mGlobalTM;
     if (!tm) {
-        for (int i = 0; i < 3; ++i) centre[i] = local[i];
+        for (int i = 0; i < 3; ++i)
+            centre[i] = local[i];
         return;
     }
-    for (int i = 0; i < 3; ++i) centre[i] = local[0] * tm[0][i] + local[1] * tm[1][i] + local[2] * tm[2][i] + tm[3][i];
+    for (int i = 0; i < 3; ++i)
+        centre[i] = local[0] * tm[0][i] + local[1] * tm[1][i] + local[2] * tm[2][i] + tm[3][i];
 }
 
 QoI16 QocModelGetMassProperties(QocModelID m, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume, QoReal* mass)
 {
     QoReal localVolume = 0.0, localMass = 0.0;
-    if (!volume) volume = &localVolume;
-    if (!mass) mass = &localMass;
+    if (!volume)
+        volume = &localVolume;
+    if (!mass)
+        mass = &localMass;
     QoI16 code;
     if (QocModelIsComposite(m)) {
         QoReal massPerDensity = 0.0;
@@ -290,32 +311,40 @@ QoI16 QocModelGetMassProperties(QocModelID m, QoMatrix4 relTM, QoReal inertia[3]
     }
     // Every geometry's inertia, a composite's too, is per unit mass.
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) inertia[i][j] *= *mass;
+        for (int j = 0; j < 3; ++j)
+            inertia[i][j] *= *mass;
 
     if (m->mRelTM) {
         // The model's axes are the rows r_i of R in the reference frame; a tensor of the
         // model frame reads Rᵀ·I·R in the reference frame.
-        const QoReal (*R)[4] = m->mRelTM;
+        const QoReal(*R)[4] = m->mRelTM;
         QoReal IR[3][3], out[3][3];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) IR[i][j] = inertia[i][0] * R[0][j] + inertia[i][1] * R[1][j] + inertia[i][2] * R[2][j];
+            for (int j = 0; j < 3; ++j)
+                IR[i][j] = inertia[i][0] * R[0][j] + inertia[i][1] * R[1][j] + inertia[i][2] * R[2][j];
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) out[i][j] = R[0][i] * IR[0][j] + R[1][i] * IR[1][j] + R[2][i] * IR[2][j];
+            for (int j = 0; j < 3; ++j)
+                out[i][j] = R[0][i] * IR[0][j] + R[1][i] * IR[1][j] + R[2][i] * IR[2][j];
         for (int i = 0; i < 3; ++i) {
             inertia[i][i] = out[i][i];
-            for (int j = i + 1; j < 3; ++j) inertia[i][j] = inertia[j][i] = 0.5 * (out[i][j] + out[j][i]);
+            for (int j = i + 1; j < 3; ++j)
+                inertia[i][j] = inertia[j][i] = 0.5 * (out[i][j] + out[j][i]);
         }
         QoVector3 t;
-        for (int j = 0; j < 3; ++j) t[j] = relTM[3][0] * R[0][j] + relTM[3][1] * R[1][j] + relTM[3][2] * R[2][j] + R[3][j];
-        for (int j = 0; j < 3; ++j) relTM[3][j] = t[j];
+        for (int j = 0; j < 3; ++j)
+            t[j] = relTM[3][0] * R[0][j] + relTM[3][1] * R[1][j] + relTM[3][2] * R[2][j] + R[3][j];
+        for (int j = 0; j < 3; ++j)
+            relTM[3][j] = t[j];
     }
     return code;
 }
 
 void QocModelSetTemporaryDisabledStatus(QocModelID m, QocModelTemporaryDisabledStatus status)
 {
-    if (status == m->mTemporaryDisabledStatus) return;
-    if (m->mSpace && (status == kTemporaryDisabledLongTerm || m->mTemporaryDisabledStatus == kTemporaryDisabledLongTerm))
+    if (status == m->mTemporaryDisabledStatus)
+        return;
+    if (m->mSpace &&
+        (status == kTemporaryDisabledLongTerm || m->mTemporaryDisabledStatus == kTemporaryDisabledLongTerm))
         QocSpaceParkModel(m, status == kTemporaryDisabledLongTerm);
     m->mTemporaryDisabledStatus = status;
 }

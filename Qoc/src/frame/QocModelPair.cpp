@@ -23,19 +23,19 @@ void QocModelPairReset(QocModelPair* p, QocModelID model1, QocModelID model2)
 QocModelPairID QocModelPairCreate(QocModelID model1, QocModelID model2)
 {
     QocModelPair* p = (QocModelPair*)QoMemoryAPI_create(sizeof(QocModelPair));
-    if (p) QocModelPairReset(p, model1, model2);
+    if (p)
+        QocModelPairReset(p, model1, model2);
     return p;
 }
 
-void QocModelPairDestroy(QocModelPairID p)
-{
-    QoMemoryAPI_destroy(p);
-}
+void QocModelPairDestroy(QocModelPairID p) { QoMemoryAPI_destroy(p); }
 
 void QocModelPairGetModels(QocModelPair* p, QocModelID* model1, QocModelID* model2)
 {
-    if (model1) *model1 = p->model1;
-    if (model2) *model2 = p->model2;
+    if (model1)
+        *model1 = p->model1;
+    if (model2)
+        *model2 = p->model2;
 }
 
 void QocModelPairSetRequestPtr(QocModelPair* p, QocRequest* request)
@@ -57,20 +57,20 @@ void QocModelPairSetWasIntersecting(QocModelPair* p, QoBool was)
         p->m_flags &= ~1;
 }
 
-QoBool QocModelPairGetWasIntersecting(QocModelPair* p)
-{
-    return p->m_flags & 1;
-}
+QoBool QocModelPairGetWasIntersecting(QocModelPair* p) { return p->m_flags & 1; }
 
 // ---------------------------------------------------------------------------
 // Containers
 
 QocModelPairContainer* QocModelPairContainerCreate(int size)
 {
-    if (size < 0) size = 0;
+    if (size < 0)
+        size = 0;
     QocModelPairContainer* c = (QocModelPairContainer*)QoMemoryAPI_create(sizeof(QocModelPairContainer));
-    if (!c) return nullptr;
-    QocModelPair** array = (QocModelPair**)QoMemoryAPI_createZeroed(sizeof(QocModelPair*) * (size_t)(size > 0 ? size : 1));
+    if (!c)
+        return nullptr;
+    QocModelPair** array =
+        (QocModelPair**)QoMemoryAPI_createZeroed(sizeof(QocModelPair*) * (size_t)(size > 0 ? size : 1));
     if (!array) {
         QoMemoryAPI_destroy(c);
         return nullptr;
@@ -81,7 +81,8 @@ QocModelPairContainer* QocModelPairContainerCreate(int size)
 
 void QocModelPairContainerDestroy(QocModelPairContainer* container)
 {
-    if (!container) return;
+    if (!container)
+        return;
     QoMemoryAPI_destroy(container->array);
     QoMemoryAPI_destroy(container);
 }
@@ -103,13 +104,20 @@ void QocModelPairContainerReset(QocModelPairContainer* container)
 }
 
 int QocModelPairContainerGetGoodbyeCount(const QocModelPairContainer* c) { return c->goodbyeEnd; }
-int QocModelPairContainerGetHelloCount(const QocModelPairContainer* c) { return c->helloEndStayingFirst - c->helloFirst; }
-int QocModelPairContainerGetStayingCount(const QocModelPairContainer* c) { return c->stayingEnd - c->helloEndStayingFirst; }
+int QocModelPairContainerGetHelloCount(const QocModelPairContainer* c)
+{
+    return c->helloEndStayingFirst - c->helloFirst;
+}
+int QocModelPairContainerGetStayingCount(const QocModelPairContainer* c)
+{
+    return c->stayingEnd - c->helloEndStayingFirst;
+}
 int QocModelPairContainerGetFrozenCount(const QocModelPairContainer* c) { return c->frozenEnd - c->frozenFirst; }
 
 static QocModelPair** range(QocModelPairContainer* c, int first, int n, int* count)
 {
-    if (count) *count = n;
+    if (count)
+        *count = n;
     return c->array + first;
 }
 

@@ -39,7 +39,8 @@ inline lsVec3 halfExtents(const QocModel* m)
 inline bool boundsOverlap(const QoReal* a, const QoReal* b)
 {
     for (int i = 0; i < 3; ++i)
-        if (a[2 * i] > b[2 * i + 1] || b[2 * i] > a[2 * i + 1]) return false;
+        if (a[2 * i] > b[2 * i + 1] || b[2 * i] > a[2 * i + 1])
+            return false;
     return true;
 }
 
@@ -54,10 +55,7 @@ inline void recomputeBounds(QocModel* m)
 
 // Only a model that a space holds frozen keeps its bounds through a sweep; a model in no space
 // is boxed at each pose like a dynamic one.
-inline bool heldFrozen(QocModel* m)
-{
-    return m->mSpace && QocSpaceModelIsFrozen(m);
-}
+inline bool heldFrozen(QocModel* m) { return m->mSpace && QocSpaceModelIsFrozen(m); }
 
 inline void stampModels(QocIntersectResult* result, QocModel* m1, QocModel* m2)
 {
@@ -76,10 +74,7 @@ inline void clearResult(QocIntersectResult* result)
     result->touch = 0;
 }
 
-inline QocRequest* requestOf(const QocModelPair* p)
-{
-    return p->request ? p->request : QocGetDefaultRequestPtr();
-}
+inline QocRequest* requestOf(const QocModelPair* p) { return p->request ? p->request : QocGetDefaultRequestPtr(); }
 
 // One model's pose along the sweep: its transform and rotation at the start.
 struct SweptModel {
@@ -94,7 +89,8 @@ struct SweptModel {
         start = m->mGlobalTM;
         // Only a turning model needs its rotation as a quaternion.
         const lsVec3 w = vectorOr0(m->angularVelocity);
-        if (w[0] != 0.0 || w[1] != 0.0 || w[2] != 0.0) QoQuaternionFromTM(quaternion, start);
+        if (w[0] != 0.0 || w[1] != 0.0 || w[2] != 0.0)
+            QoQuaternionFromTM(quaternion, start);
     }
     void moveTo(QoReal t)
     {
@@ -104,19 +100,22 @@ struct SweptModel {
         const lsVec3 w = vectorOr0(m->angularVelocity);
         const bool turns = w[0] != 0.0 || w[1] != 0.0 || w[2] != 0.0;
         // A model at rest stays where it stands, with the bounds it has there.
-        if (!turns && v == lsVec3(0.0, 0.0, 0.0) && a == lsVec3(0.0, 0.0, 0.0)) return;
+        if (!turns && v == lsVec3(0.0, 0.0, 0.0) && a == lsVec3(0.0, 0.0, 0.0))
+            return;
         if (!turns) {
             // A model that does not turn keeps its rotation exactly, and its centre of mass
             // moves as its origin does.
             memcpy(pose, start, sizeof(QoMatrix4));
             const lsVec3 d = (v + a * (0.5 * t)) * t;
-            for (int i = 0; i < 3; ++i) pose[3][i] += d[i];
+            for (int i = 0; i < 3; ++i)
+                pose[3][i] += d[i];
         } else {
             QoMatrix4TMUpdateFromVelocitiesAndLinearAccelAroundCOM(pose, kPoseTolerance, t, v.ptr(), a.ptr(), w.ptr(),
                                                                    start, quaternion, m->mCOMOffset);
         }
         m->mGlobalTM = pose;
-        if (!heldFrozen(m)) recomputeBounds(m);
+        if (!heldFrozen(m))
+            recomputeBounds(m);
     }
     void end() { model->mGlobalTM = start; }
 };
@@ -131,14 +130,16 @@ void sweep(QocModelPair* p, QocIntersectResult* result, QoReal time, QoReal star
     int stride = 1;
     if (n > 2) {
         const QoReal k = (1.0 / factor) * gQocSubSteppingPenetrationFactor;
-        if (k >= 1.0) stride = k < (QoReal)(n / 2) ? (int)k : n / 2;
+        if (k >= 1.0)
+            stride = k < (QoReal)(n / 2) ? (int)k : n / 2;
     }
     SweptModel s1, s2;
     s1.begin(p->model1);
     s2.begin(p->model2);
     // Coarse sub-steps only ask whether the pair touches.
     QocRequest probe = *own;
-    if (stride > 1) p->request = &probe;
+    if (stride > 1)
+        p->request = &probe;
 
     const QoReal dt = time / n;
     int i = 0;
@@ -151,7 +152,8 @@ void sweep(QocModelPair* p, QocIntersectResult* result, QoReal time, QoReal star
         const QoReal t = i * dt;
         const bool probing = i > 0 && stride > 1;
         if (i > 0) {
-            if (stride > 1) probe.contactMaxCount = 0;
+            if (stride > 1)
+                probe.contactMaxCount = 0;
             s1.moveTo(t);
             s2.moveTo(t);
         }
@@ -209,17 +211,21 @@ int QocGetPathIntersectSubStep(QocModelID m1, QocModelID m2, QoReal time, QoReal
         L = h1;
     } else {
         r = r1 + r2;
-        for (int i = 0; i < 3; ++i) L[i] = 0.5 * (h1[i] < h2[i] ? h1[i] : h2[i]);
+        for (int i = 0; i < 3; ++i)
+            L[i] = 0.5 * (h1[i] < h2[i] ? h1[i] : h2[i]);
     }
     int count = 1;
     for (int i = 0; i < 3; ++i) {
         const QoReal travel = (r[i] + dv[i]) * time;
         // No travel needs no sub-step; a zero size or factor, or values that are not numbers,
         // end at the cap.
-        if (travel == 0.0) continue;
+        if (travel == 0.0)
+            continue;
         const QoReal q = travel / (L[i] * f);
-        if (!(q < (QoReal)kQocPathIntersectMaxSubSteps)) return kQocPathIntersectMaxSubSteps;
-        if (q > count) count = (int)q;
+        if (!(q < (QoReal)kQocPathIntersectMaxSubSteps))
+            return kQocPathIntersectMaxSubSteps;
+        if (q > count)
+            count = (int)q;
     }
     return count;
 }
@@ -230,26 +236,34 @@ FastMovingThreadLocker::FastMovingThreadLocker(QocIntersectThreadedData* data, Q
     QocModel* a = p->model1;
     QocModel* b = p->model2;
     Bk::BkMutex* gen = data->fastMovingMutexGen;
-    if (gen) Bk::BkMutexLock(gen);
-    if (!a->mMutex) a->mMutex = Bk::BkMutexCreate();
-    if (!b->mMutex) b->mMutex = Bk::BkMutexCreate();
-    if (gen) Bk::BkMutexUnlock(gen);
+    if (gen)
+        Bk::BkMutexLock(gen);
+    if (!a->mMutex)
+        a->mMutex = Bk::BkMutexCreate();
+    if (!b->mMutex)
+        b->mMutex = Bk::BkMutexCreate();
+    if (gen)
+        Bk::BkMutexUnlock(gen);
     // Always the lower address first, so that two workers never wait on each other.
     if (b < a) {
         QocModel* t = a;
         a = b;
         b = t;
     }
-    if (a->mMutex) Bk::BkMutexLock(a->mMutex);
-    if (b != a && b->mMutex) Bk::BkMutexLock(b->mMutex);
+    if (a->mMutex)
+        Bk::BkMutexLock(a->mMutex);
+    if (b != a && b->mMutex)
+        Bk::BkMutexLock(b->mMutex);
 }
 
 FastMovingThreadLocker::~FastMovingThreadLocker()
 {
     QocModel* a = pair->model1;
     QocModel* b = pair->model2;
-    if (b != a && b->mMutex) Bk::BkMutexUnlock(b->mMutex);
-    if (a->mMutex) Bk::BkMutexUnlock(a->mMutex);
+    if (b != a && b->mMutex)
+        Bk::BkMutexUnlock(b->mMutex);
+    if (a->mMutex)
+        Bk::BkMutexUnlock(a->mMutex);
 }
 
 QoBool QocGenericPathIntersectFn(QocModelPair* p, QocIntersectResult* result, QoReal time, QoReal startTime)
@@ -303,13 +317,16 @@ QoBool QocGenericPathIntersectFn(QocModelPair* p, QocIntersectResult* result, Qo
         const QoReal* saved[2] = {saved1, saved2};
         for (int k = 0; k < 2; ++k) {
             QocModel* m = models[k];
-            if (heldFrozen(m)) continue;
+            if (heldFrozen(m))
+                continue;
             if (QocModelIsComposite(m))
                 recomputeBounds(m);
             else
-                for (int i = 0; i < 6; ++i) m->mBounds[i] = saved[k][i];
+                for (int i = 0; i < 6; ++i)
+                    m->mBounds[i] = saved[k][i];
         }
-        if (locker) locker->~FastMovingThreadLocker();
+        if (locker)
+            locker->~FastMovingThreadLocker();
     } else {
         p->model1 = m1;
         p->model2 = m2;
@@ -344,14 +361,19 @@ int QOCNULLFn(QocModelPair*, QocIntersectResult* result)
 static bool holdsConvex(const QocModel* m)
 {
     const int convex = QocConvexMeshGetTypeId();
-    if (convex < 0 || !m || !m->mGeometry) return false;
-    if (m->mGeometry->mID == convex) return true;
-    if (!QocModelIsComposite(const_cast<QocModel*>(m))) return false;
+    if (convex < 0 || !m || !m->mGeometry)
+        return false;
+    if (m->mGeometry->mID == convex)
+        return true;
+    if (!QocModelIsComposite(const_cast<QocModel*>(m)))
+        return false;
     QocComposite* c = reinterpret_cast<QocComposite*>(m->mGeometry);
     for (size_t i = 0; i < c->m_models.size(); ++i)
-        if (holdsConvex(c->m_models[i])) return true;
+        if (holdsConvex(c->m_models[i]))
+            return true;
     for (size_t i = 0; i < c->m_holes.size(); ++i)
-        if (holdsConvex(c->m_holes[i])) return true;
+        if (holdsConvex(c->m_holes[i]))
+            return true;
     return false;
 }
 
@@ -373,7 +395,8 @@ QoBool QocPathIntersect(QocModelPair* p, QocIntersectResult* result, QoReal time
     Bk::BkMutex* convex = nullptr;
     if (result->threadedData && (holdsConvex(m1) || holdsConvex(m2))) {
         convex = result->threadedData->convexMutex;
-        if (convex) Bk::BkMutexLock(convex);
+        if (convex)
+            Bk::BkMutexLock(convex);
     }
     if (((m1 && m1->mFastMoving) || (m2 && m2->mFastMoving)) && time > 0.0) {
         if (p->m_pathIntersectFn)
@@ -383,9 +406,11 @@ QoBool QocPathIntersect(QocModelPair* p, QocIntersectResult* result, QoReal time
     } else {
         const bool stamp = !QocModelIsComposite(m1) && !QocModelIsComposite(m2);
         result->touch = p->m_intersectFn(p, result);
-        if (result->contactCount > 0 && stamp) stampModels(result, p->model1, p->model2);
+        if (result->contactCount > 0 && stamp)
+            stampModels(result, p->model1, p->model2);
     }
-    if (convex) Bk::BkMutexUnlock(convex);
+    if (convex)
+        Bk::BkMutexUnlock(convex);
     return 1;
 }
 
@@ -396,7 +421,8 @@ QoBool QocIntersectAt(QocModelPair* p, QocIntersectResult* result, QoReal time)
     QoMatrix4 poses[2];
     for (int k = 0; k < 2; ++k) {
         QocModel* m = models[k];
-        if (!m || !m->mGlobalTM) continue;
+        if (!m || !m->mGlobalTM)
+            continue;
         saved[k] = m->mGlobalTM;
         const lsVec3 v = vectorOr0(m->linearVelocity);
         const lsVec3 w = vectorOr0(m->angularVelocity);
@@ -406,7 +432,8 @@ QoBool QocIntersectAt(QocModelPair* p, QocIntersectResult* result, QoReal time)
     }
     const QoBool ran = QocIntersect(p, result);
     for (int k = 0; k < 2; ++k)
-        if (saved[k]) models[k]->mGlobalTM = saved[k];
+        if (saved[k])
+            models[k]->mGlobalTM = saved[k];
     result->safeTime = time;
     return ran;
 }

@@ -25,17 +25,8 @@ void QocRequestDefaultInit()
     gQocDefaultRequest = &gQocDefaultRequestObject;
 }
 
-QocRequest* QocGetDefaultRequestPtr()
-{
-    return gQocDefaultRequest;
-}
+QocRequest* QocGetDefaultRequestPtr() { return gQocDefaultRequest; }
 
-void QocSetDefaultRequestPtr(QocRequest* request)
-{
-    gQocDefaultRequest = request;
-}
+void QocSetDefaultRequestPtr(QocRequest* request) { gQocDefaultRequest = request; }
 
-void QocRequestCopy(const QocRequest* read, QocRequest* write)
-{
-    *write = *read;
-}
+void QocRequestCopy(const QocRequest* read, QocRequest* write) { *write = *read; }

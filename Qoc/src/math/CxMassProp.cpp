@@ -6,7 +6,8 @@ void BasisTrans(lsVec3 d, QoMatrix3& Result)
 {
     const lsReal n2 = d.square_norm();
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) Result[i][j] = (i == j ? n2 : 0.0) - d[i] * d[j];
+        for (int j = 0; j < 3; ++j)
+            Result[i][j] = (i == j ? n2 : 0.0) - d[i] * d[j];
 }
 
 CxMassProp TetraMassProp(const lsVec3& x, const lsVec3& y, const lsVec3& z)
@@ -24,8 +25,10 @@ CxMassProp TetraMassProp(const lsVec3& x, const lsVec3& y, const lsVec3& z)
             for (int a = 0; a < 3; ++a)
                 for (int b = 0; b < 3; ++b) {
                     const lsReal t = (*p[a])[i] * (*p[b])[j];
-                    if (a == b) same += t;
-                    else cross += t;
+                    if (a == b)
+                        same += t;
+                    else
+                        cross += t;
                 }
             S[i][j] = 0.0375 * same - 0.0125 * cross;
         }
@@ -33,7 +36,8 @@ CxMassProp TetraMassProp(const lsVec3& x, const lsVec3& y, const lsVec3& z)
     QoMatrix3 shift;
     BasisTrans(r.com, shift);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r.MM[i][j] = (i == j ? tr : 0.0) - S[i][j] + shift[i][j];
+        for (int j = 0; j < 3; ++j)
+            r.MM[i][j] = (i == j ? tr : 0.0) - S[i][j] + shift[i][j];
     return r;
 }
 
@@ -42,13 +46,15 @@ void buildInertiaTensor(CxMassProp* dataTetra, int numTetra, CxMassProp& Result)
     Result.vol = 0.0;
     Result.com.setZero();
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) Result.MM[i][j] = 0.0;
+        for (int j = 0; j < 3; ++j)
+            Result.MM[i][j] = 0.0;
     for (int k = 0; k < numTetra; ++k) {
         const CxMassProp& t = dataTetra[k];
         Result.vol += t.vol;
         Result.com += t.com * t.vol;
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) Result.MM[i][j] += t.vol * t.MM[i][j];
+            for (int j = 0; j < 3; ++j)
+                Result.MM[i][j] += t.vol * t.MM[i][j];
     }
     // The centre is divided by the volume whenever the inertia is: a small solid (a 2 cm
     // cube in metres has 8e-6) must not have its inertia moved to an unscaled centre.
@@ -57,7 +63,8 @@ void buildInertiaTensor(CxMassProp* dataTetra, int numTetra, CxMassProp& Result)
         QoMatrix3 shift;
         BasisTrans(Result.com, shift);
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) Result.MM[i][j] = (Result.MM[i][j] - Result.vol * shift[i][j]) / Result.vol;
+            for (int j = 0; j < 3; ++j)
+                Result.MM[i][j] = (Result.MM[i][j] - Result.vol * shift[i][j]) / Result.vol;
     }
 }
 

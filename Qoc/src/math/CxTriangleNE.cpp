@@ -15,7 +15,8 @@ bool CxTriangleMateNormalRule(const CxTriangleNE& inTri, int k, lsVec3& outN, Qo
     const lsReal s = n.cross(outN).dot(inTri.mEdge[k]);
     if (mateCos > c) {
         // The contact normal leans further over the edge than the neighbour's normal.
-        if (s * mateSin < 0.0) return false; // the neighbour produces this contact
+        if (s * mateSin < 0.0)
+            return false; // the neighbour produces this contact
         lsVec3 t = outN - n * c;
         t.normalize();
         outN = n * mateCos + t * mateSin;
@@ -31,10 +32,12 @@ bool vertexProjUnderTrianglePlane(const lsVec3& v, const CxTriangleNE& inTri, co
 {
     const lsVec3& n = inTri.mNormal;
     const lsReal d = (v - inTri.v(0)).dot(n);
-    if (!(d <= 0.0)) return false;
+    if (!(d <= 0.0))
+        return false;
     const lsVec3 w = v - n * d;
     for (int i = 0; i < 3; ++i)
-        if ((w - inTri.v(i)).dot(nn[i]) < 0.0) return false;
+        if ((w - inTri.v(i)).dot(nn[i]) < 0.0)
+            return false;
     *outList++ = v;
     *outSeparations++ = d > maxSeparation ? d : maxSeparation;
     *surfaceIndex++ = 0;
@@ -56,7 +59,8 @@ bool OverlapPlaneTri(lsReal& outSep, lsVec3& outN, lsVec3*& outPos, QoI16& outDi
     const lsReal h[3] = {inTri.v(0).z(), inTri.v(1).z(), inTri.v(2).z()};
     const int order = kSort3Table[(h[0] > h[1]) * 4 + (h[0] > h[2]) * 2 + (h[1] > h[2])];
     outSep = h[(order >> 4) & 3];
-    if (!(outSep <= inEps)) return false;
+    if (!(outSep <= inEps))
+        return false;
 
     int count = 0;
     int side[3];
@@ -70,7 +74,8 @@ bool OverlapPlaneTri(lsReal& outSep, lsVec3& outN, lsVec3*& outPos, QoI16& outDi
     }
     for (int i = 0; i < 3; ++i) {
         const int j = (i + 1) % 3;
-        if (side[i] == 0 || side[j] == 0 || side[i] == side[j]) continue;
+        if (side[i] == 0 || side[j] == 0 || side[i] == side[j])
+            continue;
         if (SegmentPlaneIntersect(inTri.v(i), inTri.v(j), *outPos) == 1) {
             ++outPos;
             *surfaceIndex++ = -1;
@@ -109,7 +114,8 @@ bool OverlapSphereTri(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDi
     for (int k = 0; k < 3; ++k) {
         const lsVec3& a = inTri.v(k);
         const lsReal q = inTri.v((k + 1) % 3).cross(a).dot(n);
-        if (!(q > 0.0)) continue;
+        if (!(q > 0.0))
+            continue;
         lsVec3 p;
         const QoI16 inside = ClosestPointOnSegment(p, a, inTri.mEdge[k], -a);
         const lsReal d2 = p.square_norm();
@@ -136,8 +142,10 @@ bool OverlapSphereTri(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDi
     // A nearest point at the centre itself has no direction: fall back on the face normal.
     const lsVec3 radial = dist > 0.0 ? bestP * (-1.0 / dist) : faceN;
     outN = radial;
-    if (!CxTriangleMateNormalRule(inTri, best, outN, outDims)) return false;
-    if (!(outSep <= inEps)) return false;
+    if (!CxTriangleMateNormalRule(inTri, best, outN, outDims))
+        return false;
+    if (!(outSep <= inEps))
+        return false;
     outPos = radial * -inR;
     return true;
 }
@@ -146,8 +154,10 @@ bool QuickDisjointAABBTri(const lsReal* bbmin, const lsReal* bbmax, const QocUse
 {
     const QoReal* const* v = tri.vertices;
     for (int k = 0; k < 3; ++k) {
-        if (v[0][k] < bbmin[k] && v[1][k] < bbmin[k] && v[2][k] < bbmin[k]) return true;
-        if (v[0][k] > bbmax[k] && v[1][k] > bbmax[k] && v[2][k] > bbmax[k]) return true;
+        if (v[0][k] < bbmin[k] && v[1][k] < bbmin[k] && v[2][k] < bbmin[k])
+            return true;
+        if (v[0][k] > bbmax[k] && v[1][k] > bbmax[k] && v[2][k] > bbmax[k])
+            return true;
     }
     return false;
 }

@@ -57,9 +57,11 @@ lsReal boxBoxDist(const lsVec3& rA, const lsVec3& rB, const lsTransform& tab, ls
     }
     lsReal sepA, sepB;
     const int fA = boxBoxNearestFace(rA, sB, t, sepA);
-    if (sepA <= 0.0) return 0.0;
+    if (sepA <= 0.0)
+        return 0.0;
     const int fB = boxBoxNearestFace(rB, sA, tB, sepB);
-    if (sepB <= 0.0) return 0.0;
+    if (sepB <= 0.0)
+        return 0.0;
 
     lsRect faceA, localB, faceB;
     faceRect(rA, fA, t[fA] > 0.0 ? 1.0 : -1.0, faceA);
@@ -68,6 +70,7 @@ lsReal boxBoxDist(const lsVec3& rA, const lsVec3& rB, const lsTransform& tab, ls
                   tab.transformWithoutTranslate(localB.e1));
     RectRectDist search(&faceA, &faceB);
     // Crossing faces accept no candidate: the centres stay as the points, distance 0.
-    if (!search.process()) return 0.0;
+    if (!search.process())
+        return 0.0;
     return search.getMinDist(&outPosA, &outPosB);
 }

@@ -158,7 +158,8 @@ void Case00(int i0, int i1, int i2, lsVec3& pnt, const lsVec3& D, const lsVec3& 
 
 void Case000(lsVec3& pnt, const lsVec3& box, lsReal* sqrDist)
 {
-    for (int k = 0; k < 3; ++k) clampComponent(k, pnt, box, sqrDist);
+    for (int k = 0; k < 3; ++k)
+        clampComponent(k, pnt, box, sqrDist);
 }
 
 lsReal boxLineSqrDist(const lsVec3& e, const lsVec3& inLinePos, const lsVec3& inLineDir, lsReal* t, lsVec3* boxPos)
@@ -188,7 +189,8 @@ lsReal boxLineSqrDist(const lsVec3& e, const lsVec3& inLinePos, const lsVec3& in
         break;
     }
     for (int k = 0; k < 3; ++k)
-        if (reflected[k]) pnt[k] = -pnt[k];
+        if (reflected[k])
+            pnt[k] = -pnt[k];
     *boxPos = pnt;
     return sqrDist;
 }
@@ -201,8 +203,10 @@ lsReal boxCapsuleDist(const lsVec3& inBoxRadius, lsReal rc, lsReal hh, const lsT
     lsReal t = 0.0;
     lsVec3 b;
     boxLineSqrDist(inBoxRadius, P0, D, &t, &b);
-    if (!(t >= 0.0)) return boxSphereDist(inBoxRadius, rc, P0, outPosA, outPosB);
-    if (t > 1.0) return boxSphereDist(inBoxRadius, rc, P1, outPosA, outPosB);
+    if (!(t >= 0.0))
+        return boxSphereDist(inBoxRadius, rc, P0, outPosA, outPosB);
+    if (t > 1.0)
+        return boxSphereDist(inBoxRadius, rc, P1, outPosA, outPosB);
     const lsVec3 q = P0 + D * t;
     lsVec3 n = b - q;
     const lsReal L = n.normalize();

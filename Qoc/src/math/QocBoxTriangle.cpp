@@ -14,7 +14,8 @@ static int nearZeroCount(const lsVec3& n)
 {
     int c = 0;
     for (int k = 0; k < 3; ++k)
-        if (fabs(n[k]) < 1e-4) ++c;
+        if (fabs(n[k]) < 1e-4)
+            ++c;
     return c;
 }
 
@@ -37,7 +38,8 @@ void AddBoxEndSegmentPoints(QocTriPointCursor& out, lsReal, const lsVec3& orig, 
     bool search = false;
     if (!SegmentCubeIntersect(tIn, tOut, orig, disp, invDisp, inR)) {
         for (int k = 0; k < 3; ++k)
-            if (!(orig[k] > -inR[k] && orig[k] < inR[k])) return;
+            if (!(orig[k] > -inR[k] && orig[k] < inR[k]))
+                return;
         tIn = 0.0;
         tOut = 1.0;
         search = true;
@@ -46,22 +48,24 @@ void AddBoxEndSegmentPoints(QocTriPointCursor& out, lsReal, const lsVec3& orig, 
         const lsReal ends[2] = {tIn, tOut};
         const bool present[2] = {tIn > minT, tOut < maxT};
         for (int e = 0; e < 2; ++e) {
-            if (!present[e]) continue;
+            if (!present[e])
+                continue;
             const lsVec3 p = orig + disp * ends[e];
             lsReal t;
             const bool ok = depthAt(t, p, d, invD, inR) && t > 1e-14;
-            if (!ok) search = true;
+            if (!ok)
+                search = true;
             out.emit(p, ok ? -t * len * kAlmost1 : 0.0, e == 0 ? -1 : 0);
         }
-        if (!search) return;
+        if (!search)
+            return;
     }
     QocSearchDeepestOnEdge(out, orig, disp, tIn, tOut, len,
                            [&](const lsVec3& p, lsReal& t) { return depthAt(t, p, d, invD, inR); });
 }
 
 void AddTriBoxSegmentPoints(QocTriPointCursor& out, const lsReal* inRBox, int i0, int i1, int i2,
-                            const CxTriangleNE& inTri, const lsVec3* axb, lsReal inTriD, const lsVec3& outN,
-                            lsReal PN)
+                            const CxTriangleNE& inTri, const lsVec3* axb, lsReal inTriD, const lsVec3& outN, lsReal PN)
 {
     const lsVec3& n = inTri.mNormal;
     static const lsReal kSigns[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
@@ -73,9 +77,11 @@ void AddTriBoxSegmentPoints(QocTriPointCursor& out, const lsReal* inRBox, int i0
             const lsReal w = axb[k][i0] - (q1 * e[i2] - q2 * e[i1]);
             through = n[i0] < 0.0 ? w < 0.0 : w >= 0.0;
         }
-        if (!through) continue;
+        if (!through)
+            continue;
         const lsReal x = (inTriD - n[i1] * q1 - n[i2] * q2) / n[i0];
-        if (!(x >= -inRBox[i0] && x <= inRBox[i0])) continue;
+        if (!(x >= -inRBox[i0] && x <= inRBox[i0]))
+            continue;
         lsVec3 p;
         p[i0] = x;
         p[i1] = q1;
@@ -115,11 +121,13 @@ int BoxTriIntersect(lsVec3*& outList, lsReal*& outSeparations, const lsReal* inR
         const lsVec3 axb[3] = {inTri.v(0).cross(inTri.v(1)), inTri.v(1).cross(inTri.v(2)),
                                inTri.v(2).cross(inTri.v(0))};
         for (int k = 0; k < 3; ++k)
-            if (n[k] != 0.0) AddTriBoxSegmentPoints(out, inRBox, k, (k + 1) % 3, (k + 2) % 3, inTri, axb, triD, outN, PN);
+            if (n[k] != 0.0)
+                AddTriBoxSegmentPoints(out, inRBox, k, (k + 1) % 3, (k + 2) % 3, inTri, axb, triD, outN, PN);
     }
     // A box centre behind the plane keeps its contacts with zero depth.
     if (triD > 0.0)
-        for (lsReal* s = firstSep; s != outSeparations; ++s) *s *= 0.0;
+        for (lsReal* s = firstSep; s != outSeparations; ++s)
+            *s *= 0.0;
     return (int)(outList - first);
 }
 
@@ -136,8 +144,10 @@ bool OverlapOBBTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     const lsReal nRLen = inR[0] * fabs(n[0]) + inR[1] * fabs(n[1]) + inR[2] * fabs(n[2]);
     const lsReal d = n.dot(V0);
     lsReal sep = fabs(d) - nRLen;
-    if (!(sep <= inEps)) return false;
-    if (d > 0.0) sep = -d - nRLen;
+    if (!(sep <= inEps))
+        return false;
+    if (d > 0.0)
+        sep = -d - nRLen;
     enum { kNormal, kFace, kEdge } axis = kNormal;
     int axisIndex = 0, edgeIndex = 0;
     lsVec3 N = n;
@@ -158,8 +168,10 @@ bool OverlapOBBTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         const bool bigBox = (inR[k1] > maxAbs[k1] && inR[k2] > maxAbs[k2]) || area < inR[k1] * inR[k2];
         const lsReal centre = 0.5 * (mn[k] + mx[k]), half = 0.5 * (mx[k] - mn[k]);
         const lsReal s = fabs(centre) - (half + inR[k]);
-        if (!(s > sep)) continue;
-        if (s > inEps) return false;
+        if (!(s > sep))
+            continue;
+        if (s > inEps)
+            return false;
         lsVec3 cand(0.0, 0.0, 0.0);
         cand[k] = centre > 0.0 ? -1.0 : 1.0;
         if (bigBox || n.dot(cand) >= 0.5) {
@@ -182,17 +194,22 @@ bool OverlapOBBTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
             ej[j] = 1.0;
             const lsVec3 a = ej.cross(e);
             const lsReal L2 = e.dot(e) - e[j] * e[j];
-            if (!(L2 > eps2)) continue;
+            if (!(L2 > eps2))
+                continue;
             const lsReal L = sqrt(L2);
             const lsReal centre = a.dot(vi) + 0.5 * a.dot(en);
             const lsReal triHalf = 0.5 * fabs(a.dot(en));
             lsReal boxR = 0.0;
             for (int k = 0; k < 3; ++k)
-                if (k != j) boxR += inR[k] * fabs(a[k]);
+                if (k != j)
+                    boxR += inR[k] * fabs(a[k]);
             const lsReal s = (fabs(centre) - boxR - triHalf) / L;
-            if (!(s - sep > epsC)) continue;
-            if (s > inEps) return false;
-            if (!(inTri.mMateNormalSin[i] >= 0.001 || inTri.mMateNormalCos[i] == -2.0)) continue;
+            if (!(s - sep > epsC))
+                continue;
+            if (s > inEps)
+                return false;
+            if (!(inTri.mMateNormalSin[i] >= 0.001 || inTri.mMateNormalCos[i] == -2.0))
+                continue;
             const lsVec3 m = centre <= 0.0 ? a / L : -a / L;
             if (inTri.mMateNormalCos[i] <= n.dot(m)) {
                 sep = s;
@@ -216,7 +233,8 @@ bool OverlapOBBTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         int near = 0;
         for (int v = 0; v < 3; ++v) {
             const lsReal x = inTri.v(v)[k];
-            if (N[k] < 0.0 ? x - mn[k] <= epsC : mx[k] - x <= epsC) ++near;
+            if (N[k] < 0.0 ? x - mn[k] <= epsC : mx[k] - x <= epsC)
+                ++near;
         }
         outDims = (QoI16)(0x0002 | ((near - 1) << 8));
     } else {

@@ -25,7 +25,8 @@ struct QocTriPointCursor {
     /// Emits one point when there is room; false when full.
     bool emit(const lsVec3& p, lsReal s, int t)
     {
-        if (full()) return false;
+        if (full())
+            return false;
         *pos++ = p;
         *sep++ = s;
         *tag++ = t;
@@ -43,7 +44,8 @@ void QocSearchDeepestOnEdge(QocTriPointCursor& out, const lsVec3& orig, const ls
                             lsReal len, Depth depth)
 {
     const lsReal almost1 = 0.9998999834060669, inset = 1e-7;
-    if (out.full()) return;
+    if (out.full())
+        return;
     *out.sep = 0.0;
     bool found = false;
     lsReal t = tIn + inset, step = (tOut - tIn) * 0.25;
@@ -60,8 +62,10 @@ void QocSearchDeepestOnEdge(QocTriPointCursor& out, const lsVec3& orig, const ls
             ++reversals;
         }
         t += step;
-        if (t < tIn + inset) t = tIn + inset;
-        if (t > tOut - inset) t = tOut - inset;
+        if (t < tIn + inset)
+            t = tIn + inset;
+        if (t > tOut - inset)
+            t = tOut - inset;
     }
     if (found) {
         ++out.pos;
@@ -88,7 +92,6 @@ void AddBoxEndSegmentPoints(QocTriPointCursor& out, lsReal maxSeparation, const 
 /// The points where the four box edges along axis i0 pierce the triangle (tag −1); axb holds
 /// V0 × V1, V1 × V2, V2 × V0 and inTriD = n·V0. Requires n[i0] ≠ 0.
 void AddTriBoxSegmentPoints(QocTriPointCursor& out, const lsReal* inRBox, int i0, int i1, int i2,
-                            const CxTriangleNE& inTri, const lsVec3* axb, lsReal inTriD, const lsVec3& outN,
-                            lsReal PN);
+                            const CxTriangleNE& inTri, const lsVec3* axb, lsReal inTriD, const lsVec3& outN, lsReal PN);
 
 #endif

@@ -8,7 +8,8 @@
 QoBool overlapEdgeCylZ(const lsVec3& A, const lsVec3& B, const lsVec3& nn, lsReal hh, lsReal rad, const lsTransform* tc,
                        QocContact** c, int maxContacts, int& cIndex, const lsVec3* triN)
 {
-    if (cIndex >= maxContacts) return 0;
+    if (cIndex >= maxContacts)
+        return 0;
     // Closest points of the line A + s·d and the axis (0, 0, −hh + t·2hh).
     const lsVec3 d = B - A;
     const lsVec3 r(A[0], A[1], A[2] + hh);
@@ -16,21 +17,25 @@ QoBool overlapEdgeCylZ(const lsVec3& A, const lsVec3& B, const lsVec3& nn, lsRea
     lsReal s, t;
     if (b != 0.0) {
         const lsReal den = b * b - cc * a;
-        if (den == 0.0) return 0;
+        if (den == 0.0)
+            return 0;
         s = (cc * dd - ee * b) / den;
         t = (dd * b - a * ee) / den;
     } else {
         s = -dd / a;
         t = ee / cc;
     }
-    if (!(t >= 0.0 && t <= 1.0 && s >= 0.0 && s <= 1.0)) return 0;
+    if (!(t >= 0.0 && t <= 1.0 && s >= 0.0 && s <= 1.0))
+        return 0;
     const lsVec3 P = A + d * s;
     const lsReal zq = t * 2.0 * hh - hh;
     const lsVec3 Q(0.0, 0.0, zq);
     const lsVec3 w = Q - P;
     const lsReal w2 = w.dot(w);
-    if (!(w2 > 0.0 && w2 <= rad * rad)) return 0;
-    if (!(nn.dot(w) < 0.0)) return 0;
+    if (!(w2 > 0.0 && w2 <= rad * rad))
+        return 0;
+    if (!(nn.dot(w) < 0.0))
+        return 0;
     const lsReal dist = sqrt(w2);
     lsReal sep;
     lsVec3 normal;
@@ -40,9 +45,11 @@ QoBool overlapEdgeCylZ(const lsVec3& A, const lsVec3& B, const lsVec3& nn, lsRea
     } else {
         sep = dist - rad;
         normal = (P - Q) / dist;
-        if (P.dot(normal) > 0.0) normal = -normal;
+        if (P.dot(normal) > 0.0)
+            normal = -normal;
     }
-    if (triN && triN->dot(normal) < 0.0) return 0;
+    if (triN && triN->dot(normal) < 0.0)
+        return 0;
     QocContact* k = *c;
     tc->transform(P).get(k->position);
     tc->transformWithoutTranslate(normal).get(k->normal);
@@ -70,8 +77,10 @@ void AddCylEndSegmentPoints(QocTriPointCursor& out, const lsVec3& orig, const ls
                             lsReal minT, lsReal maxT, lsReal, const lsVec3& outN)
 {
     lsReal tIn = minT, tOut = maxT;
-    if (!SegmentCylinderIntersect(tIn, tOut, orig, disp, inR, inHH)) return;
-    if (tIn <= minT + 1e-7 && tOut >= maxT - 1e-7) return;
+    if (!SegmentCylinderIntersect(tIn, tOut, orig, disp, inR, inHH))
+        return;
+    if (tIn <= minT + 1e-7 && tOut >= maxT - 1e-7)
+        return;
     const lsReal len = inR + inHH;
     const lsVec3 d = -outN * len;
     QocSearchDeepestOnEdge(out, orig, disp, tIn, tOut, len, [&](const lsVec3& p, lsReal& t) {
@@ -88,7 +97,8 @@ static bool lineThroughTriangle(const CxTriangleNE& tri, const lsVec3* axb, cons
     const bool down = tri.mNormal.dot(u) < 0.0;
     for (int k = 0; k < 3; ++k) {
         const lsReal w = u.dot(axb[k] - q.cross(tri.mEdge[k]));
-        if (down ? !(w < 0.0) : !(w >= 0.0)) return false;
+        if (down ? !(w < 0.0) : !(w >= 0.0))
+            return false;
     }
     return true;
 }
@@ -108,17 +118,21 @@ void AddTriCylSegmentPoints(QocTriPointCursor& out, lsReal inRCyl, lsReal inHHCy
         for (int side = 1; side >= -1; side -= 2) {
             const lsVec3 q(0.0, 0.0, side * inHHCyl);
             const lsReal t = (inTriD - side * inHHCyl * n[2]) / den;
-            if (!(t >= -inRCyl && t <= inRCyl) || !lineThroughTriangle(inTri, axb, q, e0)) continue;
-            if (evaluate(e0 * t + q)) ++both;
+            if (!(t >= -inRCyl && t <= inRCyl) || !lineThroughTriangle(inTri, axb, q, e0))
+                continue;
+            if (evaluate(e0 * t + q))
+                ++both;
         }
-        if (both == 2) return;
+        if (both == 2)
+            return;
     }
     if (n[2] != 0.0) {
         const lsVec3 z(0.0, 0.0, 1.0);
         const lsVec3 qs[4] = {e0 * inRCyl, e0 * -inRCyl, e1 * inRCyl, e1 * -inRCyl};
         for (const lsVec3& q : qs) {
             const lsReal h = (inTriD - n.dot(q)) / n[2];
-            if (!(h >= -inHHCyl && h <= inHHCyl) || !lineThroughTriangle(inTri, axb, q, z)) continue;
+            if (!(h >= -inHHCyl && h <= inHHCyl) || !lineThroughTriangle(inTri, axb, q, z))
+                continue;
             evaluate(q + z * h);
         }
     }
@@ -130,7 +144,8 @@ namespace {
 struct EdgeEnd {
     lsReal r;
     bool inside;
-    EdgeEnd(const lsVec3& p, lsReal R, lsReal HH) : r(sqrt(p[0] * p[0] + p[1] * p[1])), inside(r < R && fabs(p[2]) < HH) {}
+    EdgeEnd(const lsVec3& p, lsReal R, lsReal HH) : r(sqrt(p[0] * p[0] + p[1] * p[1])), inside(r < R && fabs(p[2]) < HH)
+    {}
 };
 
 // Emits each inside end of edge k whose radial separation r − R exceeds sep, raising sep (and
@@ -142,7 +157,8 @@ bool radialEnds(QocTriPointCursor& out, const CxTriangleNE& tri, int k, lsReal R
     const lsVec3& p1 = tri.v((k + 1) % 3);
     const lsVec3& e = tri.mEdge[k];
     const EdgeEnd ends[2] = {EdgeEnd(p0, R, HH), EdgeEnd(p1, R, HH)};
-    if (!ends[0].inside && !ends[1].inside) return false;
+    if (!ends[0].inside && !ends[1].inside)
+        return false;
     const lsReal along = (p0[0] * e[0] + p0[1] * e[1]) * (p1[0] * e[0] + p1[1] * e[1]);
     const lsVec3* ps[2] = {&p0, &p1};
     if (along > 0.0)
@@ -173,7 +189,8 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
 
     // A. The triangle normal and the cylinder axis.
     lsReal maxE2 = 0.0;
-    for (int k = 0; k < 3; ++k) maxE2 = fmax(maxE2, inTri.mEdge[k].dot(inTri.mEdge[k]));
+    for (int k = 0; k < 3; ++k)
+        maxE2 = fmax(maxE2, inTri.mEdge[k].dot(inTri.mEdge[k]));
     const lsReal small = fmin(R, HH);
     const bool bigCyl = maxE2 < small * small;
     lsVec3 nPara(1.0, 0.0, 0.0), nPerp(0.0, 0.0, 0.0);
@@ -226,7 +243,8 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
             lsReal tIn = 0.0, tOut = 1.0;
             int ti = -1, to = -1;
             hit[k] = SegmentCylinderIntersectWithOutput(tIn, tOut, v0, e, R, HH, ti, to);
-            if (!hit[k]) continue;
+            if (!hit[k])
+                continue;
             if (ti == 1 && to == 1) {
                 if (sepZ > cylEndSep) {
                     cylEndSep = sepZ;
@@ -236,7 +254,8 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
                 const lsReal ts[2] = {tIn, tOut};
                 const int kinds[2] = {ti, to};
                 for (int j = 0; j < 2; ++j) {
-                    if (kinds[j] != 0) continue;
+                    if (kinds[j] != 0)
+                        continue;
                     const lsReal z = v0[2] + e[2] * ts[j];
                     if (fabs(z) - HH > cylEndSep) {
                         cylEndSep = fabs(z) - HH;
@@ -249,7 +268,8 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
                 fenceColl = true;
             else if (cylEndSep > sep && bigN)
                 sep = cylEndSep;
-            if (sigma == -1.0 && cosv[k] != kOpen && !(sinv[k] <= -0.2)) sigma = 1.0;
+            if (sigma == -1.0 && cosv[k] != kOpen && !(sinv[k] <= -0.2))
+                sigma = 1.0;
         }
         if (fenceColl && sep < cylEndSep && cylEndSep < 0.0) {
             axis = kAxis;
@@ -265,7 +285,8 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     for (int i = 0; i < 3; ++i) {
         const lsVec3& e = inTri.mEdge[i];
         const lsReal L2 = e[0] * e[0] + e[1] * e[1];
-        if (!(L2 > eps2)) continue;
+        if (!(L2 > eps2))
+            continue;
         const lsReal L = sqrt(L2);
         const lsVec3 a(-e[1], e[0], 0.0);
         const lsReal centre = a.dot(inTri.v(i)) + 0.5 * a.dot(inTri.mEdge[(i + 1) % 3]);
@@ -275,7 +296,8 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
             outSep = sep;
             return false;
         }
-        if (!(local - sep > eps)) continue;
+        if (!(local - sep > eps))
+            continue;
         const lsVec3 mi = centre < 0.0 ? a / L : -a / L;
         const lsReal s = n.cross(mi).dot(e), c = n.dot(mi);
         const bool open = cosv[i] == kOpen;
@@ -290,7 +312,8 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         } else if ((open && s <= 0.0) || (!open && s > 0.0 && c > 0.5)) {
             sep = local;
             useMaxSep = i;
-            if (axis == kNormal && sigma == -1.0) sigma = 1.0;
+            if (axis == kNormal && sigma == -1.0)
+                sigma = 1.0;
         }
     }
 
@@ -305,22 +328,27 @@ bool OverlapCylTri(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         const lsReal zEnd = outN[2] <= 0.0 ? HH : -HH;
         const lsVec3 deepest = (outN.dot(nPara) >= 0.0 ? -nPara : nPara) * R + lsVec3(0.0, 0.0, zEnd);
         lsReal* slot = outSeparations;
-        if (!out.full() && vertexProjUnderTrianglePlane(deepest, inTri, nn, outPos, outSeparations, sep, surfaceIndex)) {
+        if (!out.full() &&
+            vertexProjUnderTrianglePlane(deepest, inTri, nn, outPos, outSeparations, sep, surfaceIndex)) {
             sep = *slot;
         } else if (cosv[0] < M || cosv[1] < M || cosv[2] < M) {
             lsReal* const subFirst = outSeparations;
             for (int k = 0; k < 3; ++k) {
-                if (radialEnds(out, inTri, k, R, HH, sep, outSep, true)) continue;
-                if (!hit[k] || !(sigma > 0.0)) continue;
+                if (radialEnds(out, inTri, k, R, HH, sep, outSep, true))
+                    continue;
+                if (!hit[k] || !(sigma > 0.0))
+                    continue;
                 lsReal tIn = 0.0, tOut = 1.0;
-                if (!SegmentCylinderIntersect(tIn, tOut, inTri.v(k), inTri.mEdge[k], R, HH)) continue;
+                if (!SegmentCylinderIntersect(tIn, tOut, inTri.v(k), inTri.mEdge[k], R, HH))
+                    continue;
                 const lsVec3 q = inTri.v(k) + inTri.mEdge[k] * (0.5 * (tIn + tOut));
                 lsReal a = 0.0, b = 1.0;
                 if (SegmentCylinderIntersect(a, b, q, -n * (R + HH), R, HH) && b < 1.0 && -b * (R + HH) > sep)
                     out.emit(q, -b * (R + HH), 1);
             }
             for (lsReal* s = subFirst; s != outSeparations; ++s)
-                if (*s < sep) *s = sep;
+                if (*s < sep)
+                    *s = sep;
         }
         outPN = outN.dot(inTri.v(0)) - sep;
         const lsReal nz2 = outN[2] * outN[2];
@@ -390,7 +418,8 @@ QoBool vertexProjInTrianglePlaneLocal(const lsVec3& v, const CxTriangleNE& inTri
         const lsVec3 d = v - inTri.v(k);
         const lsVec3 dp = d - n * d.dot(n);
         info[k] = -dp.dot(nn[k]);
-        if (!(info[k] <= 0.0)) inside = false;
+        if (!(info[k] <= 0.0))
+            inside = false;
     }
     return inside;
 }
@@ -405,9 +434,11 @@ QoBool vertexProjInTrianglePlane2(const lsVec3& v, const CxTriangleNE& tri)
 QoBool overlapVertexCylZ(const lsVec3& A, lsReal hh, lsReal rad, lsTransform* tc, QocContact** c, int maxContacts,
                          int& cIndex, const lsVec3* triN)
 {
-    if (cIndex >= maxContacts) return 0;
+    if (cIndex >= maxContacts)
+        return 0;
     const lsReal dz = fabs(A[2]) - hh, r2 = A[0] * A[0] + A[1] * A[1];
-    if (!(dz <= 0.0 && r2 <= rad * rad)) return 0;
+    if (!(dz <= 0.0 && r2 <= rad * rad))
+        return 0;
     const lsReal r = sqrt(r2), dr = r - rad;
     lsReal sep;
     lsVec3 normal, pos;
@@ -420,7 +451,8 @@ QoBool overlapVertexCylZ(const lsVec3& A, lsReal hh, lsReal rad, lsTransform* tc
         normal = lsVec3(0.0, 0.0, A[2] < 0.0 ? 1.0 : -1.0);
         pos = lsVec3(A[0], A[1], A[2] > 0.0 ? hh : -hh);
     }
-    if (triN && triN->dot(normal) < 0.0) return 0;
+    if (triN && triN->dot(normal) < 0.0)
+        return 0;
     commit(c, cIndex, tc, pos, normal, sep, 0x0101);
     return 1;
 }
@@ -428,25 +460,30 @@ QoBool overlapVertexCylZ(const lsVec3& A, lsReal hh, lsReal rad, lsTransform* tc
 void addPointSurfaceContact(const lsVec3& v, QoReal, QoReal rc, lsTransform* tc, const CxTriangleNE& tri,
                             QocContact** c, int maxContacts, int& cIndex)
 {
-    if (cIndex >= maxContacts) return;
+    if (cIndex >= maxContacts)
+        return;
     const lsVec3& n = tri.mNormal;
     const lsReal d = (v - tri.v(0)).dot(n);
-    if (-rc < d && d < 0.0) commit(c, cIndex, tc, v - n * d, n, d, 0x0201);
+    if (-rc < d && d < 0.0)
+        commit(c, cIndex, tc, v - n * d, n, d, 0x0201);
 }
 
 QoBool overlapCircleTri3(QoReal hh, QoReal rc, lsTransform* tc, const CxTriangleNE& tri, QocContact** c,
                          int maxContacts, int& cIndex)
 {
-    if (cIndex >= maxContacts) return 0;
+    if (cIndex >= maxContacts)
+        return 0;
     lsReal best2 = rc * rc;
     lsVec3 X;
     for (int k = 0; k < 3; ++k) {
         const lsVec3& a = tri.v(k);
         const lsVec3& e = tri.mEdge[k];
-        if (!(fabs(e[2]) >= 1e-7)) continue;
+        if (!(fabs(e[2]) >= 1e-7))
+            continue;
         for (int side = 1; side >= -1; side -= 2) {
             const lsReal s = (side * hh - a[2]) / e[2];
-            if (!(s >= 0.0 && s <= 1.0)) continue;
+            if (!(s >= 0.0 && s <= 1.0))
+                continue;
             const lsVec3 x = a + e * s;
             const lsReal rho2 = x[0] * x[0] + x[1] * x[1];
             if (rho2 < best2 - 1e-7) {
@@ -455,7 +492,8 @@ QoBool overlapCircleTri3(QoReal hh, QoReal rc, lsTransform* tc, const CxTriangle
             }
         }
     }
-    if (!(best2 < rc * rc - 1e-7 && best2 > 1e-7)) return 0;
+    if (!(best2 < rc * rc - 1e-7 && best2 > 1e-7))
+        return 0;
     const lsReal rho = sqrt(best2);
     lsVec3 normal;
     if (tri.mNormal[2] * X[2] <= 0.5)
@@ -472,21 +510,26 @@ QoBool overlapCircleTri(QoReal hh, QoReal rc, QoReal* info, lsVec3* nn, lsTransf
     const lsVec3& n = tri.mNormal;
     QoBool added = 0;
     for (int k = 0; k < 3 && cIndex < maxContacts; ++k) {
-        if (!(info[k] > 0.0 && info[k] < rc && nn[k].dot(tri.v(k)) > 0.0)) continue;
+        if (!(info[k] > 0.0 && info[k] < rc && nn[k].dot(tri.v(k)) > 0.0))
+            continue;
         const lsVec3& a = tri.v(k);
         const lsVec3& b = tri.v((k + 1) % 3);
         const lsReal s = (hh - a[2]) / (b[2] - a[2]);
-        if (!(s >= 0.0 && s <= 1.0)) continue;
+        if (!(s >= 0.0 && s <= 1.0))
+            continue;
         const lsVec3 P = a + (b - a) * s;
         const lsVec3 w = lsVec3(0.0, 0.0, hh) - P;
         const lsReal w2 = w.dot(w);
-        if (!(w2 < rc * rc)) continue;
+        if (!(w2 < rc * rc))
+            continue;
         const lsVec3& e = tri.mEdge[k];
         lsVec3 m = e.cross(e.cross(w));
         m.normalize();
-        if (n.dot(m) < 0.0) m = -m;
+        if (n.dot(m) < 0.0)
+            m = -m;
         const lsReal wl = sqrt(w2);
-        if (!(wl > 0.0)) continue;
+        if (!(wl > 0.0))
+            continue;
         commit(c, cIndex, tc, P, m, fabs((w / wl).dot(m)) * (wl - rc), 0x0101);
         added = 1;
     }
@@ -496,7 +539,8 @@ QoBool overlapCircleTri(QoReal hh, QoReal rc, QoReal* info, lsVec3* nn, lsTransf
 void checkNormalTolerance(QocContact* c, lsTransform* tc, const lsVec3& triN, QoReal forceTriangleNormalTol)
 {
     const lsVec3 N = tc->transformWithoutTranslate(triN);
-    if (lsVec3(c->normal).dot(N) < forceTriangleNormalTol) N.get(c->normal);
+    if (lsVec3(c->normal).dot(N) < forceTriangleNormalTol)
+        N.get(c->normal);
 }
 
 bool IxCylinderTriangle(const CxTriangleNE& tri, const lsReal& rc, const lsReal& hh, lsTransform* tc, QocContact* c,
@@ -509,32 +553,41 @@ bool IxCylinderTriangle(const CxTriangleNE& tri, const lsReal& rc, const lsReal&
     for (int k = 0; k < 3; ++k) {
         u[k] = n.cross(tri.mEdge[k]);
         const lsReal len = u[k].norm();
-        if (len > 0.0) u[k] = u[k] / len;
-        if (hh * fabs(u[k][2]) + rc * fabs(u[k][0]) + rc * fabs(u[k][1]) < u[k].dot(tri.v(k))) return false;
+        if (len > 0.0)
+            u[k] = u[k] / len;
+        if (hh * fabs(u[k][2]) + rc * fabs(u[k][0]) + rc * fabs(u[k][1]) < u[k].dot(tri.v(k)))
+            return false;
     }
     bool in1 = false, in2 = false;
     if (n.dot(tri.v(0)) < 0.0) {
         lsVec3 g(-n[0], -n[1], 0.0);
         const lsReal gl = g.norm();
-        if (gl > 0.0) g = g / gl;
+        if (gl > 0.0)
+            g = g / gl;
         const lsVec3 P1(rc * g[0], rc * g[1], hh), P2(rc * g[0], rc * g[1], -hh);
         QoReal info[3];
         in1 = vertexProjInTrianglePlaneLocal(P1, tri, u, info);
         in2 = vertexProjInTrianglePlaneLocal(P2, tri, u, info);
-        if (in1) addPointSurfaceContact(P1, hh, rc, tc, tri, &cursor, maxContacts, cIndex);
-        if (in2) addPointSurfaceContact(P2, hh, rc, tc, tri, &cursor, maxContacts, cIndex);
-        if (in1 && in2) return true;
+        if (in1)
+            addPointSurfaceContact(P1, hh, rc, tc, tri, &cursor, maxContacts, cIndex);
+        if (in2)
+            addPointSurfaceContact(P2, hh, rc, tc, tri, &cursor, maxContacts, cIndex);
+        if (in1 && in2)
+            return true;
     }
-    if (cIndex >= maxContacts) return cIndex > start;
+    if (cIndex >= maxContacts)
+        return cIndex > start;
     const auto tolerance = [&](QocContact* k) {
-        if (forceTriangleNormalTol != 0.0) checkNormalTolerance(k, tc, n, forceTriangleNormalTol);
+        if (forceTriangleNormalTol != 0.0)
+            checkNormalTolerance(k, tc, n, forceTriangleNormalTol);
     };
     if (!in1 && !in2 && terrainN && fabs(n[2]) > 1e-7) {
         const lsReal z0 = n.dot(tri.v(0)) / n[2];
         const lsVec3 a(0.0, 0.0, z0);
         if (fabs(z0) < hh && vertexProjInTrianglePlane2(a, tri)) {
             lsReal depth = 0.0;
-            for (int k = 0; k < 3; ++k) depth = fmax(depth, (tri.v(k) - a).dot(*terrainN));
+            for (int k = 0; k < 3; ++k)
+                depth = fmax(depth, (tri.v(k) - a).dot(*terrainN));
             commit(&cursor, cIndex, tc, a, *terrainN, -depth, 0x0101);
         }
     }
@@ -555,7 +608,8 @@ bool IxCylinderTriangle(const CxTriangleNE& tri, const lsReal& rc, const lsReal&
     }
     for (int k = 0; k < 3; ++k) {
         QocContact* slot = cursor;
-        if (cIndex >= maxContacts) break;
+        if (cIndex >= maxContacts)
+            break;
         slot->indexElement2 = tri.mIndex;
         if (overlapEdgeCylZ(tri.v(k), tri.v((k + 1) % 3), u[k], hh, rc, tc, &cursor, maxContacts, cIndex, &n)) {
             tolerance(slot);

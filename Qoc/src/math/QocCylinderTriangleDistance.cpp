@@ -30,8 +30,10 @@ lsReal distEdgeCyl2(const lsVec3& a, const lsVec3& b, const lsReal& hh, const ls
         pointTri = b;
         return distVertexCyl(b, hh, rc, pointCyl);
     }
-    if (a.z() >= hh && b.z() >= hh) return distEdgeCircle(a, b, hh, rc, pointCyl, pointTri, inMaxDist);
-    if (a.z() <= -hh && b.z() <= -hh) return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
+    if (a.z() >= hh && b.z() >= hh)
+        return distEdgeCircle(a, b, hh, rc, pointCyl, pointTri, inMaxDist);
+    if (a.z() <= -hh && b.z() <= -hh)
+        return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
     if (u.x() * u.x() + u.y() * u.y() < kTau) {
         // Nearly parallel to the axis: the end nearer mid-height.
         if (fabs(b.z()) > fabs(a.z())) {
@@ -59,15 +61,20 @@ lsReal distEdgeCyl2(const lsVec3& a, const lsVec3& b, const lsReal& hh, const ls
     if (s >= 0.0 && s <= 1.0) {
         pointTri = a + u * s;
         dist = distVertexCyl(pointTri, hh, rc, pointCyl);
-        if (t >= 0.0 && t <= 1.0) return dist;
+        if (t >= 0.0 && t <= 1.0)
+            return dist;
     } else {
         pointTri = a;
         dist = distVertexCyl(a, hh, rc, pointCyl);
     }
-    if (a.z() >= hh) return distEdgeCircle(a, b, hh, rc, pointCyl, pointTri, inMaxDist);
-    if (a.z() <= -hh) return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
-    if (t < 0.0) return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
-    if (t <= 1.0) return 0.0;
+    if (a.z() >= hh)
+        return distEdgeCircle(a, b, hh, rc, pointCyl, pointTri, inMaxDist);
+    if (a.z() <= -hh)
+        return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
+    if (t < 0.0)
+        return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
+    if (t <= 1.0)
+        return 0.0;
     return distEdgeCircle(a, b, hh, rc, pointCyl, pointTri, inMaxDist);
 }
 
@@ -101,7 +108,8 @@ lsReal distEdgeCircle(const lsVec3& a, const lsVec3& b, const lsReal& zc, const 
     const lsReal uu = u.dot(u);
     // Start at the foot of the cap centre on the edge, as a fraction of the edge.
     lsReal lambda = uu > 0.0 ? (lsVec3(0.0, 0.0, zc) - a).dot(u) / uu : 0.0;
-    if (evaluations) *evaluations = 1;
+    if (evaluations)
+        *evaluations = 1;
     if (!(lambda >= kTau)) {
         pointTri = a;
         return distVertexCyl(a, hh, rc, pointCyl);
@@ -115,17 +123,21 @@ lsReal distEdgeCircle(const lsVec3& a, const lsVec3& b, const lsReal& zc, const 
     lsVec3 P = a + u * lambda;
     lsReal dist = 0.0;
     for (int k = 1; k <= kRimEvaluations; ++k) {
-        if (evaluations) *evaluations = k;
+        if (evaluations)
+            *evaluations = k;
         dist = distVertexCyl(P, hh, rc, pointCyl);
         pointTri = P;
         lsVec3 w = pointCyl - P;
         const lsReal L = w.normalize();
-        if (dist > inMaxDist) break;
+        if (dist > inMaxDist)
+            break;
         // Move P to the foot of its cylinder point on the edge's line.
         const lsReal step = w.dot(uhat);
-        if (fabs(step) < kTau) break;
+        if (fabs(step) < kTau)
+            break;
         lambda += step * L / len;
-        if (lambda < 0.0 || lambda > 1.0 || k == kRimEvaluations) break;
+        if (lambda < 0.0 || lambda > 1.0 || k == kRimEvaluations)
+            break;
         P += uhat * (step * L);
     }
     return dist;
@@ -135,7 +147,8 @@ lsReal distEdgeCyl(const lsVec3& V0, const lsVec3& V1, const lsReal& hh, const l
                    lsVec3& pointTri, QoReal inMaxDist)
 {
     const lsReal r0 = V0.x() * V0.x() + V0.y() * V0.y(), r1 = V1.x() * V1.x() + V1.y() * V1.y();
-    if (r1 < r0) return distEdgeCyl2(V1, V0, hh, rc, pointCyl, pointTri, inMaxDist);
+    if (r1 < r0)
+        return distEdgeCyl2(V1, V0, hh, rc, pointCyl, pointTri, inMaxDist);
     return distEdgeCyl2(V0, V1, hh, rc, pointCyl, pointTri, inMaxDist);
 }
 
@@ -151,7 +164,8 @@ QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, con
         return (QoBool)0;
     };
     const bool limited = inMaxDist < DBL_MAX;
-    if (limited && fabs(d) - rr > inMaxDist) return reject();
+    if (limited && fabs(d) - rr > inMaxDist)
+        return reject();
 
     for (int i = 0; i < 3; ++i) {
         const lsVec3& v = inTri.v(i);
@@ -172,10 +186,12 @@ QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, con
         lsReal W = rr;
         if (rr > fabs(s)) {
             W = hh * fabs(m[i].z());
-            if (hh - kTau > W) W += rc * sqrt(m[i].x() * m[i].x() + m[i].y() * m[i].y());
+            if (hh - kTau > W)
+                W += rc * sqrt(m[i].x() * m[i].x() + m[i].y() * m[i].y());
         }
         c[i] = s > W ? 1 : (s < -W ? -1 : 0);
-        if (limited && s > W && s > inMaxDist) return reject();
+        if (limited && s > W && s > inMaxDist)
+            return reject();
         P += c[i] == 1;
         M += c[i] == -1;
     }
@@ -211,7 +227,8 @@ QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, con
 
     lsReal best = DBL_MAX;
     for (int e = 0; e < 3; ++e) {
-        if (c[e] != 0) continue;
+        if (c[e] != 0)
+            continue;
         lsVec3 pc, pt;
         const lsReal dist = distEdgeCyl(inTri.v(e), inTri.v((e + 1) % 3), hh, rc, pc, pt, inMaxDist);
         if (best - kTau > dist) {

@@ -18,8 +18,7 @@ const lsTransform& transformOf(QocModelID m) { return lsTransformFrom(QocModelGe
 QocGeometryID geometryOf(QocModelID m) { return QocModelGetGeometry(m); }
 
 // B's frame in A's frame, the core in A's frame, the points mapped back to world.
-template <class Core>
-QoBool inFrameOfA(QocModelPair* p, QocDistanceResult& r, Core core)
+template <class Core> QoBool inFrameOfA(QocModelPair* p, QocDistanceResult& r, Core core)
 {
     const lsTransform& A = transformOf(p->model1);
     lsTransform tab;
@@ -34,8 +33,8 @@ QoBool inFrameOfA(QocModelPair* p, QocDistanceResult& r, Core core)
 
 } // namespace
 
-lsReal sphereSphereDist(const lsVec3& spherePosA, lsReal sphereRadiusA, const lsVec3& spherePosB,
-                        lsReal sphereRadiusB, lsVec3& outPosA, lsVec3& outPosB)
+lsReal sphereSphereDist(const lsVec3& spherePosA, lsReal sphereRadiusA, const lsVec3& spherePosB, lsReal sphereRadiusB,
+                        lsVec3& outPosA, lsVec3& outPosB)
 {
     lsVec3 n = spherePosB - spherePosA;
     const lsReal L = n.normalize();
@@ -68,11 +67,11 @@ lsReal boxSphereDist(const lsVec3& r, lsReal rs, const lsVec3& c, lsVec3& outPos
     return d;
 }
 
-lsReal capsuleSphereDist(lsReal rc, lsReal hh, lsReal rs, const lsVec3& p, lsVec3& outCapsulePos,
-                         lsVec3& outSpherePos)
+lsReal capsuleSphereDist(lsReal rc, lsReal hh, lsReal rs, const lsVec3& p, lsVec3& outCapsulePos, lsVec3& outSpherePos)
 {
     lsReal dz = 0.0;
-    if (fabs(p.z()) >= hh) dz = p.z() > 0.0 ? p.z() - hh : p.z() + hh;
+    if (fabs(p.z()) >= hh)
+        dz = p.z() > 0.0 ? p.z() - hh : p.z() + hh;
     lsVec3 n(p.x(), p.y(), dz);
     const lsReal L = n.normalize();
     const lsReal d = L - (rc + rs);
@@ -90,11 +89,13 @@ lsReal capsuleSideSphereDist(lsReal rc, lsReal hh, lsReal rs, const lsVec3& p, l
 {
     outPosA = kOrigin;
     outPosB = p;
-    if (!(fabs(p.z()) < hh)) return DBL_MAX;
+    if (!(fabs(p.z()) < hh))
+        return DBL_MAX;
     lsVec3 n(p.x(), p.y(), 0.0);
     const lsReal rho = n.normalize();
     const lsReal d = rho - (rs + rc);
-    if (d <= 0.0) return 0.0;
+    if (d <= 0.0)
+        return 0.0;
     outPosA.set(rc * n.x(), rc * n.y(), p.z());
     outPosB = p - n * rs;
     return d;
@@ -173,8 +174,7 @@ lsReal capsuleCapsuleDist(lsReal rA, lsReal hA, lsReal rB, lsReal hB, const lsTr
     return rho - (rA + rB);
 }
 
-lsReal cylinderSphereDist(lsReal R, lsReal hh, lsReal rs, const lsVec3& p, lsVec3& outCylinderPos,
-                          lsVec3& outSpherePos)
+lsReal cylinderSphereDist(lsReal R, lsReal hh, lsReal rs, const lsVec3& p, lsVec3& outCylinderPos, lsVec3& outSpherePos)
 {
     const lsReal rho2 = p.x() * p.x() + p.y() * p.y();
     if (fabs(p.z()) > hh) {
@@ -249,9 +249,8 @@ QoBool boxBoxDist(QocModelPair* inPair, QocDistanceResult& r)
 {
     const lsVec3 rA(QocBoxGetRadii(geometryOf(inPair->model1)));
     const lsVec3 rB(QocBoxGetRadii(geometryOf(inPair->model2)));
-    return inFrameOfA(inPair, r, [&](const lsTransform& tab, lsVec3& pa, lsVec3& pb) {
-        return boxBoxDist(rA, rB, tab, pa, pb);
-    });
+    return inFrameOfA(inPair, r,
+                      [&](const lsTransform& tab, lsVec3& pa, lsVec3& pb) { return boxBoxDist(rA, rB, tab, pa, pb); });
 }
 
 QoBool boxCapsuleDist(QocModelPair* inPair, QocDistanceResult& r)

@@ -12,8 +12,8 @@
 
 /// max(0, |B − A| − rA − rB); the points are the surface points on the centre line, also on
 /// overlap.
-lsReal sphereSphereDist(const lsVec3& spherePosA, lsReal sphereRadiusA, const lsVec3& spherePosB,
-                        lsReal sphereRadiusB, lsVec3& outPosA, lsVec3& outPosB);
+lsReal sphereSphereDist(const lsVec3& spherePosA, lsReal sphereRadiusA, const lsVec3& spherePosB, lsReal sphereRadiusB,
+                        lsVec3& outPosA, lsVec3& outPosB);
 /// Sphere centre in the box's frame; 0 with the centres when the sphere touches the box.
 lsReal boxSphereDist(const lsVec3& inBoxRadius, lsReal inSphereRadius, const lsVec3& inSpherePos, lsVec3& outPosA,
                      lsVec3& outPosB);

@@ -32,7 +32,8 @@ lsReal boxPointDist(const lsVec3& r, const lsVec3& p, lsVec3& out)
     }
     int best = 0;
     for (int k = 1; k < 3; ++k)
-        if (fabs(inside[k]) < fabs(inside[best])) best = k;
+        if (fabs(inside[k]) < fabs(inside[best]))
+            best = k;
     out = p;
     out[best] += inside[best];
     return -fabs(inside[best]);
@@ -91,7 +92,8 @@ static QoBool inModelFrame(QocModel* model, const lsVec3& inPoint, lsReal& outDi
     const lsTransform& tm = lsTransformFrom(QocModelGetTransformPtr(model));
     lsVec3 surface;
     outDistance = core(tm.inverseTransform(inPoint), surface);
-    if (outClosestPoint) *outClosestPoint = tm.transform(surface);
+    if (outClosestPoint)
+        *outClosestPoint = tm.transform(surface);
     return 1;
 }
 
@@ -107,7 +109,8 @@ QoBool sphereSurfacePointDist(QocModel* model, const lsVec3& inPoint, lsReal& ou
     const lsVec3 centre(QocModelGetTransformPtr(model)[3]);
     lsVec3 surface;
     outDistance = spherePointDist(centre, QocSphereGetRadius(model->mGeometry), inPoint, surface);
-    if (outClosestPoint) *outClosestPoint = surface;
+    if (outClosestPoint)
+        *outClosestPoint = surface;
     return 1;
 }
 
@@ -131,7 +134,8 @@ QoBool QocPointSurfaceDistance(QocModel* surfaceModel, const lsVec3& point, QoRe
                                lsVec3* outClosestPoint)
 {
     typedef QoBool (*SurfaceFn)(QocModel*, const lsVec3&, lsReal&, lsVec3*);
-    const int type = surfaceModel && surfaceModel->mGeometry && surfaceModel->mGlobalTM ? surfaceModel->mGeometry->mID : -1;
+    const int type =
+        surfaceModel && surfaceModel->mGeometry && surfaceModel->mGlobalTM ? surfaceModel->mGeometry->mID : -1;
     SurfaceFn fn = nullptr;
     if (type < 0)
         fn = nullptr;

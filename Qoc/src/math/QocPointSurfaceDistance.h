@@ -15,8 +15,7 @@
 // and then only the distance is written. Each returns 1.
 QoBool boxSurfacePointDist(QocModel* model, const lsVec3& inPoint, lsReal& outDistance, lsVec3* outClosestPoint);
 QoBool sphereSurfacePointDist(QocModel* model, const lsVec3& inPoint, lsReal& outDistance, lsVec3* outClosestPoint);
-QoBool cylinderSurfacePointDist(QocModel* model, const lsVec3& inPoint, lsReal& outDistance,
-                                lsVec3* outClosestPoint);
+QoBool cylinderSurfacePointDist(QocModel* model, const lsVec3& inPoint, lsReal& outDistance, lsVec3* outClosestPoint);
 QoBool capsuleSurfacePointDist(QocModel* model, const lsVec3& inPoint, lsReal& outDistance, lsVec3* outClosestPoint);
 
 // Core forms, in the shape's frame: the signed distance, and the nearest surface point.

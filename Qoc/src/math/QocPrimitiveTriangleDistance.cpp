@@ -41,9 +41,11 @@ lsVec3 distOriginEdge(const lsVec3& A, const lsVec3& B)
 {
     const lsVec3 u = B - A;
     const lsReal t = (-A).dot(u);
-    if (t <= 0.0) return A;
+    if (t <= 0.0)
+        return A;
     const lsReal uu = u.dot(u);
-    if (t > uu) return B;
+    if (t > uu)
+        return B;
     return A + u * (t / uu);
 }
 
@@ -55,7 +57,8 @@ QoBool vertexProjInTrianglePlane(const lsVec3& p, const CxTriangleNE& inTri, con
     for (int i = 0; i < 3; ++i) {
         const lsVec3 w = p - inTri.v(i);
         const lsVec3 wp = w - n * w.dot(n);
-        if (wp.dot(nn[i]) < 0.0) return 0;
+        if (wp.dot(nn[i]) < 0.0)
+            return 0;
     }
     return 1;
 }
@@ -85,7 +88,8 @@ QoBool sphereTriDist(lsReal r, const CxTriangleNE& inTri, QocDistanceResult& res
     for (int i = 0; i < 3; ++i) {
         const lsVec3& vi = inTri.v(i);
         const lsVec3 w = vi - n * n.dot(vi);
-        if (!(n.cross(inTri.mEdge[i]).dot(w) > 0.0)) continue;
+        if (!(n.cross(inTri.mEdge[i]).dot(w) > 0.0))
+            continue;
         const lsVec3 p = distOriginEdge(vi, inTri.v((i + 1) % 3));
         const lsReal d2 = p.square_norm();
         if (!outside || d2 < best) {
@@ -133,7 +137,8 @@ lsReal halfWidth(const lsVec3& m, const lsVec3& r)
 
 void regionCode(const lsVec3& p, const lsVec3& r, int q[3])
 {
-    for (int k = 0; k < 3; ++k) q[k] = p[k] < -r[k] ? -1 : (p[k] > r[k] ? 1 : 0);
+    for (int k = 0; k < 3; ++k)
+        q[k] = p[k] < -r[k] ? -1 : (p[k] > r[k] ? 1 : 0);
 }
 
 bool isInBox(const lsVec3& p, const lsVec3& r)
@@ -144,7 +149,8 @@ bool isInBox(const lsVec3& p, const lsVec3& r)
 int alongAxis(const lsVec3& n)
 {
     for (int k = 0; k < 3; ++k)
-        if (fabs(n[k]) > 1.0 - kTau) return k;
+        if (fabs(n[k]) > 1.0 - kTau)
+            return k;
     return -1;
 }
 
@@ -181,10 +187,12 @@ lsReal findVertexBoxDist(const lsVec3& v, const lsVec3& r, const int q[3], lsVec
             nonZeroAxis = k;
         }
     }
-    if (zeros == 0) return vertexCornerDist(v, r, q, pt1);
+    if (zeros == 0)
+        return vertexCornerDist(v, r, q, pt1);
     if (zeros == 1) {
         lsVec3 e0, e1;
-        for (int k = 0; k < 3; ++k) e0[k] = e1[k] = q[k] * r[k];
+        for (int k = 0; k < 3; ++k)
+            e0[k] = e1[k] = q[k] * r[k];
         e0[zeroAxis] = -r[zeroAxis];
         e1[zeroAxis] = r[zeroAxis];
         return vertexEdgeDist(v, e0, e1, pt1);
@@ -202,8 +210,10 @@ lsVec3 findClosestToOrigin(const lsVec3& V0, const lsVec3& V1)
     lsVec3 u = V1 - V0;
     const lsReal L = u.normalize();
     const lsReal t = -V0.dot(u);
-    if (t < 0.0) return V0;
-    if (t > L) return V1;
+    if (t < 0.0)
+        return V0;
+    if (t > L)
+        return V1;
     return V0 + u * t;
 }
 
@@ -232,9 +242,11 @@ void findEdge(int i, int j, int k, const lsVec3& r, lsVec3& c0, lsVec3& c1, int 
 int findFirstCommonQuadrant(const int q0[3], const int q1[3])
 {
     for (int k = 0; k < 3; ++k)
-        if (q0[k] == q1[k] && q0[k] != 0) return k;
+        if (q0[k] == q1[k] && q0[k] != 0)
+            return k;
     for (int k = 0; k < 3; ++k)
-        if (q0[k] == q1[k]) return k;
+        if (q0[k] == q1[k])
+            return k;
     return 3;
 }
 
@@ -251,15 +263,16 @@ bool dist2VertexEdge(const lsVec3& C, const lsVec3& A, const lsVec3& B, lsVec3& 
     else
         foot = A + u * (s / u.dot(u));
     const lsReal e2 = (C - foot).square_norm();
-    if (!(e2 < d2)) return false;
+    if (!(e2 < d2))
+        return false;
     d2 = e2;
     pt1 = C;
     pt2 = foot;
     return true;
 }
 
-void distVertexVertexMin(const lsVec3& A, const lsVec3& B, const lsVec3& C, const lsVec3& D, lsVec3& pt1,
-                         lsVec3& pt2, lsReal& d)
+void distVertexVertexMin(const lsVec3& A, const lsVec3& B, const lsVec3& C, const lsVec3& D, lsVec3& pt1, lsVec3& pt2,
+                         lsReal& d)
 {
     const lsVec3* pairs[4][2] = {{&A, &C}, {&B, &C}, {&B, &D}, {&A, &D}};
     lsReal best = d == DBL_MAX ? DBL_MAX : d * d;
@@ -271,7 +284,8 @@ void distVertexVertexMin(const lsVec3& A, const lsVec3& B, const lsVec3& C, cons
             found = p;
         }
     }
-    if (found < 0) return;
+    if (found < 0)
+        return;
     d = sqrt(best);
     pt1 = *pairs[found][0];
     pt2 = *pairs[found][1];
@@ -350,24 +364,26 @@ void distTEdgeBEdge(const lsVec3& A, const lsVec3& B, const lsVec3& C, const lsV
     }
 }
 
-void edgeAgainst(int i, int j, int k, int si, int sj, const lsVec3& V0, const lsVec3& V1, const lsVec3& r,
-                 lsVec3& pt1, lsVec3& pt2, lsReal& d)
+void edgeAgainst(int i, int j, int k, int si, int sj, const lsVec3& V0, const lsVec3& V1, const lsVec3& r, lsVec3& pt1,
+                 lsVec3& pt2, lsReal& d)
 {
     lsVec3 c0, c1;
     findEdge(i, j, k, r, c0, c1, si, sj);
     distTEdgeBEdge(V0, V1, c0, c1, pt1, pt2, d, r);
 }
 
-void faceEdges(int i, int s, const lsVec3& V0, const lsVec3& V1, const lsVec3& r, lsVec3& pt1, lsVec3& pt2,
-               lsReal& d)
+void faceEdges(int i, int s, const lsVec3& V0, const lsVec3& V1, const lsVec3& r, lsVec3& pt1, lsVec3& pt2, lsReal& d)
 {
     const int j = nextAxis(i), k = nextAxis(j);
     edgeAgainst(i, j, k, s, 1, V0, V1, r, pt1, pt2, d);
-    if (d <= 0.0) return;
+    if (d <= 0.0)
+        return;
     edgeAgainst(i, j, k, s, -1, V0, V1, r, pt1, pt2, d);
-    if (d <= 0.0) return;
+    if (d <= 0.0)
+        return;
     edgeAgainst(i, k, j, s, 1, V0, V1, r, pt1, pt2, d);
-    if (d <= 0.0) return;
+    if (d <= 0.0)
+        return;
     edgeAgainst(i, k, j, s, -1, V0, V1, r, pt1, pt2, d);
 }
 
@@ -389,18 +405,20 @@ void distEdgeFace(int i, int j, int k, const lsVec3& V0, const lsVec3& V1, const
         edgeAgainst(i, j, k, s, q0[j], V0, V1, r, pt1, pt2, d);
     } else if (q0[j] == q1[j]) {
         edgeAgainst(i, k, j, s, 1, V0, V1, r, pt1, pt2, d);
-        if (d > 0.0) edgeAgainst(i, k, j, s, -1, V0, V1, r, pt1, pt2, d);
+        if (d > 0.0)
+            edgeAgainst(i, k, j, s, -1, V0, V1, r, pt1, pt2, d);
     } else if (q0[k] != 0) {
         edgeAgainst(i, k, j, s, q0[k], V0, V1, r, pt1, pt2, d);
     } else {
         edgeAgainst(i, j, k, s, 1, V0, V1, r, pt1, pt2, d);
-        if (d > 0.0) edgeAgainst(i, j, k, s, -1, V0, V1, r, pt1, pt2, d);
+        if (d > 0.0)
+            edgeAgainst(i, j, k, s, -1, V0, V1, r, pt1, pt2, d);
     }
 }
 
 // Triangle edge V0→V1 against the box; pt1 on the triangle, pt2 on the box.
-lsReal distEdgeBox(const lsVec3& V0, const lsVec3& V1, const int q0[3], const int q1[3], const lsVec3& r,
-                   lsVec3& pt1, lsVec3& pt2)
+lsReal distEdgeBox(const lsVec3& V0, const lsVec3& V1, const int q0[3], const int q1[3], const lsVec3& r, lsVec3& pt1,
+                   lsVec3& pt2)
 {
     lsReal d = DBL_MAX;
     pt1 = V0;
@@ -437,11 +455,13 @@ lsReal distEdgeBox(const lsVec3& V0, const lsVec3& V1, const int q0[3], const in
         } else {
             const int j = nextAxis(f), k = nextAxis(j);
             edgeAgainst(f, j, k, s, 1, V0, V1, r, pt1, pt2, d);
-            if (d > 0.0) edgeAgainst(f, j, k, s, -1, V0, V1, r, pt1, pt2, d);
+            if (d > 0.0)
+                edgeAgainst(f, j, k, s, -1, V0, V1, r, pt1, pt2, d);
         }
         return d;
     };
-    if (nsame == 0) return nearestFace(true);
+    if (nsame == 0)
+        return nearestFace(true);
     const int a = findFirstCommonQuadrant(q0, q1);
     if (a < 3 && q0[a] != 0) {
         const int j = nextAxis(a), k = nextAxis(j);
@@ -456,8 +476,8 @@ lsReal distEdgeBox(const lsVec3& V0, const lsVec3& V1, const int q0[3], const in
 
 } // namespace
 
-QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBox, lsVec3& outTri,
-                  QoReal& outDistance, QoReal inMinDist, QoReal inMaxDist)
+QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBox, lsVec3& outTri, QoReal& outDistance,
+                  QoReal inMinDist, QoReal inMaxDist)
 {
     const lsVec3& r = inRBox;
     const lsVec3& n = inTri.mNormal;
@@ -505,7 +525,8 @@ QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBo
     outTri = *V[0];
     outDistance = DBL_MAX;
     if (P == 0 && M == 3) {
-        for (int k = 0; k < 3; ++k) outBox[k] = (n[k] * d >= 0.0 ? 1.0 : -1.0) * r[k];
+        for (int k = 0; k < 3; ++k)
+            outBox[k] = (n[k] * d >= 0.0 ? 1.0 : -1.0) * r[k];
         const lsReal dist = fabs(d) - Rn;
         outTri = outBox + n * (d >= 0.0 ? dist : -dist);
         outDistance = dist < 0.0 ? 0.0 : dist;
@@ -557,7 +578,8 @@ QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBo
     }
 
     lsVec3 deep;
-    for (int k = 0; k < 3; ++k) deep[k] = (n[k] >= 0.0 ? 1.0 : -1.0) * r[k] * (d < 0.0 ? -1.0 : 1.0);
+    for (int k = 0; k < 3; ++k)
+        deep[k] = (n[k] >= 0.0 ? 1.0 : -1.0) * r[k] * (d < 0.0 ? -1.0 : 1.0);
     if (vertexProjInTrianglePlane(deep, inTri, m)) {
         const lsReal dist = fabs(d) - Rn;
         const lsVec3 tp = deep + n * (d >= 0.0 ? dist : -dist);
@@ -578,7 +600,8 @@ QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBo
             outDistance = dist;
             outTri = pt;
             outBox = pb;
-            if (outDistance <= inMinDist) break;
+            if (outDistance <= inMinDist)
+                break;
         }
     }
     return 1;
@@ -587,8 +610,7 @@ QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBo
 namespace {
 
 // The second forms of the box and the cylinder: the minimum distance, world points always.
-template <class Core>
-QoBool keepMinWorld(QocModel* model, QoReal* const tri[3], QocDistanceResult& result, Core core)
+template <class Core> QoBool keepMinWorld(QocModel* model, QoReal* const tri[3], QocDistanceResult& result, Core core)
 {
     const lsTransform& tm = lsTransformFrom(QocModelGetTransformPtr(model));
     LocalTriangle lt;
@@ -596,7 +618,8 @@ QoBool keepMinWorld(QocModel* model, QoReal* const tri[3], QocDistanceResult& re
     lsVec3 pPrim, pTri;
     QoReal dist = 0.0;
     const QoBool ok = core(lt.tri, pPrim, pTri, dist, result.distanceLB);
-    if (dist < result.distanceLB) result.distanceLB = dist;
+    if (dist < result.distanceLB)
+        result.distanceLB = dist;
     storePoint(result.point1, tm.transform(pPrim));
     storePoint(result.point2, tm.transform(pTri));
     return ok;
@@ -604,8 +627,8 @@ QoBool keepMinWorld(QocModel* model, QoReal* const tri[3], QocDistanceResult& re
 
 // The third forms: distance and local points only when accepted and nearer.
 template <class Core>
-QoBool keepMinLocal(QoReal* const tri[3], const QoReal* normal, const QoVector4 transform[4],
-                    QocDistanceResult& result, Core core)
+QoBool keepMinLocal(QoReal* const tri[3], const QoReal* normal, const QoVector4 transform[4], QocDistanceResult& result,
+                    Core core)
 {
     LocalTriangle lt;
     lt.build(tri, lsTransformFrom(transform), false, normal);
@@ -644,8 +667,8 @@ QoBool boxTriDist2(QocModel* box, QoReal* const tri[3], QocDistanceResult& resul
     return keepMinWorld(box, tri, result, boxCore(QocModelGetGeometry(box)));
 }
 
-QoBool boxTriDist3(QocGeometryID box, QoReal* const tri[3], const QoReal* normal,
-                   const QoVector4 transformTri2Box[4], QocDistanceResult& result)
+QoBool boxTriDist3(QocGeometryID box, QoReal* const tri[3], const QoReal* normal, const QoVector4 transformTri2Box[4],
+                   QocDistanceResult& result)
 {
     return keepMinLocal(tri, normal, transformTri2Box, result, boxCore(box));
 }

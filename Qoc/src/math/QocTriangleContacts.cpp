@@ -18,20 +18,26 @@ struct LocalTriangle {
 
     LocalTriangle(const CxTriangleNE& src, const lsTransform& frame, bool angles = true)
     {
-        for (int k = 0; k < 3; ++k) v[k] = frame.inverseTransform(src.v(k));
+        for (int k = 0; k < 3; ++k)
+            v[k] = frame.inverseTransform(src.v(k));
         tri.SetVertices(&v[0], &v[1], &v[2]);
         tri.ComputeAll();
-        if (angles) tri.SetEdgeAngles(src.mMateNormalCos, src.mMateNormalSin);
+        if (angles)
+            tri.SetEdgeAngles(src.mMateNormalCos, src.mMateNormalSin);
     }
 };
 
-bool resultFull(const QocIntersectResult* r) { return r->contactCount < 0 || (uint64_t)r->contactCount >= r->contactMaxCount; }
+bool resultFull(const QocIntersectResult* r)
+{
+    return r->contactCount < 0 || (uint64_t)r->contactCount >= r->contactMaxCount;
+}
 
 // Appends one contact while the result has room; the models and internal data are not touched.
 QocContact* append(QocIntersectResult* r, const lsVec3& pos, const lsVec3& n, lsReal sep, QoI16 dims, int surface,
                    int element1)
 {
-    if (resultFull(r)) return nullptr;
+    if (resultFull(r))
+        return nullptr;
     QocContact* c = &r->contacts[r->contactCount++];
     pos.get(c->position);
     n.get(c->normal);
@@ -44,7 +50,8 @@ QocContact* append(QocIntersectResult* r, const lsVec3& pos, const lsVec3& n, ls
 
 void addNormal(QocIntersectResult* r, const lsVec3& n)
 {
-    for (int k = 0; k < 3; ++k) r->normal[k] += n[k];
+    for (int k = 0; k < 3; ++k)
+        r->normal[k] += n[k];
 }
 
 } // namespace
@@ -59,8 +66,10 @@ bool SphereCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE&
     lsReal sep;
     lsVec3 n, pos;
     QoI16 dims;
-    if (!OverlapSphereTri(sep, n, pos, dims, eps, sphereRadius, local.tri)) return false;
-    if (!append(result, pos + spherePos, n, sep, dims, 1, tri.mIndex)) return false;
+    if (!OverlapSphereTri(sep, n, pos, dims, eps, sphereRadius, local.tri))
+        return false;
+    if (!append(result, pos + spherePos, n, sep, dims, 1, tri.mIndex))
+        return false;
     addNormal(result, n);
     return true;
 }
@@ -79,10 +88,12 @@ bool BoxCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE& tr
     lsReal sep, PN;
     lsVec3 n;
     QoI16 dims;
-    if (!OverlapOBBTri(sep, n, PN, p, s, dims, eps, boxRadii, local.tri, t, kQocTriangleKernelRoom)) return false;
+    if (!OverlapOBBTri(sep, n, PN, p, s, dims, eps, boxRadii, local.tri, t, kQocTriangleKernelRoom))
+        return false;
     const lsVec3 nW = boxTM.transformWithoutTranslate(n);
     for (int i = 0; i < (int)(p - points); ++i)
-        if (!append(result, boxTM.transform(points[i]), nW, seps[i], dims, tags[i], tri.mIndex)) break;
+        if (!append(result, boxTM.transform(points[i]), nW, seps[i], dims, tags[i], tri.mIndex))
+            break;
     addNormal(result, nW);
     return true;
 }
@@ -123,7 +134,8 @@ bool PlaneCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE& 
     lsReal sep;
     lsVec3 n;
     QoI16 dims;
-    if (!OverlapPlaneTri(sep, n, p, dims, eps, local.tri, t)) return false;
+    if (!OverlapPlaneTri(sep, n, p, dims, eps, local.tri, t))
+        return false;
     const lsVec3 nW = planeTM.transformWithoutTranslate(n);
     for (int i = 0; i < (int)(p - points); ++i)
         if (!append(result, planeTM.transform(points[i]), nW, sep, dims, QocSwitchSurfaceIndex(tags[i]), tri.mIndex))
@@ -148,19 +160,23 @@ bool CapsuleCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE
         moved.mNormal = tri.mNormal;
         moved.SetEdgeAngles(tri.mMateNormalCos, tri.mMateNormalSin);
         for (int e = 0; e < 2; ++e) {
-            for (int k = 0; k < 3; ++k) v[k] = tri.v(k) - caps[e];
+            for (int k = 0; k < 3; ++k)
+                v[k] = tri.v(k) - caps[e];
             moved.ComputeEdges();
             lsReal sep;
             lsVec3 n, pos;
             QoI16 dims;
-            if (!OverlapSphereTri(sep, n, pos, dims, eps, capR, moved) || !(n.dot(tri.mNormal) > 0.0)) continue;
+            if (!OverlapSphereTri(sep, n, pos, dims, eps, capR, moved) || !(n.dot(tri.mNormal) > 0.0))
+                continue;
             QocContact* c = append(result, caps[e] + pos, n, sep, dims, 0, e == 0 ? -1 : 1);
-            if (!c) continue;
+            if (!c)
+                continue;
             c->indexElement2 = tri.mIndex;
             ++ends;
         }
     }
-    if (ends == 2) return true;
+    if (ends == 2)
+        return true;
 
     // The straight part, in the capsule's frame.
     LocalTriangle local(tri, capTM);
@@ -168,22 +184,27 @@ bool CapsuleCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE
     const int beforeSides = result->contactCount;
     for (int k = 0; k < 3; ++k) {
         const lsVec3& V = local.v[k];
-        if (!(fabs(V[2]) < capHH)) continue;
+        if (!(fabs(V[2]) < capHH))
+            continue;
         const lsVec3 radial(-V[0], -V[1], 0.0);
         const lsReal rho = radial.norm();
         const lsReal sep = rho - capR;
-        if (!(sep < 0.0 && rho > 0.0) || !(n.dot(radial / rho) > 0.0)) continue;
-        QocContact* c =
-            append(result, tri.v(k), capTM.transformWithoutTranslate(radial / rho), sep, 0x0000, 1, 0);
-        if (c) c->indexElement2 = tri.mIndex;
+        if (!(sep < 0.0 && rho > 0.0) || !(n.dot(radial / rho) > 0.0))
+            continue;
+        QocContact* c = append(result, tri.v(k), capTM.transformWithoutTranslate(radial / rho), sep, 0x0000, 1, 0);
+        if (c)
+            c->indexElement2 = tri.mIndex;
     }
     for (int k = 0; k < 3; ++k) {
-        if (!(tri.mMateNormalCos[k] == -2.0 || tri.mMateNormalSin[k] > 0.0)) continue;
+        if (!(tri.mMateNormalCos[k] == -2.0 || tri.mMateNormalSin[k] > 0.0))
+            continue;
         lsVec3 nn = n.cross(local.tri.mEdge[k]);
         const lsReal len = nn.norm();
-        if (!(len > 0.0)) continue;
+        if (!(len > 0.0))
+            continue;
         nn = nn / len;
-        if (result->contactCount < 0) break;
+        if (result->contactCount < 0)
+            break;
         QocContact* cursor = result->contacts + result->contactCount;
         int count = result->contactCount;
         const int room = result->contactMaxCount > (uint64_t)INT32_MAX ? INT32_MAX : (int)result->contactMaxCount;
@@ -199,11 +220,14 @@ bool CapsuleCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE
         lsVec3 hit;
         if (IxTriangleLineSegment(local.v[0], local.v[1], local.v[2], n, o.ptr(), e.ptr(), seg, segLen, &tHit, &hit,
                                   &dist)) {
-            QocContact* c = append(result, capTM.transform(hit), capTM.transformWithoutTranslate(n), -capR, 0x0000, -1, 0);
-            if (c) c->indexElement2 = tri.mIndex;
+            QocContact* c =
+                append(result, capTM.transform(hit), capTM.transformWithoutTranslate(n), -capR, 0x0000, -1, 0);
+            if (c)
+                c->indexElement2 = tri.mIndex;
         }
     }
-    if (result->contactCount == start) return false;
+    if (result->contactCount == start)
+        return false;
     addNormal(result, capTM.transformWithoutTranslate(n));
     return true;
 }

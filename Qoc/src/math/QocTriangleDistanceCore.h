@@ -35,8 +35,8 @@ QoBool sphereTriDist(lsReal r, const CxTriangleNE& inTri, QocDistanceResult& res
 /// their distance (0 on penetration). 0 when rejected as farther than inMaxDist (outDistance =
 /// inMaxDist, box point the centre, triangle point V0), else 1. The edge search stops once a
 /// distance at or below inMinDist is found.
-QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBox, lsVec3& outTri,
-                  QoReal& outDistance, QoReal inMinDist, QoReal inMaxDist);
+QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBox, lsVec3& outTri, QoReal& outDistance,
+                  QoReal inMinDist, QoReal inMaxDist);
 
 /// Cylinder of radius rc and half height hh about z (rr its bounding-sphere radius):
 /// pointTri and pointCyl the closest points, outDistance their distance (0 on penetration).

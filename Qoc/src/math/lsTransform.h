@@ -20,7 +20,12 @@ struct lsTransform {
 
     lsVec3 axis(int i) const { return lsVec3(m[i][0], m[i][1], m[i][2]); }
     lsVec3 t() const { return axis(3); }
-    void setAxis(int i, const lsVec3& a) { m[i][0] = a[0]; m[i][1] = a[1]; m[i][2] = a[2]; }
+    void setAxis(int i, const lsVec3& a)
+    {
+        m[i][0] = a[0];
+        m[i][1] = a[1];
+        m[i][2] = a[2];
+    }
     void setTranslation(const lsVec3& t) { setAxis(3, t); }
     lsReal& elem(int i, int j) { return m[i][j]; }
     lsReal elem(int i, int j) const { return m[i][j]; }
@@ -28,7 +33,8 @@ struct lsTransform {
     void setIdentity()
     {
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) m[i][j] = i == j ? 1.0 : 0.0;
+            for (int j = 0; j < 4; ++j)
+                m[i][j] = i == j ? 1.0 : 0.0;
     }
 
     /// The point p of this frame in the reference frame.
@@ -37,7 +43,8 @@ struct lsTransform {
     /// The direction d of this frame in the reference frame.
     lsVec3 transformWithoutTranslate(const lsVec3& d) const
     {
-        return lsVec3(d[0] * m[0][0] + d[1] * m[1][0] + d[2] * m[2][0], d[0] * m[0][1] + d[1] * m[1][1] + d[2] * m[2][1],
+        return lsVec3(d[0] * m[0][0] + d[1] * m[1][0] + d[2] * m[2][0],
+                      d[0] * m[0][1] + d[1] * m[1][1] + d[2] * m[2][1],
                       d[0] * m[0][2] + d[1] * m[1][2] + d[2] * m[2][2]);
     }
     void transformWithoutTranslate(const lsVec3& d, lsVec3* q) const { *q = transformWithoutTranslate(d); }
@@ -47,7 +54,8 @@ struct lsTransform {
     /// The direction d of the reference frame in this frame: q_i = d · row i.
     lsVec3 inverseTransformWithoutTranslate(const lsVec3& d) const
     {
-        return lsVec3(d[0] * m[0][0] + d[1] * m[0][1] + d[2] * m[0][2], d[0] * m[1][0] + d[1] * m[1][1] + d[2] * m[1][2],
+        return lsVec3(d[0] * m[0][0] + d[1] * m[0][1] + d[2] * m[0][2],
+                      d[0] * m[1][0] + d[1] * m[1][1] + d[2] * m[1][2],
                       d[0] * m[2][0] + d[1] * m[2][1] + d[2] * m[2][2]);
     }
     void inverseTransformWithoutTranslate(const lsVec3& d, lsVec3* q) const
@@ -59,7 +67,8 @@ struct lsTransform {
     void thisIsFirstThenSecond(const lsTransform& A, const lsTransform& B)
     {
         lsTransform r;
-        for (int i = 0; i < 3; ++i) r.setAxis(i, B.transformWithoutTranslate(A.axis(i)));
+        for (int i = 0; i < 3; ++i)
+            r.setAxis(i, B.transformWithoutTranslate(A.axis(i)));
         r.setTranslation(B.transform(A.t()));
         r.resetFourthColumn();
         *this = r;
@@ -75,7 +84,8 @@ struct lsTransform {
     void thisIsFirstThenInverseSecond(const lsTransform& A, const lsTransform& B)
     {
         lsTransform r;
-        for (int i = 0; i < 3; ++i) r.setAxis(i, B.inverseTransformWithoutTranslate(A.axis(i)));
+        for (int i = 0; i < 3; ++i)
+            r.setAxis(i, B.inverseTransformWithoutTranslate(A.axis(i)));
         r.setTranslation(B.inverseTransform(A.t()));
         r.resetFourthColumn();
         *this = r;
@@ -85,7 +95,8 @@ struct lsTransform {
     {
         lsTransform r;
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) r.m[i][j] = B.m[j][i];
+            for (int j = 0; j < 3; ++j)
+                r.m[i][j] = B.m[j][i];
         r.setTranslation(-B.inverseTransformWithoutTranslate(B.t()));
         r.resetFourthColumn();
         *this = r;

@@ -20,10 +20,20 @@ struct lsVec3 {
     /// From three reals at p.
     explicit lsVec3(const lsReal* p) : v{p[0], p[1], p[2]} {}
 
-    void set(lsReal x, lsReal y, lsReal z) { v[0] = x; v[1] = y; v[2] = z; }
+    void set(lsReal x, lsReal y, lsReal z)
+    {
+        v[0] = x;
+        v[1] = y;
+        v[2] = z;
+    }
     void setZero() { v[0] = v[1] = v[2] = 0.0; }
     /// Copies the three components into p.
-    void get(lsReal* p) const { p[0] = v[0]; p[1] = v[1]; p[2] = v[2]; }
+    void get(lsReal* p) const
+    {
+        p[0] = v[0];
+        p[1] = v[1];
+        p[2] = v[2];
+    }
 
     lsReal& operator[](int i) { return v[i]; }
     const lsReal& operator[](int i) const { return v[i]; }
@@ -38,9 +48,27 @@ struct lsVec3 {
     lsVec3 operator-() const { return lsVec3(-v[0], -v[1], -v[2]); }
     lsVec3 operator*(lsReal s) const { return lsVec3(v[0] * s, v[1] * s, v[2] * s); }
     lsVec3 operator/(lsReal s) const { return *this * (1.0 / s); }
-    lsVec3& operator+=(const lsVec3& b) { v[0] += b.v[0]; v[1] += b.v[1]; v[2] += b.v[2]; return *this; }
-    lsVec3& operator-=(const lsVec3& b) { v[0] -= b.v[0]; v[1] -= b.v[1]; v[2] -= b.v[2]; return *this; }
-    lsVec3& operator*=(lsReal s) { v[0] *= s; v[1] *= s; v[2] *= s; return *this; }
+    lsVec3& operator+=(const lsVec3& b)
+    {
+        v[0] += b.v[0];
+        v[1] += b.v[1];
+        v[2] += b.v[2];
+        return *this;
+    }
+    lsVec3& operator-=(const lsVec3& b)
+    {
+        v[0] -= b.v[0];
+        v[1] -= b.v[1];
+        v[2] -= b.v[2];
+        return *this;
+    }
+    lsVec3& operator*=(lsReal s)
+    {
+        v[0] *= s;
+        v[1] *= s;
+        v[2] *= s;
+        return *this;
+    }
     lsVec3& operator/=(lsReal s) { return *this *= 1.0 / s; }
     bool operator==(const lsVec3& b) const { return v[0] == b.v[0] && v[1] == b.v[1] && v[2] == b.v[2]; }
     bool operator!=(const lsVec3& b) const { return !(*this == b); }
@@ -59,7 +87,8 @@ struct lsVec3 {
     lsReal normalize()
     {
         const lsReal n = norm();
-        if (n > 0.0) *this *= 1.0 / n;
+        if (n > 0.0)
+            *this *= 1.0 / n;
         return n;
     }
     /// The unit vector along this one (zero for a zero vector).
@@ -70,7 +99,12 @@ struct lsVec3 {
         return u;
     }
     /// this += s·b.
-    void addMultiple(const lsVec3& b, lsReal s) { v[0] += s * b.v[0]; v[1] += s * b.v[1]; v[2] += s * b.v[2]; }
+    void addMultiple(const lsVec3& b, lsReal s)
+    {
+        v[0] += s * b.v[0];
+        v[1] += s * b.v[1];
+        v[2] += s * b.v[2];
+    }
 };
 
 inline lsVec3 operator*(lsReal s, const lsVec3& a) { return a * s; }

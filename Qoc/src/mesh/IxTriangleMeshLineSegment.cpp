@@ -10,11 +10,13 @@ int IxTriangleLineSegment(const lsVec3& A, const lsVec3& B, const lsVec3& C, con
 {
     const lsVec3 P(inOrig);
     const lsReal den = normalTri.dot(lineSeg);
-    if (fabs(den) < kTolerance) return 0;
+    if (fabs(den) < kTolerance)
+        return 0;
     const lsReal t = normalTri.dot(A - P) / den;
     // A hit at exactly the current best parameter is accepted. The negated tests also refuse
     // a parameter that is not a number.
-    if (!(t <= *inoutT) || !(t >= 0.0) || !(t <= 1.0)) return 0;
+    if (!(t <= *inoutT) || !(t >= 0.0) || !(t <= 1.0))
+        return 0;
     const lsVec3 X = P + lineSeg * t;
 
     // Barycentric coordinates in the coordinate plane that drops the normal's largest
@@ -28,10 +30,12 @@ int IxTriangleLineSegment(const lsVec3& A, const lsVec3& B, const lsVec3& C, con
     const int u = drop == 0 ? 1 : 0, v = drop == 2 ? 1 : 2;
     const lsVec3 b = B - A, c = C - A, q = X - A;
     const lsReal det = b[u] * c[v] - b[v] * c[u];
-    if (fabs(det) < kTolerance) return 0;
+    if (fabs(det) < kTolerance)
+        return 0;
     const lsReal beta = (q[u] * c[v] - q[v] * c[u]) / det;
     const lsReal gamma = (b[u] * q[v] - b[v] * q[u]) / det;
-    if (beta < -kTolerance || gamma < -kTolerance || 1.0 - beta - gamma < -kTolerance) return 0;
+    if (beta < -kTolerance || gamma < -kTolerance || 1.0 - beta - gamma < -kTolerance)
+        return 0;
 
     *outIsectPt = X;
     *inoutT = t;

@@ -54,7 +54,8 @@ void qocprim::loadEdgeAngles(CxTriangleNE& tri, const QocUserTriangle& u)
 
 void qocprim::loadUserTriangle(CxTriangleNE& tri, lsVec3 q[3], const QocUserTriangle& u, const lsTransform& T)
 {
-    for (int k = 0; k < 3; ++k) q[k] = T.transform(lsVec3(u.vertices[k]));
+    for (int k = 0; k < 3; ++k)
+        q[k] = T.transform(lsVec3(u.vertices[k]));
     tri.SetVertices(&q[0], &q[1], &q[2]);
     tri.ComputeEdges();
     tri.mNormal = T.transformWithoutTranslate(lsVec3(u.normal));
@@ -75,9 +76,11 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
     qocpair::clearCounts(result);
     // The reference normal: the sum of the overlapping triangles' normals, not normalised.
-    for (int k = 0; k < 3; ++k) result->normal[k] = 0.0;
+    for (int k = 0; k < 3; ++k)
+        result->normal[k] = 0.0;
     QocTriangleList* scratch = result->userTriangleList;
-    if (!scratch) return 0;
+    if (!scratch)
+        return 0;
     QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
 
     // The box's bounds in the list's frame select the triangles.
@@ -85,7 +88,8 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     lsTransformFrom(boxInList).thisIsFirstThenInverseSecond(tA, tT);
     QoReal lo[3], hi[3], bounds[6];
     QocGeometryGetAABB(QocModelGetGeometry(p->model1), boxInList, lo, hi, bounds);
-    if (!scratch->triangleListAABBGenerator || !scratch->triangleListAABBGenerator(p, lo, hi, scratch)) return 0;
+    if (!scratch->triangleListAABBGenerator || !scratch->triangleListAABBGenerator(p, lo, hi, scratch))
+        return 0;
 
     int room = 0;
     QocContact* buffer = qocprim::listContactBuffer(gQocBoxTriListContactBufferSize, room);
@@ -94,7 +98,8 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     const int n = qocprim::usableTriangleCount(scratch);
     for (int i = 0; i < n; ++i) {
         const QocUserTriangle& u = scratch->triangleList[i];
-        if (!qocprim::triangleUsable(u)) continue;
+        if (!qocprim::triangleUsable(u))
+            continue;
         lsVec3 q[3];
         CxTriangleNE tri;
         qocprim::loadUserTriangle(tri, q, u, T);
@@ -108,7 +113,8 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
         lsReal sep, PN;
         lsVec3 nrm;
         QoI16 dims;
-        if (!OverlapOBBTri(sep, nrm, PN, pEnd, sEnd, dims, eps, r, tri, tEnd, kQocTriangleKernelRoom)) continue;
+        if (!OverlapOBBTri(sep, nrm, PN, pEnd, sEnd, dims, eps, r, tri, tEnd, kQocTriangleKernelRoom))
+            continue;
         if (qocpair::requestMax(p, result) == 0) {
             qocpair::clearCounts(result);
             return 1;
@@ -117,9 +123,11 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
         for (int k = 0; k < (int)(pEnd - points) && count < room; ++k)
             qocpair::writeContact(&buffer[count++], tA.transform(points[k]), nW, seps[k], dims, (QoI16)tags[k], -1,
                                   u.index);
-        for (int k = 0; k < 3; ++k) result->normal[k] += nW[k];
+        for (int k = 0; k < 3; ++k)
+            result->normal[k] += nW[k];
     }
-    if (count == 0) return 0;
+    if (count == 0)
+        return 0;
     result->contactCount = QocContactSimplify(result->normal, buffer, count, result);
     return result->contactCount > 0;
 }

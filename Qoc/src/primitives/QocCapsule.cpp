@@ -11,7 +11,8 @@ static void keepBoundingRadius(QocCapsule* c) { c->mSphereRadius = c->mR + c->mR
 QocGeometryID QocCapsuleCreate(QoReal radius, QoReal length)
 {
     QocGeometry* g = qocprim::createRecord(sizeof(QocCapsule), QocCapsuleGetTypeId, QocCapsuleRegisterType);
-    if (g) QocCapsuleSetGeometricalParameters(g, radius, length);
+    if (g)
+        QocCapsuleSetGeometricalParameters(g, radius, length);
     return g;
 }
 
@@ -85,7 +86,8 @@ void QocCapsuleMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal di
 {
     const QoReal dz = direction[0] * tm[2][0] + direction[1] * tm[2][1] + direction[2] * tm[2][2];
     const QoReal end = dz >= 0.0 ? cap(g)->mRz : -cap(g)->mRz;
-    for (int i = 0; i < 3; ++i) point[i] = tm[3][i] + end * tm[2][i] + cap(g)->mR * direction[i];
+    for (int i = 0; i < 3; ++i)
+        point[i] = tm[3][i] + end * tm[2][i] + cap(g)->mR * direction[i];
 }
 
 QoI16 QocCapsuleGetMassProperties(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume)

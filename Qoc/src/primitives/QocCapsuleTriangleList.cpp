@@ -20,25 +20,31 @@ int QocCapsuleTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsTransform& tC = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
     qocpair::clearCounts(result);
-    for (int k = 0; k < 3; ++k) result->normal[k] = 0.0;
+    for (int k = 0; k < 3; ++k)
+        result->normal[k] = 0.0;
     QocTriangleList* scratch = result->userTriangleList;
-    if (!scratch) return 0;
+    if (!scratch)
+        return 0;
     QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
 
     QoMatrix4 capInList;
     lsTransformFrom(capInList).thisIsFirstThenInverseSecond(tC, tT);
     QoReal lo[3], hi[3], bounds[6];
     QocGeometryGetAABB(cap, capInList, lo, hi, bounds);
-    if (scratch->triangleListAABBGenerator) scratch->triangleListAABBGenerator(p, lo, hi, scratch);
+    if (scratch->triangleListAABBGenerator)
+        scratch->triangleListAABBGenerator(p, lo, hi, scratch);
     const int n = qocprim::usableTriangleCount(scratch);
-    if (n == 0) return 0;
+    if (n == 0)
+        return 0;
 
     const uint64_t requestMax = qocpair::requestMax(p, result);
     // Signed: a capacity of 4 or less tests no triangle.
-    const int64_t capacity = result->contactMaxCount > (uint64_t)INT32_MAX ? INT32_MAX : (int64_t)result->contactMaxCount;
+    const int64_t capacity =
+        result->contactMaxCount > (uint64_t)INT32_MAX ? INT32_MAX : (int64_t)result->contactMaxCount;
     for (int i = 0; i < n && (int64_t)result->contactCount < capacity - kCapsuleTriangleRoom; ++i) {
         const QocUserTriangle& u = scratch->triangleList[i];
-        if (!qocprim::triangleUsable(u)) continue;
+        if (!qocprim::triangleUsable(u))
+            continue;
         lsVec3 q[3];
         CxTriangleNE tri;
         qocprim::loadUserTriangle(tri, q, u, tT);
@@ -48,11 +54,14 @@ int QocCapsuleTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
             return 1;
         }
     }
-    if (result->contactCount == 0) return 0;
-    if ((uint64_t)result->contactCount > requestMax) QocContactSimplifyResult(result);
+    if (result->contactCount == 0)
+        return 0;
+    if ((uint64_t)result->contactCount > requestMax)
+        QocContactSimplifyResult(result);
     lsVec3 nrm(result->normal);
     const lsReal len = nrm.norm();
-    if (len != 0.0) (nrm / len).get(result->normal);
+    if (len != 0.0)
+        (nrm / len).get(result->normal);
     return 1;
 }
 

@@ -15,43 +15,48 @@ bool IsPointInHole(const lsVec3& point, lsReal halfHeight, lsReal squaredRadius)
 bool LocalAddHorizontalContact(const lsVec3& p, lsReal R, lsReal r, QocContactCursor& cursor, int surfaceIndex)
 {
     // A point more than a radius outside the wall has passed through it: no push back.
-    if (!(r < 2.0 * R) || !(r > 0.0)) return false;
+    if (!(r < 2.0 * R) || !(r > 0.0))
+        return false;
     return qochole::add(cursor, p, lsVec3(p.x() / r, p.y() / r, 0.0), R - r, surfaceIndex);
 }
 
-bool LocalAddInverseHorizontalContact(const lsVec3& p, lsReal R, lsReal r, QocContactCursor& cursor,
-                                      int surfaceIndex)
+bool LocalAddInverseHorizontalContact(const lsVec3& p, lsReal R, lsReal r, QocContactCursor& cursor, int surfaceIndex)
 {
-    if (!(r > 0.0)) return false;
+    if (!(r > 0.0))
+        return false;
     return qochole::add(cursor, p, lsVec3(p.x() / r, p.y() / r, 0.0), r - R, surfaceIndex);
 }
 
 bool TryAddingRadialContactAtCylinderEnd(const lsVec3& s, const lsVec3& dl, lsReal R, lsReal Z, lsReal bound,
                                          QocContactCursor& cursor)
 {
-    if (dl.z() == 0.0) return false;
+    if (dl.z() == 0.0)
+        return false;
     const lsReal t = (Z - s.z()) / dl.z();
-    if (!(t > 0.0 && t < 1.0)) return false;
+    if (!(t > 0.0 && t < 1.0))
+        return false;
     const lsVec3 q = s + dl * t;
     const lsReal r = qochole::rad(q);
-    if (!(r > R && r - R < -bound)) return false;
+    if (!(r > R && r - R < -bound))
+        return false;
     LocalAddHorizontalContact(q, R, r, cursor, 1);
     return true;
 }
 
-void LocalAddVerticalContact(const lsVec3& q, lsReal H, QocContactCursor& cursor, int, const lsVec3& dl,
-                             lsReal bound)
+void LocalAddVerticalContact(const lsVec3& q, lsReal H, QocContactCursor& cursor, int, const lsVec3& dl, lsReal bound)
 {
     const lsVec3 d = dl.normalized();
     // An edge rising more than 30 degrees out of the end plane does not lean on the rim.
-    if (fabs(d.z()) > 0.5) return;
+    if (fabs(d.z()) > 0.5)
+        return;
     const lsReal az = fabs(q.z());
-    if (!(bound > H - az)) return;
+    if (!(bound > H - az))
+        return;
     qochole::add(cursor, q, lsVec3(0.0, 0.0, q.z() > 0.0 ? -1.0 : 1.0), az - H, 1);
 }
 
-void LocalSegCylIntersect(const lsVec3& s, const lsVec3& e, lsReal R, lsReal H, lsReal cz, QoU32 flags,
-                          lsReal maxSep, lsReal g, QocContactCursor& cursor)
+void LocalSegCylIntersect(const lsVec3& s, const lsVec3& e, lsReal R, lsReal H, lsReal cz, QoU32 flags, lsReal maxSep,
+                          lsReal g, QocContactCursor& cursor)
 {
     const lsVec3 dl = e - s;
     const bool openP = FaceIsOff(flags, 0), openN = FaceIsOff(flags, 1);
@@ -62,16 +67,22 @@ void LocalSegCylIntersect(const lsVec3& s, const lsVec3& e, lsReal R, lsReal H, 
     int kin = -1, kout = -1;
     bool endsChecked = false;
     if (SegmentCylinderIntersectWithOutput(t0, t1, s, dl, R, H, kin, kout)) {
-        if (t0 <= 0.0 && t1 >= 1.0) return; // wholly in the cavity
-        if (t1 == 1.0) t1 = 0.0;            // ends inside: no exit point
+        if (t0 <= 0.0 && t1 >= 1.0)
+            return; // wholly in the cavity
+        if (t1 == 1.0)
+            t1 = 0.0; // ends inside: no exit point
         if (t0 > 0.0 && kin == 0) {
             const lsVec3 q = s + dl * t0;
             if (q.z() > 0.0 && q.z() < H) {
-                if (TryAddingRadialContactAtCylinderEnd(s, dl, R, H, q.z() - H, cursor)) doneP = true;
-                else if (openP) LocalAddVerticalContact(q, H, cursor, 1, dl, vertical);
+                if (TryAddingRadialContactAtCylinderEnd(s, dl, R, H, q.z() - H, cursor))
+                    doneP = true;
+                else if (openP)
+                    LocalAddVerticalContact(q, H, cursor, 1, dl, vertical);
             } else if (q.z() > -H && q.z() < 0.0) {
-                if (TryAddingRadialContactAtCylinderEnd(s, dl, R, -H, q.z() - H, cursor)) doneN = true;
-                else if (openN) LocalAddVerticalContact(q, H, cursor, 1, dl, vertical);
+                if (TryAddingRadialContactAtCylinderEnd(s, dl, R, -H, q.z() - H, cursor))
+                    doneN = true;
+                else if (openN)
+                    LocalAddVerticalContact(q, H, cursor, 1, dl, vertical);
             }
         }
         if (t1 > 0.0 && kout == 0) {
@@ -83,15 +94,20 @@ void LocalSegCylIntersect(const lsVec3& s, const lsVec3& e, lsReal R, lsReal H, 
                     LocalAddVerticalContact(q, H, cursor, 1, dl, vertical);
                 }
             } else if (q.z() > -H && q.z() < 0.0) {
-                if (TryAddingRadialContactAtCylinderEnd(s, dl, R, -H, q.z() - H, cursor)) doneN = true;
-                else if (openN) LocalAddVerticalContact(q, H, cursor, 1, dl, vertical);
+                if (TryAddingRadialContactAtCylinderEnd(s, dl, R, -H, q.z() - H, cursor))
+                    doneN = true;
+                else if (openN)
+                    LocalAddVerticalContact(q, H, cursor, 1, dl, vertical);
             }
         }
         // The +H crossing already holds its contact: trying it again would repeat it.
-        if (doneP) endsChecked = true;
+        if (doneP)
+            endsChecked = true;
     }
-    if (!endsChecked && (openP || cz < H)) TryAddingRadialContactAtCylinderEnd(s, dl, R, H, maxSep, cursor);
-    if (!doneN && (openN || cz > -H)) TryAddingRadialContactAtCylinderEnd(s, dl, R, -H, maxSep, cursor);
+    if (!endsChecked && (openP || cz < H))
+        TryAddingRadialContactAtCylinderEnd(s, dl, R, H, maxSep, cursor);
+    if (!doneN && (openN || cz > -H))
+        TryAddingRadialContactAtCylinderEnd(s, dl, R, -H, maxSep, cursor);
 }
 
 namespace qochole {
@@ -99,7 +115,8 @@ namespace qochole {
 bool add(QocContactCursor& cursor, const lsVec3& position, const lsVec3& normal, lsReal separation, int surfaceIndex,
          int indexElement2)
 {
-    if (cursor.full()) return false;
+    if (cursor.full())
+        return false;
     QocContact* c = cursor.next++;
     position.get(c->position);
     normal.get(c->normal);
@@ -155,10 +172,12 @@ void parallelFaceContacts(const AxialPlacement& a, lsReal r, lsReal h, lsReal H,
         for (const lsVec3& b : k) {
             if (a.c.z() <= H) {
                 const lsVec3 t = b + up;
-                if (t.z() > H) add(cursor, t, lsVec3(0.0, 0.0, 1.0), H - t.z(), surfaceIndex);
+                if (t.z() > H)
+                    add(cursor, t, lsVec3(0.0, 0.0, 1.0), H - t.z(), surfaceIndex);
             } else {
                 const lsVec3 t = b - up;
-                if (t.z() - H < 0.0) add(cursor, t, lsVec3(0.0, 0.0, -1.0), t.z() - H, surfaceIndex);
+                if (t.z() - H < 0.0)
+                    add(cursor, t, lsVec3(0.0, 0.0, -1.0), t.z() - H, surfaceIndex);
             }
         }
     }
@@ -166,10 +185,12 @@ void parallelFaceContacts(const AxialPlacement& a, lsReal r, lsReal h, lsReal H,
         for (const lsVec3& b : k) {
             if (a.c.z() < -H) {
                 const lsVec3 t = b + up;
-                if (-t.z() - H < 0.0) add(cursor, t, lsVec3(0.0, 0.0, 1.0), -t.z() - H, surfaceIndex);
+                if (-t.z() - H < 0.0)
+                    add(cursor, t, lsVec3(0.0, 0.0, 1.0), -t.z() - H, surfaceIndex);
             } else {
                 const lsVec3 t = b - up;
-                if (t.z() < -H) add(cursor, t, lsVec3(0.0, 0.0, -1.0), t.z() + H, surfaceIndex);
+                if (t.z() < -H)
+                    add(cursor, t, lsVec3(0.0, 0.0, -1.0), t.z() + H, surfaceIndex);
             }
         }
     }
@@ -224,10 +245,13 @@ static int FindClosestPoint(const Rim& rim, lsReal r, lsReal h, lsReal angles[2]
     }
     int found = 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const QocAngleSearch s = qocSearchAngle([&](lsReal s, lsReal c) { return rim.axis2(s, c); }, start, kStep20, 25);
+        const QocAngleSearch s =
+            qocSearchAngle([&](lsReal s, lsReal c) { return rim.axis2(s, c); }, start, kStep20, 25);
         start = s.last + kPi;
-        if (!(fabs(rim.local(s.best).z()) < h && s.bestValue < r * r)) continue;
-        if (found == 1 && !(angleApart(s.best, angles[0]) > 0.01)) continue;
+        if (!(fabs(rim.local(s.best).z()) < h && s.bestValue < r * r))
+            continue;
+        if (found == 1 && !(angleApart(s.best, angles[0]) > 0.01))
+            continue;
         angles[found++] = s.best;
     }
     return found;
@@ -242,7 +266,8 @@ static int FindRadialPoint(const Rim& rim, lsReal r, lsReal h, lsReal angles[2])
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QocAngleSearch s = qocSearchAngle(miss, start, kStep20, 50);
         start = s.last + kPi;
-        if (fabs(rim.local(s.best).z()) < h && s.bestValue < 0.02 * r * 0.02 * r) angles[found++] = s.best;
+        if (fabs(rim.local(s.best).z()) < h && s.bestValue < 0.02 * r * 0.02 * r)
+            angles[found++] = s.best;
     }
     return found;
 }
@@ -251,10 +276,12 @@ void openEndRimContacts(const AxialPlacement& a, lsReal r, lsReal h, lsReal R, l
                         QocContactCursor& cursor)
 {
     for (int end = 0; end < 2; ++end) {
-        if (!FaceIsOff(flags, end)) continue;
+        if (!FaceIsOff(flags, end))
+            continue;
         const Rim rim(a, R, end == 0 ? H : -H);
         const lsVec3& centre = rim.C;
-        if (!(sqrt(centre.x() * centre.x() + centre.y() * centre.y()) < R + r && fabs(centre.z()) < R + h)) continue;
+        if (!(sqrt(centre.x() * centre.x() + centre.y() * centre.y()) < R + r && fabs(centre.z()) < R + h))
+            continue;
         // Leaving through this end: pushed along the axis away from the cavity's middle.
         const lsVec3 out(0.0, 0.0, end == 0 ? -1.0 : 1.0);
         lsReal angles[2];
@@ -272,14 +299,16 @@ void openEndRimContacts(const AxialPlacement& a, lsReal r, lsReal h, lsReal R, l
                 add(cursor, rim.hole(angles[k]), side, -toSide, 0);
             }
         }
-        if (!exit || !(fabs(a.u.z()) > 0.7)) continue;
+        if (!exit || !(fabs(a.u.z()) > 0.7))
+            continue;
         const int m = FindRadialPoint(rim, r, h, angles);
-        for (int k = 0; k < m; ++k) add(cursor, rim.hole(angles[k]), out, -(h - fabs(rim.local(angles[k]).z())), 0);
+        for (int k = 0; k < m; ++k)
+            add(cursor, rim.hole(angles[k]), out, -(h - fabs(rim.local(angles[k]).z())), 0);
     }
 }
 
-int finish(QocContact* buffer, int count, const lsTransform& tA, bool moveMarked, bool clearElement2,
-           bool flipElement2, QocIntersectResult* result)
+int finish(QocContact* buffer, int count, const lsTransform& tA, bool moveMarked, bool clearElement2, bool flipElement2,
+           QocIntersectResult* result)
 {
     lsVec3 sum(0.0, 0.0, 0.0);
     for (int i = 0; i < count; ++i) {
@@ -296,8 +325,10 @@ int finish(QocContact* buffer, int count, const lsTransform& tA, bool moveMarked
         sum += wn;
         c.indexElement1 = 0;
         c.dims = 0;
-        if (clearElement2) c.indexElement2 = 0;
-        else if (flipElement2) c.indexElement2 = -c.indexElement2;
+        if (clearElement2)
+            c.indexElement2 = 0;
+        else if (flipElement2)
+            c.indexElement2 = -c.indexElement2;
     }
     sum.normalize();
     sum.get(result->normal);
@@ -330,8 +361,10 @@ bool finite(const lsTransform& t, const lsReal* sizes, int n)
 {
     // A product with 0 is 0 for a finite real and NaN otherwise.
     lsReal probe = 0.0;
-    for (int i = 0; i < 4; ++i) probe += (t.m[i][0] + t.m[i][1] + t.m[i][2]) * 0.0;
-    for (int i = 0; i < n; ++i) probe += sizes[i] * 0.0;
+    for (int i = 0; i < 4; ++i)
+        probe += (t.m[i][0] + t.m[i][1] + t.m[i][2]) * 0.0;
+    for (int i = 0; i < n; ++i)
+        probe += sizes[i] * 0.0;
     return probe == 0.0;
 }
 

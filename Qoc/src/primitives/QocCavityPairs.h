@@ -30,8 +30,7 @@ bool IsPointInHole(const lsVec3& point, lsReal halfHeight, lsReal squaredRadius)
 /// outward. Dropped (false) when r ≥ 2R, the cursor is full or r is not finite.
 bool LocalAddHorizontalContact(const lsVec3& p, lsReal R, lsReal r, QocContactCursor& cursor, int surfaceIndex);
 /// As LocalAddHorizontalContact with separation r − R, accepted when r > 0.
-bool LocalAddInverseHorizontalContact(const lsVec3& p, lsReal R, lsReal r, QocContactCursor& cursor,
-                                      int surfaceIndex);
+bool LocalAddInverseHorizontalContact(const lsVec3& p, lsReal R, lsReal r, QocContactCursor& cursor, int surfaceIndex);
 /// Where the segment s + t·dl (0 < t < 1) crosses the plane z = Z outside the radius by less
 /// than −bound: a wall contact there (marked); true when the crossing qualifies.
 bool TryAddingRadialContactAtCylinderEnd(const lsVec3& s, const lsVec3& dl, lsReal R, lsReal Z, lsReal bound,
@@ -42,8 +41,8 @@ bool TryAddingRadialContactAtCylinderEnd(const lsVec3& s, const lsVec3& dl, lsRe
 void LocalAddVerticalContact(const lsVec3& q, lsReal H, QocContactCursor& cursor, int direction, const lsVec3& dl,
                              lsReal bound);
 /// The contacts of one box edge s → e against a hole of radius R and half height H.
-void LocalSegCylIntersect(const lsVec3& s, const lsVec3& e, lsReal R, lsReal H, lsReal cz, QoU32 flags,
-                          lsReal maxSep, lsReal g, QocContactCursor& cursor);
+void LocalSegCylIntersect(const lsVec3& s, const lsVec3& e, lsReal R, lsReal H, lsReal cz, QoU32 flags, lsReal maxSep,
+                          lsReal g, QocContactCursor& cursor);
 
 /// A step search along an angle: from start, the first probe one step on, then probes more in
 /// all; a probe whose value is worse than the previous probe's reverses the step (by −1 the
@@ -93,7 +92,7 @@ template <class F> QocAngleSearch qocSearchAngle(F value, lsReal start, lsReal s
 
 namespace qochole {
 
-constexpr lsReal kStep20 = 0.3490658503988659; // 20 degrees
+constexpr lsReal kStep20 = 0.3490658503988659;  // 20 degrees
 constexpr lsReal kStep10 = 0.17453292519943295; // 10 degrees
 constexpr lsReal kPi = 3.14159265358979323846;
 
@@ -135,8 +134,8 @@ void openEndRimContacts(const AxialPlacement& a, lsReal r, lsReal h, lsReal R, l
 /// normalises it and reduces them into the result; moveMarked moves the marked contacts onto
 /// the cavity's surface first (and clears the mark). indexElement1 and dims become 0;
 /// flipElement2 negates indexElement2, clearElement2 sets it to 0. Returns the count kept.
-int finish(QocContact* buffer, int count, const lsTransform& tA, bool moveMarked, bool clearElement2,
-           bool flipElement2, QocIntersectResult* result);
+int finish(QocContact* buffer, int count, const lsTransform& tA, bool moveMarked, bool clearElement2, bool flipElement2,
+           QocIntersectResult* result);
 
 /// Both counts of the result to 0: every cavity pair starts so, whatever it answers.
 inline void clearCounts(QocIntersectResult* result)

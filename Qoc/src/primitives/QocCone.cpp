@@ -11,7 +11,8 @@ static QocCone* cone(QocGeometryID g) { return (QocCone*)g; }
 QocGeometryID QocConeCreate(QoReal length, QoReal lowerRadius, QoReal upperRadius)
 {
     QocGeometry* g = qocprim::createRecord(sizeof(QocCone), QocConeGetTypeId, QocConeRegisterType);
-    if (g) QocConeSetGeometricalParameters(g, length, lowerRadius, upperRadius);
+    if (g)
+        QocConeSetGeometricalParameters(g, length, lowerRadius, upperRadius);
     return g;
 }
 

@@ -25,7 +25,8 @@ int FindHPoint2(const QoReal& p, const QoReal& u, const QoReal& v, QoReal r, QoR
         x += step;
         for (int k = 0; k < kProbes; ++k) {
             const QoReal f = height(x);
-            if ((target > 0.0 && f > target) || (target < 0.0 && f < target)) crossed = true;
+            if ((target > 0.0 && f > target) || (target < 0.0 && f < target))
+                crossed = true;
             const QoReal error = fabs(f - target);
             if (error < best) {
                 best = error;
@@ -40,13 +41,16 @@ int FindHPoint2(const QoReal& p, const QoReal& u, const QoReal& v, QoReal r, QoR
             last = x;
             x += step;
         }
-        if (best < tolerance) angles[found++] = candidate;
+        if (best < tolerance)
+            angles[found++] = candidate;
         x = last + M_PI; // the second try starts half a turn past the first one's last probe
     }
-    if (!crossed) return 0;
+    if (!crossed)
+        return 0;
     if (found == 2) {
         for (int i = 0; i < 2; ++i)
-            if (angles[i] < 0.0) angles[i] = fmod(angles[i], 2.0 * M_PI) + 2.0 * M_PI;
+            if (angles[i] < 0.0)
+                angles[i] = fmod(angles[i], 2.0 * M_PI) + 2.0 * M_PI;
         return fabs(angles[0] - angles[1]) >= 0.01 ? 2 : 1;
     }
     return found;
@@ -72,7 +76,8 @@ lsVec3 FindFurthestPoint(const EndRim& rim, lsReal H)
     const auto negRad2 = [&](lsReal s, lsReal c) { return -qochole::rad2(rim.at(s, c)); };
     const QocAngleSearch first = qocSearchAngle(negRad2, 0.0, qochole::kStep20, 25);
     const lsVec3 q = rim.at(first.best);
-    if (fabs(q.z()) < H) return q;
+    if (fabs(q.z()) < H)
+        return q;
     return rim.at(qocSearchAngle(negRad2, first.last + qochole::kPi, qochole::kStep20, 25).best);
 }
 
@@ -84,7 +89,8 @@ bool FindRadialPointWithStart(const EndRim& rim, lsReal R, lsReal H, lsReal star
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QocAngleSearch s = qocSearchAngle(miss, start + attempt * qochole::kPi, qochole::kStep10, 30);
         out = rim.at(s.best);
-        if (fabs(out.z()) < H) return true;
+        if (fabs(out.z()) < H)
+            return true;
     }
     return false;
 }
@@ -101,9 +107,11 @@ int QocCylinderHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform rel = qochole::placement(p);
     const lsReal sizes[4] = {r, h, R, H};
-    if (!qochole::finite(rel, sizes, 4) || !qochole::finite(tA, sizes, 0)) return 0;
+    if (!qochole::finite(rel, sizes, 4) || !qochole::finite(tA, sizes, 0))
+        return 0;
     const qochole::AxialPlacement a = qochole::axialPlacement(rel);
-    if (qochole::axialRejected(a, r, h, R, H)) return 0;
+    if (qochole::axialRejected(a, r, h, R, H))
+        return 0;
 
     const lsReal R2 = R * R;
     const bool upward = a.u.z() > 0.0;
@@ -117,7 +125,8 @@ int QocCylinderHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result
     QocContactCursor cursor{buffer, buffer + 16};
     if (a.parallel && qochole::rad(a.c) + r < R) {
         // Upright and clear of the wall: only the end faces can hold it.
-        if (faceOn[0] || faceOn[1]) qochole::parallelFaceContacts(a, r, h, H, flags, 1, cursor);
+        if (faceOn[0] || faceOn[1])
+            qochole::parallelFaceContacts(a, r, h, H, flags, 1, cursor);
         qochole::finish(buffer, (int)(cursor.next - buffer), tA, true, true, false, result);
         return 1;
     }
@@ -127,62 +136,73 @@ int QocCylinderHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result
     const lsReal rw = a.w.z() > 0.0 ? r : -r;
     const lsReal reach2 = 1.05 * 1.05 * R2;
     const auto tryFace = [&](const lsVec3& P, bool touches, const lsVec3& n, lsReal separation) {
-        if (!touches || !(qochole::rad2(P) < reach2)) return false;
+        if (!touches || !(qochole::rad2(P) < reach2))
+            return false;
         return qochole::add(cursor, P, n, separation, 1);
     };
     const lsVec3 zUp(0.0, 0.0, 1.0), zDown(0.0, 0.0, -1.0);
     if (faceOn[0]) {
         if (a.c.z() > H) {
             const lsVec3 P1 = pcyl[1] - a.w * rw, P2 = pcyl[0] - a.w * rw;
-            if (tryFace(P1, P1.z() - H < 0.0, zDown, P1.z() - H)) tryFace(P2, P2.z() - H < 0.0, zDown, P2.z() - H);
+            if (tryFace(P1, P1.z() - H < 0.0, zDown, P1.z() - H))
+                tryFace(P2, P2.z() - H < 0.0, zDown, P2.z() - H);
         } else {
             const lsVec3 P1 = pcyl[0] + a.w * rw, P2 = pcyl[1] + a.w * rw;
-            if (tryFace(P1, P1.z() > H, zUp, H - P1.z())) tryFace(P2, P2.z() > H, zUp, H - P2.z());
+            if (tryFace(P1, P1.z() > H, zUp, H - P1.z()))
+                tryFace(P2, P2.z() > H, zUp, H - P2.z());
         }
     }
     if (faceOn[1]) {
         if (a.c.z() >= -H) {
             const lsVec3 P1 = pcyl[1] - a.w * rw, P2 = pcyl[0] - a.w * rw;
-            if (tryFace(P1, P1.z() < -H, zDown, P1.z() + H)) tryFace(P2, P2.z() < -H, zDown, P2.z() + H);
+            if (tryFace(P1, P1.z() < -H, zDown, P1.z() + H))
+                tryFace(P2, P2.z() < -H, zDown, P2.z() + H);
         } else {
             const lsVec3 P1 = pcyl[0] + a.w * rw, P2 = pcyl[1] + a.w * rw;
-            if (tryFace(P1, -P1.z() - H < 0.0, zUp, -P1.z() - H)) tryFace(P2, -P2.z() - H < 0.0, zUp, -P2.z() - H);
+            if (tryFace(P1, -P1.z() - H < 0.0, zUp, -P1.z() - H))
+                tryFace(P2, -P2.z() - H < 0.0, zUp, -P2.z() - H);
         }
     }
 
     // End rims against the wall.
     const lsReal spread = r * qochole::hypot2(a.bx.x() + a.by.x(), a.bx.y() + a.by.y());
     for (int i = 0; i < 2; ++i) {
-        if (!(qochole::rad(pcyl[i]) - spread < R && fabs(pcyl[i].z()) < H + r)) continue;
+        if (!(qochole::rad(pcyl[i]) - spread < R && fabs(pcyl[i].z()) < H + r))
+            continue;
         const EndRim rim{pcyl[i], a.bx, a.by, r};
         const lsVec3 Q = FindFurthestPoint(rim, H);
         const lsReal q2 = qochole::rad2(Q);
-        if (!(q2 > R2)) continue;
+        if (!(q2 > R2))
+            continue;
         const int side = Q.z() > 0.0 ? 0 : 1;
         if (fabs(Q.z()) <= H || faceOn[side]) {
             const lsReal rhoQ = sqrt(q2), sepR = R - rhoQ;
             // Nearer an open end plane than the wall: it leaves through the opening, and the
             // open-end searches below take it.
             const bool leaving = fabs(sepR) >= 0.01 * H && ((!faceOn[0] && Q.z() > 0.0 && H - Q.z() < -sepR) ||
-                                                           (!faceOn[1] && Q.z() < 0.0 && H + Q.z() < -sepR));
+                                                            (!faceOn[1] && Q.z() < 0.0 && H + Q.z() < -sepR));
             if (!leaving && fabs(Q.z()) < H && (a.c.z() <= H || !faceOn[0]) && (a.c.z() >= -H || !faceOn[1]))
                 LocalAddHorizontalContact(Q, R, rhoQ, cursor, 1);
         }
         const bool beyondOpen = (Q.z() > H && !faceOn[0]) || (Q.z() < -H && !faceOn[1]);
-        if (!beyondOpen || !(fabs(a.u.z()) > 0.05)) continue;
+        if (!beyondOpen || !(fabs(a.u.z()) > 0.05))
+            continue;
         const lsReal target = Q.z() > H ? H : -H;
         QoReal angles[2];
         const int n = FindHPoint2(pcyl[i].z(), a.bx.z(), a.by.z(), r, target, 0.01 * H, angles);
         for (int k = 0; k < n; ++k) {
             const lsVec3 Qp = rim.at(angles[k]);
             const lsReal rhoP = qochole::rad(Qp);
-            if (!(rhoP > R)) continue;
+            if (!(rhoP > R))
+                continue;
             const lsVec3 radialN(Qp.x() / rhoP, Qp.y() / rhoP, 0.0);
             lsVec3 Qpp;
             if (FindRadialPointWithStart(rim, R, H, angles[k], Qpp)) {
                 const lsReal exitSep = fabs(Qpp.z()) - H;
-                if (exitSep > R - rhoP) qochole::add(cursor, Qpp, Qpp.z() > 0.0 ? zDown : zUp, exitSep, 1);
-                else qochole::add(cursor, Qp, radialN, R - rhoP, 1);
+                if (exitSep > R - rhoP)
+                    qochole::add(cursor, Qpp, Qpp.z() > 0.0 ? zDown : zUp, exitSep, 1);
+                else
+                    qochole::add(cursor, Qp, radialN, R - rhoP, 1);
             } else if (IsPointInHole(pcyl[i], H, R2)) {
                 qochole::add(cursor, Qp, radialN, R - rhoP, 1);
             }

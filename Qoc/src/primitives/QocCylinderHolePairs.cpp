@@ -42,13 +42,16 @@ int QocCylinderHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsVec3 c = tA.inverseTransform(lsTransformFrom(QocModelGetTransformPtr(p->model2)).t());
     const lsReal sizes[3] = {r, R, H};
-    if (!qochole::finite(tA, sizes, 3)) return 0;
+    if (!qochole::finite(tA, sizes, 3))
+        return 0;
     const lsReal rho2 = rad2(c);
     // A centre outside the cavity's radius is in the solid, beyond pushing back.
-    if (!(rho2 <= R * R)) return 0;
+    if (!(rho2 <= R * R))
+        return 0;
     const lsReal rho = sqrt(rho2);
     const lsReal sW = R - rho - r, sE = H - fabs(c.z()) - r;
-    if (sW > 0.0 && sE > 0.0) return 0;
+    if (sW > 0.0 && sE > 0.0)
+        return 0;
 
     QocContact buffer[2];
     QocContactCursor cursor{buffer, buffer + 2};
@@ -59,9 +62,11 @@ int QocCylinderHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
         const lsVec3 w(R * e.x(), R * e.y(), z);
         lsVec3 n = w - c;
         const lsReal L = n.normalize();
-        if (L == 0.0) n = e;
+        if (L == 0.0)
+            n = e;
         const lsReal separation = L - r;
-        if (separation < 0.0) add(cursor, w, n, separation, 0);
+        if (separation < 0.0)
+            add(cursor, w, n, separation, 0);
     }
     if (sE < 0.0) {
         const int end = c.z() >= 0.0 ? 0 : 1;
@@ -103,7 +108,8 @@ int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform rel = qochole::placement(p);
     const lsReal sizes[5] = {hb[0], hb[1], hb[2], R, H};
-    if (!qochole::finite(rel, sizes, 5) || !qochole::finite(tA, sizes, 0)) return 0;
+    if (!qochole::finite(rel, sizes, 5) || !qochole::finite(tA, sizes, 0))
+        return 0;
     const lsVec3 c = rel.t(), b[3] = {rel.axis(0), rel.axis(1), rel.axis(2)};
 
     // Separations along the box's axes, the hole's axis and radially; the largest bounds the
@@ -115,22 +121,28 @@ int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
         // The hole's half extent projected on the box's axis.
         const lsReal ek = (q > 0.0 ? R * sqrt(q) : 0.0) + H * fabs(bz);
         const lsReal sep = fabs(c.dot(b[k])) - (ek + hb[k]);
-        if (sep > 0.0) return 0;
-        if (sep > maxSep) maxSep = sep;
+        if (sep > 0.0)
+            return 0;
+        if (sep > maxSep)
+            maxSep = sep;
         px += hb[k] * fabs(b[k].x());
         py += hb[k] * fabs(b[k].y());
         pz += hb[k] * fabs(bz);
     }
     const lsReal sepZ = fabs(c.z()) - (pz + H);
-    if (sepZ > 0.0) return 0;
+    if (sepZ > 0.0)
+        return 0;
     const lsReal rhoB = qochole::hypot2(px, py), rhoC = rad(c);
     const lsReal sepR = rhoC - (R + rhoB);
-    if (sepR > 0.0) return 0;
-    if (sepZ > maxSep) maxSep = sepZ;
-    if (sepR > maxSep) maxSep = sepR;
+    if (sepR > 0.0)
+        return 0;
+    if (sepZ > maxSep)
+        maxSep = sepZ;
+    if (sepR > maxSep)
+        maxSep = sepR;
 
-    static const int kSigns[8][3] = {{1, 1, 1},   {1, -1, 1},  {1, -1, -1},  {1, 1, -1},
-                                     {-1, 1, 1},  {-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1}};
+    static const int kSigns[8][3] = {{1, 1, 1},  {1, -1, 1},  {1, -1, -1},  {1, 1, -1},
+                                     {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}, {-1, 1, -1}};
     lsVec3 corner[8];
     for (int i = 0; i < 8; ++i)
         corner[i] = c + b[0] * (kSigns[i][0] * hb[0]) + b[1] * (kSigns[i][1] * hb[1]) + b[2] * (kSigns[i][2] * hb[2]);
@@ -143,7 +155,8 @@ int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
     for (const lsVec3& pi : corner) {
         const lsReal d2 = rad2(pi);
         if (d2 > R2) {
-            if ((onP && c.z() > H) || (onN && c.z() < -H)) continue;
+            if ((onP && c.z() > H) || (onN && c.z() < -H))
+                continue;
             const lsReal r = sqrt(d2);
             // Nearer the wall than the end plane, or held by a present face on its side.
             if (fabs(pi.z()) - H < R - r || (onP && pi.z() > 0.0 && pi.z() < H) || (onN && pi.z() > -H && pi.z() < 0.0))
@@ -152,22 +165,31 @@ int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
             ++inside;
         }
     }
-    if (inside == 8) return 0;
-    if (qochole::allowed(p, result) == 0) return 1;
+    if (inside == 8)
+        return 0;
+    if (qochole::allowed(p, result) == 0)
+        return 1;
 
     if (onP || onN) {
         const lsReal maxRadForCapContact2 = 1.21 * R2;
         for (const lsVec3& pi : corner) {
-            if (!(rad2(pi) <= maxRadForCapContact2)) continue;
+            if (!(rad2(pi) <= maxRadForCapContact2))
+                continue;
             bool hasZ = false;
             lsReal Z = 0.0;
-            if (onP && isStrictlyBetween(H, pi.z(), c.z())) hasZ = true, Z = H;
-            if (onN && isStrictlyBetween(-H, pi.z(), c.z())) hasZ = true, Z = -H;
-            if (!hasZ) continue;
+            if (onP && isStrictlyBetween(H, pi.z(), c.z()))
+                hasZ = true, Z = H;
+            if (onN && isStrictlyBetween(-H, pi.z(), c.z()))
+                hasZ = true, Z = -H;
+            if (!hasZ)
+                continue;
             const lsReal s = pi.z() - Z;
-            if (fabs(s) > H) continue;
-            if (s > 0.0) add(cursor, pi, lsVec3(0.0, 0.0, 1.0), -s, 1);
-            else add(cursor, pi, lsVec3(0.0, 0.0, -1.0), s, 1);
+            if (fabs(s) > H)
+                continue;
+            if (s > 0.0)
+                add(cursor, pi, lsVec3(0.0, 0.0, 1.0), -s, 1);
+            else
+                add(cursor, pi, lsVec3(0.0, 0.0, -1.0), s, 1);
         }
     }
     if (R <= rhoB + rhoC) {
@@ -176,7 +198,8 @@ int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
             const int edges[3][2] = {{i, n}, {i + 4, n + 4}, {i, i + 4}};
             for (const auto& e : edges) {
                 const lsReal g = fmax(rad2(corner[e[0]]), rad2(corner[e[1]]));
-                if (g > R2) LocalSegCylIntersect(corner[e[0]], corner[e[1]], R, H, c.z(), hs.flags, maxSep, g, cursor);
+                if (g > R2)
+                    LocalSegCylIntersect(corner[e[0]], corner[e[1]], R, H, c.z(), hs.flags, maxSep, g, cursor);
             }
         }
     }
@@ -194,9 +217,11 @@ int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform rel = qochole::placement(p);
     const lsReal sizes[4] = {r, h, R, H};
-    if (!qochole::finite(rel, sizes, 4) || !qochole::finite(tA, sizes, 0)) return 0;
+    if (!qochole::finite(rel, sizes, 4) || !qochole::finite(tA, sizes, 0))
+        return 0;
     const qochole::AxialPlacement a = qochole::axialPlacement(rel);
-    if (qochole::axialRejected(a, r, hc, R, H)) return 0;
+    if (qochole::axialRejected(a, r, hc, R, H))
+        return 0;
 
     // pcap[0] the upper end sphere; before finishing, −1 marks it and +1 the lower.
     const bool up = a.u.z() > 0.0;
@@ -212,11 +237,13 @@ int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     QocContact buffer[kCapsuleContacts];
     QocContactCursor cursor{buffer, buffer + kCapsuleContacts};
     const auto sphereContact = [&](int i, const lsVec3& n, lsReal separation) {
-        if (separation < 0.0) add(cursor, pcap[i] + n * r, n, separation, 1, tag[i]);
+        if (separation < 0.0)
+            add(cursor, pcap[i] + n * r, n, separation, 1, tag[i]);
     };
     const lsVec3 zUp(0.0, 0.0, 1.0), zDown(0.0, 0.0, -1.0);
     for (int i = 0; i < 2; ++i)
-        if (inHole[i]) sphereContact(i, qochole::radial(pcap[i].x(), pcap[i].y()), R - (r + rho[i]));
+        if (inHole[i])
+            sphereContact(i, qochole::radial(pcap[i].x(), pcap[i].y()), R - (r + rho[i]));
     for (int end = 0; end < 2; ++end) {
         const lsReal Z = end == 0 ? H : -H;
         if (FaceIsOff(hs.flags, end)) {
@@ -224,7 +251,8 @@ int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
             for (int i = 0; i < 2; ++i) {
                 const lsReal z = pcap[i].z();
                 const bool near = end == 0 ? (H < z && z < H + r) : (-H - r < z && z < -H);
-                if (!near || !(rho[i] < R)) continue;
+                if (!near || !(rho[i] < R))
+                    continue;
                 const lsVec3 e = qochole::radial(pcap[i].x(), pcap[i].y());
                 lsVec3 d(R * e.x() - pcap[i].x(), R * e.y() - pcap[i].y(), Z - z);
                 const lsReal len = d.normalize();
@@ -232,12 +260,15 @@ int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
             }
         } else if (end == 0) {
             if (rho[0] <= R) {
-                if (a.c.z() < H) sphereContact(0, zUp, H - (pcap[0].z() + r));
-                else if (uz < 0.5) sphereContact(0, zDown, pcap[0].z() - r - H);
+                if (a.c.z() < H)
+                    sphereContact(0, zUp, H - (pcap[0].z() + r));
+                else if (uz < 0.5)
+                    sphereContact(0, zDown, pcap[0].z() - r - H);
             }
             if (rho[1] <= R) {
                 if (a.c.z() < H) {
-                    if (uz < 0.5) sphereContact(1, zUp, H - (pcap[1].z() + r));
+                    if (uz < 0.5)
+                        sphereContact(1, zUp, H - (pcap[1].z() + r));
                 } else {
                     sphereContact(1, zDown, pcap[1].z() - r - H);
                 }
@@ -245,21 +276,26 @@ int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
         } else {
             if (rho[1] <= R) {
                 if (a.c.z() <= -H) {
-                    if (uz < 0.5) sphereContact(1, zUp, -pcap[1].z() - r - H);
+                    if (uz < 0.5)
+                        sphereContact(1, zUp, -pcap[1].z() - r - H);
                 } else {
                     sphereContact(1, zDown, H + pcap[1].z() - r);
                 }
             }
             if (rho[0] <= R) {
-                if (a.c.z() <= -H) sphereContact(0, zUp, -pcap[0].z() - r - H);
-                else if (uz < 0.5) sphereContact(0, zDown, H + pcap[0].z() - r);
+                if (a.c.z() <= -H)
+                    sphereContact(0, zUp, -pcap[0].z() - r - H);
+                else if (uz < 0.5)
+                    sphereContact(0, zDown, H + pcap[0].z() - r);
             }
         }
     }
     const bool anyOpen = FaceIsOff(hs.flags, 0) || FaceIsOff(hs.flags, 1);
     if (anyOpen && !(inHole[0] && inHole[1])) {
-        if (a.parallel && rad(a.c) + r < R) qochole::parallelFaceContacts(a, r, h, H, hs.flags, 0, cursor);
-        else qochole::openEndRimContacts(a, r, h, R, H, hs.flags, cursor);
+        if (a.parallel && rad(a.c) + r < R)
+            qochole::parallelFaceContacts(a, r, h, H, hs.flags, 0, cursor);
+        else
+            qochole::openEndRimContacts(a, r, h, R, H, hs.flags, cursor);
     }
     qochole::finish(buffer, (int)(cursor.next - buffer), tA, false, false, up, result);
     return 1;
@@ -267,8 +303,7 @@ int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 
 QoBool QocCylinderHoleSphereRegisterInteraction()
 {
-    return qochole::registerHolePair(QocCylinderHoleGetTypeId(), QocSphereGetTypeId(),
-                                     QocCylinderHoleSphereIntersect);
+    return qochole::registerHolePair(QocCylinderHoleGetTypeId(), QocSphereGetTypeId(), QocCylinderHoleSphereIntersect);
 }
 
 QoBool QocCylinderHoleBoxRegisterInteraction()

@@ -28,7 +28,8 @@ bool OverlapCylSphere(QoReal* outSep, QoReal outNormal[3], QoReal outPos[3], QoI
         const lsVec3 q(R * c[0] / rho, R * c[1] / rho, c[2] > 0.0 ? H : -H);
         lsVec3 d = q - c;
         const QoReal L = d.norm();
-        if (L > 0.0) d /= L;
+        if (L > 0.0)
+            d /= L;
         const QoReal e = L - rs;
         if (e > s) {
             rim = true;

@@ -26,8 +26,10 @@ int IxPlaneLineSegment(QocModelID m, QoReal start[3], QoReal end[3], QocLineSegI
     QocPlaneGetNormal(QocModelGetGeometry(m), tm, n);
     const QoReal d0 = QocPlaneGetDistanceToPoint(QocModelGetGeometry(m), tm, start);
     const QoReal d1 = QocPlaneGetDistanceToPoint(QocModelGetGeometry(m), tm, end);
-    if ((d0 > 0.0 && d1 > 0.0) || (d0 < 0.0 && d1 < 0.0)) return 0;
-    if (!(fabs(d1 - d0) >= kTiny)) return 0;
+    if ((d0 > 0.0 && d1 > 0.0) || (d0 < 0.0 && d1 < 0.0))
+        return 0;
+    if (!(fabs(d1 - d0) >= kTiny))
+        return 0;
     const QoReal t = -d0 / (d1 - d0);
     const lsVec3 s(start), D = lsVec3(end) - s, normal(n);
     // Project the crossing onto the plane, so that rounding leaves it exactly there.
@@ -44,16 +46,20 @@ int SphereLineSeg(const QoMatrix4 transform, QoReal radius, const QoReal start[3
     const lsVec3 s(start), c(transform[3]);
     lsVec3 u = lsVec3(end) - s;
     const QoReal L = u.norm();
-    if (!(L >= kTiny)) return 0;
+    if (!(L >= kTiny))
+        return 0;
     u /= L;
     const lsVec3 w = c - s;
     const QoReal b = u.dot(w), q = w.square_norm(), r2 = radius * radius;
-    if (b < 0.0 && q > r2) return 0; // the sphere lies behind a start outside it
+    if (b < 0.0 && q > r2)
+        return 0; // the sphere lies behind a start outside it
     const QoReal m2 = q - b * b;
-    if (!(m2 <= r2)) return 0;
+    if (!(m2 <= r2))
+        return 0;
     const QoReal half = sqrt(r2 - m2);
     const QoReal t = q > r2 ? b - half : b + half; // entry, or exit from a start inside
-    if (t > L) return 0;
+    if (t > L)
+        return 0;
     const lsVec3 p = s + u * t;
     writeHit(result, p, (p - c) / radius, t);
     return 1;
@@ -88,7 +94,8 @@ OverlapStatus IxRayAABBOverlap(const QoReal minCorner[3], const QoReal maxCorner
         }
     }
     if (middle[0] && middle[1] && middle[2]) {
-        for (int i = 0; i < 3; ++i) outPoint[i] = origin[i];
+        for (int i = 0; i < 3; ++i)
+            outPoint[i] = origin[i];
         *outLength = 0.0;
         return INSIDE;
     }
@@ -96,16 +103,20 @@ OverlapStatus IxRayAABBOverlap(const QoReal minCorner[3], const QoReal maxCorner
         t[i] = !middle[i] && direction[i] != 0.0 ? (candidate[i] - origin[i]) / direction[i] : -1.0;
     // The entry is the latest of the candidate crossings; ties keep the lower axis.
     int axis = 0;
-    if (t[1] > t[axis]) axis = 1;
-    if (t[2] > t[axis]) axis = 2;
-    if (!(t[axis] >= 0.0)) return DISJOINT;
+    if (t[1] > t[axis])
+        axis = 1;
+    if (t[2] > t[axis])
+        axis = 2;
+    if (!(t[axis] >= 0.0))
+        return DISJOINT;
     for (int i = 0; i < 3; ++i) {
         if (i == axis) {
             outPoint[i] = candidate[i];
             continue;
         }
         outPoint[i] = origin[i] + t[axis] * direction[i];
-        if (!(outPoint[i] >= minCorner[i] && outPoint[i] <= maxCorner[i])) return DISJOINT;
+        if (!(outPoint[i] >= minCorner[i] && outPoint[i] <= maxCorner[i]))
+            return DISJOINT;
     }
     *outLength = t[axis];
     outFace->axis = (uint16_t)axis;
@@ -117,7 +128,8 @@ bool IxRayAABBIntersect(const QoReal minCorner[3], const QoReal maxCorner[3], co
                         const QoReal direction[3], QoReal outPoint[3], QoReal* outLength, FaceId* outFace)
 {
     bool inside = true;
-    for (int i = 0; i < 3; ++i) inside = inside && origin[i] > minCorner[i] && origin[i] < maxCorner[i];
+    for (int i = 0; i < 3; ++i)
+        inside = inside && origin[i] > minCorner[i] && origin[i] < maxCorner[i];
     if (!inside)
         return IxRayAABBOverlap(minCorner, maxCorner, origin, direction, outPoint, outLength, outFace) != DISJOINT;
 
@@ -126,7 +138,8 @@ bool IxRayAABBIntersect(const QoReal minCorner[3], const QoReal maxCorner[3], co
     int axis = -1;
     uint16_t minside = 0;
     for (int i = 0; i < 3; ++i) {
-        if (direction[i] == 0.0) continue;
+        if (direction[i] == 0.0)
+            continue;
         const QoReal toMin = (minCorner[i] - origin[i]) / direction[i];
         const bool throughMin = toMin >= 0.0;
         const QoReal ti = throughMin ? toMin : (maxCorner[i] - origin[i]) / direction[i];
@@ -142,7 +155,8 @@ bool IxRayAABBIntersect(const QoReal minCorner[3], const QoReal maxCorner[3], co
                      "parameters, e.g. ray direction vector and bounding box!\n");
         return false;
     }
-    for (int i = 0; i < 3; ++i) outPoint[i] = i == axis ? plane : origin[i] + best * direction[i];
+    for (int i = 0; i < 3; ++i)
+        outPoint[i] = i == axis ? plane : origin[i] + best * direction[i];
     *outLength = best;
     outFace->axis = (uint16_t)axis;
     outFace->minside = minside;
@@ -157,12 +171,14 @@ int IxBoxLineSegment(QocModelID m, QoReal start[3], QoReal end[3], QocLineSegInt
     const lsVec3 o = qocprim::localPoint(tm, start);
     lsVec3 u = qocprim::localPoint(tm, end) - o;
     const QoReal L = u.norm();
-    if (!(L >= kTiny)) return 0;
+    if (!(L >= kTiny))
+        return 0;
     u /= L;
     const QoReal lo[3] = {-h[0], -h[1], -h[2]};
     QoReal point[3], t = 0.0;
     FaceId face = {0, 0};
-    if (!IxRayAABBIntersect(lo, h, o.ptr(), u.ptr(), point, &t, &face) || t > L) return 0;
+    if (!IxRayAABBIntersect(lo, h, o.ptr(), u.ptr(), point, &t, &face) || t > L)
+        return 0;
     const lsTransform& T = lsTransformFrom(tm);
     const lsVec3 normal = T.axis(face.axis);
     writeHit(result, T.transform(lsVec3(point)), face.minside ? -normal : normal, t);
@@ -173,7 +189,8 @@ int CylinderLineSegment(const QoMatrix4 transform, QoReal radius, QoReal halfHei
                         const QoReal end[3], QocLineSegIntersectResult* result, Bk::BkLineSegIntersectSub*)
 {
     const QoReal R = radius, H = halfHeight;
-    if (!(H >= kTiny)) return 0;
+    if (!(H >= kTiny))
+        return 0;
     const lsTransform& T = lsTransformFrom(transform);
     const lsVec3 o = T.inverseTransform(lsVec3(start));
     const lsVec3 D = T.inverseTransform(lsVec3(end)) - o;
@@ -187,7 +204,8 @@ int CylinderLineSegment(const QoMatrix4 transform, QoReal radius, QoReal halfHei
         const QoReal root = sqrt(disc);
         const QoReal roots[2] = {(-b - root) / (2.0 * a), (root - b) / (2.0 * a)};
         for (QoReal t : roots)
-            if (t >= 0.0 && t <= 1.0 && fabs(zAt(t)) <= H && (tSide < 0.0 || t < tSide)) tSide = t;
+            if (t >= 0.0 && t <= 1.0 && fabs(zAt(t)) <= H && (tSide < 0.0 || t < tSide))
+                tSide = t;
     }
     // Caps: the nearer crossing of z = ±H within the radius.
     QoReal tCap = -1.0;
@@ -195,14 +213,17 @@ int CylinderLineSegment(const QoMatrix4 transform, QoReal radius, QoReal halfHei
         const QoReal planes[2] = {H, -H};
         for (QoReal planeZ : planes) {
             const QoReal t = (planeZ - o[2]) / D[2];
-            if (!(t >= 0.0 && t <= 1.0)) continue;
+            if (!(t >= 0.0 && t <= 1.0))
+                continue;
             const QoReal x = o[0] + t * D[0], y = o[1] + t * D[1];
-            if (sqrt(x * x + y * y) <= R && (tCap < 0.0 || t < tCap)) tCap = t;
+            if (sqrt(x * x + y * y) <= R && (tCap < 0.0 || t < tCap))
+                tCap = t;
         }
     }
     const bool cap = tCap >= 0.0 && (tSide < 0.0 || tCap < tSide);
     const QoReal t = cap ? tCap : tSide;
-    if (t < 0.0) return 0;
+    if (t < 0.0)
+        return 0;
 
     const lsVec3 p = o + D * t;
     // The normal follows the surface that was crossed: a cap hit keeps the axis even when

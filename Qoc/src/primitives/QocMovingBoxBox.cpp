@@ -20,15 +20,18 @@ struct Sweep {
     {
         QoReal t;
         if (s0 > R) {
-            if (s1 > R) return false;
+            if (s1 > R)
+                return false;
             t = dt * (R - s0) / (s1 - s0);
         } else if (s0 < -R) {
-            if (s1 < -R) return false;
+            if (s1 < -R)
+                return false;
             t = dt * (-R - s0) / (s1 - s0);
         } else {
             return true;
         }
-        if (t > *T) *T = t;
+        if (t > *T)
+            *T = t;
         return true;
     }
 };
@@ -61,12 +64,14 @@ int MovingBoxBoxIntersect(const QoReal ExtBox0[3], const QoMatrix4 tm0, const Qo
     Sweep sweep{dt, T};
     // Face axes of box 0, then of box 1 (whose offsets are Σ_i c_ij·d_i).
     for (int i = 0; i < 3; ++i)
-        if (!sweep.axis(a[i] + ac[i][0] * b[0] + ac[i][1] * b[1] + ac[i][2] * b[2], d0[i], d1[i])) return 0;
+        if (!sweep.axis(a[i] + ac[i][0] * b[0] + ac[i][1] * b[1] + ac[i][2] * b[2], d0[i], d1[i]))
+            return 0;
     for (int j = 0; j < 3; ++j) {
         const QoReal R = ac[0][j] * a[0] + ac[1][j] * a[1] + ac[2][j] * a[2] + b[j];
         const QoReal s0 = c[0][j] * d0[0] + c[1][j] * d0[1] + c[2][j] * d0[2];
         const QoReal s1 = c[0][j] * d1[0] + c[1][j] * d1[1] + c[2][j] * d1[2];
-        if (!sweep.axis(R, s0, s1)) return 0;
+        if (!sweep.axis(R, s0, s1))
+            return 0;
     }
     // Edge axes Ai × Bj, unnormalised, in box 0's frame: with (i, i1, i2) and (j, j1, j2)
     // cyclic, R = a_i1·|c_i2j| + a_i2·|c_i1j| + b_j1·|c_ij2| + b_j2·|c_ij1| and the offset
@@ -74,12 +79,14 @@ int MovingBoxBoxIntersect(const QoReal ExtBox0[3], const QoMatrix4 tm0, const Qo
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {
-            if (1.0 - c[i][j] * c[i][j] < kParallelEdges) continue;
+            if (1.0 - c[i][j] * c[i][j] < kParallelEdges)
+                continue;
             const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
             const QoReal R = a[i1] * ac[i2][j] + a[i2] * ac[i1][j] + b[j1] * ac[i][j2] + b[j2] * ac[i][j1];
             const QoReal s0 = d0[i2] * c[i1][j] - d0[i1] * c[i2][j];
             const QoReal s1 = d1[i2] * c[i1][j] - d1[i1] * c[i2][j];
-            if (!sweep.axis(R, s0, s1)) return 0;
+            if (!sweep.axis(R, s0, s1))
+                return 0;
         }
     }
     return 1;

@@ -20,7 +20,8 @@ QocGeometryID QocPlaneCreate()
 void QocPlaneGetNormal(QocGeometryID, const QoMatrix4 tm, QoReal normal[3])
 {
     const QoVector4* t = placed(tm);
-    for (int i = 0; i < 3; ++i) normal[i] = t[2][i];
+    for (int i = 0; i < 3; ++i)
+        normal[i] = t[2][i];
 }
 
 QoReal QocPlaneGetDistanceToPoint(QocGeometryID, const QoMatrix4 tm, const QoReal point[3])
@@ -82,7 +83,8 @@ void QocPlaneMaximumPoint(QocGeometryID, const QoMatrix4 tm, const QoReal direct
 {
     const QoVector4* t = placed(tm);
     const QoReal along = direction[0] * t[2][0] + direction[1] * t[2][1] + direction[2] * t[2][2];
-    for (int i = 0; i < 3; ++i) point[i] = along >= kAxisCosine ? t[3][i] : direction[i] * qocprim::kRealMax;
+    for (int i = 0; i < 3; ++i)
+        point[i] = along >= kAxisCosine ? t[3][i] : direction[i] * qocprim::kRealMax;
 }
 
 QoI16 QocPlaneGetMassProperties(QocGeometryID, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume)

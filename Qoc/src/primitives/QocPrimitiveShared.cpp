@@ -10,15 +10,18 @@ QocGeometry* createRecord(size_t bytes, QoI16 (*getTypeId)(), QoI16 (*registerTy
 {
     // Allocate before registering, so that a failing memory table leaves the kind unregistered.
     QocGeometry* g = (QocGeometry*)QoMemoryAPI_create(bytes);
-    if (!g) return nullptr;
-    if (getTypeId() == -1) registerType();
+    if (!g)
+        return nullptr;
+    if (getTypeId() == -1)
+        registerType();
     QocGeometryInitObject(g, getTypeId());
     return g;
 }
 
 void destroyRecord(QocGeometryID g)
 {
-    if (g) QoMemoryAPI_destroy(g);
+    if (g)
+        QoMemoryAPI_destroy(g);
 }
 
 QoI16 writeMassProperties(QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume, QoReal ixx, QoReal iyy, QoReal izz,
@@ -27,7 +30,8 @@ QoI16 writeMassProperties(QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume,
     lsTransformFrom(relTM).setIdentity();
     const QoReal diagonal[3] = {ixx, iyy, izz};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) inertia[i][j] = i == j ? diagonal[i] : 0.0;
+        for (int j = 0; j < 3; ++j)
+            inertia[i][j] = i == j ? diagonal[i] : 0.0;
     *volume = v;
     return 1;
 }
@@ -40,7 +44,8 @@ void roundSupportLocal(QoReal r, QoReal hz, const QoReal d[3], const lsVec3& gua
     const QoReal z = d[2] < 0.0 ? -hz : hz;
     const QoReal n = guard.norm();
     lsVec3 p(0.0, 0.0, z);
-    if (n > kRoundSupportGuard) p.addMultiple(guard, r / n);
+    if (n > kRoundSupportGuard)
+        p.addMultiple(guard, r / n);
     p.get(point);
 }
 
@@ -56,7 +61,8 @@ void ballUpdateAABB(const QoMatrix4 tm, QoReal r, QoReal bounds[6])
 
 void ballMaximumPoint(const QoMatrix4 tm, QoReal r, const QoReal d[3], QoReal point[3])
 {
-    for (int i = 0; i < 3; ++i) point[i] = tm[3][i] + r * d[i];
+    for (int i = 0; i < 3; ++i)
+        point[i] = tm[3][i] + r * d[i];
 }
 
 QoI16 ballMassProperties(QoReal r, QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume)
@@ -88,7 +94,8 @@ QoBool boxPointInVolume(const QoMatrix4 tm, const QoReal h[3], QoReal grow, cons
 {
     const lsVec3 p = localPoint(tm, point);
     for (int i = 0; i < 3; ++i)
-        if (fabs(p[i]) > h[i] + grow) return 0;
+        if (fabs(p[i]) > h[i] + grow)
+            return 0;
     return 1;
 }
 
@@ -126,7 +133,8 @@ QoI16 cylinderMassProperties(QoReal r, QoReal hz, QoMatrix4 relTM, QoReal inerti
 QoBool cylinderPointInVolume(const QoMatrix4 tm, QoReal r, QoReal hz, const QoReal point[3])
 {
     const lsVec3 p = localPoint(tm, point);
-    if (fabs(p[2]) > hz) return 0;
+    if (fabs(p[2]) > hz)
+        return 0;
     return r > sqrt(p[0] * p[0] + p[1] * p[1]) ? 1 : 0;
 }
 

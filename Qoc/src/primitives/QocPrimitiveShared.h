@@ -65,7 +65,8 @@ inline void boundsAround(const QoReal centre[3], const QoReal e[3], QoReal bound
 /// World half extents of a box of local half extents h: e_i = Σ_j |R_ji| · h_j.
 inline void boxWorldHalfExtents(const QoMatrix4 tm, const QoReal h[3], QoReal e[3])
 {
-    for (int i = 0; i < 3; ++i) e[i] = fabs(tm[0][i]) * h[0] + fabs(tm[1][i]) * h[1] + fabs(tm[2][i]) * h[2];
+    for (int i = 0; i < 3; ++i)
+        e[i] = fabs(tm[0][i]) * h[0] + fabs(tm[1][i]) * h[1] + fabs(tm[2][i]) * h[2];
 }
 /// World half extents of a body of revolution about local z, a disc of radius r swept over
 /// ±hz: e_i = r·√(1 − z_i²) + |z_i|·hz, the root taken as 0 when 1 − z_i² ≤ 0.
@@ -78,8 +79,9 @@ inline void axialWorldHalfExtents(const QoMatrix4 tm, QoReal r, QoReal hz, QoRea
     }
 }
 /// A kind's GetAABB from its UpdateAABB: the bounds, then split into the two corners.
-template <void (*Update)(QocGeometryID, const QoMatrix4, QoReal*)> inline void
-aabbFromUpdate(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3], QoReal bounds[6])
+template <void (*Update)(QocGeometryID, const QoMatrix4, QoReal*)>
+inline void aabbFromUpdate(QocGeometryID g, const QoMatrix4 tm, QoReal minCorner[3], QoReal maxCorner[3],
+                           QoReal bounds[6])
 {
     Update(g, tm, bounds);
     QocConvertBounds(bounds, minCorner, maxCorner);
@@ -90,7 +92,8 @@ inline void xyAabbFromUpdate(QocGeometryID g, const QoMatrix4 tm, QoReal xy[4])
 {
     QoReal bounds[6];
     Update(g, tm, bounds);
-    for (int i = 0; i < 4; ++i) xy[i] = bounds[i];
+    for (int i = 0; i < 4; ++i)
+        xy[i] = bounds[i];
 }
 
 /// The mass-property output of every primitive: relTM the identity, a diagonal unit-mass
@@ -103,7 +106,8 @@ QoI16 writeMassProperties(QoMatrix4 relTM, QoReal inertia[3][3], QoReal* volume,
 inline lsVec3 boxSupportLocal(const QoReal h[3], const lsVec3& d)
 {
     lsVec3 p;
-    for (int i = 0; i < 3; ++i) p[i] = d[i] > 0.0 ? h[i] : (d[i] < 0.0 ? -h[i] : 0.0);
+    for (int i = 0; i < 3; ++i)
+        p[i] = d[i] > 0.0 ? h[i] : (d[i] < 0.0 ? -h[i] : 0.0);
     return p;
 }
 
@@ -144,7 +148,8 @@ inline void axialEnds(const QoMatrix4 tm, QoReal d, QoReal plus[3], QoReal minus
 /// a negative count or a missing buffer, so that a generator's count never reads past the buffer.
 inline int usableTriangleCount(const QocTriangleList* l)
 {
-    if (!l->triangleList) return 0;
+    if (!l->triangleList)
+        return 0;
     const int n = l->triangleCount < l->triangleMaxCount ? l->triangleCount : l->triangleMaxCount;
     return n > 0 ? n : 0;
 }

@@ -10,7 +10,8 @@ static QocSphere* sphere(QocGeometryID g) { return (QocSphere*)g; }
 QocGeometryID QocSphereCreate(QoReal radius)
 {
     QocGeometry* g = qocprim::createRecord(sizeof(QocSphere), QocSphereGetTypeId, QocSphereRegisterType);
-    if (g) sphere(g)->mRadius = radius;
+    if (g)
+        sphere(g)->mRadius = radius;
     return g;
 }
 

@@ -28,7 +28,8 @@ lsReal capSurface(lsReal r0, lsReal l)
 /// −separation (eps when shallower).
 lsReal groupSurface(const QocRequest* req, lsReal R, lsReal r, lsReal separation, lsReal eps)
 {
-    if (!req->computeGroupContactSurface) return 1.0;
+    if (!req->computeGroupContactSurface)
+        return 1.0;
     const lsReal l = -separation > eps ? -separation : eps;
     return capSurface(r < R ? r : R, l);
 }
@@ -45,7 +46,8 @@ int pointsOutsideSphere(const QocModelPair* p, QocIntersectResult* result, lsRea
     for (int i = 0; i < n && !cursor.full(); ++i) {
         const lsReal d2 = points[i].square_norm();
         // Points beyond the reals' range (or not finite) give no direction to push along.
-        if (!(d2 > R2) || !(d2 <= DBL_MAX)) continue;
+        if (!(d2 > R2) || !(d2 <= DBL_MAX))
+            continue;
         const lsReal len = sqrt(d2);
         const lsVec3 normal = points[i] / len;
         add(cursor, tA + normal * R, normal, R - len, 0);
@@ -53,7 +55,8 @@ int pointsOutsideSphere(const QocModelPair* p, QocIntersectResult* result, lsRea
     }
     result->contactCount = (int)(cursor.next - result->contacts);
     sum.get(result->normal);
-    if ((uint64_t)result->contactCount > qochole::allowed(p, result)) QocContactSimplifyResult(result);
+    if ((uint64_t)result->contactCount > qochole::allowed(p, result))
+        QocContactSimplifyResult(result);
     lsVec3 normal(result->normal);
     normal.normalize();
     normal.get(result->normal);
@@ -80,8 +83,10 @@ int QocSphereHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal separation = R - (s + r);
     const lsReal eps = qochole::tolerance(p);
     // Written so that non-finite input is no contact.
-    if (!(separation <= eps) || !(s <= R + r)) return 0;
-    if (qochole::allowed(p, result) == 0) return 1;
+    if (!(separation <= eps) || !(s <= R + r))
+        return 0;
+    if (qochole::allowed(p, result) == 0)
+        return 1;
 
     QocContactCursor cursor{result->contacts, result->contacts + 1};
     add(cursor, tA + n * R, n, separation, 0);
@@ -106,7 +111,8 @@ int QocSphereHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     QocGeometryID cap = QocModelGetGeometry(p->model2);
     const lsReal r = QocCapsuleGetRadius(cap), h = QocCapsuleGetHalfLength(cap);
     // A capsule longer or thicker than the cavity's radius cannot lie in it.
-    if (!(r <= R) || !(h <= R)) return 0;
+    if (!(r <= R) || !(h <= R))
+        return 0;
 
     const lsTransform& tmA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform& tmB = lsTransformFrom(QocModelGetTransformPtr(p->model2));
@@ -114,12 +120,16 @@ int QocSphereHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsVec3 ends[2] = {d + Bz * h, d - Bz * h};
     const lsReal inner = (R - r) * (R - r), outer = (R + r) * (R + r);
     const lsReal e0 = ends[0].square_norm(), e1 = ends[1].square_norm();
-    if (!(inner <= e0 || inner <= e1)) return 0; // both end spheres clear of the wall
+    if (!(inner <= e0 || inner <= e1))
+        return 0; // both end spheres clear of the wall
     const lsReal za = d.dot(tmA.axis(2));
     // The second test looks only along the hole's own +z axis.
-    if (!(d.square_norm() <= (R + r + h) * (R + r + h)) || za > R + r) return 0;
-    if (e0 > outer && e1 > outer && za > h + r) return 0;
-    if (qochole::allowed(p, result) == 0) return 1;
+    if (!(d.square_norm() <= (R + r + h) * (R + r + h)) || za > R + r)
+        return 0;
+    if (e0 > outer && e1 > outer && za > h + r)
+        return 0;
+    if (qochole::allowed(p, result) == 0)
+        return 1;
 
     const lsReal eps = qochole::tolerance(p);
     const QocRequest* req = requestOf(p);
@@ -128,7 +138,8 @@ int QocSphereHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     for (int i = 0; i < 2 && !cursor.full(); ++i) {
         const lsReal len = ends[i].norm();
         const lsReal separation = R - (r + len);
-        if (!(separation <= eps)) continue;
+        if (!(separation <= eps))
+            continue;
         // An end sphere at the hole's centre presses nowhere in particular: take +z.
         const lsVec3 n = len > 0.0 ? ends[i] / len : lsVec3(0.0, 0.0, 1.0);
         add(cursor, tA + n * (R - separation), n, separation, 1, i == 0 ? 1 : -1);
@@ -162,8 +173,10 @@ int QocSphereHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
         far2 += e * e;
     }
     // The corner farthest from the centre strictly inside: no corner touches.
-    if (!(R * R <= far2)) return 0;
-    if (qochole::allowed(p, result) == 0 || d.square_norm() < 1e-7) return 1;
+    if (!(R * R <= far2))
+        return 0;
+    if (qochole::allowed(p, result) == 0 || d.square_norm() < 1e-7)
+        return 1;
 
     static const int kSigns[8][3] = {{1, 1, 1},    {-1, 1, 1},  {1, -1, 1},  {1, 1, -1},
                                      {-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
@@ -186,19 +199,24 @@ int QocSphereHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal z = d.dot(tmA.axis(2));
     const lsReal rho = qochole::hypot2(d.dot(tmA.axis(0)), d.dot(tmA.axis(1)));
     const lsReal sizes[2] = {r, h};
-    if (!qochole::finite(tmB, sizes, 2) || !qochole::finite(tmA, &R, 1)) return 0;
-    if (z > R + h && rho > R + r) return 0;
+    if (!qochole::finite(tmB, sizes, 2) || !qochole::finite(tmA, &R, 1))
+        return 0;
+    if (z > R + h && rho > R + r)
+        return 0;
     // Concentric: the rim points have no direction to lean on. Off the centre the cylinder
     // is tested whichever side of it it lies, so that one resting at the bottom holds.
-    if (fabs(z) < 1e-14 && rho < 1e-14) return 0;
-    if (qochole::allowed(p, result) == 0) return 1;
+    if (fabs(z) < 1e-14 && rho < 1e-14)
+        return 0;
+    if (qochole::allowed(p, result) == 0)
+        return 1;
 
     // The rim offset perpendicular to the cylinder's axis, towards the hole's centre.
     lsVec3 w = Bx * r;
     if (!(rho < 1e-14)) {
         const lsVec3 u = d.cross(Bz).cross(Bz);
         const lsReal u2 = u.square_norm();
-        if (!(u2 < 1e-14)) w = u * (r / sqrt(u2));
+        if (!(u2 < 1e-14))
+            w = u * (r / sqrt(u2));
     }
     const lsVec3 top = d + Bz * h, bottom = d - Bz * h;
     const lsVec3 rims[4] = {top + w, top - w, bottom - w, bottom + w};
@@ -222,6 +240,5 @@ QoBool QocSphereHoleBoxRegisterInteraction()
 
 QoBool QocSphereHoleCylinderRegisterInteraction()
 {
-    return qochole::registerHolePair(QocSphereHoleGetTypeId(), QocCylinderGetTypeId(),
-                                     QocSphereHoleCylinderIntersect);
+    return qochole::registerHolePair(QocSphereHoleGetTypeId(), QocCylinderGetTypeId(), QocSphereHoleCylinderIntersect);
 }

@@ -13,7 +13,8 @@ QocGeometryID QocTriangleListCreate(QoReal dx, QoReal dy, QoReal dz, QocTriangle
 {
     QocGeometry* g =
         qocprim::createRecord(sizeof(QocTriangleList), QocTriangleListGetTypeId, QocTriangleListRegisterType);
-    if (!g) return nullptr;
+    if (!g)
+        return nullptr;
     QocTriangleListSetBBDimensions(g, dx, dy, dz);
     QocTriangleListInit(list(g));
     list(g)->triangleListGenerator = generator;
@@ -24,7 +25,8 @@ QocGeometryID QocTriangleListCreate2(QoReal dx, QoReal dy, QoReal dz, QocTriangl
                                      QocTriangleListAABBFn aabbGenerator, QocTriangleListLineSegFn lineSegGenerator)
 {
     QocGeometry* g = QocTriangleListCreate(dx, dy, dz, generator);
-    if (!g) return nullptr;
+    if (!g)
+        return nullptr;
     QocTriangleListSetAABBGenerator(g, aabbGenerator);
     QocTriangleListSetLineSegGenerator(g, lineSegGenerator);
     return g;
@@ -182,8 +184,10 @@ void QocTriangleListMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoRe
     const lsVec3 d = qocprim::localDirection(tm, direction);
     lsVec3 p = boxCentre(l);
     for (int j = 0; j < 3; ++j) {
-        if (d[j] > 0.0) p[j] = l->mBBHi[j];
-        if (d[j] < 0.0) p[j] = l->mBBLow[j];
+        if (d[j] > 0.0)
+            p[j] = l->mBBHi[j];
+        if (d[j] < 0.0)
+            p[j] = l->mBBLow[j];
     }
     qocprim::placePoint(tm, p, point);
 }
@@ -201,6 +205,7 @@ QoBool QocTriangleListGetPointInVolume(QocGeometryID g, const QoMatrix4 tm, cons
     QoReal bounds[6];
     QocTriangleListUpdateAABB(g, tm, bounds);
     for (int i = 0; i < 3; ++i)
-        if (point[i] < bounds[2 * i] || point[i] > bounds[2 * i + 1]) return 0;
+        if (point[i] < bounds[2 * i] || point[i] > bounds[2 * i + 1])
+            return 0;
     return 1;
 }

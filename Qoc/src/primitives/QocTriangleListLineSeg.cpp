@@ -33,7 +33,8 @@ struct ListRay {
     // Records the triangle when the segment hits it no farther than the nearest hit so far.
     bool test(const QocUserTriangle& tri)
     {
-        if (!tri.vertices[0] || !tri.vertices[1] || !tri.vertices[2] || !tri.normal) return false;
+        if (!tri.vertices[0] || !tri.vertices[1] || !tri.vertices[2] || !tri.normal)
+            return false;
         const lsVec3 n(tri.normal);
         lsVec3 p;
         QoReal d;
@@ -70,16 +71,20 @@ static int answer(const ListRay& ray, const lsTransform& T, QocLineSegIntersectR
 static int pieceCount(QoReal stretch, QoReal splitTest, const QocTriangleList* l, const QoReal lo[3],
                       const QoReal hi[3])
 {
-    if (!(splitTest > kSplitLength)) return 1;
+    if (!(splitTest > kSplitLength))
+        return 1;
     QoReal step = l->mGridSize;
     if (!(step > 0.0)) {
         step = hi[0] - lo[0];
         for (int i = 1; i < 3; ++i)
-            if (hi[i] - lo[i] < step) step = hi[i] - lo[i];
+            if (hi[i] - lo[i] < step)
+                step = hi[i] - lo[i];
     }
     const QoReal n = floor(stretch / step);
-    if (!(n >= kMinPieces)) return kMinPieces;
-    if (n > kMaxPieces) return kMaxPieces;
+    if (!(n >= kMinPieces))
+        return kMinPieces;
+    if (n > kMaxPieces)
+        return kMaxPieces;
     return (int)n;
 }
 
@@ -93,7 +98,8 @@ int IxTriangleListLineSegment(QocModelID m, QoReal start[3], QoReal end[3], QocL
     ray.o = T.inverseTransform(lsVec3(start));
     ray.D = T.inverseTransform(lsVec3(end)) - ray.o;
     ray.L = ray.D.norm();
-    if (!(ray.L >= kTiny) || !scratch) return answer(ray, T, result);
+    if (!(ray.L >= kTiny) || !scratch)
+        return answer(ray, T, result);
     QocTriangleListShallowCopy(scratch, source);
     const lsVec3 u = ray.D / ray.L;
 
@@ -108,13 +114,15 @@ int IxTriangleListLineSegment(QocModelID m, QoReal start[3], QoReal end[3], QocL
         if (source->triangleListByIndexGenerator(&pair, 1, &remembered, scratch) == 1 &&
             qocprim::usableTriangleCount(scratch) >= 1) {
             if (ray.test(scratch->triangleList[0])) {
-                if (result->anyHit > 0 || ray.distance < kTiny) return answer(ray, T, result);
+                if (result->anyHit > 0 || ray.distance < kTiny)
+                    return answer(ray, T, result);
             } else {
                 result->index = -1;
             }
         }
     }
-    if (!source->triangleListLineSegGenerator) return answer(ray, T, result);
+    if (!source->triangleListLineSegGenerator)
+        return answer(ray, T, result);
 
     // The stretch of the (possibly shortened) segment inside the grown box.
     const lsVec3 e = ray.o + ray.D * ray.t;
@@ -144,11 +152,14 @@ int IxTriangleListLineSegment(QocModelID m, QoReal start[3], QoReal end[3], QocL
         const int n = qocprim::usableTriangleCount(scratch);
         bool hit = false;
         for (int i = 0; i < n; ++i) {
-            if (!ray.test(scratch->triangleList[i])) continue;
+            if (!ray.test(scratch->triangleList[i]))
+                continue;
             hit = true;
-            if (result->anyHit > 0) break;
+            if (result->anyHit > 0)
+                break;
         }
-        if (hit) break;
+        if (hit)
+            break;
     }
     return answer(ray, T, result);
 }
@@ -161,10 +172,12 @@ int IxModelTriangleLineSegment(QocModelID m, const QoReal start[3], const QoReal
     ray.o = T.inverseTransform(lsVec3(start));
     ray.D = T.inverseTransform(lsVec3(end)) - ray.o;
     ray.L = ray.D.norm();
-    if (!(ray.L >= kTiny)) return 0;
+    if (!(ray.L >= kTiny))
+        return 0;
     ray.test(*triangle);
     result->index = triangle->index;
-    if (!ray.found) return 0;
+    if (!ray.found)
+        return 0;
     return answer(ray, T, result);
 }
 
@@ -173,7 +186,8 @@ int IxTriangleListTriangleLineSegment(QocModelID m, const QoReal start[3], const
 {
     // Only the triangles the buffer really holds: a count above the capacity is clamped.
     const QocTriangleList* l = (const QocTriangleList*)QocModelGetGeometry(m);
-    if (index < 0 || index >= qocprim::usableTriangleCount(l)) return 0;
+    if (index < 0 || index >= qocprim::usableTriangleCount(l))
+        return 0;
     return IxModelTriangleLineSegment(m, start, end, &l->triangleList[index], result);
 }
 

@@ -37,8 +37,10 @@ struct BitArray {
         const QoU32 words = WordCount(bits);
         if (words > mAlloc) {
             QoU32* grown = CxNewZeroed<QoU32>(words);
-            if (!grown) return false;
-            if (mArray) memcpy(grown, mArray, sizeof(QoU32) * mWordSize);
+            if (!grown)
+                return false;
+            if (mArray)
+                memcpy(grown, mArray, sizeof(QoU32) * mWordSize);
             QoMemoryAPI_destroy(mArray);
             mArray = grown;
             mAlloc = words;
@@ -46,15 +48,19 @@ struct BitArray {
         const QoU32 oldSize = mSize;
         mSize = bits;
         mWordSize = words;
-        if (bits < oldSize) PadZero();
+        if (bits < oldSize)
+            PadZero();
         return true;
     }
     /// Clears the tail of the last word and every word after it up to mAlloc.
     void PadZero()
     {
-        if (!mArray) return;
-        if (mSize & 31) mArray[mWordSize - 1] &= (1u << (mSize & 31)) - 1u;
-        for (QoU32 w = mWordSize; w < mAlloc; ++w) mArray[w] = 0;
+        if (!mArray)
+            return;
+        if (mSize & 31)
+            mArray[mWordSize - 1] &= (1u << (mSize & 31)) - 1u;
+        for (QoU32 w = mWordSize; w < mAlloc; ++w)
+            mArray[w] = 0;
     }
 };
 

@@ -10,16 +10,15 @@
 #include "cx/CxMemory.h"
 
 /// Owns blocks of constructed Ts made by CxNewArray, recorded 100 to a BlockArray.
-template <class T>
-struct BlockStore {
+template <class T> struct BlockStore {
     struct BlockArray {
         static const QoU32 kMaxSize = 100;
         struct Record {
             T* mBlock;      ///< first element of the block
             int mBlockSize; ///< its element count
         };
-        Record mArray[kMaxSize];   ///< the blocks recorded here
-        QoU32 mSize = 0;           ///< records in use
+        Record mArray[kMaxSize];     ///< the blocks recorded here
+        QoU32 mSize = 0;             ///< records in use
         BlockArray* mNext = nullptr; ///< the previous, full array, or null
     };
 
@@ -46,7 +45,8 @@ struct BlockStore {
     {
         if (!mArray || mArray->mSize == BlockArray::kMaxSize) {
             BlockArray* fresh = CxNew<BlockArray>();
-            if (!fresh) return false;
+            if (!fresh)
+                return false;
             fresh->mNext = mArray;
             mArray = fresh;
         }
@@ -66,8 +66,7 @@ struct BlockStore {
 };
 
 /// A growable array of plain values (no construction).
-template <class T>
-struct Array {
+template <class T> struct Array {
     T* mArray = nullptr; ///< the elements
     QoU32 mSize = 0;     ///< elements in use
     QoU32 mAlloc = 0;    ///< capacity
@@ -83,10 +82,13 @@ struct Array {
     /// copied); false, and nothing changed, when refused.
     bool Reserve(QoU32 n)
     {
-        if (n <= mAlloc) return true;
+        if (n <= mAlloc)
+            return true;
         T* grown = CxNewZeroed<T>(n);
-        if (!grown) return false;
-        if (mArray) memcpy((void*)grown, (const void*)mArray, sizeof(T) * mSize);
+        if (!grown)
+            return false;
+        if (mArray)
+            memcpy((void*)grown, (const void*)mArray, sizeof(T) * mSize);
         QoMemoryAPI_destroy(mArray);
         mArray = grown;
         mAlloc = n;
@@ -95,16 +97,16 @@ struct Array {
     /// Appends one value, growing by half; false when refused.
     bool Append(const T& v)
     {
-        if (mSize == mAlloc && !Reserve(mAlloc + mAlloc / 2 + 4)) return false;
+        if (mSize == mAlloc && !Reserve(mAlloc + mAlloc / 2 + 4))
+            return false;
         mArray[mSize++] = v;
         return true;
     }
 };
 
 /// Elements allocated in blocks and reached through one pointer each; they never move.
-template <class T>
-struct PtrArray {
-    Array<T*> mPtrs;     ///< one pointer per element
+template <class T> struct PtrArray {
+    Array<T*> mPtrs;      ///< one pointer per element
     BlockStore<T> mStore; ///< owns the element blocks
 
     PtrArray() = default;
@@ -120,9 +122,12 @@ struct PtrArray {
         if (n > mPtrs.mAlloc) {
             const QoU32 old = mPtrs.mAlloc;
             T* block = mStore.CreateBlock((int)(n - old));
-            if (!block) return false;
-            if (!mPtrs.Reserve(n)) return false; // the block stays in the store, unused
-            for (QoU32 i = old; i < n; ++i) mPtrs.mArray[i] = block + (i - old);
+            if (!block)
+                return false;
+            if (!mPtrs.Reserve(n))
+                return false; // the block stays in the store, unused
+            for (QoU32 i = old; i < n; ++i)
+                mPtrs.mArray[i] = block + (i - old);
         }
         mPtrs.mSize = n;
         return true;

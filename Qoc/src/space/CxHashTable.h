@@ -12,19 +12,18 @@
 #include "space/CxLinkList.h"
 #include "space/CxPool.h"
 
-template <class T>
-struct HashTable {
+template <class T> struct HashTable {
     /// One record: chained into its bucket or the hold list by its own link.
     struct KeyLink : Link {
         QoU32 mKey = 0; ///< the key
         T mData;        ///< the caller's record
     };
 
-    Pool<KeyLink> mKeyLinkPool;  ///< the records
-    LinkList mKeyLinkHoldList;   ///< records out of the table, not yet back in the pool
-    QoU32 mRangeMask = 0;        ///< bucket count − 1
-    LinkList* mTable = nullptr;  ///< the buckets, a power of two of them
-    QoU32 mSize = 0;             ///< nominal size: the pair capacity
+    Pool<KeyLink> mKeyLinkPool; ///< the records
+    LinkList mKeyLinkHoldList;  ///< records out of the table, not yet back in the pool
+    QoU32 mRangeMask = 0;       ///< bucket count − 1
+    LinkList* mTable = nullptr; ///< the buckets, a power of two of them
+    QoU32 mSize = 0;            ///< nominal size: the pair capacity
 
     /// A table of nominal size s (at least 2, so that there are two buckets and Index never
     /// divides by 0) whose pool makes its first s records at once.
@@ -48,7 +47,8 @@ struct HashTable {
     static QoU32 BucketCount(QoU32 n)
     {
         QoU32 b = 1;
-        while (b < n && b < 0x80000000u) b <<= 1;
+        while (b < n && b < 0x80000000u)
+            b <<= 1;
         return b;
     }
     /// The key's bucket: a division by the mask, so the last bucket is never used.
@@ -60,8 +60,10 @@ struct HashTable {
         LinkList& bucket = mTable[Index(key)];
         for (Link* l = bucket.mRoot.mNext; l != bucket.End(); l = l->mNext) {
             KeyLink* k = static_cast<KeyLink*>(l);
-            if (k->mKey != key) continue;
-            if (l != bucket.mRoot.mNext) bucket.UNSAFE_RotateTo(l);
+            if (k->mKey != key)
+                continue;
+            if (l != bucket.mRoot.mNext)
+                bucket.UNSAFE_RotateTo(l);
             return &k->mData;
         }
         return nullptr;
@@ -70,9 +72,11 @@ struct HashTable {
     /// the table doubles first when the pool is empty. Null when no record can be had.
     T* Insert(QoU32 key)
     {
-        if (mKeyLinkPool.IsEmpty()) setSize(mSize * 2);
+        if (mKeyLinkPool.IsEmpty())
+            setSize(mSize * 2);
         KeyLink* k = mKeyLinkPool.New();
-        if (!k) return nullptr;
+        if (!k)
+            return nullptr;
         mTable[Index(key)].InsertHead(k);
         k->mKey = key;
         return &k->mData;
@@ -82,7 +86,8 @@ struct HashTable {
     T* Remove(QoU32 key)
     {
         KeyLink* k = Find(key);
-        if (!k) return nullptr;
+        if (!k)
+            return nullptr;
         k->Remove();
         mKeyLinkPool.Delete(k);
         return &k->mData;
@@ -91,7 +96,8 @@ struct HashTable {
     T* RemoveIntoHold(QoU32 key)
     {
         KeyLink* k = Find(key);
-        if (!k) return nullptr;
+        if (!k)
+            return nullptr;
         mKeyLinkHoldList.RemoveAndInsertHead(k);
         return &k->mData;
     }
@@ -112,7 +118,8 @@ struct HashTable {
         mKeyLinkPool.SetSize((int)n);
         const QoU32 buckets = BucketCount(n);
         LinkList* table = CxNewArray<LinkList>(buckets);
-        if (!table) return false;
+        if (!table)
+            return false;
         const QoU32 oldCount = mRangeMask + 1;
         LinkList* old = mTable;
         mTable = table;
@@ -134,7 +141,8 @@ private:
     {
         LinkList& bucket = mTable[Index(key)];
         for (Link* l = bucket.mRoot.mNext; l != bucket.End(); l = l->mNext)
-            if (static_cast<KeyLink*>(l)->mKey == key) return static_cast<KeyLink*>(l);
+            if (static_cast<KeyLink*>(l)->mKey == key)
+                return static_cast<KeyLink*>(l);
         return nullptr;
     }
 };

@@ -67,7 +67,8 @@ struct LinkList {
     /// Splices every element of ring in after the root, keeping their order; ring is left empty.
     void InsertRingHead(LinkList& ring)
     {
-        if (ring.IsEmpty()) return;
+        if (ring.IsEmpty())
+            return;
         Link* first = ring.mRoot.mNext;
         Link* last = ring.mRoot.mPrev;
         last->mNext = mRoot.mNext;

@@ -4,17 +4,15 @@
 
 #include "QoMemoryAPI.h"
 
-NibbleArray::~NibbleArray()
-{
-    QoMemoryAPI_destroy(mArray);
-}
+NibbleArray::~NibbleArray() { QoMemoryAPI_destroy(mArray); }
 
 bool NibbleArray::setSize(QoU32 n)
 {
     const long long entries = EntryCount(n);
     const size_t bytes = (size_t)((entries + 1) / 2);
     QoU8* grown = (QoU8*)QoMemoryAPI_create(bytes ? bytes : 1);
-    if (!grown) return false;
+    if (!grown)
+        return false;
     memset(grown, mInitValue, bytes ? bytes : 1);
 
     NibbleArray next;
@@ -26,7 +24,8 @@ bool NibbleArray::setSize(QoU32 n)
         const int from = SuperDiagonalIndex(r, r + 1, oldN);
         const int to = SuperDiagonalIndex(r, r + 1, newN);
         const int count = (oldN < newN ? oldN : newN) - r - 1;
-        for (int k = 0; k < count; ++k) next.Set(to + k, (*this)[from + k]);
+        for (int k = 0; k < count; ++k)
+            next.Set(to + k, (*this)[from + k]);
     }
     QoMemoryAPI_destroy(mArray);
     mArray = grown;

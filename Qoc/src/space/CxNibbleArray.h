@@ -34,7 +34,7 @@ struct NibbleArray {
         mArray[i >> 1] = (QoU8)((mArray[i >> 1] & ~(0xF << shift)) | ((v & 0xF) << shift));
     }
     /// Keeps only the bits of v in entry i.
-    void And(int i, QoU8 v) { mArray[i >> 1] &= (QoU8)~((~v & 0xF) << ((i & 1) << 2)); }
+    void And(int i, QoU8 v) { mArray[i >> 1] &= (QoU8) ~((~v & 0xF) << ((i & 1) << 2)); }
     /// Sets the bits of v in entry i.
     void Or(int i, QoU8 v) { mArray[i >> 1] |= (QoU8)((v & 0xF) << ((i & 1) << 2)); }
 

@@ -7,13 +7,12 @@
 #include "QoTypes.h"
 #include "space/CxBlockStore.h"
 
-template <class T>
-struct Pool {
-    int mBlockSize;                 ///< records allocated when the pool runs empty
-    int mReserveSize = 0;           ///< records allocated so far
-    T** mReserve = nullptr;         ///< stack of free records, room for mReserveSize
-    T** mReserveHandle = nullptr;   ///< one past the top of the stack
-    BlockStore<T> mBlockStore;      ///< owns the record blocks
+template <class T> struct Pool {
+    int mBlockSize;               ///< records allocated when the pool runs empty
+    int mReserveSize = 0;         ///< records allocated so far
+    T** mReserve = nullptr;       ///< stack of free records, room for mReserveSize
+    T** mReserveHandle = nullptr; ///< one past the top of the stack
+    BlockStore<T> mBlockStore;    ///< owns the record blocks
 
     explicit Pool(int blockSize = 0) : mBlockSize(blockSize > 0 ? blockSize : 100) {}
     Pool(const Pool&) = delete;
@@ -25,21 +24,25 @@ struct Pool {
     /// when none can be made.
     T* New()
     {
-        if (IsEmpty() && !Allocate(mBlockSize)) return nullptr;
+        if (IsEmpty() && !Allocate(mBlockSize))
+            return nullptr;
         return *--mReserveHandle;
     }
     /// Returns a record; null is ignored.
     void Delete(T* p)
     {
-        if (p) *mReserveHandle++ = p;
+        if (p)
+            *mReserveHandle++ = p;
     }
     /// Adds one block of size records, pushed in address order so the last is taken first.
     /// Called with the stack empty; false, and nothing changed, when refused.
     bool Allocate(int size)
     {
-        if (size <= 0) return false;
+        if (size <= 0)
+            return false;
         T** reserve = CxNewZeroed<T*>((size_t)mReserveSize + (size_t)size);
-        if (!reserve) return false;
+        if (!reserve)
+            return false;
         T* block = mBlockStore.CreateBlock(size);
         if (!block) {
             QoMemoryAPI_destroy(reserve);
@@ -47,8 +50,10 @@ struct Pool {
         }
         // Records still free (when called with a non-empty stack) are carried over.
         T** top = reserve;
-        for (T** p = mReserve; p < mReserveHandle; ++p) *top++ = *p;
-        for (int i = 0; i < size; ++i) *top++ = block + i;
+        for (T** p = mReserve; p < mReserveHandle; ++p)
+            *top++ = *p;
+        for (int i = 0; i < size; ++i)
+            *top++ = block + i;
         QoMemoryAPI_destroy(mReserve);
         mReserve = reserve;
         mReserveHandle = top;

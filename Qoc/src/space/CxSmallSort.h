@@ -40,16 +40,16 @@ struct CxSmallSortMarker : Link {
 
 /// One slot; reps never move while the space lives.
 struct CxSmallSortRep {
-    QoI32 mID = -1;                      ///< the slot's id while occupied, -1 while free
-    void* mData = nullptr;               ///< the caller's data (the QocModel), null while free
-    bool mDynamic = true;                ///< copy of the slot's dynamic bit
-    CxSmallSortMarker mAABBMarkers[6];   ///< x min, x max, y min, y max, z min, z max
+    QoI32 mID = -1;                    ///< the slot's id while occupied, -1 while free
+    void* mData = nullptr;             ///< the caller's data (the QocModel), null while free
+    bool mDynamic = true;              ///< copy of the slot's dynamic bit
+    CxSmallSortMarker mAABBMarkers[6]; ///< x min, x max, y min, y max, z min, z max
 };
 
 /// A live pair, inside a key record of the pair table.
 struct CxPairLink : Link {
-    QoI32 mID1 = 0;     ///< smaller slot id; -1 once abandoned by a removal or parking
-    QoI32 mID2 = 0;     ///< larger slot id
+    QoI32 mID1 = 0;          ///< smaller slot id; -1 once abandoned by a removal or parking
+    QoI32 mID2 = 0;          ///< larger slot id
     QocModelPair mPair = {}; ///< what the space hands out
 };
 
@@ -59,13 +59,13 @@ public:
     void process() override;
     void abort() override;
 
-    QoI32 wordID = 0;                           ///< slot id of bit 0 of the word at wordPtr
-    const QoU32* wordPtr = nullptr;             ///< next word of dynamic bits
-    const QoU32* stopPtr = nullptr;             ///< one past this unit's last word
-    BoundsUpdateCb mAABBUpdateFn = nullptr;     ///< the space's box function
-    lsReal* bounds = nullptr;                   ///< six reals per slot: min x, y, z, max x, y, z
+    QoI32 wordID = 0;                                   ///< slot id of bit 0 of the word at wordPtr
+    const QoU32* wordPtr = nullptr;                     ///< next word of dynamic bits
+    const QoU32* stopPtr = nullptr;                     ///< one past this unit's last word
+    BoundsUpdateCb mAABBUpdateFn = nullptr;             ///< the space's box function
+    lsReal* bounds = nullptr;                           ///< six reals per slot: min x, y, z, max x, y, z
     const PtrArray<CxSmallSortRep>* mRepList = nullptr; ///< the space's reps
-    lsReal duration = 0.0;                      ///< passed to the box function
+    lsReal duration = 0.0;                              ///< passed to the box function
 
 private:
     /// Boxes (compute) or clears the boxes of every set bit from wordPtr to stopPtr.
@@ -79,9 +79,11 @@ void BkThreadPoolExecute(Bk::BkThreadPool* pool, T* const* units, QoU32 count,
                          std::vector<Bk::BkThreadPool::WorkUnit*>& sequence)
 {
     sequence.clear();
-    for (QoU32 i = 0; i < count; ++i) sequence.push_back(units[i]);
+    for (QoU32 i = 0; i < count; ++i)
+        sequence.push_back(units[i]);
     pool->add(sequence);
-    for (Bk::BkThreadPool::WorkUnit* u : sequence) u->wait();
+    for (Bk::BkThreadPool::WorkUnit* u : sequence)
+        u->wait();
 }
 
 class CxSmallSort : public CxSpace {
@@ -155,36 +157,36 @@ public:
     /// Deletes every work unit.
     void clearWorkUnits();
 
-    Array<AABBWorkUnit*> mWorkUnits;     ///< the threaded refresh's units (owned)
-    QoU8 mNAxes = 0;                     ///< number of sorted axes
-    QoU8 mAxes = 0;                      ///< the axis mask
-    PtrArray<CxSmallSortRep> mRepList;   ///< one rep per slot
-    BitArray mDynamicList;               ///< 1 for a dynamic occupied slot
-    BitArray mOccupationBufferList;      ///< 1 for an occupied slot
-    QoI32 mMaxOccupiedID = 0;            ///< highest occupied slot, 0 when none
-    QoI32* mFreeIDs = nullptr;           ///< stack of free slot ids, top at mFree − 1
-    int mSize = 0;                       ///< slot count
-    int mFree = 0;                       ///< free slots
-    HashTable<CxPairLink> mPairTable;    ///< the live pairs by key
-    NibbleArray mPairState;              ///< the pair states
-    CxSmallSortMarker mMinBound[3];      ///< lower sentinel of each axis
-    CxSmallSortMarker mMaxBound[3];      ///< upper sentinel of each axis
-    LinkList mSort[3];                   ///< the marker list of each axis
-    LinkList mNewActiveList;             ///< hello: became nearby this cycle
-    LinkList mActiveList;                ///< staying
-    LinkList mNewInactiveList;           ///< goodbye: stopped, disabled or lost a model this cycle
-    LinkList mNewEnabledList;            ///< enabled outside a phase, for the next phase
-    LinkList mNewDisabledList;           ///< disabled outside a phase, for the next phase
-    LinkList mNewRemovedList;            ///< pairs of models removed or parked in this phase
+    Array<AABBWorkUnit*> mWorkUnits;        ///< the threaded refresh's units (owned)
+    QoU8 mNAxes = 0;                        ///< number of sorted axes
+    QoU8 mAxes = 0;                         ///< the axis mask
+    PtrArray<CxSmallSortRep> mRepList;      ///< one rep per slot
+    BitArray mDynamicList;                  ///< 1 for a dynamic occupied slot
+    BitArray mOccupationBufferList;         ///< 1 for an occupied slot
+    QoI32 mMaxOccupiedID = 0;               ///< highest occupied slot, 0 when none
+    QoI32* mFreeIDs = nullptr;              ///< stack of free slot ids, top at mFree − 1
+    int mSize = 0;                          ///< slot count
+    int mFree = 0;                          ///< free slots
+    HashTable<CxPairLink> mPairTable;       ///< the live pairs by key
+    NibbleArray mPairState;                 ///< the pair states
+    CxSmallSortMarker mMinBound[3];         ///< lower sentinel of each axis
+    CxSmallSortMarker mMaxBound[3];         ///< upper sentinel of each axis
+    LinkList mSort[3];                      ///< the marker list of each axis
+    LinkList mNewActiveList;                ///< hello: became nearby this cycle
+    LinkList mActiveList;                   ///< staying
+    LinkList mNewInactiveList;              ///< goodbye: stopped, disabled or lost a model this cycle
+    LinkList mNewEnabledList;               ///< enabled outside a phase, for the next phase
+    LinkList mNewDisabledList;              ///< disabled outside a phase, for the next phase
+    LinkList mNewRemovedList;               ///< pairs of models removed or parked in this phase
     BoundsUpdateCb mAABBUpdateFn = nullptr; ///< the box function
-    int mChanging = 1;                   ///< non-zero while a change phase is open
-    void* mUserData = nullptr;           ///< the caller's pointer
-    QoU8 mDefaultPairState = 0;          ///< a freed slot's pair state: 4 or 0
+    int mChanging = 1;                      ///< non-zero while a change phase is open
+    void* mUserData = nullptr;              ///< the caller's pointer
+    QoU8 mDefaultPairState = 0;             ///< a freed slot's pair state: 4 or 0
 
     // Beyond the records above:
-    int mFirstAxis = 0;                  ///< lowest sorted axis; its minimum marker tells a placed rep
-    lsReal* mBounds = nullptr;           ///< threaded refresh's boxes, six per slot, kept and reused
-    QoU32 mBoundsSlots = 0;              ///< slots mBounds has room for
+    int mFirstAxis = 0;        ///< lowest sorted axis; its minimum marker tells a placed rep
+    lsReal* mBounds = nullptr; ///< threaded refresh's boxes, six per slot, kept and reused
+    QoU32 mBoundsSlots = 0;    ///< slots mBounds has room for
     std::vector<Bk::BkThreadPool::WorkUnit*> mWorkUnitSequence; ///< the units as the pool takes them
 
 private:
@@ -203,8 +205,7 @@ private:
     void Refresh(CxSmallSortRep* rep, QoReal duration);
     /// The threaded refresh; false when it cannot run and the serial one must.
     bool UpdateAllThreaded(QoReal duration);
-    template <class F>
-    void ForEachSetBit(const BitArray& bits, F f) const;
+    template <class F> void ForEachSetBit(const BitArray& bits, F f) const;
 };
 
 #endif

@@ -81,7 +81,8 @@ bool unfinished(CxSpace* s, const QocSpacePairIterator* iter)
 QocSpaceID QocSpaceAxisSortCreate(int axes, int objectCount, int pairCount, bool initPairDisabled)
 {
     CxSpace* s = CxSmallSort::New((QoU8)(axes & 0xFF), objectCount, pairCount, initPairDisabled);
-    if (!s) return nullptr;
+    if (!s)
+        return nullptr;
     s->SetAABBUpdateFn(asBoundsUpdate(QocModelGetPathAABB));
     s->UpdateBegin();
     return s;
@@ -89,7 +90,8 @@ QocSpaceID QocSpaceAxisSortCreate(int axes, int objectCount, int pairCount, bool
 
 void QocSpaceDestroy(QocSpaceID s)
 {
-    if (s) s->Delete();
+    if (s)
+        s->Delete();
 }
 
 void QocSpaceBuild(QocSpaceID) {}
@@ -107,7 +109,8 @@ void QocSpacePathUpdateAll(QocSpaceID s, QoReal duration) { s->UpdateAll(duratio
 
 void QocSpaceSetAABBFn(QocSpaceID s, QocSpaceGetAABBFn fn)
 {
-    if (fn) s->SetAABBUpdateFn(asBoundsUpdate(fn));
+    if (fn)
+        s->SetAABBUpdateFn(asBoundsUpdate(fn));
 }
 
 void QocSpaceSetUserData(QocSpaceID s, void* data) { s->SetData(data); }
@@ -120,10 +123,13 @@ int QocSpaceGetModelCount(QocSpaceID s) { return (int)(s->GetSize() - s->GetFree
 
 QoBool QocSpaceInsertModel(QocSpaceID s, QocModelID cm)
 {
-    if (cm->mSpace) return cm->mSpace == s ? 1 : 0;
-    if (cm->mTransformUpdateFn) cm->mTransformUpdateFn(cm);
+    if (cm->mSpace)
+        return cm->mSpace == s ? 1 : 0;
+    if (cm->mTransformUpdateFn)
+        cm->mTransformUpdateFn(cm);
     const QoI32 id = s->Insert(cm, cm->mTemporaryDisabledStatus == kTemporaryDisabledLongTerm);
-    if (!s->ValidID(id)) return 0;
+    if (!s->ValidID(id))
+        return 0;
     cm->mSpace = s;
     cm->mSpaceID = id;
     return 1;
@@ -132,7 +138,8 @@ QoBool QocSpaceInsertModel(QocSpaceID s, QocModelID cm)
 QoBool QocSpaceRemoveModel(QocModelID cm)
 {
     CxSpace* s = spaceOf(cm);
-    if (!s || !s->Remove(cm->mSpaceID)) return 0;
+    if (!s || !s->Remove(cm->mSpaceID))
+        return 0;
     cm->mSpace = nullptr;
     cm->mSpaceID = -1;
     return 1;
@@ -147,7 +154,8 @@ void QocSpacePathUpdateModel(QocModelID cm, QoReal duration, QoBool updateFrozen
 
 void QocSpaceParkModel(QocModelID cm, QoBool parked)
 {
-    if (CxSpace* s = spaceOf(cm)) s->Park(cm->mSpaceID, parked);
+    if (CxSpace* s = spaceOf(cm))
+        s->Park(cm->mSpaceID, parked);
 }
 
 QoBool QocSpaceFreezeModel(QocModelID m) { return spaceOf(m)->SetDynamic(m->mSpaceID, false) ? 1 : 0; }
@@ -182,7 +190,8 @@ QoBool QocSpaceSetPairEnableWith(QocModelID m, QoBool enabled)
 
 QoBool QocSpacePairIsEnabled(QocModelID m1, QocModelID m2)
 {
-    if (!m1 || !m2 || !m1->mSpace || m1->mSpace != m2->mSpace) return 0;
+    if (!m1 || !m2 || !m1->mSpace || m1->mSpace != m2->mSpace)
+        return 0;
     return spaceOf(m1)->GetPairOverlapEnabled(m1->mSpaceID, m2->mSpaceID) ? 1 : 0;
 }
 
@@ -241,10 +250,13 @@ void QocSpaceModelIteratorBegin(QocSpaceID, QocSpaceModelIterator* it)
 QoBool QocSpaceGetModel(QocSpaceID s, QocSpaceModelIterator* it, QocModelID* model)
 {
     *model = nullptr;
-    if (it->count >= QocSpaceGetModelCount(s)) return 0;
+    if (it->count >= QocSpaceGetModelCount(s))
+        return 0;
     const int size = (int)s->GetSize();
-    while (it->it < size && !s->ValidID(it->it)) ++it->it;
-    if (it->it >= size) return 0;
+    while (it->it < size && !s->ValidID(it->it))
+        ++it->it;
+    if (it->it >= size)
+        return 0;
     *model = (QocModelID)s->GetRepData(it->it);
     ++it->count;
     ++it->it;

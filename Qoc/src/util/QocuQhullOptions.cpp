@@ -39,8 +39,8 @@ QoBool QocuQhullOptionsAccepted(const char* caller, const char* options, const c
         for (const char* c = first; c < s; ++c) {
             const bool optionStart = c == first || endsArgument(c[-1]);
             if (optionStart && *c != '\0' && refusedLetter(*c, alsoRefused)) {
-                QoWarning(0, "%s: qhull option '%.*s' refused: only qhull's geometric options are accepted.\n",
-                          caller, static_cast<int>(s - token), token);
+                QoWarning(0, "%s: qhull option '%.*s' refused: only qhull's geometric options are accepted.\n", caller,
+                          static_cast<int>(s - token), token);
                 return 0;
             }
         }

@@ -13,15 +13,13 @@ struct QocuRequestTableRetired {
     QocuRequestTableRetired* next; ///< replaced earlier
 };
 
-static size_t elementCount(int n)
-{
-    return n > 0 ? (size_t)n * (size_t)(n + 1) / 2 : 0;
-}
+static size_t elementCount(int n) { return n > 0 ? (size_t)n * (size_t)(n + 1) / 2 : 0; }
 
 // An array of count requests, or null when it cannot be had (the byte count included).
 static QocRequest* allocElements(size_t count)
 {
-    if (count > SIZE_MAX / sizeof(QocRequest)) return nullptr;
+    if (count > SIZE_MAX / sizeof(QocRequest))
+        return nullptr;
     return (QocRequest*)QoMemoryAPI_create(sizeof(QocRequest) * (count > 0 ? count : 1));
 }
 
@@ -45,7 +43,8 @@ static void fill(QocRequest* first, size_t count, const QocRequest* value)
         QocRequestInit(&defaults);
         value = &defaults;
     }
-    for (size_t i = 0; i < count; ++i) first[i] = *value;
+    for (size_t i = 0; i < count; ++i)
+        first[i] = *value;
 }
 
 static void freeTable(QocuRequestTable* table)
@@ -62,9 +61,11 @@ static void freeTable(QocuRequestTable* table)
 
 QocuRequestTable* QocuRequestTableInit(int size, QocRequest* defaultValue)
 {
-    if (size < 0) size = 0;
+    if (size < 0)
+        size = 0;
     QocuRequestTable* table = (QocuRequestTable*)QoMemoryAPI_create(sizeof(QocuRequestTable));
-    if (!table) return nullptr;
+    if (!table)
+        return nullptr;
     const size_t count = elementCount(size);
     table->ididToElement = allocElements(count);
     if (!table->ididToElement) {
@@ -92,7 +93,8 @@ QocuRequestTable* QocuRequestTableInit(int size, QocRequest* defaultValue)
         const bool installed = QocGetHelloCallback() == QocuHelloRequestTableCB && QocGetHelloCallbackData() == old;
         QoMemoryAPI_destroy(old);
         gQocuRequestTable = table;
-        if (installed) QocuRequestTableEnable();
+        if (installed)
+            QocuRequestTableEnable();
         return table;
     }
     gQocuRequestTable = table;
@@ -106,7 +108,8 @@ int QocuRequestTableResize(int newsize, QocRequest* defaultValue)
         QoWarning(0, "QocuRequestTableResize: there is no request table.\n");
         return 0;
     }
-    if (table->size >= newsize) return 1;
+    if (table->size >= newsize)
+        return 1;
     // Pairs started through the table point into its array, so the array is never moved:
     // the table grows into a new one and keeps the old one until it is terminated.
     const size_t oldCount = elementCount(table->size);
@@ -118,7 +121,8 @@ int QocuRequestTableResize(int newsize, QocRequest* defaultValue)
         QoMemoryAPI_destroy(retired);
         return 0;
     }
-    for (size_t i = 0; i < oldCount; ++i) grown[i] = table->ididToElement[i];
+    for (size_t i = 0; i < oldCount; ++i)
+        grown[i] = table->ididToElement[i];
     fill(grown + oldCount, newCount - oldCount, defaultValue);
     retired->elements = table->ididToElement;
     retired->next = table->retired;
@@ -131,22 +135,17 @@ int QocuRequestTableResize(int newsize, QocRequest* defaultValue)
 void QocuRequestTableTerm()
 {
     QocuRequestTable* table = gQocuRequestTable;
-    if (!table) return;
+    if (!table)
+        return;
     if (QocGetHelloCallback() == QocuHelloRequestTableCB && QocGetHelloCallbackData() == table)
         QocuRequestTableDisable();
     freeTable(table);
     gQocuRequestTable = nullptr;
 }
 
-int QocuRequestTableGetSize()
-{
-    return gQocuRequestTable ? gQocuRequestTable->size : 0;
-}
+int QocuRequestTableGetSize() { return gQocuRequestTable ? gQocuRequestTable->size : 0; }
 
-QocuRequestTable* QocuRequestTableGet()
-{
-    return gQocuRequestTable;
-}
+QocuRequestTable* QocuRequestTableGet() { return gQocuRequestTable; }
 
 QocRequest* QocuRequestTableGetRequestPtr(int id1, int id2)
 {
@@ -160,29 +159,27 @@ QocRequest* QocuRequestTableGetRequestPtr(int id1, int id2)
 void QocuRequestTableSetRequest(int id1, int id2, const QocRequest* request)
 {
     QocRequest* element = QocuRequestTableGetRequestPtr(id1, id2);
-    if (element && request) QocRequestCopy(request, element);
+    if (element && request)
+        QocRequestCopy(request, element);
 }
 
 void QocuRequestTableGetRequest(QocModelPair* p, QocRequest* out)
 {
     QocRequest* element = QocuRequestTableGetRequestPtr(p->model1->mRequestID, p->model2->mRequestID);
-    if (element && out) QocRequestCopy(element, out);
+    if (element && out)
+        QocRequestCopy(element, out);
 }
 
 void QocuHelloRequestTableCB(QocModelPair* p, void* userData)
 {
     QocuRequestTable* table = (QocuRequestTable*)userData;
-    if (!table || !p->model1 || !p->model2) return;
+    if (!table || !p->model1 || !p->model2)
+        return;
     QocRequest* element = elementFor(table, p->model1->mRequestID, p->model2->mRequestID, "QocuHelloRequestTableCB");
-    if (element) p->request = element;
+    if (element)
+        p->request = element;
 }
 
-void QocuRequestTableEnable()
-{
-    QocSetHelloCallback(QocuHelloRequestTableCB, gQocuRequestTable);
-}
+void QocuRequestTableEnable() { QocSetHelloCallback(QocuHelloRequestTableCB, gQocuRequestTable); }
 
-void QocuRequestTableDisable()
-{
-    QocSetHelloCallback(nullptr, nullptr);
-}
+void QocuRequestTableDisable() { QocSetHelloCallback(nullptr, nullptr); }

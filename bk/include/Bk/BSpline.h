@@ -19,8 +19,7 @@ namespace Bk {
 /// 2 with a warning when smaller. So the result has (n + 1) * lod points, which
 /// may be fewer than wantedPoints. Fewer than 3 control points, or wantedPoints
 /// not above n, fail an assertion and give no point.
-void CreateBSpline(const BkArray<BkVector3>& controlPoints, unsigned int wantedPoints,
-                   BkArray<BkVector3>& outPoints);
+void CreateBSpline(const BkArray<BkVector3>& controlPoints, unsigned int wantedPoints, BkArray<BkVector3>& outPoints);
 
 } // namespace Bk
 

@@ -22,8 +22,7 @@ namespace Bezier {
 /// P[0] for t below epsilon, the last point for t above 1 - epsilon. Needs one
 /// weight per point and a non-zero weighted sum; gives the zero vector when P is
 /// empty or the weights do not match.
-BkVector3 RationalBezier(BkReal t, const std::vector<BkVector3>& P, const std::vector<BkReal>& w,
-                         BkReal epsilon);
+BkVector3 RationalBezier(BkReal t, const std::vector<BkVector3>& P, const std::vector<BkReal>& w, BkReal epsilon);
 
 /// The length error of a rational quadratic segment (the first three points and
 /// weights) whose weight idx is varied: after k subdivisions at the middle, the
@@ -33,8 +32,7 @@ public:
     typedef std::vector<BkVector3, BkStdAllocator<BkVector3>> Points;
     typedef std::vector<BkReal, BkStdAllocator<BkReal>> Weights;
 
-    F_k(unsigned int k, BkReal l, const std::vector<BkVector3>& pts, const std::vector<BkReal>& weights,
-        size_t idx);
+    F_k(unsigned int k, BkReal l, const std::vector<BkVector3>& pts, const std::vector<BkReal>& weights, size_t idx);
 
     /// The length error when weight idx is W; NaN when fewer than three points or
     /// weights were given or idx is not one of them.

@@ -68,14 +68,18 @@ public:
     /// Makes the size n: removes the elements past n, or appends copies of value.
     void resize(size_t n, const T& value = T());
     /// Destroys every element; the storage stays.
-    void clear() { destroyRange(mFront, mBack); mBack = mFront; }
+    void clear()
+    {
+        destroyRange(mFront, mBack);
+        mBack = mFront;
+    }
     /// Exchanges the contents of two arrays.
     void swap(BkArray& other);
 
     using Base::size;
     size_t capacity() const { return static_cast<size_t>(mEndBlock - mFront); }
-    using Base::isValidIndex;
     using Base::empty;
+    using Base::isValidIndex;
 
 private:
     static constexpr bool kOverAligned = alignof(T) > alignof(max_align_t);
@@ -89,8 +93,8 @@ private:
     static size_t grownCapacity(size_t n) { return n + n / 2 + 1; }
     void release();
 
-    using Base::mFront; // first element
     using Base::mBack;  // one past the last element
+    using Base::mFront; // first element
     T* mEndBlock;       ///< one past the end of the storage
 };
 
@@ -235,8 +239,7 @@ template <typename T> typename BkArray<T>::iterator BkArray<T>::insert(iterator 
     return mFront + index;
 }
 
-template <typename T>
-typename BkArray<T>::iterator BkArray<T>::insert(iterator position, size_t count, const T& value)
+template <typename T> typename BkArray<T>::iterator BkArray<T>::insert(iterator position, size_t count, const T& value)
 {
     const size_t index = static_cast<size_t>(position - mFront);
     if (index > size()) {

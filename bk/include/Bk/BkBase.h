@@ -100,7 +100,6 @@ public:
     /// Whether id is in the list.
     static bool containsClassID(const IDVector& ids, int id);
 
-
 private:
     typedef BkSubscriberCollection<Event, Subscriber, EVENT_NUM> SubscriberCollection;
 

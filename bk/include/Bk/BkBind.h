@@ -12,8 +12,7 @@ BK_API_BEGIN
 namespace Bk {
 
 /// A member of one argument bound to an instance.
-template <class T, class R, class A1>
-class bound_mem_fun_1_t {
+template <class T, class R, class A1> class bound_mem_fun_1_t {
 public:
     typedef R (T::*Member)(A1);
     bound_mem_fun_1_t(Member member, T* object) : mMember(member), mObject(object) {}
@@ -25,8 +24,7 @@ private:
 };
 
 /// A member of two arguments bound to an instance.
-template <class T, class R, class A1, class A2>
-class bound_mem_fun_2_t {
+template <class T, class R, class A1, class A2> class bound_mem_fun_2_t {
 public:
     typedef R (T::*Member)(A1, A2);
     bound_mem_fun_2_t(Member member, T* object) : mMember(member), mObject(object) {}
@@ -37,14 +35,12 @@ private:
     T* mObject;
 };
 
-template <class T, class R, class A1>
-bound_mem_fun_1_t<T, R, A1> bind(R (T::*member)(A1), T* object)
+template <class T, class R, class A1> bound_mem_fun_1_t<T, R, A1> bind(R (T::*member)(A1), T* object)
 {
     return bound_mem_fun_1_t<T, R, A1>(member, object);
 }
 
-template <class T, class R, class A1, class A2>
-bound_mem_fun_2_t<T, R, A1, A2> bind(R (T::*member)(A1, A2), T* object)
+template <class T, class R, class A1, class A2> bound_mem_fun_2_t<T, R, A1, A2> bind(R (T::*member)(A1, A2), T* object)
 {
     return bound_mem_fun_2_t<T, R, A1, A2>(member, object);
 }

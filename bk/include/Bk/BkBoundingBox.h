@@ -28,7 +28,11 @@ public:
     BkBoundingBox(const BkVector3& minimum, const BkVector3& maximum) : mMin(minimum), mMax(maximum) {}
 
     /// Per axis, the smaller minimum and the larger maximum of this box and bb.
-    void expandBy(const BkBoundingBox& bb) { mMin.setMin(bb.mMin); mMax.setMax(bb.mMax); }
+    void expandBy(const BkBoundingBox& bb)
+    {
+        mMin.setMin(bb.mMin);
+        mMax.setMax(bb.mMax);
+    }
     /// Per axis, grows to hold centre ± radius (a negative radius is not treated specially).
     void expandBy(const BkBoundingSphere& sh);
     /// maximum − minimum

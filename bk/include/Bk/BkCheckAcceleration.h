@@ -20,8 +20,10 @@ class BkConstraint;
 
 class BkCheckAcceleration : public BkFrameStepperOption::CheckSubscriber {
 public:
-    BkCheckAcceleration() : mCheckAccelerationLinear(100000), mCheckAccelerationAngular(10000),
-                            mFailedPart(nullptr), mFailedConstraint(nullptr) {}
+    BkCheckAcceleration()
+        : mCheckAccelerationLinear(100000), mCheckAccelerationAngular(10000), mFailedPart(nullptr),
+          mFailedConstraint(nullptr)
+    {}
 
     void setLinearThreshold(BkReal threshold) { mCheckAccelerationLinear = threshold * threshold; }
     BkReal getLinearThreshold() const { return sqrt(mCheckAccelerationLinear); }

@@ -18,7 +18,8 @@ class BkPart;
 class BkCheckContact : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkCheckContact(BkReal threshold = 0.1)
-        : mContactPenetrationThreshold(threshold), mPart0(nullptr), mPart1(nullptr) {}
+        : mContactPenetrationThreshold(threshold), mPart0(nullptr), mPart1(nullptr)
+    {}
 
     void setContactPenetrationThreshold(BkReal threshold) { mContactPenetrationThreshold = threshold; }
     BkReal getContactPenetrationThreshold() const { return mContactPenetrationThreshold; }

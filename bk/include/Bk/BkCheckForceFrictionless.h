@@ -12,8 +12,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
-class BkCheckForceFrictionless : public BkFrameStepperOption::CheckSubscriber {
-};
+class BkCheckForceFrictionless : public BkFrameStepperOption::CheckSubscriber {};
 
 } // namespace Bk
 

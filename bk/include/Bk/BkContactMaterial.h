@@ -77,18 +77,28 @@ public:
     }
     BkRollingResistanceCoeffParams::RollingResistanceCoeffType getRollingResistanceCoeffType() const
     {
-        return static_cast<BkRollingResistanceCoeffParams::RollingResistanceCoeffType>(mRollingResistanceCoeffParams.mType);
+        return static_cast<BkRollingResistanceCoeffParams::RollingResistanceCoeffType>(
+            mRollingResistanceCoeffParams.mType);
     }
     void setRollingResistanceBaseCoeff(BkReal v) { mRollingResistanceCoeffParams.mBaseCoeff = v; }
     BkReal getRollingResistanceBaseCoeff() const { return mRollingResistanceCoeffParams.mBaseCoeff; }
     void setRollingResistanceSpeedFactor(BkReal v) { mRollingResistanceCoeffParams.mSpeedFactor = v; }
     BkReal getRollingResistanceSpeedFactor() const { return mRollingResistanceCoeffParams.mSpeedFactor; }
-    void setRollingResistanceSpeedFactorPressureModel(BkReal v) { mRollingResistanceCoeffParams.mSpeedFactorPressureModel = v; }
-    BkReal getRollingResistanceSpeedFactorPressureModel() const { return mRollingResistanceCoeffParams.mSpeedFactorPressureModel; }
+    void setRollingResistanceSpeedFactorPressureModel(BkReal v)
+    {
+        mRollingResistanceCoeffParams.mSpeedFactorPressureModel = v;
+    }
+    BkReal getRollingResistanceSpeedFactorPressureModel() const
+    {
+        return mRollingResistanceCoeffParams.mSpeedFactorPressureModel;
+    }
     void setRollingResistancePressureExponent(BkReal v) { mRollingResistanceCoeffParams.mPressureExponent = v; }
     BkReal getRollingResistancePressureExponent() const { return mRollingResistanceCoeffParams.mPressureExponent; }
     void setRollingResistanceNormalForceExponent(BkReal v) { mRollingResistanceCoeffParams.mNormalForceExponent = v; }
-    BkReal getRollingResistanceNormalForceExponent() const { return mRollingResistanceCoeffParams.mNormalForceExponent; }
+    BkReal getRollingResistanceNormalForceExponent() const
+    {
+        return mRollingResistanceCoeffParams.mNormalForceExponent;
+    }
     void setRollingResistanceNominalPressure(BkReal v) { mRollingResistanceCoeffParams.mNominalPressure = v; }
     BkReal getRollingResistanceNominalPressure() const { return mRollingResistanceCoeffParams.mNominalPressure; }
     /// The table gets size entries copied from speed and coeff (keys ascending).
@@ -114,8 +124,8 @@ public:
     BkMaterial* mSourceMaterial1;              ///< first material of the pair, not owned
     BkMaterial* mSourceMaterial2;              ///< second material of the pair, not owned
     BkRollingResistanceCoeffParams mRollingResistanceCoeffParams; ///< rolling resistance
-    BkTireModelParams* mTireModelParams;       ///< optional tire parameters
-    bool mOwnTireModel;                        ///< whether mTireModelParams is deleted with this object
+    BkTireModelParams* mTireModelParams;                          ///< optional tire parameters
+    bool mOwnTireModel; ///< whether mTireModelParams is deleted with this object
 
 private:
     /// Copies what assignment copies, except the tire model.

@@ -53,8 +53,14 @@ public:
     void setFrictionModelPrimary(FrictionModel m) { set(&BkMaterialBase::setFrictionModel, kPrimary, toModel(m)); }
     void setFrictionModelSecondary(FrictionModel m) { set(&BkMaterialBase::setFrictionModel, kSecondary, toModel(m)); }
     void setFrictionModel(FrictionModel m) { setBoth(&BkMaterialBase::setFrictionModel, toModel(m)); }
-    FrictionModel getFrictionModelPrimary() const { return static_cast<FrictionModel>(mProxyContact->getFrictionModel(kPrimary)); }
-    FrictionModel getFrictionModelSecondary() const { return static_cast<FrictionModel>(mProxyContact->getFrictionModel(kSecondary)); }
+    FrictionModel getFrictionModelPrimary() const
+    {
+        return static_cast<FrictionModel>(mProxyContact->getFrictionModel(kPrimary));
+    }
+    FrictionModel getFrictionModelSecondary() const
+    {
+        return static_cast<FrictionModel>(mProxyContact->getFrictionModel(kSecondary));
+    }
 
     void setBoxFrictionForcePrimary(BkReal v) { set(&BkMaterialBase::setBoxFrictionForce, kPrimary, v); }
     void setBoxFrictionForceSecondary(BkReal v) { set(&BkMaterialBase::setBoxFrictionForce, kSecondary, v); }
@@ -108,12 +114,27 @@ public:
         mProxyContact->setRollingResistanceCoeffTable(size, speed, coeff);
     }
     const BkTable1D& getRollingResistanceCoeffTable() const { return mProxyContact->getRollingResistanceCoeffTable(); }
-    void setRollingResistanceSpeedFactorPressureModel(BkReal v) { mProxyContact->setRollingResistanceSpeedFactorPressureModel(v); }
-    BkReal getRollingResistanceSpeedFactorPressureModel() const { return mProxyContact->getRollingResistanceSpeedFactorPressureModel(); }
+    void setRollingResistanceSpeedFactorPressureModel(BkReal v)
+    {
+        mProxyContact->setRollingResistanceSpeedFactorPressureModel(v);
+    }
+    BkReal getRollingResistanceSpeedFactorPressureModel() const
+    {
+        return mProxyContact->getRollingResistanceSpeedFactorPressureModel();
+    }
     void setRollingResistancePressureExponent(BkReal v) { mProxyContact->setRollingResistancePressureExponent(v); }
-    BkReal getRollingResistancePressureExponent() const { return mProxyContact->getRollingResistancePressureExponent(); }
-    void setRollingResistanceNormalForceExponent(BkReal v) { mProxyContact->setRollingResistanceNormalForceExponent(v); }
-    BkReal getRollingResistanceNormalForceExponent() const { return mProxyContact->getRollingResistanceNormalForceExponent(); }
+    BkReal getRollingResistancePressureExponent() const
+    {
+        return mProxyContact->getRollingResistancePressureExponent();
+    }
+    void setRollingResistanceNormalForceExponent(BkReal v)
+    {
+        mProxyContact->setRollingResistanceNormalForceExponent(v);
+    }
+    BkReal getRollingResistanceNormalForceExponent() const
+    {
+        return mProxyContact->getRollingResistanceNormalForceExponent();
+    }
     void setRollingResistanceNominalPressure(BkReal v) { mProxyContact->setRollingResistanceNominalPressure(v); }
     BkReal getRollingResistanceNominalPressure() const { return mProxyContact->getRollingResistanceNominalPressure(); }
 
@@ -124,8 +145,12 @@ private:
     static constexpr BkMaterialBase::FrictionAxis kPrimary = BkMaterialBase::kFrictionAxisLinearPrimary;
     static constexpr BkMaterialBase::FrictionAxis kSecondary = BkMaterialBase::kFrictionAxisLinearSecondary;
 
-    static BkMaterialBase::FrictionModel toModel(FrictionModel m) { return static_cast<BkMaterialBase::FrictionModel>(m); }
-    template <typename T> void set(void (BkMaterialBase::*setter)(BkMaterialBase::FrictionAxis, T), BkMaterialBase::FrictionAxis axis, T v)
+    static BkMaterialBase::FrictionModel toModel(FrictionModel m)
+    {
+        return static_cast<BkMaterialBase::FrictionModel>(m);
+    }
+    template <typename T>
+    void set(void (BkMaterialBase::*setter)(BkMaterialBase::FrictionAxis, T), BkMaterialBase::FrictionAxis axis, T v)
     {
         (mProxyContact->*setter)(axis, v);
     }

@@ -55,8 +55,8 @@ private:
 /// The barycentric weights u, v, w of a, b and c for p. A degenerate triangle is solved after
 /// small random perturbations, then as a segment (a zero-length side left out; (1, 0, 0) when
 /// all three corners coincide).
-void computeBarycentricCoords(const BkVector2& a, const BkVector2& b, const BkVector2& c, const BkVector2& p,
-                              QoReal* u, QoReal* v, QoReal* w);
+void computeBarycentricCoords(const BkVector2& a, const BkVector2& b, const BkVector2& c, const BkVector2& p, QoReal* u,
+                              QoReal* v, QoReal* w);
 
 } // namespace Bk
 

@@ -40,8 +40,7 @@ public:
     /// A value of a C++ enumeration type.
     template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>
     BkEnum(E value) : mValue(static_cast<int>(value)), mType(&typeid(E))
-    {
-    }
+    {}
     /// A value given by texts, resolved once an accessor knows the type.
     BkEnum(const std::string& typeString, const std::string& valueString);
     BkEnum& operator=(const BkEnum& other);

@@ -105,23 +105,27 @@ public:
     /// The order the object layer passes when a caller gives none (0, never changed by the library).
     static eEulerOrder defaultEulerOrder;
 
-    double x; ///< first angle (radians)
-    double y; ///< second angle
-    double z; ///< third angle
+    double x;      ///< first angle (radians)
+    double y;      ///< second angle
+    double z;      ///< third angle
     eEulerOrder w; ///< the order code; a value of either enumeration
 
     /// Zero angles in the default order.
     BkEulerAngles() : x(0.0), y(0.0), z(0.0), w(defaultEulerOrder) {}
     BkEulerAngles(double a, double b, double c, eEulerOrder order) : x(a), y(b), z(c), w(order) {}
     BkEulerAngles(double a, double b, double c, BkEulerAnglesOrder order)
-        : x(a), y(b), z(c), w(static_cast<eEulerOrder>(order)) {}
+        : x(a), y(b), z(c), w(static_cast<eEulerOrder>(order))
+    {}
 
     /// Writes the nine entries of the rotation block of m for the held angles and order;
     /// the fourth row and column are not written.
     void toBkMatrix44(double (*m)[4]) const;
     /// Sets the three angles from the rotation block of m and stores the order.
     void fromBkMatrix44(const double (*m)[4], eEulerOrder order);
-    void fromBkMatrix44(const double (*m)[4], BkEulerAnglesOrder order) { fromBkMatrix44(m, static_cast<eEulerOrder>(order)); }
+    void fromBkMatrix44(const double (*m)[4], BkEulerAnglesOrder order)
+    {
+        fromBkMatrix44(m, static_cast<eEulerOrder>(order));
+    }
 
     /// The angles that, in order `to`, describe the rotation that `angles` describe in order
     /// `from`; the angles unchanged when the orders are equal.

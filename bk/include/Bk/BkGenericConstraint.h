@@ -42,13 +42,13 @@ public:
         ConstraintInternal(BkGenericConstraint* owner, QodBaseConstraint* record, QodcBuilderFrame* frame,
                            int maxRowCount);
 
-        int mPartCount;                              ///< part slots of the constraint
-        int mMaxRowCount;                            ///< rows the constraint may write
-        int mRowAdded;                               ///< rows written so far; 0 at the start
-        const QoVector4* mWorldAttachment[6];        ///< world attachment frame of each part; null past the parts
-        const QoReal* mWorldAttachmentPosition[6];   ///< lever arm of each part; null past the parts
-        QodsInputRowFactors mFactors;                ///< the row cursor at the constraint's first row
-        QodBaseConstraint* mConstraint;              ///< the dynamics record being built
+        int mPartCount;                            ///< part slots of the constraint
+        int mMaxRowCount;                          ///< rows the constraint may write
+        int mRowAdded;                             ///< rows written so far; 0 at the start
+        const QoVector4* mWorldAttachment[6];      ///< world attachment frame of each part; null past the parts
+        const QoReal* mWorldAttachmentPosition[6]; ///< lever arm of each part; null past the parts
+        QodsInputRowFactors mFactors;              ///< the row cursor at the constraint's first row
+        QodBaseConstraint* mConstraint;            ///< the dynamics record being built
 
         /// Three rows keeping the attachment points of parts 0 and 1 together, along the
         /// axes of reference_part's frame, or the world axes when it is negative.
@@ -79,8 +79,8 @@ public:
         /// Whether n more rows fit; warns once per constraint when they do not.
         bool fits(int n);
 
-        BkGenericConstraint* mOwner;  ///< the constraint being built
-        QodcBuilderFrame* mFrame;     ///< the builder's frames and Jacobian scratch
+        BkGenericConstraint* mOwner; ///< the constraint being built
+        QodcBuilderFrame* mFrame;    ///< the builder's frames and Jacobian scratch
     };
 
     /// Takes a generic record from the constraint pool and stores itself in it, with

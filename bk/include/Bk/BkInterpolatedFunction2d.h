@@ -47,13 +47,13 @@ private:
     /// Copies other's rectangle and samples into this table, which has no triangulation yet.
     void copyFrom(const BkInterpolatedFunction2d& other);
 
-    bool m_built;                              ///< the triangulation is built
-    BkReal m_minX;                             ///< rectangle bounds
+    bool m_built;  ///< the triangulation is built
+    BkReal m_minX; ///< rectangle bounds
     BkReal m_maxX;
     BkReal m_minY;
     BkReal m_maxY;
-    BkArray<BkVector2> m_coords;               ///< sample points, in the order added
-    BkArray<BkReal> m_values;                  ///< sample values, parallel to m_coords
+    BkArray<BkVector2> m_coords;                 ///< sample points, in the order added
+    BkArray<BkReal> m_values;                    ///< sample values, parallel to m_coords
     BkDelaunayTriangulation2d* m_pTriangulation; ///< owned
 };
 

@@ -94,18 +94,18 @@ public:
     void setSlide(FrictionAxis axis, QoReal inSlide);
     void setStaticFrictionScale(FrictionAxis axis, QoReal scale);
 
-    void* mUserData;             ///< the owner's pointer; copied by assignment, never compared, reset or dumped
-    int32_t options;             ///< ContactOptions bits
-    BkReal restitution;          ///< coefficient of restitution
-    BkReal velThreshold;         ///< velocity threshold of restitution
-    BkReal compliance;           ///< contact compliance
-    BkReal damping;              ///< contact damping
-    BkReal max_adhesive_force;   ///< maximum adhesive force
-    int32_t model[kFrictionAxisCount];             ///< FrictionModel of each axis
-    BkReal boxMaxForce[kFrictionAxisCount];        ///< limit of the box models
-    BkReal slip[kFrictionAxisCount];               ///< slip of each axis
-    BkReal slide[kFrictionAxisCount];              ///< slide velocity of each axis
-    BkReal sbCoefficient[kFrictionAxisCount];      ///< coefficient of the scaled-box models
+    void* mUserData;                   ///< the owner's pointer; copied by assignment, never compared, reset or dumped
+    int32_t options;                   ///< ContactOptions bits
+    BkReal restitution;                ///< coefficient of restitution
+    BkReal velThreshold;               ///< velocity threshold of restitution
+    BkReal compliance;                 ///< contact compliance
+    BkReal damping;                    ///< contact damping
+    BkReal max_adhesive_force;         ///< maximum adhesive force
+    int32_t model[kFrictionAxisCount]; ///< FrictionModel of each axis
+    BkReal boxMaxForce[kFrictionAxisCount];         ///< limit of the box models
+    BkReal slip[kFrictionAxisCount];                ///< slip of each axis
+    BkReal slide[kFrictionAxisCount];               ///< slide velocity of each axis
+    BkReal sbCoefficient[kFrictionAxisCount];       ///< coefficient of the scaled-box models
     BkReal staticFrictionScale[kFrictionAxisCount]; ///< scale of the friction limit for static friction
 
 private:

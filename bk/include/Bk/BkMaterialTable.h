@@ -112,7 +112,7 @@ private:
     /// target takes source's properties by assignment, then its own copy of the tire parameters.
     static void copyContactMaterial(BkContactMaterial* target, const BkContactMaterial& source);
 
-    MaterialPointerArray mMapMaterialToID;                ///< materials in index order, one reference each
+    MaterialPointerArray mMapMaterialToID;                  ///< materials in index order, one reference each
     BkSymmetricTable<BkContactMaterial*> mContactMaterials; ///< owned contact material of each pair of indices
 
     static MergeMaterialFnType sMergeMaterialFn;

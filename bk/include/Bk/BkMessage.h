@@ -20,8 +20,7 @@ void BkFatalError(int level, const char* format, ...) __attribute__((format(prin
 
 /// When errorCondition is false, hands the fatal handler at level 0 the format
 /// "<file base name>:<line right-aligned in 4>: <format>" with the remaining arguments.
-void BkAssertImplementation(const char* file, unsigned int line, bool errorCondition,
-                            const char* format, ...);
+void BkAssertImplementation(const char* file, unsigned int line, bool errorCondition, const char* format, ...);
 
 /// Each setter stores the new handler and returns the previous one.
 BkHandler BkSetInfoHandler(BkHandler handler);

@@ -16,7 +16,8 @@ class BkUniverse;
 class BkPartitionFilter {
 public:
     BkPartitionFilter(BkUniverse* universe, int start, int end)
-        : mUniverse(universe), mStartThread(start), mEndThread(end) {}
+        : mUniverse(universe), mStartThread(start), mEndThread(end)
+    {}
 
     /// The number of partitions of the slice.
     int getPartitionCount() const { return mEndThread - mStartThread; }

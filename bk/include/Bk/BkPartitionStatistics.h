@@ -19,8 +19,8 @@ class BkPartitionStatistics : public BkFrameStepperOption::CheckSubscriber {
 public:
     BkPartitionStatistics() : passes(0), counter(0), timer(false) {}
 
-    int passes;   ///< slices seen in the current solve
-    int counter;  ///< steps since the last rejected solve
+    int passes;    ///< slices seen in the current solve
+    int counter;   ///< steps since the last rejected solve
     BkTimer timer; ///< times the solve of one slice
 };
 

@@ -12,8 +12,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
-template <class T>
-class BkPointer : public BkBase::Subscriber {
+template <class T> class BkPointer : public BkBase::Subscriber {
 public:
     BkPointer() : mPtr(nullptr) {}
     BkPointer(T* target) : mPtr(nullptr) { attach(target); }

@@ -13,7 +13,9 @@ namespace Bk {
 
 class BkPressureSinkageParamsReece : public BkPressureSinkageParams {
 public:
-    BkPressureSinkageParamsReece() : kc2(4.96), kphi2(191.1), n(1.0), a0(0.4), a1(0.15), lambda(0.1), c(1.15), gamma_s(12.0) {}
+    BkPressureSinkageParamsReece()
+        : kc2(4.96), kphi2(191.1), n(1.0), a0(0.4), a1(0.15), lambda(0.1), c(1.15), gamma_s(12.0)
+    {}
 
     BK_PARAMS_DERIVED_CLASS_ID(kBkPressureSinkageParamsReece_ID, BkPressureSinkageParams)
     BkPressureSinkageParams* clone() const override { return new BkPressureSinkageParamsReece(*this); }

@@ -31,13 +31,35 @@ public:
     explicit BkQuaternion(const BkTransform& tm) { fromTransform(tm); }
 
     BkQuaternion& operator=(const BkQuaternion& q) = default;
-    BkQuaternion& operator=(const double* q) { set(q); return *this; }
+    BkQuaternion& operator=(const double* q)
+    {
+        set(q);
+        return *this;
+    }
 
-    void set(double w, double x, double y, double z) { mQuat[0] = w; mQuat[1] = x; mQuat[2] = y; mQuat[3] = z; }
+    void set(double w, double x, double y, double z)
+    {
+        mQuat[0] = w;
+        mQuat[1] = x;
+        mQuat[2] = y;
+        mQuat[3] = z;
+    }
     void set(const double* q) { set(q[0], q[1], q[2], q[3]); }
     void set(const BkQuaternion& q) { *this = q; }
-    void get(double& w, double& x, double& y, double& z) const { w = mQuat[0]; x = mQuat[1]; y = mQuat[2]; z = mQuat[3]; }
-    void get(double* q) const { q[0] = mQuat[0]; q[1] = mQuat[1]; q[2] = mQuat[2]; q[3] = mQuat[3]; }
+    void get(double& w, double& x, double& y, double& z) const
+    {
+        w = mQuat[0];
+        x = mQuat[1];
+        y = mQuat[2];
+        z = mQuat[3];
+    }
+    void get(double* q) const
+    {
+        q[0] = mQuat[0];
+        q[1] = mQuat[1];
+        q[2] = mQuat[2];
+        q[3] = mQuat[3];
+    }
     void get(BkQuaternion& q) const { q = *this; }
     /// Component i, 0 being w.
     double& operator[](int i) { return mQuat[i]; }
@@ -49,7 +71,10 @@ public:
     /// The turn's unit axis and angle 2·acos(w); angle 0 about (0, 1, 0) when the vector part
     /// is at most BK_SMALL_REAL<double>::epsilon long or w exceeds 1.
     void toAxisAngle(double* x, double* y, double* z, double* angle) const;
-    void toAxisAngle(BkVector3* axis, double* angle) const { toAxisAngle(&axis->v[0], &axis->v[1], &axis->v[2], angle); }
+    void toAxisAngle(BkVector3* axis, double* angle) const
+    {
+        toAxisAngle(&axis->v[0], &axis->v[1], &axis->v[2], angle);
+    }
     /// The rotation of tm's rotation block; a uniform scale of the block is removed.
     void fromTransform(const BkTransform& tm);
     /// Writes the rotation into rows 0 to 2 of tm (divided by |q|², so a non-unit quaternion
@@ -68,14 +93,26 @@ public:
     /// Hamilton product this ⊗ b.
     BkQuaternion operator*(const BkQuaternion& b) const;
     BkQuaternion& operator*=(const BkQuaternion& b) { return *this = *this * b; }
-    BkQuaternion operator*(const double& s) const { return BkQuaternion(mQuat[0] * s, mQuat[1] * s, mQuat[2] * s, mQuat[3] * s); }
-    BkQuaternion& operator*=(const double& s) { for (double& c : mQuat) c *= s; return *this; }
+    BkQuaternion operator*(const double& s) const
+    {
+        return BkQuaternion(mQuat[0] * s, mQuat[1] * s, mQuat[2] * s, mQuat[3] * s);
+    }
+    BkQuaternion& operator*=(const double& s)
+    {
+        for (double& c : mQuat)
+            c *= s;
+        return *this;
+    }
     BkQuaternion operator+(const BkQuaternion& b) const
     {
         return BkQuaternion(mQuat[0] + b.mQuat[0], mQuat[1] + b.mQuat[1], mQuat[2] + b.mQuat[2], mQuat[3] + b.mQuat[3]);
     }
     /// Adds b componentwise and returns a copy of the result.
-    BkQuaternion operator+=(const BkQuaternion& b) { *this = *this + b; return *this; }
+    BkQuaternion operator+=(const BkQuaternion& b)
+    {
+        *this = *this + b;
+        return *this;
+    }
     /// The componentwise quotient; the identity, with a warning, when |s| is at most
     /// BK_SMALL_REAL<double>::epsilon.
     BkQuaternion operator/(const double& s) const;
@@ -83,9 +120,23 @@ public:
     BkQuaternion& operator/=(const double& s);
 
     /// Negates x, y and z (the conjugate, the inverse of a unit quaternion).
-    void invert() { mQuat[1] = -mQuat[1]; mQuat[2] = -mQuat[2]; mQuat[3] = -mQuat[3]; }
-    void setInverse(const BkQuaternion& q) { *this = q; invert(); }
-    BkQuaternion getInverse() const { BkQuaternion q(*this); q.invert(); return q; }
+    void invert()
+    {
+        mQuat[1] = -mQuat[1];
+        mQuat[2] = -mQuat[2];
+        mQuat[3] = -mQuat[3];
+    }
+    void setInverse(const BkQuaternion& q)
+    {
+        *this = q;
+        invert();
+    }
+    BkQuaternion getInverse() const
+    {
+        BkQuaternion q(*this);
+        q.invert();
+        return q;
+    }
     /// Divides by the norm; unchanged when the squared norm is exactly 1, the identity when it
     /// is at most BK_SMALL_REAL<double>::epsilon.
     void normalize();

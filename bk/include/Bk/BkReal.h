@@ -15,8 +15,7 @@ typedef BkReal BkReal44[4][4];
 
 /// The tolerance below which a magnitude counts as zero: the single-precision value of
 /// 1e-14 for both float and double, so the two precisions agree on what is "small".
-template <typename T>
-struct BK_SMALL_REAL {
+template <typename T> struct BK_SMALL_REAL {
     static constexpr T epsilon = static_cast<T>(1e-14f);
 };
 

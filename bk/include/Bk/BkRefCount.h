@@ -57,10 +57,7 @@ public:
 
     void addBkRefCountSubscriber(Subscriber* subscriber) { mSubscribers.push_back(subscriber); }
     /// Removes the first occurrence; nothing when it is not subscribed.
-    void removeBkRefCountSubscriber(Subscriber* subscriber)
-    {
-        mSubscribers.eraseOnce(subscriber);
-    }
+    void removeBkRefCountSubscriber(Subscriber* subscriber) { mSubscribers.eraseOnce(subscriber); }
 
 private:
     typedef BkArray<Subscriber*> SubscriberArray;

@@ -21,8 +21,7 @@ public:
     BkRollingResistanceCoeffParams()
         : mType(kSecondOrderFormula), mBaseCoeff(0), mSpeedFactor(0), mSpeedFactorPressureModel(0),
           mPressureExponent(-0.4), mNormalForceExponent(1.0), mNominalPressure(330000.0)
-    {
-    }
+    {}
 
     int32_t mType;                    ///< RollingResistanceCoeffType of the coefficient
     BkReal mBaseCoeff;                ///< constant term

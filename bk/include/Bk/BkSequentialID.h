@@ -15,8 +15,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
-template <class T>
-class BkGenericSequentialID {
+template <class T> class BkGenericSequentialID {
 public:
     typedef BkSequentialIDGenerator<T> Generator;
 

@@ -19,8 +19,7 @@ struct SequentialIDInternalData {
     BkArray<BkID> mIDNames;
 };
 
-template <class T>
-class BkSequentialIDGenerator {
+template <class T> class BkSequentialIDGenerator {
 public:
     /// The table, made on first use holding the empty name.
     static SequentialIDInternalData& getData();

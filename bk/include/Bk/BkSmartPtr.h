@@ -9,8 +9,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
-template <class T>
-class BkSmartPtr {
+template <class T> class BkSmartPtr {
 public:
     BkSmartPtr() : mPtr(nullptr) {}
     BkSmartPtr(T* target) : mPtr(target) { acquire(); }

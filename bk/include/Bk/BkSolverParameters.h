@@ -68,8 +68,7 @@ public:
     /// Sets the six values in the order given (linear and angular compliance,
     /// linear and angular damping, linear and angular kinetic loss).
     void setConstraintComplianceParameters(BkReal linearCompliance, BkReal angularCompliance, BkReal linearDamping,
-                                           BkReal angularDamping, BkReal linearKineticLoss,
-                                           BkReal angularKineticLoss);
+                                           BkReal angularDamping, BkReal linearKineticLoss, BkReal angularKineticLoss);
 
     /// The group's index.
     int getSolverGroup() const;

@@ -23,15 +23,25 @@ class BkStepperBase : public BkBase {
 public:
     /// Seconds spent in each phase during one frame step.
     struct Timings {
-        Timings() : preUpdate(0), detectCollisions(0), advanceKinematics(0), solveDynamics(0),
-                    revertDynamics(0), advanceDynamics(0), postUpdate(0) {}
+        Timings()
+            : preUpdate(0), detectCollisions(0), advanceKinematics(0), solveDynamics(0), revertDynamics(0),
+              advanceDynamics(0), postUpdate(0)
+        {}
 
         /// Adds the other record field by field.
         Timings& operator+=(const Timings& other);
-        Timings operator+(const Timings& other) const { Timings t(*this); return t += other; }
+        Timings operator+(const Timings& other) const
+        {
+            Timings t(*this);
+            return t += other;
+        }
         /// Scales every field but preUpdate, which stays as it was.
         Timings& operator*=(double factor);
-        Timings operator*(double factor) const { Timings t(*this); return t *= factor; }
+        Timings operator*(double factor) const
+        {
+            Timings t(*this);
+            return t *= factor;
+        }
         /// The sum of every field but preUpdate.
         double getTotal() const;
 

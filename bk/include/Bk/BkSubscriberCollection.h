@@ -16,8 +16,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
-template <class EventType, class SubscriberType, int EventCount>
-class BkSubscriberCollection {
+template <class EventType, class SubscriberType, int EventCount> class BkSubscriberCollection {
 public:
     typedef BkArray<SubscriberType*> List;
 
@@ -79,7 +78,10 @@ public:
     }
 
 private:
-    static bool isValidEvent(EventType event) { return static_cast<int>(event) >= 0 && static_cast<int>(event) < EventCount; }
+    static bool isValidEvent(EventType event)
+    {
+        return static_cast<int>(event) >= 0 && static_cast<int>(event) < EventCount;
+    }
 
     List* mEventLists;
     List* mAllEventsList;

@@ -75,9 +75,9 @@ private:
     bool rebuild(size_t ids, const T& defaultValue, const BkSymmetricTable* keep, size_t skip);
     bool checkIndex(size_t i, size_t j) const;
 
-    size_t mMaxCount;                            ///< the number N of ids
-    unsigned int mCurrentAllocatedColumnsCount;  ///< the number of ids the storage was made for
-    T* mData;                                    ///< N(N+1)/2 entries
+    size_t mMaxCount;                           ///< the number N of ids
+    unsigned int mCurrentAllocatedColumnsCount; ///< the number of ids the storage was made for
+    T* mData;                                   ///< N(N+1)/2 entries
 };
 
 template <typename T>

@@ -93,11 +93,11 @@ private:
     /// Queues (or, once stopping, aborts) count units; null entries are skipped.
     void addUnits(WorkUnit* const* units, size_t count);
 
-    BkSemaphore mSemTodo;      ///< counts queued units plus the wake-ups for stopping
-    BkSemaphore mSemDone;      ///< released once by each worker as it leaves
-    BkThreadMutex* mMutex;     ///< recursive lock over mTodo and mStop
-    Queue mTodo;               ///< units waiting to run
-    bool mStop;                ///< set once by the destructor; nothing is queued or taken after it
+    BkSemaphore mSemTodo;  ///< counts queued units plus the wake-ups for stopping
+    BkSemaphore mSemDone;  ///< released once by each worker as it leaves
+    BkThreadMutex* mMutex; ///< recursive lock over mTodo and mStop
+    Queue mTodo;           ///< units waiting to run
+    bool mStop;            ///< set once by the destructor; nothing is queued or taken after it
     const unsigned int mThreadCount;
 };
 

@@ -37,7 +37,8 @@ public:
     /// Translation, rotation from Euler angles in the given order, fourth column (0, 0, 0, 1).
     BkTransform(const BkVector3& translation, const BkVector3& angles, BkEulerAngles::BkEulerAnglesOrder order);
     BkTransform(const BkVector3& translation, const BkVector3& angles, BkEulerAngles::eEulerOrder order)
-        : BkTransform(translation, BkEulerAngles(angles[0], angles[1], angles[2], order)) {}
+        : BkTransform(translation, BkEulerAngles(angles[0], angles[1], angles[2], order))
+    {}
     BkTransform(const BkVector3& translation, const BkEulerAngles& angles);
 
     static BkTransform createIdentity() { return kIdentity; }
@@ -83,11 +84,21 @@ public:
     BkVector3 t() const { return BkVector3(m[3][0], m[3][1], m[3][2]); }
     BkVector3 getTranslation() const { return t(); }
     void setTranslation(const BkVector3& p) { setTranslation(p[0], p[1], p[2]); }
-    void setTranslation(BkReal x, BkReal y, BkReal z) { m[3][0] = x; m[3][1] = y; m[3][2] = z; }
+    void setTranslation(BkReal x, BkReal y, BkReal z)
+    {
+        m[3][0] = x;
+        m[3][1] = y;
+        m[3][2] = z;
+    }
     /// Rows 0, 1, 2 become x, y, z; nothing else changes.
     void setRotation(const BkVector3& x, const BkVector3& y, const BkVector3& z);
     /// The three rotation rows.
-    void getRotation(BkVector3& x, BkVector3& y, BkVector3& z) const { x = axis(0); y = axis(1); z = axis(2); }
+    void getRotation(BkVector3& x, BkVector3& y, BkVector3& z) const
+    {
+        x = axis(0);
+        y = axis(1);
+        z = axis(2);
+    }
 
     // --- Making whole transforms
 
@@ -100,7 +111,7 @@ public:
         *this = createRotationFromEulerAngles(a, b, c, order);
     }
     void makeFromTranslationAndRotationEulerAngles(const BkVector3& t, const BkVector3& angles,
-                                                  BkEulerAngles::BkEulerAnglesOrder order)
+                                                   BkEulerAngles::BkEulerAnglesOrder order)
     {
         *this = BkTransform(t, angles, order);
     }
@@ -137,18 +148,27 @@ public:
     /// d·R
     BkVector3 rotate(const BkVector3& d) const
     {
-        return BkVector3(d[0] * m[0][0] + d[1] * m[1][0] + d[2] * m[2][0], d[0] * m[0][1] + d[1] * m[1][1] + d[2] * m[2][1],
+        return BkVector3(d[0] * m[0][0] + d[1] * m[1][0] + d[2] * m[2][0],
+                         d[0] * m[0][1] + d[1] * m[1][1] + d[2] * m[2][1],
                          d[0] * m[0][2] + d[1] * m[1][2] + d[2] * m[2][2]);
     }
     /// d·Rᵀ, the inverse of rotate.
-    BkVector3 inverseRotate(const BkVector3& d) const { return BkVector3(axis(0).dot(d), axis(1).dot(d), axis(2).dot(d)); }
+    BkVector3 inverseRotate(const BkVector3& d) const
+    {
+        return BkVector3(axis(0).dot(d), axis(1).dot(d), axis(2).dot(d));
+    }
 
     // --- Composition (a·b applies a, then b)
 
     /// this = the rotation of a transposed, translation 0, fourth column (0, 0, 0, 1).
     void transposeOf(const BkTransform& a);
     /// this = a⁻¹ (a may be this).
-    void inverseOf(const BkTransform& a) { BkTransform r(a); r.invert(); *this = r; }
+    void inverseOf(const BkTransform& a)
+    {
+        BkTransform r(a);
+        r.invert();
+        *this = r;
+    }
     /// this = this⁻¹
     void invert();
     /// this = a·b (either may be this).
@@ -180,7 +200,13 @@ public:
     bool isEqual(const BkTransform& b, BkReal tolerance) const;
     bool isFinite() const;
     /// Sets the fourth column to (0, 0, 0, 1), the part a rigid transform does not use.
-    void resetUnused() { m[0][3] = 0.0; m[1][3] = 0.0; m[2][3] = 0.0; m[3][3] = 1.0; }
+    void resetUnused()
+    {
+        m[0][3] = 0.0;
+        m[1][3] = 0.0;
+        m[2][3] = 0.0;
+        m[3][3] = 1.0;
+    }
 
     // --- Rotations from other descriptions
 

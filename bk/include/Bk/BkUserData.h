@@ -92,24 +92,64 @@ public:
     int getValueInteger() const { return mType == ValueInteger ? mValueInteger : 0; }
     double getValueReal() const { return mType == ValueReal ? mValueReal : 0.0; }
     BkVector3 getValueBkVector3() const { return mType == ValueBkVector3 ? mValueBkVector3 : BkVector3(); }
-    BkTransform getValueBkTransform() const { return mType == ValueBkTransform ? mValueBkTransform : BkTransform::kIdentity; }
-    BkQuaternion getValueBkQuaternion() const { return mType == ValueBkQuaternion ? mValueBkQuaternion : BkQuaternion(); }
+    BkTransform getValueBkTransform() const
+    {
+        return mType == ValueBkTransform ? mValueBkTransform : BkTransform::kIdentity;
+    }
+    BkQuaternion getValueBkQuaternion() const
+    {
+        return mType == ValueBkQuaternion ? mValueBkQuaternion : BkQuaternion();
+    }
     void* getPointerVoid() const { return pointerOf(PointerVoid); }
     BkAssembly* getPointerBkAssembly() const { return static_cast<BkAssembly*>(pointerOf(PointerBkAssembly)); }
     BkPart* getPointerBkPart() const { return static_cast<BkPart*>(pointerOf(PointerBkPart)); }
-    BkCollisionGeometry* getPointerBkCollisionGeometry() const { return static_cast<BkCollisionGeometry*>(pointerOf(PointerBkCollisionGeometry)); }
+    BkCollisionGeometry* getPointerBkCollisionGeometry() const
+    {
+        return static_cast<BkCollisionGeometry*>(pointerOf(PointerBkCollisionGeometry));
+    }
     BkConstraint* getPointerBkConstraint() const { return static_cast<BkConstraint*>(pointerOf(PointerBkConstraint)); }
     BkAttachment* getPointerBkAttachment() const { return static_cast<BkAttachment*>(pointerOf(PointerBkAttachment)); }
-    BkAttachmentPoint* getPointerBkAttachmentPoint() const { return static_cast<BkAttachmentPoint*>(pointerOf(PointerBkAttachmentPoint)); }
+    BkAttachmentPoint* getPointerBkAttachmentPoint() const
+    {
+        return static_cast<BkAttachmentPoint*>(pointerOf(PointerBkAttachmentPoint));
+    }
     BkBase* getPointerBkBase() const { return static_cast<BkBase*>(pointerOf(PointerBkBase)); }
 
-    void setValueBoolean(bool value) { mType = ValueBoolean; mValueInteger = value ? 1 : 0; }
-    void setValueString(const BkStdString& value) { mType = ValueString; mValueString = value; }
-    void setValueInteger(int value) { mType = ValueInteger; mValueInteger = value; }
-    void setValueReal(double value) { mType = ValueReal; mValueReal = value; }
-    void setValueBkVector3(const BkVector3& value) { mType = ValueBkVector3; mValueBkVector3 = value; }
-    void setValueBkTransform(const BkTransform& value) { mType = ValueBkTransform; mValueBkTransform = value; }
-    void setValueBkQuaternion(const BkQuaternion& value) { mType = ValueBkQuaternion; mValueBkQuaternion = value; }
+    void setValueBoolean(bool value)
+    {
+        mType = ValueBoolean;
+        mValueInteger = value ? 1 : 0;
+    }
+    void setValueString(const BkStdString& value)
+    {
+        mType = ValueString;
+        mValueString = value;
+    }
+    void setValueInteger(int value)
+    {
+        mType = ValueInteger;
+        mValueInteger = value;
+    }
+    void setValueReal(double value)
+    {
+        mType = ValueReal;
+        mValueReal = value;
+    }
+    void setValueBkVector3(const BkVector3& value)
+    {
+        mType = ValueBkVector3;
+        mValueBkVector3 = value;
+    }
+    void setValueBkTransform(const BkTransform& value)
+    {
+        mType = ValueBkTransform;
+        mValueBkTransform = value;
+    }
+    void setValueBkQuaternion(const BkQuaternion& value)
+    {
+        mType = ValueBkQuaternion;
+        mValueBkQuaternion = value;
+    }
     void setPointerVoid(void* value) { setPointer(PointerVoid, value); }
     void setPointerBkAssembly(BkAssembly* value) { setPointer(PointerBkAssembly, value); }
     void setPointerBkPart(BkPart* value) { setPointer(PointerBkPart, value); }
@@ -131,7 +171,11 @@ public:
 
 private:
     void* pointerOf(Type kind) const { return mType == kind ? mValuePointer : nullptr; }
-    void setPointer(Type kind, void* value) { mType = kind; mValuePointer = value; }
+    void setPointer(Type kind, void* value)
+    {
+        mType = kind;
+        mValuePointer = value;
+    }
 
     BkStdString mName;
     Type mType;

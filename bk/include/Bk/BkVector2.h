@@ -22,7 +22,11 @@ public:
     BkVector2(double x, double y) : v{x, y} {}
     explicit BkVector2(const double* a) : v{a[0], a[1]} {}
 
-    void set(double x, double y) { v[0] = x; v[1] = y; }
+    void set(double x, double y)
+    {
+        v[0] = x;
+        v[1] = y;
+    }
     double x() const { return v[0]; }
     double y() const { return v[1]; }
     double& x() { return v[0]; }
@@ -35,10 +39,30 @@ public:
     BkVector2 operator-() const { return BkVector2(-v[0], -v[1]); }
     BkVector2 operator*(double s) const { return BkVector2(v[0] * s, v[1] * s); }
     BkVector2 operator/(double s) const { return BkVector2(v[0] / s, v[1] / s); }
-    BkVector2& operator+=(const BkVector2& b) { v[0] += b.v[0]; v[1] += b.v[1]; return *this; }
-    BkVector2& operator-=(const BkVector2& b) { v[0] -= b.v[0]; v[1] -= b.v[1]; return *this; }
-    BkVector2& operator*=(double s) { v[0] *= s; v[1] *= s; return *this; }
-    BkVector2& operator/=(double s) { v[0] /= s; v[1] /= s; return *this; }
+    BkVector2& operator+=(const BkVector2& b)
+    {
+        v[0] += b.v[0];
+        v[1] += b.v[1];
+        return *this;
+    }
+    BkVector2& operator-=(const BkVector2& b)
+    {
+        v[0] -= b.v[0];
+        v[1] -= b.v[1];
+        return *this;
+    }
+    BkVector2& operator*=(double s)
+    {
+        v[0] *= s;
+        v[1] *= s;
+        return *this;
+    }
+    BkVector2& operator/=(double s)
+    {
+        v[0] /= s;
+        v[1] /= s;
+        return *this;
+    }
     /// Exact componentwise equality.
     bool operator==(const BkVector2& b) const { return v[0] == b.v[0] && v[1] == b.v[1]; }
     bool operator!=(const BkVector2& b) const { return !(*this == b); }
@@ -55,7 +79,6 @@ inline BkVector2 operator*(double s, const BkVector2& a) { return a * s; }
 
 static_assert(sizeof(BkVector2) == 2 * sizeof(double), "BkVector2 must be laid out as two reals");
 static_assert(std::is_trivially_copyable<BkVector2>::value, "BkVector2 must stay copyable as raw memory");
-
 
 } // namespace Bk
 

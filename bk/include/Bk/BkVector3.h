@@ -25,12 +25,32 @@ public:
     explicit BkVector3(const double* a) : v{a[0], a[1], a[2]} {}
     explicit BkVector3(const float* a) : v{a[0], a[1], a[2]} {}
 
-    void set(double x, double y, double z) { v[0] = x; v[1] = y; v[2] = z; }
+    void set(double x, double y, double z)
+    {
+        v[0] = x;
+        v[1] = y;
+        v[2] = z;
+    }
     void set(const double* a) { set(a[0], a[1], a[2]); }
     void set(const float* a) { set(a[0], a[1], a[2]); }
-    void get(double& x, double& y, double& z) const { x = v[0]; y = v[1]; z = v[2]; }
-    void get(double* a) const { a[0] = v[0]; a[1] = v[1]; a[2] = v[2]; }
-    void get(float* a) const { a[0] = float(v[0]); a[1] = float(v[1]); a[2] = float(v[2]); }
+    void get(double& x, double& y, double& z) const
+    {
+        x = v[0];
+        y = v[1];
+        z = v[2];
+    }
+    void get(double* a) const
+    {
+        a[0] = v[0];
+        a[1] = v[1];
+        a[2] = v[2];
+    }
+    void get(float* a) const
+    {
+        a[0] = float(v[0]);
+        a[1] = float(v[1]);
+        a[2] = float(v[2]);
+    }
 
     double x() const { return v[0]; }
     double y() const { return v[1]; }
@@ -46,10 +66,34 @@ public:
     BkVector3 operator-() const { return BkVector3(-v[0], -v[1], -v[2]); }
     BkVector3 operator*(double s) const { return BkVector3(v[0] * s, v[1] * s, v[2] * s); }
     BkVector3 operator/(double s) const { return BkVector3(v[0] / s, v[1] / s, v[2] / s); }
-    BkVector3& operator+=(const BkVector3& b) { v[0] += b.v[0]; v[1] += b.v[1]; v[2] += b.v[2]; return *this; }
-    BkVector3& operator-=(const BkVector3& b) { v[0] -= b.v[0]; v[1] -= b.v[1]; v[2] -= b.v[2]; return *this; }
-    BkVector3& operator*=(double s) { v[0] *= s; v[1] *= s; v[2] *= s; return *this; }
-    BkVector3& operator/=(double s) { v[0] /= s; v[1] /= s; v[2] /= s; return *this; }
+    BkVector3& operator+=(const BkVector3& b)
+    {
+        v[0] += b.v[0];
+        v[1] += b.v[1];
+        v[2] += b.v[2];
+        return *this;
+    }
+    BkVector3& operator-=(const BkVector3& b)
+    {
+        v[0] -= b.v[0];
+        v[1] -= b.v[1];
+        v[2] -= b.v[2];
+        return *this;
+    }
+    BkVector3& operator*=(double s)
+    {
+        v[0] *= s;
+        v[1] *= s;
+        v[2] *= s;
+        return *this;
+    }
+    BkVector3& operator/=(double s)
+    {
+        v[0] /= s;
+        v[1] /= s;
+        v[2] /= s;
+        return *this;
+    }
 
     /// Exact componentwise equality.
     bool operator==(const BkVector3& b) const { return v[0] == b.v[0] && v[1] == b.v[1] && v[2] == b.v[2]; }
@@ -57,8 +101,10 @@ public:
     /// Lexicographic order (x, then y, then z), so vectors can be sorted and searched.
     bool operator<(const BkVector3& b) const
     {
-        if (v[0] != b.v[0]) return v[0] < b.v[0];
-        if (v[1] != b.v[1]) return v[1] < b.v[1];
+        if (v[0] != b.v[0])
+            return v[0] < b.v[0];
+        if (v[1] != b.v[1])
+            return v[1] < b.v[1];
         return v[2] < b.v[2];
     }
     bool operator>(const BkVector3& b) const { return b < *this; }
@@ -110,7 +156,12 @@ public:
     void sub(const BkVector3& b) { *this -= b; }
     void scale(double s) { *this *= s; }
     /// this += s·b
-    void addMultiple(const BkVector3& b, double s) { v[0] += s * b.v[0]; v[1] += s * b.v[1]; v[2] += s * b.v[2]; }
+    void addMultiple(const BkVector3& b, double s)
+    {
+        v[0] += s * b.v[0];
+        v[1] += s * b.v[1];
+        v[2] += s * b.v[2];
+    }
     void setSum(const BkVector3& a, const BkVector3& b) { *this = a + b; }
     void setDifference(const BkVector3& a, const BkVector3& b) { *this = a - b; }
     /// this = sa·a + sb·b
@@ -120,11 +171,13 @@ public:
     /// Per component, the smaller (setMin) or larger (setMax) of this and b.
     void setMin(const BkVector3& b)
     {
-        for (int i = 0; i < 3; ++i) v[i] = b.v[i] < v[i] ? b.v[i] : v[i];
+        for (int i = 0; i < 3; ++i)
+            v[i] = b.v[i] < v[i] ? b.v[i] : v[i];
     }
     void setMax(const BkVector3& b)
     {
-        for (int i = 0; i < 3; ++i) v[i] = b.v[i] > v[i] ? b.v[i] : v[i];
+        for (int i = 0; i < 3; ++i)
+            v[i] = b.v[i] > v[i] ? b.v[i] : v[i];
     }
     /// Index of the component of largest magnitude (the first of equal ones).
     int maxComponentIndex() const
@@ -158,7 +211,8 @@ public:
     void makeCleanBase(double tolerance)
     {
         for (int i = 0; i < 3; ++i) {
-            if (fabs(v[i]) < tolerance) v[i] = 0.0;
+            if (fabs(v[i]) < tolerance)
+                v[i] = 0.0;
         }
         normalize();
     }
@@ -188,8 +242,7 @@ public:
     /// True when every component differs from b's by at most the tolerance.
     bool areEqualTol(const BkVector3& b, double tolerance) const
     {
-        return fabs(v[0] - b.v[0]) <= tolerance && fabs(v[1] - b.v[1]) <= tolerance &&
-               fabs(v[2] - b.v[2]) <= tolerance;
+        return fabs(v[0] - b.v[0]) <= tolerance && fabs(v[1] - b.v[1]) <= tolerance && fabs(v[2] - b.v[2]) <= tolerance;
     }
     /// True when every component is at most the tolerance in magnitude (exactly zero by default).
     bool isZero(double tolerance = 0.0) const
@@ -211,7 +264,6 @@ inline BkVector3 operator*(double s, const BkVector3& a) { return a * s; }
 
 static_assert(sizeof(BkVector3) == 3 * sizeof(double), "BkVector3 must be laid out as three reals");
 static_assert(std::is_trivially_copyable<BkVector3>::value, "BkVector3 must stay copyable as raw memory");
-
 
 } // namespace Bk
 

@@ -21,7 +21,8 @@ public:
     /// All six zero.
     BkVector6() : v{0.0, 0.0, 0.0, 0.0, 0.0, 0.0} {}
     BkVector6(const BkVector3& force, const BkVector3& torque)
-        : v{force[0], force[1], force[2], torque[0], torque[1], torque[2]} {}
+        : v{force[0], force[1], force[2], torque[0], torque[1], torque[2]}
+    {}
     explicit BkVector6(const QoReal* a) : v{a[0], a[1], a[2], a[3], a[4], a[5]} {}
 
     QoReal operator[](int i) const { return v[i]; }
@@ -35,7 +36,6 @@ public:
 
 static_assert(sizeof(BkVector6) == 6 * sizeof(QoReal), "BkVector6 must be laid out as six reals");
 static_assert(std::is_trivially_copyable<BkVector6>::value, "BkVector6 must stay copyable as raw memory");
-
 
 } // namespace Bk
 

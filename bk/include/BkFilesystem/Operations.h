@@ -59,8 +59,7 @@ File createTempFileName();
 /// Appends the regular files of directory (links followed) whose names match pattern, letters
 /// regardless of case ('*' any run, '?' one byte). With recursive, the matches of the
 /// subdirectories come first; a directory already on the path is not entered again.
-void glob(const Directory& directory, const std::string& pattern, bool recursive,
-          std::vector<File>& output);
+void glob(const Directory& directory, const std::string& pattern, bool recursive, std::vector<File>& output);
 std::vector<File> glob(const Directory& directory, const std::string& pattern, bool recursive);
 
 /// Conversions between multi-byte and wide text by the process's current locale (despite the

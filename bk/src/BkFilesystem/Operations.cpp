@@ -101,8 +101,8 @@ bool copyInside(const Directory& dir, const Directory& destination, bool overwri
     return true;
 }
 
-void globInside(const Directory& directory, const std::string& pattern, bool recursive,
-                std::vector<File>& output, const detail::VisitedDirectory& here)
+void globInside(const Directory& directory, const std::string& pattern, bool recursive, std::vector<File>& output,
+                const detail::VisitedDirectory& here)
 {
     if (recursive) {
         for (const Directory& sub : directory.directories()) {
@@ -265,8 +265,7 @@ File createTempFile()
         // Only a taken name is worth the next number; any other refusal would repeat for
         // every number there is.
         if (errno != EEXIST) {
-            Bk::BkWarning(0, "BkFilesystem::createTempFile: cannot create %s: %s\n", name,
-                          strerror(errno));
+            Bk::BkWarning(0, "BkFilesystem::createTempFile: cannot create %s: %s\n", name, strerror(errno));
             return File();
         }
         n = sTempFileCounter.load();

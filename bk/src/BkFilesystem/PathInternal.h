@@ -24,15 +24,13 @@ void normalizePath(std::string& path);
 std::string withoutTrailingSlash(const std::string& path);
 
 /// Implementation records come from the memory table like every other library allocation.
-template <typename T>
-T* createImpl(const T& value)
+template <typename T> T* createImpl(const T& value)
 {
     void* block = Bk::BkMemory::create(sizeof(T));
     return block ? new (block) T(value) : nullptr;
 }
 
-template <typename T>
-void destroyImpl(T* impl)
+template <typename T> void destroyImpl(T* impl)
 {
     if (impl) {
         impl->~T();
@@ -49,8 +47,7 @@ struct PathRecord {
 const std::string& pathOf(const PathRecord* impl);
 
 /// A new record of a path class (FileImpl or DirectoryImpl) holding path; null when memory runs out.
-template <typename Impl>
-Impl* makePathImpl(const std::string& path)
+template <typename Impl> Impl* makePathImpl(const std::string& path)
 {
     Impl impl;
     impl.mCanonicalPath = path;
@@ -59,8 +56,7 @@ Impl* makePathImpl(const std::string& path)
 
 /// Copy assignment of a path class's record: the path is copied into the record, which is
 /// made now if it could not be made before.
-template <typename Impl>
-void assignPathImpl(Impl*& impl, const Impl* other)
+template <typename Impl> void assignPathImpl(Impl*& impl, const Impl* other)
 {
     if (impl) {
         impl->mCanonicalPath = pathOf(other);

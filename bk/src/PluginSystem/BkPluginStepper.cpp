@@ -5,8 +5,7 @@
 namespace BkPluginSystem {
 
 BkPluginStepper::BkPluginStepper(IStepper* instance) : Bk::BkStepperBase(instance->getPriority()), mInstance(instance)
-{
-}
+{}
 
 BkPluginStepper::~BkPluginStepper()
 {

@@ -100,9 +100,8 @@ TEST(CnvComputeHull, SeededCloudsGiveSoundHullsThatContainEveryPoint)
         Shape shape;
         int count;
         unsigned seed;
-    } cases[] = {{kSphere, 4, 1},   {kSphere, 12, 2},  {kSphere, 100, 3}, {kSphere, 2000, 4},
-                 {kCube, 5, 5},     {kCube, 64, 6},    {kCube, 1000, 7},  {kDuplicated, 20, 8},
-                 {kDuplicated, 500, 9}};
+    } cases[] = {{kSphere, 4, 1}, {kSphere, 12, 2}, {kSphere, 100, 3},    {kSphere, 2000, 4},   {kCube, 5, 5},
+                 {kCube, 64, 6},  {kCube, 1000, 7}, {kDuplicated, 20, 8}, {kDuplicated, 500, 9}};
     for (const Case& c : cases) {
         std::mt19937 random(c.seed);
         std::normal_distribution<double> normal;
@@ -151,10 +150,14 @@ TEST(CnvComputeHull, DegenerateInputGivesNullAfterTheErrorCode)
         Point* points;
         bool refused; // refused by the library itself, before qhull runs
     } cases[] = {
-        {"three points", 3, raw(three), false},          {"coplanar", 5, raw(coplanar), false},
-        {"collinear", 5, raw(collinear), false},         {"all equal", 6, raw(equal), false},
-        {"no points, no array", 0, nullptr, true},       {"no points with an array", 0, raw(three), true},
-        {"null array with eight points", 8, nullptr, true}, {"a NaN coordinate", 8, raw(withNaN), true},
+        {"three points", 3, raw(three), false},
+        {"coplanar", 5, raw(coplanar), false},
+        {"collinear", 5, raw(collinear), false},
+        {"all equal", 6, raw(equal), false},
+        {"no points, no array", 0, nullptr, true},
+        {"no points with an array", 0, raw(three), true},
+        {"null array with eight points", 8, nullptr, true},
+        {"a NaN coordinate", 8, raw(withNaN), true},
         {"an infinite coordinate", 8, raw(withInf), true},
     };
     for (const Case& c : cases) {
@@ -239,9 +242,9 @@ TEST(CnvComputeHull, FileOutputAndNonHullOptionsAreRefused)
     struct Case {
         const char* flags;
         const char* token;
-    } cases[] = {{"Qs TO out.txt", "TO"}, {"TI in.txt", "TI"}, {"Fv", "Fv"},       {"d Qbb", "d"},
-                 {"H0,0", "H0,0"},        {"Qs C-0TI in.txt", "C-0TI"}, {"Qs -TI in.txt", "-TI"},
-                 {"Gv", "Gv"},            {"Qs\tOn", "On"},            {"v Qbb", "v"}};
+    } cases[] = {
+        {"Qs TO out.txt", "TO"},      {"TI in.txt", "TI"},      {"Fv", "Fv"}, {"d Qbb", "d"},   {"H0,0", "H0,0"},
+        {"Qs C-0TI in.txt", "C-0TI"}, {"Qs -TI in.txt", "-TI"}, {"Gv", "Gv"}, {"Qs\tOn", "On"}, {"v Qbb", "v"}};
     for (const Case& c : cases) {
         CountingMemoryTable table;
         MessageCapture messages;
@@ -338,8 +341,8 @@ TEST(CnvOrderEdgeLists, FewerThanFourVerticesTurnAboutTheOrigin)
     struct Case {
         const char* name;
         double vertex[3];
-        double axis[3];  // the axis the ordering must use
-        double u[3];     // two directions spanning the plane of the ends
+        double axis[3]; // the axis the ordering must use
+        double u[3];    // two directions spanning the plane of the ends
         double w[3];
     } cases[] = {
         // The mean of the three vertices lies above the vertex, the origin below it.

@@ -34,8 +34,7 @@ std::vector<std::array<double, 3>> spherePoints(int n)
 
 CnvPolyhedron* hullOf(std::vector<std::array<double, 3>>& p)
 {
-    return cnvComputeHull(static_cast<int>(p.size()), reinterpret_cast<double(*)[3]>(p.data()), CNV_ANGULAR,
-                          nullptr);
+    return cnvComputeHull(static_cast<int>(p.size()), reinterpret_cast<double(*)[3]>(p.data()), CNV_ANGULAR, nullptr);
 }
 
 } // namespace

@@ -84,7 +84,7 @@ struct GjkRun {
 };
 
 GjkRun run(CnvPolyhedron* p1, const lsTransform* t1, CnvPolyhedron* p2, const lsTransform* t2, QoReal R,
-        Simplex* warm = nullptr)
+           Simplex* warm = nullptr)
 {
     GjkRun r;
     Convex c1{p1, t1, R / 2}, c2{p2, t2, R / 2};

@@ -37,7 +37,8 @@ int testSphereSphere(QocModelPair* p, QocIntersectResult* r)
     const QoReal len = sqrt(len2), sep = len - r1 - r2;
     r->contactCount = 0;
     r->touch = sep < 0.0 ? 1 : 0;
-    if (!r->touch || r->contactMaxCount == 0) return r->touch;
+    if (!r->touch || r->contactMaxCount == 0)
+        return r->touch;
     QocContact& c = r->contacts[0];
     memset(&c, 0, sizeof c);
     for (int j = 0; j < 3; ++j) {
@@ -67,7 +68,8 @@ int testHoleSphere(QocModelPair* p, QocIntersectResult* r)
     const QoReal len = sqrt(len2), sep = R - (len + rr);
     r->contactCount = 0;
     r->touch = sep < 0.0 && len > 0.0 ? 1 : 0;
-    if (!r->touch || r->contactMaxCount == 0) return r->touch;
+    if (!r->touch || r->contactMaxCount == 0)
+        return r->touch;
     QocContact& c = r->contacts[0];
     memset(&c, 0, sizeof c);
     for (int j = 0; j < 3; ++j) {
@@ -116,8 +118,10 @@ protected:
     }
     void TearDown() override
     {
-        for (auto& p : placed) QocModelDestroy(p->model);
-        for (QocGeometryID g : geos) QocGeometryDestroy(g);
+        for (auto& p : placed)
+            QocModelDestroy(p->model);
+        for (QocGeometryID g : geos)
+            QocGeometryDestroy(g);
         QocCompositeModelDestroy(comp);
         QoPoolTerm(&pool);
         FrameworkTest::TearDown();
@@ -153,7 +157,8 @@ protected:
         QoReal lo[3], hi[3];
         QocModelGetAABB(comp, lo, hi);
         for (auto& p : placed)
-            if (!p->model->mParent) QocModelGetAABB(p->model, lo, hi);
+            if (!p->model->mParent)
+                QocModelGetAABB(p->model, lo, hi);
     }
     int run(QocModelID other, QocIntersectResult& res, uint64_t capacity = 16, Bk::BkBridge* bridge = nullptr)
     {
@@ -342,7 +347,8 @@ TEST_F(QocCompositeInteractions, HoleFreeCompositeGoesFirst)
 // result's own capacity.
 TEST_F(QocCompositeInteractions, ParticleSideCopiesWithinTheResult)
 {
-    for (int i = 0; i < 3; ++i) child(1.0, 0.5 * i);
+    for (int i = 0; i < 3; ++i)
+        child(1.0, 0.5 * i);
     Placed* o = sphere(1.0, 0.5, 0.0, 1.0);
     int tag = 0;
     o->model->mParticleSystem = reinterpret_cast<Bk::BkParticleSystem*>(&tag);
@@ -409,7 +415,8 @@ struct Filter : Bk::BkLineSegIntersectSub {
     Bk::BkCollisionGeometry* stop = nullptr;
     LineSegAction notify(Bk::BkCollisionGeometry* cg) override
     {
-        if (cg && cg == stop) return LineSegStop;
+        if (cg && cg == stop)
+            return LineSegStop;
         return cg && cg == ignore ? LineSegIgnore : LineSegIntersect;
     }
 };
@@ -455,7 +462,8 @@ TEST(QocContactCopy, CopiesAtMostTheCapacity)
     QocContact in[3], out[3];
     memset(in, 0, sizeof in);
     memset(out, 0, sizeof out);
-    for (int i = 0; i < 3; ++i) in[i].separation = -1.0 - i;
+    for (int i = 0; i < 3; ++i)
+        in[i].separation = -1.0 - i;
     EXPECT_EQ(QocContactCopy(in, 3, out, 2), 2);
     EXPECT_EQ(out[1].separation, -2.0);
     EXPECT_EQ(out[2].separation, 0.0);

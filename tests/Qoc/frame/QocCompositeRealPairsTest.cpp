@@ -95,7 +95,8 @@ protected:
         int n = 0;
         for (int i = 0; i < res.contactCount; ++i) {
             const QocContact& c = res.contacts[i];
-            if (c.model1 != hole) continue;
+            if (c.model1 != hole)
+                continue;
             SCOPED_TRACE(i);
             ++n;
             EXPECT_EQ(c.model2, other);
@@ -131,7 +132,8 @@ TEST_F(QocCompositeRealPairs, ChildContactsNearTheWallGetSeparationZero)
     EXPECT_EQ(floor, 4);
     EXPECT_GT(res.contactCount, floor);
     for (int i = 0; i < res.contactCount; ++i) {
-        if (res.contacts[i].model1 == hole) continue;
+        if (res.contacts[i].model1 == hole)
+            continue;
         EXPECT_EQ(res.contacts[i].model1, box);
         EXPECT_EQ(res.contacts[i].separation, 0.0);
         EXPECT_NEAR(res.contacts[i].position[2], -2.0, 1e-9);

@@ -37,8 +37,10 @@ protected:
 
     void TearDown() override
     {
-        for (auto& c : children) QocModelDestroy(c->model);
-        for (QocGeometryID g : spheres) QocGeometryDestroy(g);
+        for (auto& c : children)
+            QocModelDestroy(c->model);
+        for (QocGeometryID g : spheres)
+            QocGeometryDestroy(g);
         FrameworkTest::TearDown();
     }
 
@@ -360,7 +362,8 @@ TEST_F(QocCompositeGeometry, ModelListMass)
     EXPECT_NEAR(I[1][1], 7.0 / 6.0, 1e-14);
     EXPECT_NEAR(I[2][2], 7.0 / 6.0, 1e-14);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(I[i][j], I[j][i]);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(I[i][j], I[j][i]);
     EXPECT_NEAR(rel[3][0], 0.0, 1e-14);
 }
 

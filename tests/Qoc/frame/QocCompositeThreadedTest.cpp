@@ -89,8 +89,10 @@ protected:
     }
     void TearDown() override
     {
-        for (QocCompositeModelID c : composites) QocCompositeModelDestroy(c);
-        for (QocModelID m : models) QocModelDestroy(m);
+        for (QocCompositeModelID c : composites)
+            QocCompositeModelDestroy(c);
+        for (QocModelID m : models)
+            QocModelDestroy(m);
         Bk::BkMutexDestroy(data.convexMutex);
         Bk::BkMutexDestroy(data.fastMovingMutexGen);
         Bk::BkMutexDestroy(data.responseMutex);
@@ -153,7 +155,8 @@ protected:
                 }
                 QoPoolTerm(&pool);
             });
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
     }
 };
 
@@ -190,7 +193,8 @@ TEST_F(QocCompositeThreaded, ConvexChildTestsNeverRunTogether)
     EXPECT_EQ(fastBox->mMutex, boxMutex);
     EXPECT_EQ(fastConvex->mMutex, convexMutex);
     EXPECT_EQ(sMostAtOnce.load(), 1);
-    for (QocModelPair& p : pairs) QocGoodbye(&p);
+    for (QocModelPair& p : pairs)
+        QocGoodbye(&p);
 }
 
 } // namespace

@@ -16,8 +16,7 @@
 
 namespace {
 
-QocContact contactAt(QoReal x, QoReal y, QoReal z, QoReal separation, QoReal nx = 0.0, QoReal ny = 0.0,
-                     QoReal nz = 1.0)
+QocContact contactAt(QoReal x, QoReal y, QoReal z, QoReal separation, QoReal nx = 0.0, QoReal ny = 0.0, QoReal nz = 1.0)
 {
     QocContact c;
     QocContactInit(&c);
@@ -80,7 +79,8 @@ struct Point {
 bool holdsPoint(const Reduction& r, int n, QoReal x, QoReal y)
 {
     for (int i = 0; i < n; ++i)
-        if (r.out(i).position[0] == x && r.out(i).position[1] == y) return true;
+        if (r.out(i).position[0] == x && r.out(i).position[1] == y)
+            return true;
     return false;
 }
 
@@ -123,10 +123,12 @@ TEST(QocContactSimplify, LargeRequestsCopyTheDeduplicatedCandidates)
     Reduction r(9);
     r.request.computeGroupContactSurface = 1;
     std::vector<QocContact> in;
-    for (int i = 0; i < 11; ++i) in.push_back(contactAt(i, (i * i) % 7, 0, -0.01 * i));
+    for (int i = 0; i < 11; ++i)
+        in.push_back(contactAt(i, (i * i) % 7, 0, -0.01 * i));
     in.push_back(contactAt(3, 2, 0, -0.5)); // a deeper copy of in[3]: merged away
     ASSERT_EQ(r.reduce(in), 9);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(r.out(i).position[0], i) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(r.out(i).position[0], i) << i;
     EXPECT_EQ(r.out(3).separation, -0.5);
     EXPECT_EQ(r.result.groupResult[0].surface, 1.0);
 }
@@ -147,9 +149,11 @@ TEST(QocContactSimplify, TheDeepestContactIsAlwaysKept)
         Reduction q(maxCount);
         q.request.twoContactsSimplifyMethod = trial % 3;
         std::vector<QocContact> cloud;
-        for (int i = 0; i < 3 + trial % 20; ++i) cloud.push_back(contactAt(u(random), u(random), 0, u(random) - 0.5));
+        for (int i = 0; i < 3 + trial % 20; ++i)
+            cloud.push_back(contactAt(u(random), u(random), 0, u(random) - 0.5));
         QoReal deepest = 0.0;
-        for (const QocContact& c : cloud) deepest = std::min(deepest, c.separation);
+        for (const QocContact& c : cloud)
+            deepest = std::min(deepest, c.separation);
         const int n = q.reduce(cloud);
         ASSERT_GE(n, 1);
         ASSERT_LE((uint64_t)n, maxCount);
@@ -158,7 +162,8 @@ TEST(QocContactSimplify, TheDeepestContactIsAlwaysKept)
             kept = kept || q.out(i).separation == deepest;
             // Kept contacts are different points.
             for (int j = 0; j < i; ++j)
-                EXPECT_FALSE(q.out(i).position[0] == q.out(j).position[0] && q.out(i).position[1] == q.out(j).position[1])
+                EXPECT_FALSE(q.out(i).position[0] == q.out(j).position[0] &&
+                             q.out(i).position[1] == q.out(j).position[1])
                     << trial;
         }
         EXPECT_TRUE(kept) << trial;
@@ -187,7 +192,8 @@ TEST(QocContactSimplify, GroupSurfaceIsTheKeptPolygonsArea)
         r.request.computeGroupContactSurface = 1;
         r.request.collinearThreshold = 0.0;
         std::vector<QocContact> in;
-        for (int i = 0; i < n; ++i) in.push_back(contactAt(cos(2 * M_PI * i / n), sin(2 * M_PI * i / n), 0, -0.01));
+        for (int i = 0; i < n; ++i)
+            in.push_back(contactAt(cos(2 * M_PI * i / n), sin(2 * M_PI * i / n), 0, -0.01));
         ASSERT_EQ(r.reduce(in), n);
         EXPECT_NEAR(r.result.groupResult[0].surface, n / 2.0 * sin(2 * M_PI / n), 1e-12) << n;
     }
@@ -204,10 +210,12 @@ TEST(QocContactSimplify, GroupsFollowTheirNormals)
     ASSERT_EQ(r.result.groupCount, 2);
     EXPECT_EQ(r.result.groupResult[0].contactCount, 2u);
     EXPECT_EQ(r.result.groupResult[1].contactCount, 3u);
-    for (int i = 0; i < 2; ++i) EXPECT_EQ(r.out(i).normal[2], 1.0) << i;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(r.out(i).normal[2], 1.0) << i;
     // The third direction joined the last group.
     int sideways = 0;
-    for (int i = 2; i < 5; ++i) sideways += r.out(i).normal[0] == 1.0;
+    for (int i = 2; i < 5; ++i)
+        sideways += r.out(i).normal[0] == 1.0;
     EXPECT_EQ(sideways, 1);
 }
 
@@ -220,9 +228,9 @@ TEST(QocContactSimplify, GroupNormalMethods)
         int method;
         QoReal nx, nz;
     } cases[] = {
-        {0, 0.0, 1.0},                           // the first contact's normal
+        {0, 0.0, 1.0},                             // the first contact's normal
         {1, s / tiltedSum, (2.0 + s) / tiltedSum}, // (0,0,1) + (0,0,1) + (s,0,s), normalised
-        {3, 0.0, 1.0},                           // (0,0,1) + 0.01·(0,0,1): the tilted one has no depth
+        {3, 0.0, 1.0},                             // (0,0,1) + 0.01·(0,0,1): the tilted one has no depth
     };
     for (const Case& c : cases) {
         Reduction r(4);
@@ -263,8 +271,10 @@ TEST(QocContactSimplify, GroupsShareTheResultsRoom)
     Reduction r(4, 2);
     r.request.groupMaxCount = 2;
     std::vector<QocContact> in;
-    for (int i = 0; i < 3; ++i) in.push_back(contactAt(i, i * i, 0, -0.01, 0, 0, 1));
-    for (int i = 0; i < 3; ++i) in.push_back(contactAt(i, -i * i, 0, -0.01, 0, 0, -1));
+    for (int i = 0; i < 3; ++i)
+        in.push_back(contactAt(i, i * i, 0, -0.01, 0, 0, 1));
+    for (int i = 0; i < 3; ++i)
+        in.push_back(contactAt(i, -i * i, 0, -0.01, 0, 0, -1));
     EXPECT_EQ(r.reduce(in), 2);
     EXPECT_LE(r.result.groupResult[0].contactCount + r.result.groupResult[1].contactCount, 2u);
 }
@@ -272,9 +282,9 @@ TEST(QocContactSimplify, GroupsShareTheResultsRoom)
 TEST(QocContactSimplify, BadInputStaysInsideTheBuffers)
 {
     const QoReal nan = NAN, inf = INFINITY;
-    std::vector<QocContact> in = {contactAt(nan, 0, 0, -0.01), contactAt(0, inf, 0, -0.01), contactAt(1, 1, 0, nan),
-                                  contactAt(0, 0, 0, -0.01, nan, nan, nan), contactAt(2, 0, 0, -inf),
-                                  contactAt(0, 3, 0, -0.02)};
+    std::vector<QocContact> in = {contactAt(nan, 0, 0, -0.01), contactAt(0, inf, 0, -0.01),
+                                  contactAt(1, 1, 0, nan),     contactAt(0, 0, 0, -0.01, nan, nan, nan),
+                                  contactAt(2, 0, 0, -inf),    contactAt(0, 3, 0, -0.02)};
     for (int groups : {1, 2, 6})
         for (uint64_t maxCount : {1u, 2u, 4u, 8u, 12u}) {
             Reduction r(maxCount, 3);
@@ -307,7 +317,8 @@ TEST(QocContactSimplifyResult, ReducesThroughAPoolBuffer)
     r.result.contactPool = &pool;
     std::vector<QocContact> square = unitSquare();
     square.push_back(contactAt(0.5, 0.5, 0, -0.01));
-    for (size_t i = 0; i < square.size(); ++i) r.buffer[i] = square[i];
+    for (size_t i = 0; i < square.size(); ++i)
+        r.buffer[i] = square[i];
     r.result.contactCount = 5;
     {
         MessageCapture messages;

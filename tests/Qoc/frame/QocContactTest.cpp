@@ -88,7 +88,8 @@ TEST(QocContact, SwitchSurfaceIndex)
     struct Case {
         int in, out;
     } cases[] = {{0, 1}, {1, 0}, {-1, -1}, {2, -1}, {-7, -1}};
-    for (const Case& c : cases) EXPECT_EQ(QocSwitchSurfaceIndex(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(QocSwitchSurfaceIndex(c.in), c.out) << c.in;
 }
 
 TEST(QocContact, PositionOnEitherSurface)

@@ -15,7 +15,8 @@ std::vector<QocErrorDescription> copyOfCoreList()
     std::vector<QocErrorDescription> list;
     for (const QocErrorDescription* e = gQocCoreErrorList;; ++e) {
         list.push_back(*e);
-        if (e->m_errNum == kQocMAXErrDefined) break;
+        if (e->m_errNum == kQocMAXErrDefined)
+            break;
     }
     return list;
 }
@@ -28,7 +29,8 @@ TEST(QocError, TableHasEveryNumberButTwoAndFiveReportsEach)
     ASSERT_EQ(list.size(), 42u);
     int expected = 0;
     for (const QocErrorDescription& e : list) {
-        if (expected == 2) ++expected;
+        if (expected == 2)
+            ++expected;
         EXPECT_EQ(e.m_errNum, expected);
         EXPECT_EQ(e.m_errorCount, 5);
         ++expected;
@@ -46,7 +48,7 @@ TEST(QocError, AWarningIsReportedFiveTimesThenNoMore)
     for (int report = 1; report <= 6; ++report) {
         capture.clear();
         QocError(list.data(), kQocErrorNum_Mem_PairData, " in Caller");
-        const std::string expected = report < 5 ? "BkWarning{0}: " + body + "\n"
+        const std::string expected = report < 5    ? "BkWarning{0}: " + body + "\n"
                                      : report == 5 ? "BkWarning{0}: " + body + kNote
                                                    : "";
         EXPECT_EQ(capture.text(), expected) << report;

@@ -64,7 +64,8 @@ TEST_F(QocFrameworkRegistry, HighestIdFitsAndNamesComeFromTheRegistry)
     EXPECT_FALSE(QocGeometryTypeIdIsValid(34));
     EXPECT_STREQ(QocGeometryGetTypeNameFromId(35), "Last");
     EXPECT_STREQ(QocGeometryGetTypeNameFromId(3), "Third");
-    for (int id : {-1, 34, 36, 1000}) EXPECT_STREQ(QocGeometryGetTypeNameFromId(id), "UnknownGeometryType") << id;
+    for (int id : {-1, 34, 36, 1000})
+        EXPECT_STREQ(QocGeometryGetTypeNameFromId(id), "UnknownGeometryType") << id;
 
     TestBox b = makeBox(35, 1, 1, 1);
     EXPECT_TRUE(QocGeometryIsValid(&b.header));
@@ -145,7 +146,8 @@ TEST_F(QocFrameworkRegistry, MassPropertiesAreMadeSymmetric)
     EXPECT_EQ(QocGeometryGetMassProperties(&b.header, rel, inertia, &volume), 7);
     const QoReal expected[3][3] = {{5, 2, 3}, {2, 6, 1}, {3, 1, 7}};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(inertia[i][j], expected[i][j]) << i << j;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(inertia[i][j], expected[i][j]) << i << j;
 }
 
 TEST(QocGeometryBounds, ResetAndConvert)
@@ -160,7 +162,8 @@ TEST(QocGeometryBounds, ResetAndConvert)
     EXPECT_EQ(hi[1], 4);
     EXPECT_EQ(hi[2], 6);
     QocGeometryResetMBounds(bounds);
-    for (QoReal b : bounds) EXPECT_EQ(b, 0.0);
+    for (QoReal b : bounds)
+        EXPECT_EQ(b, 0.0);
 }
 
 } // namespace

@@ -39,7 +39,8 @@ int writeContacts(QocModelPair* p, QocIntersectResult* r)
 {
     sSeen.intersectModel1.push_back(typeOf(p->model1));
     int n = sSeen.contactsToWrite;
-    if ((uint64_t)n > r->contactMaxCount) n = (int)r->contactMaxCount;
+    if ((uint64_t)n > r->contactMaxCount)
+        n = (int)r->contactMaxCount;
     for (int i = 0; i < n; ++i) {
         QocContact& c = r->contacts[i];
         memset(&c, 0, sizeof c);
@@ -66,13 +67,15 @@ protected:
     {
         FrameworkTest::SetUp();
         sSeen = Seen();
-        for (QoI16 id : {kA, kB, kComposite}) registerTestBox(id);
+        for (QoI16 id : {kA, kB, kComposite})
+            registerTestBox(id);
         QocInteractions fns = pairFunctions();
         QocInteractionTableSetElement(kA, kB, &fns, nullptr);
     }
     void TearDown() override
     {
-        for (QocModelID m : made) QocModelDestroy(m);
+        for (QocModelID m : made)
+            QocModelDestroy(m);
         FrameworkTest::TearDown();
     }
     // A model of the given type whose bounding sphere has the given radius, at x.
@@ -323,7 +326,8 @@ TEST_F(QocDispatchTest, HelloAndGoodbyeLoopsWalkTheirRanges)
     QocModelPair* array[8] = {};
     QocModelPairContainer container;
     QocModelPairContainerInit(&container, array, 8);
-    for (QocModelPair& p : pairs) QocModelPairReset(&p, model(kB, 1), model(kA, 1));
+    for (QocModelPair& p : pairs)
+        QocModelPairReset(&p, model(kB, 1), model(kA, 1));
     array[0] = &pairs[0];
     container.goodbyeEnd = 1;
     array[2] = &pairs[1];

@@ -29,11 +29,13 @@ int scriptedFirstHit(QocModelID, QoReal orig[3], QoReal dest[3], QocLineSegInter
 {
     Script& s = *sScript;
     s.starts.push_back({orig[0], orig[1], orig[2]});
-    if (!s.endless && s.next >= s.distances.size()) return 0;
+    if (!s.endless && s.next >= s.distances.size())
+        return 0;
     const QoReal d = s.endless ? 0.5 : s.distances[s.next++];
     QoReal dir[3] = {dest[0] - orig[0], dest[1] - orig[1], dest[2] - orig[2]};
     const QoReal len = sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
-    for (int i = 0; i < 3; ++i) r->position[i] = orig[i] + (len > 0 ? dir[i] / len * d : 0.0);
+    for (int i = 0; i < 3; ++i)
+        r->position[i] = orig[i] + (len > 0 ? dir[i] / len * d : 0.0);
     r->distance = d;
     r->index = 7;
     return 1;

@@ -105,7 +105,8 @@ TEST_F(QocModelTest, PathBoxOfAFastModelCoversItsMotion)
             EXPECT_NEAR(lo[i], current[2 * i], 1e-12);
             EXPECT_NEAR(hi[i], current[2 * i + 1], 1e-12);
         }
-        for (int i = 0; i < 6; ++i) EXPECT_NEAR(m->mBounds[i], current[i], 1e-12) << "mBounds keeps the current box";
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(m->mBounds[i], current[i], 1e-12) << "mBounds keeps the current box";
     }
 }
 
@@ -118,7 +119,7 @@ TEST_F(QocModelTest, PathBoxFollowsAnAccelerationWhenOneIsSet)
     const QoReal h = 0.2;
     QocModelGetPathAABB(m, lo, hi, h);
     EXPECT_NEAR(lo[2], -1.5 - 0.5 * 10 * h * h, 1e-12); // a·h²/2
-    QocModelSetVelocityPtr(m, v, w, nullptr); // no acceleration array: no acceleration
+    QocModelSetVelocityPtr(m, v, w, nullptr);           // no acceleration array: no acceleration
     QocModelGetPathAABB(m, lo, hi, h);
     EXPECT_NEAR(lo[2], -1.5, 1e-12);
 }
@@ -152,7 +153,8 @@ TEST_F(QocModelTest, MoveToDerivesVelocitiesOverTheStep)
     const QoReal before[3] = {v[0], v[1], v[2]};
     QocModelMoveTo(m, to, 1e-7);
     EXPECT_EQ(tm[3][0], 5.0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(v[i], before[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(v[i], before[i]);
 }
 
 TEST_F(QocModelTest, MoveToNeverWritesTheSharedZeroVelocity)
@@ -163,14 +165,16 @@ TEST_F(QocModelTest, MoveToNeverWritesTheSharedZeroVelocity)
     setTurnZ(to, M_PI / 2, 2, 0, 0);
     QocModelMoveTo(m, to, 1.0);
     EXPECT_NEAR(v[0], 2.0, 1e-12);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(QocDefault0Velocity[i], 0.0) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(QocDefault0Velocity[i], 0.0) << i;
 
     QocModelID still = QocModelCreate(&box.header); // still pointing at the shared vector
     QoMatrix4 stillTM;
     setIdentity(stillTM);
     QocModelSetTransformPtr(still, stillTM);
     QocModelMoveTo(still, to, 1.0);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(QocDefault0Velocity[i], 0.0) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(QocDefault0Velocity[i], 0.0) << i;
     EXPECT_EQ(stillTM[3][0], 2.0);
     QocModelDestroy(still);
 }
@@ -214,7 +218,8 @@ TEST_F(QocModelTest, CentreOfMassOffsetIsTakenIntoTheModelFrame)
 {
     const QoReal com[3] = {1, 2, 3};
     QocModelSetCOMRelativePosition(m, com);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(m->mCOMOffset[i], -com[i]);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m->mCOMOffset[i], -com[i]);
 
     QoMatrix4 rel, ref, world;
     setTurnZ(rel, M_PI / 2, 1, 0, 0); // model x is reference y

@@ -31,7 +31,7 @@ struct Recorder {
     bool touchAlways = false;       ///< touch at every call, not only where the boxes meet on x
     std::atomic<int> running{0};    ///< calls under way at once
     std::atomic<int> mostAtOnce{0};
-    bool slow = false;              ///< linger in the call, so that overlapping calls would meet
+    bool slow = false; ///< linger in the call, so that overlapping calls would meet
 };
 
 // Touches where the two boxes overlap on x at the poses it is shown, writing one contact
@@ -154,7 +154,8 @@ protected:
     std::vector<int> indices(int n, QoReal time) const
     {
         std::vector<int> out;
-        for (QoReal x : rec.x) out.push_back((int)lround(x / (v1[0] * time / n)));
+        for (QoReal x : rec.x)
+            out.push_back((int)lround(x / (v1[0] * time / n)));
         return out;
     }
 };
@@ -187,12 +188,12 @@ TEST_F(QocSweep, SubStepsCoverTheFastestPointsTravel)
         QoReal half2, w1z, a1x, factor;
         int n;
     } cases[] = {
-        {"fast box, resting partner", true, false, 0.5, 0, 0, 0.1, 20},   // 10·0.1/(0.5·0.1)
-        {"only the partner fast", false, true, 1.0, 0, 0, 0.1, 10},       // 10·0.1/(1·0.1)
-        {"both fast", true, true, 1.0, 0, 0, 0.1, 40},                    // 10·0.1/(½·0.5·0.1)
-        {"spinning", true, false, 0.5, 20, 0, 0.1, 40},                   // (0.5·20 + 10)·0.1/0.05
-        {"accelerating", true, false, 0.5, 0, 100, 0.1, 30},              // (10 + 100·0.05)·0.1/0.05
-        {"large factor", true, false, 0.5, 0, 0, 0.6, 3},                 // 10·0.1/(0.5·0.6) = 3.3
+        {"fast box, resting partner", true, false, 0.5, 0, 0, 0.1, 20}, // 10·0.1/(0.5·0.1)
+        {"only the partner fast", false, true, 1.0, 0, 0, 0.1, 10},     // 10·0.1/(1·0.1)
+        {"both fast", true, true, 1.0, 0, 0, 0.1, 40},                  // 10·0.1/(½·0.5·0.1)
+        {"spinning", true, false, 0.5, 20, 0, 0.1, 40},                 // (0.5·20 + 10)·0.1/0.05
+        {"accelerating", true, false, 0.5, 0, 100, 0.1, 30},            // (10 + 100·0.05)·0.1/0.05
+        {"large factor", true, false, 0.5, 0, 0, 0.6, 3},               // 10·0.1/(0.5·0.6) = 3.3
         {"zero factor", true, false, 0.5, 0, 0, 0.0, kQocPathIntersectMaxSubSteps},
     };
     for (const Case& c : cases) {
@@ -425,7 +426,8 @@ protected:
                     QocPathIntersect(&pairs[i], &r, 0.1);
                 }
             });
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
     }
 };
 
@@ -488,7 +490,8 @@ TEST_F(QocPathIntersectThreaded, PairsThatShareAFastModelSweepAtOnce)
             r.threadedData = &perThread[i];
             QocPathIntersect(&pairs[i], &r, 0.1);
         });
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
     for (int i = 0; i < kThreads; ++i) {
         // Partner i is reached at x = 0.62 − 0.05·i, within sub-step 13 − i.
         EXPECT_DOUBLE_EQ(results[i].safeTime, (13 - i) * 0.005) << i;
@@ -524,7 +527,8 @@ TEST_F(QocPathIntersectThreaded, ConvexPairsNeverRunTogether)
     }
     testEachPairOnItsOwnThread(pairs);
     EXPECT_EQ(shared.mostAtOnce.load(), 1);
-    for (QocModelID m : models) QocModelDestroy(m);
+    for (QocModelID m : models)
+        QocModelDestroy(m);
     gCxConvexTypeId = saved;
 }
 
@@ -578,7 +582,8 @@ TEST_F(QocPathIntersectThreaded, CompositesHoldingAConvexMeshNeverRunTogether)
     testEachPairOnItsOwnThread(pairs);
     EXPECT_EQ(shared.mostAtOnce.load(), 1);
     for (int i = 0; i < kThreads; ++i) {
-        if (outer[i] != inner[i]) QocCompositeModelDestroy(outer[i]);
+        if (outer[i] != inner[i])
+            QocCompositeModelDestroy(outer[i]);
         QocCompositeModelDestroy(inner[i]);
         QocModelDestroy(hullModels[i]);
     }

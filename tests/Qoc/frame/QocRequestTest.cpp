@@ -104,7 +104,8 @@ protected:
     }
     void TearDown() override
     {
-        for (QocModelID m : models) QocModelDestroy(m);
+        for (QocModelID m : models)
+            QocModelDestroy(m);
         FrameworkTest::TearDown();
     }
     static QocRequest requestWith(uint64_t contacts)
@@ -150,11 +151,13 @@ TEST_F(QocuRequestTableTest, UnorderedPairsSitInRows)
         int id1, id2;
         ptrdiff_t at;
     } cases[] = {{0, 0, 0}, {0, 1, 1}, {0, 2, 2}, {1, 1, 3}, {2, 1, 4}, {1, 2, 4}, {2, 2, 5}};
-    for (const Case& c : cases) EXPECT_EQ(position(c.id1, c.id2), c.at) << c.id1 << "," << c.id2;
+    for (const Case& c : cases)
+        EXPECT_EQ(position(c.id1, c.id2), c.at) << c.id1 << "," << c.id2;
 
     // Ids outside the table find nothing instead of an element beyond it.
     MessageCapture capture;
-    for (auto ids : {std::pair<int, int>{3, 0}, {0, -1}}) EXPECT_EQ(QocuRequestTableGetRequestPtr(ids.first, ids.second), nullptr);
+    for (auto ids : {std::pair<int, int>{3, 0}, {0, -1}})
+        EXPECT_EQ(QocuRequestTableGetRequestPtr(ids.first, ids.second), nullptr);
     EXPECT_NE(capture.text().find("outside the table of 3 ids"), std::string::npos);
 
     QocRequest seven = requestWith(7);
@@ -188,7 +191,8 @@ TEST_F(QocuRequestTableTest, GrowthKeepsLinearPositions)
     // Position 2 keeps what (1, 1) held and now answers for (0, 2).
     EXPECT_EQ(gQocuRequestTable->ididToElement[2].contactMaxCount, 9u);
     EXPECT_EQ(QocuRequestTableGetRequestPtr(0, 2)->contactMaxCount, 9u);
-    for (int i = 3; i < 6; ++i) EXPECT_EQ(gQocuRequestTable->ididToElement[i].contactMaxCount, 5u) << i;
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(gQocuRequestTable->ididToElement[i].contactMaxCount, 5u) << i;
 }
 
 TEST_F(QocuRequestTableTest, PairsStartedThroughTheTableKeepReadableRequests)

@@ -32,7 +32,8 @@ inline void testBoxAABB(QocGeometryID g, const QoMatrix4 tm, QoReal lo[3], QoRea
     const TestBox* b = (const TestBox*)g;
     for (int j = 0; j < 3; ++j) {
         QoReal e = 0.0;
-        for (int i = 0; i < 3; ++i) e += fabs(tm[i][j]) * b->half[i];
+        for (int i = 0; i < 3; ++i)
+            e += fabs(tm[i][j]) * b->half[i];
         lo[j] = tm[3][j] - e;
         hi[j] = tm[3][j] + e;
         bounds[2 * j] = lo[j];
@@ -44,7 +45,8 @@ inline void testBoxXYAABB(QocGeometryID g, const QoMatrix4 tm, QoReal bounds[4])
 {
     QoReal lo[3], hi[3], b6[6];
     testBoxAABB(g, tm, lo, hi, b6);
-    for (int i = 0; i < 4; ++i) bounds[i] = b6[i];
+    for (int i = 0; i < 4; ++i)
+        bounds[i] = b6[i];
 }
 
 inline void testBoxBSphere(QocGeometryID g, QoReal centre[3], QoReal* radius)
@@ -57,11 +59,13 @@ inline void testBoxBSphere(QocGeometryID g, QoReal centre[3], QoReal* radius)
 inline void testBoxMaximumPoint(QocGeometryID g, const QoMatrix4 tm, const QoReal d[3], QoReal p[3])
 {
     const TestBox* b = (const TestBox*)g;
-    for (int j = 0; j < 3; ++j) p[j] = tm[3][j];
+    for (int j = 0; j < 3; ++j)
+        p[j] = tm[3][j];
     for (int i = 0; i < 3; ++i) {
         const QoReal along = d[0] * tm[i][0] + d[1] * tm[i][1] + d[2] * tm[i][2];
         const QoReal s = along >= 0.0 ? b->half[i] : -b->half[i];
-        for (int j = 0; j < 3; ++j) p[j] += s * tm[i][j];
+        for (int j = 0; j < 3; ++j)
+            p[j] += s * tm[i][j];
     }
 }
 
@@ -72,9 +76,11 @@ inline QoI16 testBoxMass(QocGeometryID g, QoMatrix4 relTM, QoReal inertia[3][3],
     const TestBox* b = (const TestBox*)g;
     const QoReal* h = b->half;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) relTM[i][j] = i == j ? 1.0 : 0.0;
+        for (int j = 0; j < 4; ++j)
+            relTM[i][j] = i == j ? 1.0 : 0.0;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) inertia[i][j] = 0.0;
+        for (int j = 0; j < 3; ++j)
+            inertia[i][j] = 0.0;
     inertia[0][0] = (h[1] * h[1] + h[2] * h[2]) / 3.0;
     inertia[1][1] = (h[0] * h[0] + h[2] * h[2]) / 3.0;
     inertia[2][2] = (h[0] * h[0] + h[1] * h[1]) / 3.0;
@@ -87,7 +93,8 @@ inline QoBool testBoxPointInVolume(QocGeometryID g, const QoMatrix4 tm, const Qo
     const TestBox* b = (const TestBox*)g;
     for (int i = 0; i < 3; ++i) {
         const QoReal local = (p[0] - tm[3][0]) * tm[i][0] + (p[1] - tm[3][1]) * tm[i][1] + (p[2] - tm[3][2]) * tm[i][2];
-        if (fabs(local) > b->half[i]) return 0;
+        if (fabs(local) > b->half[i])
+            return 0;
     }
     return 1;
 }
@@ -111,7 +118,8 @@ inline TestBox makeBox(QoI16 id, QoReal hx, QoReal hy, QoReal hz)
 inline void setIdentity(QoMatrix4 tm)
 {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) tm[i][j] = i == j ? 1.0 : 0.0;
+        for (int j = 0; j < 4; ++j)
+            tm[i][j] = i == j ? 1.0 : 0.0;
 }
 
 /// The identity turned by angle about z (rows are the turned axes) and moved by t.

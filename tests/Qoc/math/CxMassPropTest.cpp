@@ -9,7 +9,8 @@ namespace {
 void expectDiag(const QoMatrix3& m, double d, double tol)
 {
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m[i][j], i == j ? d : 0.0, tol) << i << "," << j;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(m[i][j], i == j ? d : 0.0, tol) << i << "," << j;
 }
 
 // The twelve outward-wound triangles of the cube of half extent h centred at c, each
@@ -45,7 +46,8 @@ TEST(CxMassProp, UnitTetrahedronAndWinding)
     const lsVec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
     const CxMassProp a = TetraMassProp(x, y, z);
     EXPECT_NEAR(a.vol, 1.0 / 6.0, 1e-15);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a.com[i], 0.25, 1e-15);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(a.com[i], 0.25, 1e-15);
     // The unit tetrahedron's second moment ∫x² dV / V = 1/10, so about the origin
     // I_xx per unit mass = ∫(y² + z²)/V = 1/5 and I_xy = −∫xy/V = −1/20.
     EXPECT_NEAR(a.MM[0][0], 0.2, 1e-14);
@@ -54,7 +56,8 @@ TEST(CxMassProp, UnitTetrahedronAndWinding)
     EXPECT_NEAR(b.vol, -a.vol, 1e-15);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(b.com[i], a.com[i]);
-        for (int j = 0; j < 3; ++j) EXPECT_NEAR(b.MM[i][j], a.MM[i][j], 1e-15);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(b.MM[i][j], a.MM[i][j], 1e-15);
     }
 }
 
@@ -68,7 +71,8 @@ TEST(CxMassProp, CubeFromCentreAndFromOutside)
         CxMassProp r;
         buildInertiaTensor(t.data(), (int)t.size(), r);
         EXPECT_NEAR(r.vol, 8.0, 1e-12);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.com[i] + ref[i], centre[i], 1e-12);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(r.com[i] + ref[i], centre[i], 1e-12);
         expectDiag(r.MM, 2.0 / 3.0, 1e-11);
     }
 }

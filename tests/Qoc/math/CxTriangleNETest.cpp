@@ -89,7 +89,15 @@ TEST(CxTriangleNE, SphereKernelFeaturesAndNeighbourRule)
         {"open edge middle", {-1, 0.3, 0}, {1, 0.3, 0}, {0, 2, 0}, 0.5, open, zero, true, 0x0103, {0, -1, 0}},
         {"vertex", {0.3, 0.3, 0}, {2, 0.3, 0}, {0.3, 2, 0}, 0.5, open, zero, true, 0x0003, {-s, -s, 0}},
         {"coplanar neighbour", {-1, 0.3, 0}, {1, 0.3, 0}, {0, 2, 0}, 0.5, {1, -2, -2}, zero, true, 0x0103, {0, 0, 1}},
-        {"concave neighbour", {-1, 0.3, 0}, {1, 0.3, 0}, {0, 2, 0}, 0.5, {0.9, -2, -2}, {-0.43589, 0, 0}, false, 0,
+        {"concave neighbour",
+         {-1, 0.3, 0},
+         {1, 0.3, 0},
+         {0, 2, 0},
+         0.5,
+         {0.9, -2, -2},
+         {-0.43589, 0, 0},
+         false,
+         0,
          {0, 0, 0}},
     };
     for (const SphereCase& c : cases) {
@@ -101,11 +109,13 @@ TEST(CxTriangleNE, SphereKernelFeaturesAndNeighbourRule)
         QoI16 dims;
         const bool hit = OverlapSphereTri(sep, n, pos, dims, 0.0, c.r, t.tri);
         ASSERT_EQ(hit, c.contact);
-        if (!hit) continue;
+        if (!hit)
+            continue;
         EXPECT_EQ(dims, c.dims);
         const lsVec3 nearest = nearestOnTriangle(lsVec3(0, 0, 0), t.v);
         EXPECT_NEAR(sep, nearest.norm() - c.r, 1e-12);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(n[k], c.normal.normalized()[k], 1e-9);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(n[k], c.normal.normalized()[k], 1e-9);
         EXPECT_NEAR(pos.norm(), c.r, 1e-12);
     }
 }
@@ -170,7 +180,8 @@ TEST(CxTriangleNE, SphereKernelAgreesWithTheExactDistance)
         OwnedTriangle t({u(rng), u(rng), u(rng)}, {u(rng), u(rng), u(rng)}, {u(rng), u(rng), u(rng)});
         const double r = 0.2 + 0.5 * (u(rng) + 2) / 4;
         const double exact = nearestOnTriangle(lsVec3(0, 0, 0), t.v).norm();
-        if (fabs(exact - r - eps) < 1e-9) continue;
+        if (fabs(exact - r - eps) < 1e-9)
+            continue;
         double sep;
         lsVec3 n, pos;
         QoI16 dims;

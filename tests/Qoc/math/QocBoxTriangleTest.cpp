@@ -42,10 +42,7 @@ struct BoxTriRun {
 };
 
 // A large triangle in the plane z = h facing +z, containing the box's footprint.
-OwnedTriangle floorAt(lsReal h)
-{
-    return OwnedTriangle(lsVec3(-10, -10, h), lsVec3(10, -10, h), lsVec3(0, 10, h));
-}
+OwnedTriangle floorAt(lsReal h) { return OwnedTriangle(lsVec3(-10, -10, h), lsVec3(10, -10, h), lsVec3(0, 10, h)); }
 
 } // namespace
 
@@ -113,12 +110,14 @@ TEST(QocBoxTriangle, EdgeToACoplanarNeighbourGivesNoEdgePoints)
     OwnedTriangle t(lsVec3(0, -10, -0.45), lsVec3(10, 0, -0.45), lsVec3(0, 10, -0.45));
     for (int flat = 0; flat < 2; ++flat) {
         SCOPED_TRACE(flat);
-        if (flat) t.tri.flatten();
+        if (flat)
+            t.tri.flatten();
         BoxTriRun run(t.tri);
         ASSERT_TRUE(run.hit);
         int onEdge = 0;
         for (int i = 0; i < run.count; ++i)
-            if (fabs(run.pos[i][0]) < 1e-9) ++onEdge;
+            if (fabs(run.pos[i][0]) < 1e-9)
+                ++onEdge;
         EXPECT_EQ(onEdge, flat ? 0 : 2);
     }
 }
@@ -132,7 +131,8 @@ TEST(QocBoxTriangle, CentreBehindThePlaneGetsContactsAtZeroDepth)
     ASSERT_TRUE(run.hit);
     EXPECT_NEAR(run.outSep, -0.3 - 0.5, 1e-12);
     ASSERT_GT(run.count, 0);
-    for (int i = 0; i < run.count; ++i) EXPECT_EQ(run.sep[i], 0.0);
+    for (int i = 0; i < run.count; ++i)
+        EXPECT_EQ(run.sep[i], 0.0);
 }
 
 TEST(QocBoxTriangle, EdgeEnteringThroughTheNearFaceIsSearchedForItsDeepestPoint)
@@ -172,14 +172,18 @@ TEST(QocBoxTriangle, RandomBoxesAndTrianglesStayInTheirRoom)
     for (int iter = 0; iter < 4000; ++iter) {
         const lsReal r[3] = {ext(rng), ext(rng), ext(rng)};
         OwnedTriangle t(lsVec3(u(rng), u(rng), u(rng)), lsVec3(u(rng), u(rng), u(rng)), lsVec3(u(rng), u(rng), u(rng)));
-        if (iter % 3 == 0) t.tri.SetEdgeAngles(lsVec3(u(rng), u(rng), u(rng)), lsVec3(u(rng), u(rng), u(rng)));
+        if (iter % 3 == 0)
+            t.tri.SetEdgeAngles(lsVec3(u(rng), u(rng), u(rng)), lsVec3(u(rng), u(rng), u(rng)));
         const int room = iter % 2 ? kQocTriangleKernelRoom : 1 + iter % 5;
         BoxTriRun run(t.tri, 0.05, room, r);
-        for (int i = 0; i < run.count; ++i) ASSERT_TRUE(run.sep[i] == run.sep[i]);
+        for (int i = 0; i < run.count; ++i)
+            ASSERT_TRUE(run.sep[i] == run.sep[i]);
     }
     // Degenerate and non-finite triangles neither crash nor overrun.
     const lsVec3 p(0.1, 0.1, 0.1), inf(INFINITY, 0, 0), nan(NAN, 0, 0);
-    OwnedTriangle degenerate[] = {OwnedTriangle(p, p, p), OwnedTriangle(p, lsVec3(0.2, 0.2, 0.2), lsVec3(0.3, 0.3, 0.3)),
+    OwnedTriangle degenerate[] = {OwnedTriangle(p, p, p),
+                                  OwnedTriangle(p, lsVec3(0.2, 0.2, 0.2), lsVec3(0.3, 0.3, 0.3)),
                                   OwnedTriangle(inf, p, -p), OwnedTriangle(nan, p, lsVec3(0, 1, 0))};
-    for (OwnedTriangle& t : degenerate) BoxTriRun run(t.tri);
+    for (OwnedTriangle& t : degenerate)
+        BoxTriRun run(t.tri);
 }

@@ -38,7 +38,8 @@ struct CylTriRun {
     bool has(const lsVec3& q) const
     {
         for (int i = 0; i < count; ++i)
-            if ((pos[i] - q).norm() < 1e-9) return true;
+            if ((pos[i] - q).norm() < 1e-9)
+                return true;
         return false;
     }
 };
@@ -55,7 +56,8 @@ TEST(QocCylinderTriangle, StandingOnALargeTriangleGetsItsLowerDiscsDiameter)
     EXPECT_NEAR((run.outN - lsVec3(0, 0, 1)).norm(), 0.0, 1e-12);
     EXPECT_TRUE(run.has(lsVec3(0.5, 0, -0.95)));
     EXPECT_TRUE(run.has(lsVec3(-0.5, 0, -0.95)));
-    for (int i = 0; i < run.count; ++i) EXPECT_NEAR(run.sep[i], -0.05, 1e-12);
+    for (int i = 0; i < run.count; ++i)
+        EXPECT_NEAR(run.sep[i], -0.05, 1e-12);
 }
 
 TEST(QocCylinderTriangle, LyingOnItsSideTouchesWithTheCurvedSurface)
@@ -101,14 +103,16 @@ TEST(QocCylinderTriangle, RandomCylindersAndTrianglesStayInTheirRoom)
     std::uniform_real_distribution<double> u(-1.5, 1.5), ext(0.05, 1.0), unit(-1.0, 1.0);
     for (int iter = 0; iter < 4000; ++iter) {
         OwnedTriangle t(lsVec3(u(rng), u(rng), u(rng)), lsVec3(u(rng), u(rng), u(rng)), lsVec3(u(rng), u(rng), u(rng)));
-        if (iter % 3 == 0) t.tri.SetEdgeAngles(lsVec3(unit(rng), unit(rng), -2), lsVec3(unit(rng), unit(rng), 0));
+        if (iter % 3 == 0)
+            t.tri.SetEdgeAngles(lsVec3(unit(rng), unit(rng), -2), lsVec3(unit(rng), unit(rng), 0));
         const int room = iter % 2 ? kQocTriangleKernelRoom : 1 + iter % 4;
         CylTriRun run(t.tri, ext(rng), ext(rng), 0.05, room, 0.9, iter % 5 == 0);
     }
     const lsVec3 p(0.1, 0.1, 0.1), nan(NAN, 0, 0);
     OwnedTriangle degenerate[] = {OwnedTriangle(p, p, p), OwnedTriangle(nan, p, lsVec3(0, 1, 0)),
                                   OwnedTriangle(lsVec3(INFINITY, 0, 0), p, -p)};
-    for (OwnedTriangle& t : degenerate) CylTriRun run(t.tri, 0.5, 0.5);
+    for (OwnedTriangle& t : degenerate)
+        CylTriRun run(t.tri, 0.5, 0.5);
 }
 
 namespace {

@@ -33,7 +33,8 @@ lsTransform translated(const lsVec3& t) { return placed({1, 0, 0}, {0, 1, 0}, {0
 
 void expectVec(const lsVec3& a, const lsVec3& b)
 {
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-12) << k;
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(a[k], b[k], 1e-12) << k;
 }
 
 TEST(QocPairDistance, CoreForms)
@@ -60,8 +61,8 @@ TEST(QocPairDistance, CoreForms)
     expectVec(pa, {0, 0, 0.3});
     expectVec(pb, {0, 0, 0.3});
     // Skew axes 1 apart: the surfaces 1 − 0.4 apart.
-    EXPECT_NEAR(capsuleCapsuleDist(0.2, 1, 0.2, 1, placed({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {1, 0, 0.3}), pa, pb),
-                0.6, 1e-12);
+    EXPECT_NEAR(capsuleCapsuleDist(0.2, 1, 0.2, 1, placed({1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {1, 0, 0.3}), pa, pb), 0.6,
+                1e-12);
 
     EXPECT_NEAR(capsuleSphereDist(0.5, 1, 0.5, {0, 0, 3}, pa, pb), 1, 1e-12);
     expectVec(pa, {0, 0, 1.5});
@@ -128,7 +129,7 @@ TEST_F(QocPairDistanceRegistered, ServesTheDistanceQueryInEitherOrder)
     QocPrimitivePrimitiveRegisterApproximateDistance();
     QocPrimitivePrimitiveRegisterDistance();
     pairtest::Pair pair(QocSphereCreate(0.5), QocBoxCreate(2, 2, 2)); // owns the geometries
-    pair.tm1[3][0] = 3; // the sphere 3 along x from the box's centre
+    pair.tm1[3][0] = 3;                                               // the sphere 3 along x from the box's centre
     QocDistanceRequest request;
     QocDistanceRequestInit(&request);
     QocDistanceResult r = {};
@@ -197,7 +198,8 @@ TEST(QocPairDistance, BoxCapsule)
             for (int i = -4000; i <= 4000; ++i) {
                 const lsVec3 q = P + D * (i / 400.0);
                 lsVec3 c = q;
-                for (int k = 0; k < 3; ++k) c[k] = fmax(-e[k], fmin(e[k], q[k]));
+                for (int k = 0; k < 3; ++k)
+                    c[k] = fmax(-e[k], fmin(e[k], q[k]));
                 best = fmin(best, (q - c).square_norm());
             }
             EXPECT_NEAR(sq, best, 1e-3) << D.x() << D.y() << D.z() << " " << P.x() << P.y() << P.z();

@@ -19,8 +19,8 @@
 namespace {
 
 struct Shapes {
-    QocGeometryID box = QocBoxCreate(2, 2, 2);       // half extents 1
-    QocGeometryID slab = QocBoxCreate(2, 4, 6);      // half extents 1, 2, 3
+    QocGeometryID box = QocBoxCreate(2, 2, 2);  // half extents 1
+    QocGeometryID slab = QocBoxCreate(2, 4, 6); // half extents 1, 2, 3
     QocGeometryID sphere = QocSphereCreate(2);
     QocGeometryID cylinder = QocCylinderCreate(1, 10); // half height 5
     QocGeometryID capsule = QocCapsuleCreate(1, 4);    // half length 2
@@ -75,7 +75,8 @@ TEST(QocPointSurfaceDistance, DistancesAndNearestPoints)
         lsVec3 surface(NAN, NAN, NAN);
         ASSERT_EQ(QocPointSurfaceDistance(&m, c.point, distance, &surface), 1) << c.name;
         EXPECT_NEAR(distance, c.distance, 1e-12) << c.name;
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(surface[i], c.surface[i], 1e-12) << c.name << " " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(surface[i], c.surface[i], 1e-12) << c.name << " " << i;
         // Without a place for the point only the distance is written.
         QoReal again = NAN;
         QocPointSurfaceDistance(&m, c.point, again, nullptr);

@@ -30,7 +30,8 @@ struct Flat {
 void identity(QoVector4 m[4])
 {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) m[i][j] = i == j;
+        for (int j = 0; j < 4; ++j)
+            m[i][j] = i == j;
 }
 
 TEST(QocPrimitiveTriangleDistance, EntryFormsKeepTheNearest)
@@ -125,8 +126,8 @@ TEST(QocPrimitiveTriangleDistance, CylinderCases)
     // An edge passing over the top rim: the line y = 1.5, z = hh + 0.5 is nearest the rim
     // point (0, 1, hh), at √(0.5² + 0.5²).
     int evaluations = 0;
-    const double dr = distEdgeCircle(lsVec3(-3, 1.5, hh + 0.5), lsVec3(3.5, 1.5, hh + 0.5), hh, rc, pc, pt, DBL_MAX,
-                                     &evaluations);
+    const double dr =
+        distEdgeCircle(lsVec3(-3, 1.5, hh + 0.5), lsVec3(3.5, 1.5, hh + 0.5), hh, rc, pc, pt, DBL_MAX, &evaluations);
     EXPECT_LE(evaluations, 11);
     EXPECT_NEAR(dr, sqrt(0.5), 1e-3);
     EXPECT_NEAR((pc - pt).norm(), dr, 1e-9);
@@ -169,7 +170,8 @@ TEST(QocPrimitiveTriangleDistance, SweepPointsMatchDistances)
     for (int i = 0; i < 400; ++i) {
         SCOPED_TRACE(i);
         lsVec3 a(u(rng), u(rng), u(rng)), b(u(rng), u(rng), u(rng)), c(u(rng), u(rng), u(rng));
-        if (i % 4 == 0) c = a + (b - a) * -0.4 + lsVec3(0.1 * u(rng), 0.1 * u(rng), 0.1 * u(rng)); // obtuse at a
+        if (i % 4 == 0)
+            c = a + (b - a) * -0.4 + lsVec3(0.1 * u(rng), 0.1 * u(rng), 0.1 * u(rng)); // obtuse at a
         OwnedTriangle t(a, b, c);
         lsVec3 p1, p2;
         double d = -1;
@@ -191,10 +193,9 @@ TEST(QocPrimitiveTriangleDistance, SweepPointsMatchDistances)
     }
     // Degenerate and non-finite input: no crash, no hang.
     const double nan = NAN, inf = INFINITY;
-    OwnedTriangle bad[] = {OwnedTriangle({0, 0, 0}, {0, 0, 0}, {0, 0, 0}),
-                           OwnedTriangle({2, 0, 0}, {3, 0, 0}, {4, 0, 0}),
-                           OwnedTriangle({nan, 0, 0}, {1, 0, 0}, {0, 1, 0}),
-                           OwnedTriangle({inf, 0, 0}, {1, 2, 0}, {0, 1, 2})};
+    OwnedTriangle bad[] = {
+        OwnedTriangle({0, 0, 0}, {0, 0, 0}, {0, 0, 0}), OwnedTriangle({2, 0, 0}, {3, 0, 0}, {4, 0, 0}),
+        OwnedTriangle({nan, 0, 0}, {1, 0, 0}, {0, 1, 0}), OwnedTriangle({inf, 0, 0}, {1, 2, 0}, {0, 1, 2})};
     for (OwnedTriangle& t : bad) {
         lsVec3 p1, p2;
         double d;

@@ -141,5 +141,6 @@ TEST(QocTriangleContacts, CapsuleEndBehindTheTriangleWritesNoEndContact)
     Result res;
     // The lower end's centre below the plane: its contact normal points against the triangle's.
     CapsuleCxTriangleNEIntersect(&res.r, t.tri, 0.3, 0.3, at(0, 0, 0.1), 0.0, 0.0);
-    for (int i = 0; i < res.r.contactCount; ++i) EXPECT_NE(res.contacts[i].indexElement1, 1);
+    for (int i = 0; i < res.r.contactCount; ++i)
+        EXPECT_NE(res.contacts[i].indexElement1, 1);
 }

@@ -37,12 +37,15 @@ inline lsVec3 nearestOnTriangle(const lsVec3& p, const lsVec3 v[3])
     const lsVec3 foot = p - n * (p - v[0]).dot(n);
     bool inside = true;
     for (int i = 0; i < 3; ++i)
-        if (n.cross(v[(i + 1) % 3] - v[i]).dot(foot - v[i]) < 0) inside = false;
-    if (inside) return foot;
+        if (n.cross(v[(i + 1) % 3] - v[i]).dot(foot - v[i]) < 0)
+            inside = false;
+    if (inside)
+        return foot;
     lsVec3 best = nearestOnSegment(p, v[0], v[1]);
     for (int i = 1; i < 3; ++i) {
         const lsVec3 q = nearestOnSegment(p, v[i], v[(i + 1) % 3]);
-        if ((q - p).norm() < (best - p).norm()) best = q;
+        if ((q - p).norm() < (best - p).norm())
+            best = q;
     }
     return best;
 }

@@ -17,14 +17,16 @@ lsTransform randomTransform(std::mt19937& rng)
     std::uniform_real_distribution<double> u(-5, 5);
     double q[4] = {n(rng), n(rng), n(rng), n(rng)};
     const double len = sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
-    for (double& c : q) c /= len;
+    for (double& c : q)
+        c /= len;
     const double w = q[0], x = q[1], y = q[2], z = q[3];
     // Rows are the images of the axes under the rotation of q.
     const double R[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y + w * z), 2 * (x * z - w * y)},
                             {2 * (x * y - w * z), 1 - 2 * (x * x + z * z), 2 * (y * z + w * x)},
                             {2 * (x * z + w * y), 2 * (y * z - w * x), 1 - 2 * (x * x + y * y)}};
     lsTransform t;
-    for (int i = 0; i < 3; ++i) t.setAxis(i, lsVec3(R[i][0], R[i][1], R[i][2]));
+    for (int i = 0; i < 3; ++i)
+        t.setAxis(i, lsVec3(R[i][0], R[i][1], R[i][2]));
     t.setTranslation(lsVec3(u(rng), u(rng), u(rng)));
     t.resetFourthColumn();
     return t;
@@ -38,7 +40,8 @@ lsVec3 randomPoint(std::mt19937& rng)
 
 void expectNear(const lsVec3& a, const lsVec3& b)
 {
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-12) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-12) << i;
 }
 
 // Every composition is checked by where it sends points, against applying its parts in turn.
@@ -83,7 +86,8 @@ TEST(lsTransform, SharesTheLayoutOfQoMatrix4)
     lsTransform c;
     c.thisIsFirstThenSecond(lsTransformFrom(a), lsTransformFrom(b));
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(c.m[i][j], ab[i][j], 1e-12) << i << j;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(c.m[i][j], ab[i][j], 1e-12) << i << j;
 }
 
 TEST(lsVec3, Operations)

@@ -47,8 +47,8 @@ TEST(QocJacobi, Cases)
         const char* name;
         Matrix3 a;
         int maxSweeps;
-        int sweeps;         // expected sweep count, or 0 for "converged within the limit"
-        double values[3];   // expected sorted eigenvalues, or NaN when not checked
+        int sweeps;       // expected sweep count, or 0 for "converged within the limit"
+        double values[3]; // expected sorted eigenvalues, or NaN when not checked
     } cases[] = {
         {"diagonal", {{{4, 0, 0}, {0, -1, 0}, {0, 0, 2.5}}}, 10, 1, {-1, 2.5, 4}},
         {"one coupled pair", {{{2, 1, 0}, {1, 2, 0}, {0, 0, 3}}}, 10, 0, {1, 3, 3}},

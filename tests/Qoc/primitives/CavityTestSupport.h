@@ -38,7 +38,8 @@ inline int contactAt(const pairtest::Pair& pr, double x, double y, double z, dou
 {
     for (int i = 0; i < pr.result.contactCount; ++i) {
         const QoReal* p = pr.contacts[i].position;
-        if (fabs(p[0] - x) < tol && fabs(p[1] - y) < tol && fabs(p[2] - z) < tol) return i;
+        if (fabs(p[0] - x) < tol && fabs(p[1] - y) < tol && fabs(p[2] - z) < tol)
+            return i;
     }
     return -1;
 }

@@ -16,7 +16,8 @@ namespace primtest {
 inline void identity(QoMatrix4 tm)
 {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) tm[i][j] = i == j ? 1.0 : 0.0;
+        for (int j = 0; j < 4; ++j)
+            tm[i][j] = i == j ? 1.0 : 0.0;
 }
 
 /// Rotation of angle a about the unit axis (x, y, z), as rows (the rotated local axes), and a
@@ -29,7 +30,8 @@ inline void rotation(QoMatrix4 tm, double x, double y, double z, double a, doubl
                             {y * x * k + z * s, c + y * y * k, y * z * k - x * s},
                             {z * x * k - y * s, z * y * k + x * s, c + z * z * k}};
     for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) tm[i][j] = M[j][i];
+        for (int j = 0; j < 3; ++j)
+            tm[i][j] = M[j][i];
         tm[i][3] = 0.0;
     }
     tm[3][0] = tx;
@@ -59,12 +61,14 @@ inline void randomTransform(std::mt19937& rng, QoMatrix4 tm, double spread = 3.0
 /// The world point of local p under tm.
 inline void apply(const QoMatrix4 tm, const double p[3], double out[3])
 {
-    for (int j = 0; j < 3; ++j) out[j] = p[0] * tm[0][j] + p[1] * tm[1][j] + p[2] * tm[2][j] + tm[3][j];
+    for (int j = 0; j < 3; ++j)
+        out[j] = p[0] * tm[0][j] + p[1] * tm[1][j] + p[2] * tm[2][j] + tm[3][j];
 }
 /// The world direction of local d under tm.
 inline void rotate(const QoMatrix4 tm, const double d[3], double out[3])
 {
-    for (int j = 0; j < 3; ++j) out[j] = d[0] * tm[0][j] + d[1] * tm[1][j] + d[2] * tm[2][j];
+    for (int j = 0; j < 3; ++j)
+        out[j] = d[0] * tm[0][j] + d[1] * tm[1][j] + d[2] * tm[2][j];
 }
 
 /// A model record placing g by tm (a null tm for a plane at the origin).

@@ -28,7 +28,8 @@ struct Floor {
         const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
         for (int t = 0; t < 2; ++t) {
             QocUserTriangleInit(&tri[t]);
-            for (int k = 0; k < 3; ++k) tri[t].vertices[k] = v[corners[t][k]];
+            for (int k = 0; k < 3; ++k)
+                tri[t].vertices[k] = v[corners[t][k]];
             tri[t].normal = n;
             tri[t].index = 7 + t;
         }
@@ -38,8 +39,10 @@ struct Floor {
 int floorGenerator(QocModelPair*, const QoReal*, const QoReal*, QocTriangleList* l)
 {
     Floor* f = (Floor*)l->userData;
-    if (f->serve == 0) return 0;
-    for (int t = 0; t < f->serve && t < 2 && t < l->triangleMaxCount; ++t) l->triangleList[t] = f->tri[t];
+    if (f->serve == 0)
+        return 0;
+    for (int t = 0; t < f->serve && t < 2 && t < l->triangleMaxCount; ++t)
+        l->triangleList[t] = f->tri[t];
     l->triangleCount = f->serve;
     return 1;
 }
@@ -125,7 +128,8 @@ TEST_F(QocBoxTriangleList, TriangleWithoutNeighbourDataIsOpen)
     floor.tri[0].mateNormalCos[0] = &floor.cosines[0];
     floor.tri[0].mateNormalCos[1] = &floor.cosines[1];
     floor.tri[0].mateNormalCos[2] = &floor.cosines[2];
-    for (int k = 0; k < 3; ++k) floor.tri[0].mateNormalSin[k] = &floor.sines[k];
+    for (int k = 0; k < 3; ++k)
+        floor.tri[0].mateNormalSin[k] = &floor.sines[k];
     CxTriangleNE tri;
     qocprim::loadEdgeAngles(tri, floor.tri[0]);
     EXPECT_EQ(tri.mMateNormalCos[0], 1.0);
@@ -193,7 +197,8 @@ std::unique_ptr<pairtest::Pair> capsuleOn(QocGeometryID list, QocTriangleList* s
     auto pr = std::make_unique<pairtest::Pair>(QocCapsuleCreate(0.5, 2.0), list);
     const QoReal axes[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};
     for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) pr->tm1[i][k] = axes[i][k];
+        for (int k = 0; k < 3; ++k)
+            pr->tm1[i][k] = axes[i][k];
     pr->tm1[3][0] = 0.3;
     pr->tm1[3][1] = 0.2;
     pr->tm1[3][2] = 0.45;
@@ -223,8 +228,8 @@ TEST_F(QocBoxTriangleList, CapsuleLyingOnTheListTouchesAtBothEnds)
         uint64_t request;
         int ret;
     };
-    const Case cases[] = {{"nothing served", 0, 16, 16, 0}, {"no room past four", 2, 4, 16, 0},
-                          {"no contacts wanted", 2, 16, 0, 1}};
+    const Case cases[] = {
+        {"nothing served", 0, 16, 16, 0}, {"no room past four", 2, 4, 16, 0}, {"no contacts wanted", 2, 16, 0, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         floor.serve = c.serve;

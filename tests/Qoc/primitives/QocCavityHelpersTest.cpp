@@ -30,7 +30,8 @@ TEST(QocCylinderSphere, FeatureSeparationAndNormal)
         QoI16 dims = 0;
         EXPECT_EQ(OverlapCylSphere(&sep, n, pos, &dims, &curvature, 0.02, 1, c.H, 0.5, c.p), c.touching) << c.name;
         EXPECT_NEAR(sep, c.sep, 1e-12) << c.name;
-        if (!c.touching) continue;
+        if (!c.touching)
+            continue;
         EXPECT_EQ(dims, c.dims) << c.name;
         EXPECT_EQ(curvature, c.curvature) << c.name;
         for (int i = 0; i < 3; ++i) {
@@ -48,7 +49,8 @@ TEST(QocFindHPoint2, AnglesWhereATiltedCircleReachesAHeight)
     ASSERT_EQ(FindHPoint2(0.0, 0.0, 1.0, 1.0, 0.5, 0.01, angles), 2);
     EXPECT_NEAR(angles[0], M_PI / 3, 0.02);
     EXPECT_NEAR(angles[1], 5 * M_PI / 3, 0.02);
-    for (QoReal a : angles) EXPECT_LT(fabs(cos(a) - 0.5), 0.01);
+    for (QoReal a : angles)
+        EXPECT_LT(fabs(cos(a) - 0.5), 0.01);
 
     EXPECT_EQ(FindHPoint2(0.0, 0.0, 1.0, 1.0, 1.5, 0.01, angles), 0); // never that high
     EXPECT_EQ(FindHPoint2(0.0, 0.0, 1.0, 1.0, 0.0, 0.01, angles), 0); // a target of 0

@@ -37,8 +37,10 @@ int cornerOf(const HolePair& pr, const QocContact& c)
         double w[3];
         primtest::apply(pr.tm2, local, w);
         double gap = 0;
-        for (int j = 0; j < 3; ++j) gap += fabs(c.position[j] - c.separation * c.normal[j] - w[j]);
-        if (gap < 1e-9) return i;
+        for (int j = 0; j < 3; ++j)
+            gap += fabs(c.position[j] - c.separation * c.normal[j] - w[j]);
+        if (gap < 1e-9)
+            return i;
     }
     return -1;
 }
@@ -74,12 +76,15 @@ void sweep(HolePair& pr, IntersectFn fn, Kind kind, bool sphereHole, bool reduce
             ASSERT_TRUE(std::isfinite(c.separation)) << pose;
             ASSERT_NEAR(primtest::dot(c.normal, c.normal), 1.0, 1e-9) << pose;
             double hole[3], p[3];
-            for (int j = 0; j < 3; ++j) p[j] = c.position[j] - pr.tm1[3][j];
-            for (int j = 0; j < 3; ++j) hole[j] = primtest::dot(p, pr.tm1[j]);
+            for (int j = 0; j < 3; ++j)
+                p[j] = c.position[j] - pr.tm1[3][j];
+            for (int j = 0; j < 3; ++j)
+                hole[j] = primtest::dot(p, pr.tm1[j]);
             if (kind == kSphere) {
                 // The centre moved by separation × normal lies one radius from the contact point.
                 double moved[3], gap = 0;
-                for (int j = 0; j < 3; ++j) moved[j] = pr.tm2[3][j] + c.separation * c.normal[j] - c.position[j];
+                for (int j = 0; j < 3; ++j)
+                    moved[j] = pr.tm2[3][j] + c.separation * c.normal[j] - c.position[j];
                 gap = sqrt(primtest::dot(moved, moved));
                 ASSERT_NEAR(gap, 0.3, 1e-9) << pose;
             }
@@ -160,7 +165,8 @@ TEST_F(QocCavitySweep, BadInput)
                 pairtest::place(pr.tm2, 0.5, 0, 0);
                 pr.run((hk == 0 ? sphereHole : cylinderHole)[k]);
                 EXPECT_LE(pr.result.contactCount, 3);
-                for (int i = 0; i < pr.result.contactCount; ++i) EXPECT_TRUE(std::isfinite(pr.contacts[i].separation));
+                for (int i = 0; i < pr.result.contactCount; ++i)
+                    EXPECT_TRUE(std::isfinite(pr.contacts[i].separation));
             }
 }
 

@@ -119,7 +119,8 @@ TEST_F(QocCylinderHolePairs, BoxCornerPastTheFaceFarOut)
     ASSERT_EQ(pr.run(QocCylinderHoleBoxIntersect), 1);
     int inner = 0;
     for (int i = 0; i < pr.result.contactCount; ++i) {
-        if (!(pr.contacts[i].normal[2] > 0.5)) continue;
+        if (!(pr.contacts[i].normal[2] > 0.5))
+            continue;
         EXPECT_LT(pr.contacts[i].position[0], 1.1) << i;
         inner += fabs(pr.contacts[i].position[0] - 0.6) < 1e-12;
     }
@@ -242,7 +243,8 @@ TEST_F(QocCylinderHolePairs, TiltedCylinderRimAgainstTheFace)
     // Out beyond 1.05·R from the axis the face step gives nothing.
     primtest::rotation(pr.tm2, 0, 1, 0, M_PI / 6, -1.15, 0, 0.55);
     pr.run(QocCylinderHoleCylinderIntersect);
-    for (int i = 0; i < pr.result.contactCount; ++i) EXPECT_LT(pr.contacts[i].normal[2], 0.5) << i;
+    for (int i = 0; i < pr.result.contactCount; ++i)
+        EXPECT_LT(pr.contacts[i].normal[2], 0.5) << i;
 }
 
 TEST_F(QocCylinderHolePairs, CylinderLeavingThroughAnOpenEnd)

@@ -227,7 +227,8 @@ TEST_F(QocLineSegPrimitives, RaysHitWhereTheGeometrySays)
             primtest::apply(outer, c.end, e);
             QocLineSegIntersectResult r = {};
             ASSERT_EQ(c.ray(&m, s, e, &r, nullptr), c.hit) << c.name << " trial " << trial;
-            if (!c.hit) continue;
+            if (!c.hit)
+                continue;
             primtest::apply(outer, c.position, p);
             primtest::rotate(outer, c.normal, n);
             for (int i = 0; i < 3; ++i) {

@@ -19,9 +19,12 @@ TEST(QocMovingBoxBox, ContactTimeFromTheRelativeMotion)
         int hit;
         double T;
     } cases[] = {
-        {{-6, 0, 0}, 1, 2.0 / 6.0}, {{-2, 0, 0}, 1, 1.0},  {{2, 0, 0}, 0, 0.0},
-        {{-1, 0, 0}, 0, 0.0},       {{-8, 0, 0}, 1, 0.25}, // crosses from one side of the axis to the other within the
-                                                           // step
+        {{-6, 0, 0}, 1, 2.0 / 6.0},
+        {{-2, 0, 0}, 1, 1.0},
+        {{2, 0, 0}, 0, 0.0},
+        {{-1, 0, 0}, 0, 0.0},
+        {{-8, 0, 0}, 1, 0.25}, // crosses from one side of the axis to the other within the
+                               // step
         {{-6, 6, 0}, 1, 2.0 / 6.0},
     };
     for (const auto& c : cases) {
@@ -63,7 +66,8 @@ TEST(QocMovingBoxBox, RestingBoxesWithRoundingApartEdgesTouch)
         const double len = sqrt(primtest::dot(axis, axis));
         primtest::rotation(tiny, axis[0] / len, axis[1] / len, axis[2] / len, 1e-15 * (1 + k % 7));
         for (int i = 0; i < 4; ++i)
-            for (int j = 0; j < 4; ++j) tm0[i][j] = R[i][j];
+            for (int j = 0; j < 4; ++j)
+                tm0[i][j] = R[i][j];
         for (int i = 0; i < 3; ++i) {
             primtest::rotate(R, tiny[i], tm1[i]);
             tm1[i][3] = 0;
@@ -75,7 +79,8 @@ TEST(QocMovingBoxBox, RestingBoxesWithRoundingApartEdgesTouch)
         const double fall[3] = {0, 0, -0.5};
         primtest::rotate(R, fall, v);
         QoReal T = -1;
-        if (MovingBoxBoxIntersect(half, tm0, still, half, tm1, v, 1.0 / 60.0, &T, nullptr) != 1 || T != 0.0) ++misses;
+        if (MovingBoxBoxIntersect(half, tm0, still, half, tm1, v, 1.0 / 60.0, &T, nullptr) != 1 || T != 0.0)
+            ++misses;
     }
     EXPECT_EQ(misses, 0);
 }

@@ -28,7 +28,8 @@ double pick(std::mt19937& rng)
     const double special[] = {0.0, -1.0, -0.0, 1e-300, 1e300, -1e300, inf, -inf, nan};
     std::uniform_int_distribution<int> which(0, 11);
     const int k = which(rng);
-    if (k < 9) return special[k];
+    if (k < 9)
+        return special[k];
     return std::uniform_real_distribution<double>(-3, 3)(rng);
 }
 
@@ -64,7 +65,8 @@ TEST(QocPrimitiveBadInput, SeededSweepThroughEveryOperation)
             primtest::randomTransform(rng, tm);
         else
             for (int i = 0; i < 4; ++i)
-                for (int j = 0; j < 4; ++j) tm[i][j] = pick(rng);
+                for (int j = 0; j < 4; ++j)
+                    tm[i][j] = pick(rng);
         QoReal d[3] = {pick(rng), pick(rng), pick(rng)}, s[3] = {pick(rng), pick(rng), pick(rng)},
                e[3] = {pick(rng), pick(rng), pick(rng)};
         for (QocGeometryID g : kinds) {
@@ -82,10 +84,14 @@ TEST(QocPrimitiveBadInput, SeededSweepThroughEveryOperation)
             r.model = &m;
             r.index = 0;
             const QoI16 id = g->mID;
-            if (id == kQocGeometryPlane) IxPlaneLineSegment(&m, s, e, &r, nullptr);
-            if (id == kQocGeometrySphere) IxSphereLineSegment(&m, s, e, &r, nullptr);
-            if (id == kQocGeometryBox) IxBoxLineSegment(&m, s, e, &r, nullptr);
-            if (id == kQocGeometryCylinder) IxCylinderLineSegment(&m, s, e, &r, nullptr);
+            if (id == kQocGeometryPlane)
+                IxPlaneLineSegment(&m, s, e, &r, nullptr);
+            if (id == kQocGeometrySphere)
+                IxSphereLineSegment(&m, s, e, &r, nullptr);
+            if (id == kQocGeometryBox)
+                IxBoxLineSegment(&m, s, e, &r, nullptr);
+            if (id == kQocGeometryCylinder)
+                IxCylinderLineSegment(&m, s, e, &r, nullptr);
             if (id == kQocGeometryTriangleList) {
                 EXPECT_EQ(IxTriangleListLineSegment(&m, s, e, &r, nullptr), 0);
                 EXPECT_EQ(IxTriangleListTriangleLineSegment(&m, s, e, 0, &r), 0);
@@ -101,6 +107,7 @@ TEST(QocPrimitiveBadInput, SeededSweepThroughEveryOperation)
         MovingBoxBoxIntersect(h, tm, d, h, tm, e, pick(rng), &T, nullptr);
         OverlapCylSphere(&sep, n, pos, &dims, &roc, pick(rng), a, b, c, d);
         FindHPoint2(a, b, c, pick(rng), pick(rng), pick(rng), angles);
-        for (QocGeometryID g : kinds) QocGeometryDestroy(g);
+        for (QocGeometryID g : kinds)
+            QocGeometryDestroy(g);
     }
 }

@@ -70,7 +70,8 @@ int freshProcessTypeIdChecks()
               r.expectedName);
     }
     QocGeometryDestroy(box);
-    for (QocGeometryID h : holes) QocGeometryDestroy(h);
+    for (QocGeometryID h : holes)
+        QocGeometryDestroy(h);
     return failures;
 }
 
@@ -135,12 +136,14 @@ TEST_F(QocPrimitiveTypes, RecordsKeepTheirDerivedFields)
 
     // Cavities start with a skin of 1e-5 and every face present.
     QocGeometryID sh = QocSphereHoleCreate(1), bh = QocBoxHoleCreate(1, 2, 3), ch = QocCylinderHoleCreate(1, 2);
-    for (QocGeometryID h : {sh, bh, ch}) EXPECT_EQ(h->mSkin, 1e-5);
+    for (QocGeometryID h : {sh, bh, ch})
+        EXPECT_EQ(h->mSkin, 1e-5);
     EXPECT_EQ(((QocBoxHole*)bh)->mSkin, 1e-5);
     EXPECT_EQ(QocBoxHoleGetFlags(bh), 0u);
     EXPECT_EQ(QocCylinderHoleGetFlags(ch), 0u);
     EXPECT_EQ(box->mSkin, 0.0);
-    for (QocGeometryID g : {box, cyl, cone, flat, capsule, sh, bh, ch}) QocGeometryDestroy(g);
+    for (QocGeometryID g : {box, cyl, cone, flat, capsule, sh, bh, ch})
+        QocGeometryDestroy(g);
     QocGeometryDestroy(nullptr);
 }
 
@@ -188,7 +191,8 @@ TEST_F(QocPrimitiveTypes, EndCentersAndLocalSupportPoints)
     EXPECT_EQ(p[0], 0.0);
     EXPECT_EQ(p[1], -2.0);
     EXPECT_EQ(p[2], 3.0);
-    for (QocGeometryID g : {cyl, capsule, box}) QocGeometryDestroy(g);
+    for (QocGeometryID g : {cyl, capsule, box})
+        QocGeometryDestroy(g);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,7 +226,8 @@ void sampleBall(std::vector<P3>& out, double r, double zc, int up, int n)
     for (int i = 0; i <= 2 * n; ++i) {
         const double polar = M_PI * i / (2 * n);
         const double z = r * cos(polar);
-        if ((up > 0 && z < 0) || (up < 0 && z > 0)) continue;
+        if ((up > 0 && z < 0) || (up < 0 && z > 0))
+            continue;
         for (int k = 0; k < 4 * n; ++k) {
             const double a = 2 * M_PI * k / (4 * n);
             out.push_back({r * sin(polar) * cos(a), r * sin(polar) * sin(a), zc + z});
@@ -319,7 +324,8 @@ TEST_F(QocPrimitiveTypes, SupportPointsAndBoundsMatchTheSurface)
             QoMatrix4 tm;
             primtest::randomTransform(rng, tm);
             std::vector<P3> world(local.size());
-            for (size_t i = 0; i < local.size(); ++i) primtest::apply(tm, local[i].data(), world[i].data());
+            for (size_t i = 0; i < local.size(); ++i)
+                primtest::apply(tm, local[i].data(), world[i].data());
 
             QoReal lo[3], hi[3], bounds[6], xy[4];
             QocGeometryGetAABB(g, tm, lo, hi, bounds);
@@ -340,16 +346,19 @@ TEST_F(QocPrimitiveTypes, SupportPointsAndBoundsMatchTheSurface)
                     EXPECT_NEAR(hi[i], seenHi[i], 5e-3) << kind.name;
                 }
             }
-            for (int i = 0; i < 4; ++i) EXPECT_EQ(xy[i], bounds[i]) << kind.name;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(xy[i], bounds[i]) << kind.name;
 
             for (int k = 0; k < 40; ++k) {
                 double d[3] = {normal(rng), normal(rng), normal(rng)};
                 const double len = sqrt(dot(d, d));
-                for (double& v : d) v /= len;
+                for (double& v : d)
+                    v /= len;
                 QoReal s[3];
                 QocGeometryMaximumPoint(g, tm, d, s);
                 double best = -1e300;
-                for (const P3& p : world) best = std::max(best, dot(d, p.data()));
+                for (const P3& p : world)
+                    best = std::max(best, dot(d, p.data()));
                 EXPECT_GE(dot(d, s), best - 1e-9) << kind.name;
                 EXPECT_LE(dot(d, s), best + 5e-3) << kind.name;
             }
@@ -374,7 +383,8 @@ TEST_F(QocPrimitiveTypes, ConeApexAndAxisDirections)
     for (const auto& c : cases) {
         QoReal p[3];
         QocConeMaximumPoint(cone, tm, c.d, p);
-        for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], c.p[i], 1e-12);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p[i], c.p[i], 1e-12);
     }
     QocGeometryDestroy(cone);
 }
@@ -386,7 +396,8 @@ TEST_F(QocPrimitiveTypes, PlaneBoundsSupportAndSides)
     QoReal lo[3], hi[3], b[6];
     QocPlaneGetAABB(plane, nullptr, lo, hi, b);
     const double expected[6] = {-M, M, -M, M, -M, 0};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(b[i], expected[i]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(b[i], expected[i]);
 
     QoMatrix4 tm; // normal along world −x, through x = 2
     primtest::rotation(tm, 0, 1, 0, -M_PI / 2, 2, 5, 7);
@@ -423,7 +434,8 @@ TEST_F(QocPrimitiveTypes, PointTestBoundaries)
     EXPECT_EQ(QocGeometryGetPointInVolume(box, tm, face), 1);
     EXPECT_EQ(QocGeometryGetPointInVolume(box, tm, justOut), 0);
     EXPECT_EQ(QocGeometryGetPointInVolume(hole, tm, justOut), 1); // within the skin
-    for (QocGeometryID g : {capsule, box, hole}) QocGeometryDestroy(g);
+    for (QocGeometryID g : {capsule, box, hole})
+        QocGeometryDestroy(g);
 
     QocGeometryID cone = QocConeCreatePointed(4, 1);
     MessageCapture capture;
@@ -459,7 +471,8 @@ TEST_F(QocPrimitiveTypes, MassPropertiesMatchMonteCarloIntegration)
         double sx = 0, sy = 0, sz = 0;
         for (int k = 0; k < n; ++k) {
             const QoReal p[3] = {ux(rng), uy(rng), uz(rng)};
-            if (!QocGeometryGetPointInVolume(c.g, tm, p)) continue;
+            if (!QocGeometryGetPointInVolume(c.g, tm, p))
+                continue;
             ++inside;
             sx += p[0] * p[0];
             sy += p[1] * p[1];

@@ -25,7 +25,8 @@ struct Wall {
         const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
         for (int t = 0; t < 2; ++t) {
             QocUserTriangleInit(&tri[t]);
-            for (int k = 0; k < 3; ++k) tri[t].vertices[k] = v[corners[t][k]];
+            for (int k = 0; k < 3; ++k)
+                tri[t].vertices[k] = v[corners[t][k]];
             tri[t].normal = n;
             tri[t].index = 7 + t;
         }
@@ -39,8 +40,10 @@ int segmentGenerator(QocModelPair* pair, const QoReal*, const QoReal*, QocTriang
     Wall* w = wallOf(l);
     EXPECT_NE(pair->model2, nullptr);
     ++w->segmentCalls;
-    if (!w->serve) return 0;
-    for (int t = 0; t < 2 && t < l->triangleMaxCount; ++t) l->triangleList[t] = w->tri[t];
+    if (!w->serve)
+        return 0;
+    for (int t = 0; t < 2 && t < l->triangleMaxCount; ++t)
+        l->triangleList[t] = w->tri[t];
     l->triangleCount = 2;
     return 1;
 }
@@ -49,7 +52,8 @@ int byIndexGenerator(QocModelPair*, int count, const int* indices, QocTriangleLi
 {
     Wall* w = wallOf(l);
     ++w->byIndexCalls;
-    if (count != 1 || indices[0] < 7 || indices[0] > 8) return 0;
+    if (count != 1 || indices[0] < 7 || indices[0] > 8)
+        return 0;
     l->triangleList[0] = w->tri[indices[0] - 7];
     l->triangleCount = 1;
     return 1;
@@ -125,7 +129,8 @@ TEST_F(QocTriangleListLineSeg, NearestTriangleInEveryPlacement)
 {
     std::mt19937 rng(3);
     for (int trial = 0; trial < 6; ++trial) {
-        if (trial) primtest::randomTransform(rng, tm);
+        if (trial)
+            primtest::randomTransform(rng, tm);
         const QoReal s[3] = {-20, 1, -2}, e[3] = {20, 1, -2};
         ASSERT_EQ(cast(s, e), 1);
         const double local[3] = {2, 1, -2}, normal[3] = {-1, 0, 0};

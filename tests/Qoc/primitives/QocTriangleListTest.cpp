@@ -59,14 +59,17 @@ TEST_F(QocTriangleListTest, BoxUnderATransform)
     primtest::rotation(turned, 0, 0, 1, M_PI / 2, 5, 0, 0); // local x to world y
     QoReal a[3], b[3], bounds[6];
     QocGeometryGetAABB(g, id, a, b, bounds);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(bounds[i], i % 2 ? 2.0 : 0.0);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bounds[i], i % 2 ? 2.0 : 0.0);
     QocGeometryGetAABB(g, turned, a, b, bounds);
     const double expected[6] = {3, 5, 0, 2, 0, 2};
-    for (int i = 0; i < 6; ++i) EXPECT_NEAR(bounds[i], expected[i], 1e-12) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(bounds[i], expected[i], 1e-12) << i;
 
     QoReal centre[3], radius;
     QocGeometryGetBSphere(g, centre, &radius);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(centre[i], 1.0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(centre[i], 1.0);
     const QoReal minusX[3] = {-1, 0, 0};
     QoReal p[3];
     QocGeometryMaximumPoint(g, id, minusX, p);
@@ -81,7 +84,8 @@ TEST_F(QocTriangleListTest, BoxUnderATransform)
     QoMatrix4 rel;
     QoReal inertia[3][3], volume;
     EXPECT_EQ(QocGeometryGetMassProperties(g, rel, inertia, &volume), 1);
-    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(inertia[i][i], 2.0 / 3.0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(inertia[i][i], 2.0 / 3.0);
     EXPECT_EQ(volume, 1.0);
     QocGeometryDestroy(g);
 }

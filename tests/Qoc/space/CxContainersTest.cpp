@@ -14,7 +14,8 @@ std::vector<QoU32> bucketKeys(PairTable& t, QoU32 bucket)
 {
     std::vector<QoU32> keys;
     LinkList& list = t.mTable[bucket];
-    for (Link* l = list.mRoot.mNext; l != list.End(); l = l->mNext) keys.push_back(static_cast<PairTable::KeyLink*>(l)->mKey);
+    for (Link* l = list.mRoot.mNext; l != list.End(); l = l->mNext)
+        keys.push_back(static_cast<PairTable::KeyLink*>(l)->mKey);
     return keys;
 }
 
@@ -35,7 +36,8 @@ TEST(CxHashTable, AccessRotatesTheFoundRecordToTheHeadOfItsBucket)
 {
     PairTable t(4); // 4 buckets, keys by modulus 3: 0, 3, 6, 9 share bucket 0
     const QoU32 A = 0, B = 3, C = 6, D = 9;
-    for (QoU32 k : {D, C, B, A}) t.Insert(k); // each at the head: A, B, C, D
+    for (QoU32 k : {D, C, B, A})
+        t.Insert(k); // each at the head: A, B, C, D
     ASSERT_EQ(bucketKeys(t, 0), (std::vector<QoU32>{A, B, C, D}));
     EXPECT_NE(t.Access(C), nullptr);
     EXPECT_EQ(bucketKeys(t, 0), (std::vector<QoU32>{C, D, A, B}));
@@ -55,12 +57,15 @@ TEST_F(CxSmallSortTest, APairTableOutOfRecordsDoublesAndEveryPairIsStillFound)
 {
     ASSERT_TRUE(make(16, 4));
     std::vector<Box> boxes(8);
-    for (int i = 0; i < 8; ++i) boxes[i].at(0.1 * i);
+    for (int i = 0; i < 8; ++i)
+        boxes[i].at(0.1 * i);
     BkMessageCapture capture;
-    for (int i = 0; i < 8; ++i) s->Insert(&boxes[i], 0);
+    for (int i = 0; i < 8; ++i)
+        s->Insert(&boxes[i], 0);
     // 28 pairs from a table of 4: it doubles to 8, 16 and 32.
     std::vector<std::string> reports;
-    for (const BkMessageCapture::Message& m : capture.infos) reports.push_back(m.text);
+    for (const BkMessageCapture::Message& m : capture.infos)
+        reports.push_back(m.text);
     EXPECT_EQ(reports, (std::vector<std::string>{"Resizing geometry pair table size to 8 pairs.\n",
                                                  "Resizing geometry pair table size to 16 pairs.\n",
                                                  "Resizing geometry pair table size to 32 pairs.\n"}));
@@ -85,7 +90,8 @@ TEST(CxNibbleArray, RelayingOutForMoreSlotsKeepsEveryStateAndFillsTheNewPairs)
         // A state from the pair's own ids, so that a misplaced copy shows.
         auto state = [](int r, int c) { return (QoU8)((r * 7 + c * 3) & 0xF); };
         for (int r = 0; r < 1000; ++r)
-            for (int c = r + 1; c < 1000; ++c) a.Set(NibbleArray::SuperDiagonalIndex(r, c, 1000), state(r, c));
+            for (int c = r + 1; c < 1000; ++c)
+                a.Set(NibbleArray::SuperDiagonalIndex(r, c, 1000), state(r, c));
         ASSERT_TRUE(a.setSize(2000));
         EXPECT_EQ(a.mRowSize, 2000u);
         int wrong = 0;
@@ -119,13 +125,15 @@ TEST(CxLinkList, RingsSpliceAtTheHeadAndRotateWithoutReordering)
 {
     Link n[5];
     LinkList a, b;
-    for (int i = 0; i < 3; ++i) a.InsertTail(&n[i]);
+    for (int i = 0; i < 3; ++i)
+        a.InsertTail(&n[i]);
     b.InsertTail(&n[3]);
     b.InsertTail(&n[4]);
     a.InsertRingHead(b);
     EXPECT_TRUE(b.IsEmpty());
     std::vector<Link*> order;
-    for (Link* l = a.mRoot.mNext; l != a.End(); l = l->mNext) order.push_back(l);
+    for (Link* l = a.mRoot.mNext; l != a.End(); l = l->mNext)
+        order.push_back(l);
     EXPECT_EQ(order, (std::vector<Link*>{&n[3], &n[4], &n[0], &n[1], &n[2]}));
     a.UNSAFE_RotateTo(&n[1]);
     EXPECT_EQ(a.Head(), &n[1]);

@@ -18,7 +18,8 @@ TEST_F(CxSmallSortTest, NewSpaceIsChangingWithEverySlotFreeAndEachListHoldingIts
     EXPECT_TRUE(s->IsChanging());
     EXPECT_EQ(s->GetSize(), 4u);
     EXPECT_EQ(s->GetFree(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(s->ValidID(i));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(s->ValidID(i));
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(s->mSort[k].Head(), &s->mMinBound[k]);
         EXPECT_EQ(s->mSort[k].Tail(), &s->mMaxBound[k]);
@@ -41,8 +42,10 @@ TEST_F(CxSmallSortTest, NewRefusesArgumentsOutOfRangeAndCutsTheSlotCount)
 TEST_F(CxSmallSortTest, SlotsGoLowestFirstDoubleWhenAllAreTakenAndAreReused)
 {
     ASSERT_TRUE(make(4));
-    for (int i = 0; i < 5; ++i) b[i].at(3.0 * i);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(s->Insert(&b[i], 0), i);
+    for (int i = 0; i < 5; ++i)
+        b[i].at(3.0 * i);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(s->Insert(&b[i], 0), i);
     {
         BkMessageCapture capture;
         EXPECT_EQ(s->Insert(&b[4], 0), 4);
@@ -80,7 +83,6 @@ TEST_F(CxSmallSortTest, GrowthKeepsThePairStatesAndStopsAtTheLargestSlotCount)
     EXPECT_TRUE(s->GetPairOverlapStatus(0, 1));
     EXPECT_EQ(s->GetPair(0, 1)->model1, (QocModelID)&b[1]);
     EXPECT_FALSE(s->GetPairOverlapStatus(0, 2));
-
 }
 
 void* refuse(size_t) { return nullptr; }
@@ -88,7 +90,8 @@ void* refuse(size_t) { return nullptr; }
 size_t sLargestAsked = 0;
 void* recordAndRefuseLarge(size_t n)
 {
-    if (n > sLargestAsked) sLargestAsked = n;
+    if (n > sLargestAsked)
+        sLargestAsked = n;
     return n > (1u << 20) ? nullptr : MallocCreate(n);
 }
 
@@ -168,7 +171,8 @@ TEST_F(CxSmallSortTest, EqualOrdinatesOverlapWhenInsertedButAreNotPassedWhenMovi
     b[1].at(1);
     b[2].at(-1);
     b[3].at(3);
-    for (int i = 0; i < 4; ++i) s->Insert(&b[i], 0);
+    for (int i = 0; i < 4; ++i)
+        s->Insert(&b[i], 0);
     EXPECT_TRUE(s->GetPairOverlapStatus(0, 1));
     EXPECT_FALSE(s->GetPairOverlapStatus(0, 2));
     b[3].at(1.0, 0, 0);
@@ -201,7 +205,8 @@ TEST_F(CxSmallSortTest, APairMadeAndEndedInOnePhaseIsNeverListedAndAGoodbyeUndon
     b[1].at(5);
     b[2].at(10);
     b[3].at(10.5);
-    for (int i = 0; i < 4; ++i) s->Insert(&b[i], 0);
+    for (int i = 0; i < 4; ++i)
+        s->Insert(&b[i], 0);
     step();
     cycle();
     step();
@@ -248,8 +253,10 @@ protected:
         b[2].at(-0.5);
         b[3].at(0, 0.5);
         b[4].at(0.2, 0.2);
-        for (int i = 0; i < 5; ++i) s->Insert(&b[i], 0);
-        for (int j = 1; j < 4; ++j) s->SetPairOverlapEnabled(0, j, !initPairDisabled);
+        for (int i = 0; i < 5; ++i)
+            s->Insert(&b[i], 0);
+        for (int j = 1; j < 4; ++j)
+            s->SetPairOverlapEnabled(0, j, !initPairDisabled);
         s->SetPairOverlapEnabled(0, 3, false);
         s->SetPairOverlapEnabled(0, 4, initPairDisabled);
         step();
@@ -296,8 +303,10 @@ TEST_F(CxSmallSortParkingTest, AParkedSlotRemovedAndReusedStartsFromTheDefaultSt
         Box fresh;
         fresh.at(0);
         ASSERT_EQ(s->Insert(&fresh, 0), 0);
-        for (int j = 1; j < 5; ++j) EXPECT_EQ(s->GetPairOverlapEnabled(0, j), !initPairDisabled) << j;
-        for (int j = 1; j < 5; ++j) EXPECT_EQ(s->GetPair(0, j) != nullptr, !initPairDisabled) << j;
+        for (int j = 1; j < 5; ++j)
+            EXPECT_EQ(s->GetPairOverlapEnabled(0, j), !initPairDisabled) << j;
+        for (int j = 1; j < 5; ++j)
+            EXPECT_EQ(s->GetPair(0, j) != nullptr, !initPairDisabled) << j;
     }
 }
 
@@ -419,7 +428,8 @@ TEST_F(CxSmallSortTest, InitiallyDisabledPairsAreEnabledOneModelAtATime)
     b[0].at(0);
     b[1].at(0.5);
     b[2].at(5);
-    for (int i = 0; i < 3; ++i) s->Insert(&b[i], 0);
+    for (int i = 0; i < 3; ++i)
+        s->Insert(&b[i], 0);
     EXPECT_EQ(s->GetPairOverlapEnabledCount(), 0);
     step();
     EXPECT_TRUE(ids(s->GetNewPairOverlapList()).empty());
@@ -509,7 +519,8 @@ TEST_P(CxSmallSortSceneTest, LivePairsOfOrdinaryBoxesAreTheOverlappingOnes)
             x.hi[k] = x.lo[k] + size(rng);
         }
     };
-    for (Box& x : boxes) reshape(x);
+    for (Box& x : boxes)
+        reshape(x);
     std::vector<Box> finiteShape = boxes;
 
     for (int update = 0; update < 300; ++update) {
@@ -527,16 +538,22 @@ TEST_P(CxSmallSortSceneTest, LivePairsOfOrdinaryBoxesAreTheOverlappingOnes)
             }
             boxes[i] = x;
             if (c.badBoxes) {
-                if (bad[i] == 0 && unit(rng) < 0.01) bad[i] = 1 + (int)(unit(rng) * 4) + 4 * (int)(unit(rng) * 5);
+                if (bad[i] == 0 && unit(rng) < 0.01)
+                    bad[i] = 1 + (int)(unit(rng) * 4) + 4 * (int)(unit(rng) * 5);
                 if (bad[i]) {
                     const int kind = bad[i] % 4;
                     const int k = (update + i) % 3;
-                    if (kind == 0) boxes[i].lo[k] = NAN;
-                    if (kind == 1) boxes[i].lo[k] = -INFINITY;
-                    if (kind == 2) boxes[i].hi[k] = INFINITY;
-                    if (kind == 3) boxes[i].lo[k] = boxes[i].hi[k] = INFINITY;
+                    if (kind == 0)
+                        boxes[i].lo[k] = NAN;
+                    if (kind == 1)
+                        boxes[i].lo[k] = -INFINITY;
+                    if (kind == 2)
+                        boxes[i].hi[k] = INFINITY;
+                    if (kind == 3)
+                        boxes[i].lo[k] = boxes[i].hi[k] = INFINITY;
                     bad[i] -= 4;
-                    if (bad[i] < 4) bad[i] = 0;
+                    if (bad[i] < 4)
+                        bad[i] = 0;
                 }
             }
             // Models come, go and are parked now and then.
@@ -561,11 +578,13 @@ TEST_P(CxSmallSortSceneTest, LivePairsOfOrdinaryBoxesAreTheOverlappingOnes)
             ASSERT_TRUE(s->ValidID(p.first) && s->ValidID(p.second));
             const Box* x = (const Box*)s->GetRepData(p.first);
             const Box* y = (const Box*)s->GetRepData(p.second);
-            if (finite(*x) && finite(*y)) found.insert(p);
+            if (finite(*x) && finite(*y))
+                found.insert(p);
         }
         for (int i = 0; i < kBoxes; ++i)
             for (int j = 0; j < kBoxes; ++j) {
-                if (slot[i] < 0 || slot[j] < 0 || slot[i] >= slot[j] || parked[i] || parked[j]) continue;
+                if (slot[i] < 0 || slot[j] < 0 || slot[i] >= slot[j] || parked[i] || parked[j])
+                    continue;
                 if (finite(boxes[i]) && finite(boxes[j]) && overlaps(boxes[i], boxes[j], c.axes))
                     expected.insert({slot[i], slot[j]});
             }
@@ -573,7 +592,8 @@ TEST_P(CxSmallSortSceneTest, LivePairsOfOrdinaryBoxesAreTheOverlappingOnes)
         s->UpdateBegin();
     }
     for (int i = 0; i < kBoxes; ++i)
-        if (slot[i] >= 0) s->Remove(slot[i]);
+        if (slot[i] >= 0)
+            s->Remove(slot[i]);
     s->UpdateEnd();
     s->UpdateBegin();
     EXPECT_TRUE(ids(s->GetPairOverlapList()).empty());
@@ -582,7 +602,8 @@ TEST_P(CxSmallSortSceneTest, LivePairsOfOrdinaryBoxesAreTheOverlappingOnes)
     // Every record is back in the pool.
     EXPECT_EQ(s->mPairTable.mKeyLinkPool.mReserveHandle - s->mPairTable.mKeyLinkPool.mReserve,
               s->mPairTable.mKeyLinkPool.mReserveSize);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(s->mMinBound[k].mNext, &s->mMaxBound[k]);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(s->mMinBound[k].mNext, &s->mMaxBound[k]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, CxSmallSortSceneTest,
@@ -599,8 +620,10 @@ TEST_F(CxSmallSortTest, AMultithreadedSpaceWithoutAFrameRefreshesSerially)
     ASSERT_TRUE(make(256));
     s->mMultithreaded = true;
     std::vector<Box> boxes(200);
-    for (int i = 0; i < 200; ++i) boxes[(size_t)i].at(-2.0 * i);
-    for (int i = 0; i < 200; ++i) s->Insert(&boxes[(size_t)i], 0);
+    for (int i = 0; i < 200; ++i)
+        boxes[(size_t)i].at(-2.0 * i);
+    for (int i = 0; i < 200; ++i)
+        s->Insert(&boxes[(size_t)i], 0);
     boxes[1].at(0.5);
     EXPECT_TRUE(s->UpdateAll(0));
     EXPECT_EQ(s->mWorkUnits.mSize, 0u);

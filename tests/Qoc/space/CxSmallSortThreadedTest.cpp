@@ -29,8 +29,10 @@ protected:
         s->mMultithreaded = true;
         boxes.resize((size_t)count);
         // Each box below the ones before it, so that every insertion stops at once.
-        for (int i = 0; i < count; ++i) boxes[(size_t)i].at(-2.0 * i, -2.0 * i, -2.0 * i);
-        for (int i = 0; i < count; ++i) ASSERT_EQ(s->Insert(&boxes[(size_t)i], 0), i);
+        for (int i = 0; i < count; ++i)
+            boxes[(size_t)i].at(-2.0 * i, -2.0 * i, -2.0 * i);
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(s->Insert(&boxes[(size_t)i], 0), i);
     }
     std::vector<Box> boxes;
 };
@@ -76,8 +78,10 @@ TEST_F(QocSpaceThreaded, ThreadedAndSerialRefreshesLeaveIdenticalPairs)
         for (CxSmallSort* sp : {serial, threaded}) {
             sp->SetAABBUpdateFn(boxBounds);
             std::vector<Box>& v = sp == serial ? a : b2;
-            for (int i = 0; i < kBoxes; ++i) ASSERT_EQ(sp->Insert(&v[(size_t)i], 0), i);
-            for (int i = 0; i < kBoxes; i += 7) sp->SetDynamic(i, false);
+            for (int i = 0; i < kBoxes; ++i)
+                ASSERT_EQ(sp->Insert(&v[(size_t)i], 0), i);
+            for (int i = 0; i < kBoxes; i += 7)
+                sp->SetDynamic(i, false);
         }
     }
     auto model = [&](CxSmallSort* sp, QocModelID m) {
@@ -104,9 +108,11 @@ TEST_F(QocSpaceThreaded, ThreadedAndSerialRefreshesLeaveIdenticalPairs)
         ASSERT_EQ(threaded->mWorkUnits.mSize, 8u);
         serial->UpdateEnd();
         threaded->UpdateEnd();
-        ASSERT_EQ(pairsOf(serial, serial->GetNewPairOverlapList()), pairsOf(threaded, threaded->GetNewPairOverlapList()));
+        ASSERT_EQ(pairsOf(serial, serial->GetNewPairOverlapList()),
+                  pairsOf(threaded, threaded->GetNewPairOverlapList()));
         ASSERT_EQ(pairsOf(serial, serial->GetPairOverlapList()), pairsOf(threaded, threaded->GetPairOverlapList()));
-        ASSERT_EQ(pairsOf(serial, serial->GetOldPairOverlapList()), pairsOf(threaded, threaded->GetOldPairOverlapList()));
+        ASSERT_EQ(pairsOf(serial, serial->GetOldPairOverlapList()),
+                  pairsOf(threaded, threaded->GetOldPairOverlapList()));
         ASSERT_EQ(serial->mPairState.mSize, threaded->mPairState.mSize);
         ASSERT_EQ(memcmp(serial->mPairState.mArray, threaded->mPairState.mArray, serial->mPairState.mSize), 0);
         serial->UpdateBegin();
@@ -127,7 +133,8 @@ void* refreshOnSmallStack(void* space)
 TEST_F(QocSpaceThreaded, TheRefreshOfTwentyThousandSlotsRunsOnASmallStack)
 {
     fill(20000, 20000);
-    for (Box& x : boxes) x.lo[0] += 0.5, x.hi[0] += 0.5;
+    for (Box& x : boxes)
+        x.lo[0] += 0.5, x.hi[0] += 0.5;
     boxes[1].at(0.0, -0.5, -0.5); // onto box 0
     pthread_attr_t attr;
     pthread_attr_init(&attr);

@@ -35,11 +35,13 @@ protected:
     void TearDown() override
     {
         for (QocModelID x : m) {
-            if (x->mSpace) QocSpaceRemoveModel(x);
+            if (x->mSpace)
+                QocSpaceRemoveModel(x);
             QocModelDestroy(x);
         }
         QocSpaceDestroy(s);
-        if (other) QocSpaceDestroy(other);
+        if (other)
+            QocSpaceDestroy(other);
         FrameworkTest::TearDown();
     }
     void moveTo(int i, double x, double y = 0) { tm[i][3][0] = x, tm[i][3][1] = y; }
@@ -52,7 +54,8 @@ protected:
     }
     void insert(int first, int count)
     {
-        for (int i = first; i < first + count; ++i) ASSERT_TRUE(QocSpaceInsertModel(s, m[i]));
+        for (int i = first; i < first + count; ++i)
+            ASSERT_TRUE(QocSpaceInsertModel(s, m[i]));
     }
     static std::set<QocModelPair*> range(QocModelPair** first, int count)
     {
@@ -133,7 +136,8 @@ TEST_F(QocSpaceTest, HellosFillAContainerInTurns)
     // of 8 takes 4 at a time.
     TestBox large = makeBox(kQocGeometryBox, 5.0, 5.0, 5.0);
     QocModelSetGeometry(m[0], &large.header);
-    for (int i = 1; i < 7; ++i) moveTo(i, -4.5 + 1.5 * (i - 1));
+    for (int i = 1; i < 7; ++i)
+        moveTo(i, -4.5 + 1.5 * (i - 1));
     insert(0, 1);
     step();
     QocSpaceBeginChanges(s);
@@ -145,14 +149,17 @@ TEST_F(QocSpaceTest, HellosFillAContainerInTurns)
     EXPECT_EQ(QocSpaceGetPairs(s, &iter, a), 1);
     EXPECT_EQ(QocModelPairContainerGetHelloCount(a), 4);
     QocModelPair** hello = QocModelPairContainerGetHelloArray(a, &count);
-    for (QocModelPair* p : range(hello, count)) delivered.insert(p);
+    for (QocModelPair* p : range(hello, count))
+        delivered.insert(p);
     QocModelPairContainerReset(a);
     EXPECT_EQ(QocSpaceGetPairs(s, &iter, a), 0);
     EXPECT_EQ(QocModelPairContainerGetHelloCount(a), 2);
     hello = QocModelPairContainerGetHelloArray(a, &count);
-    for (QocModelPair* p : range(hello, count)) delivered.insert(p);
+    for (QocModelPair* p : range(hello, count))
+        delivered.insert(p);
     EXPECT_EQ(delivered.size(), 6u);
-    for (int i = 1; i < 7; ++i) EXPECT_EQ(delivered.count(QocSpaceGetModelPair(m[0], m[i])), 1u) << i;
+    for (int i = 1; i < 7; ++i)
+        EXPECT_EQ(delivered.count(QocSpaceGetModelPair(m[0], m[i])), 1u) << i;
     QocModelPairContainerDestroy(a);
 }
 
@@ -203,13 +210,15 @@ TEST_F(QocSpaceTest, TransitionsDeliverOneGoodbyePerCall)
 {
     TestBox large = makeBox(kQocGeometryBox, 5.0, 5.0, 5.0);
     QocModelSetGeometry(m[0], &large.header);
-    for (int i = 1; i < 4; ++i) moveTo(i, 2.0 * i - 4.0);
+    for (int i = 1; i < 4; ++i)
+        moveTo(i, 2.0 * i - 4.0);
     insert(0, 4);
     step();
     QocSpaceBeginChanges(s);
     step();
     QocSpaceBeginChanges(s);
-    for (int i = 1; i < 4; ++i) moveTo(i, 100.0 + 10 * i);
+    for (int i = 1; i < 4; ++i)
+        moveTo(i, 100.0 + 10 * i);
     step();
     QocModelPairContainer* a = QocModelPairContainerCreate(16);
     std::vector<int> results;
@@ -253,7 +262,8 @@ TEST_F(QocSpaceTest, ModelIterationSkipsFreeSlotsAndStopsAfterTheLastModel)
     QocSpaceModelIteratorBegin(s, &it);
     std::vector<QocModelID> seen;
     QocModelID model = m[0];
-    while (QocSpaceGetModel(s, &it, &model)) seen.push_back(model);
+    while (QocSpaceGetModel(s, &it, &model))
+        seen.push_back(model);
     EXPECT_EQ(model, nullptr);
     EXPECT_EQ(seen, (std::vector<QocModelID>{m[0], m[2], m[3], m[5]}));
 }
@@ -264,7 +274,7 @@ TEST_F(QocSpaceTest, SingleModelsAreRefreshedWhenDynamicOrAsked)
     step();
     QocSpaceFreezeModel(m[1]);
     moveTo(1, 0.5);
-    QocSpaceUpdateModel(m[1]); // frozen: stays where it was
+    QocSpaceUpdateModel(m[1]);          // frozen: stays where it was
     EXPECT_TRUE(QocSpaceIsChanging(s)); // a phase was opened
     EXPECT_FALSE(QocSpacePairIsNearby(m[0], m[1]));
     QocSpacePathUpdateModel(m[1], 0.0, 1);

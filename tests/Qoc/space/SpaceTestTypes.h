@@ -33,7 +33,8 @@ struct Box {
 inline void boxBounds(void* data, lsReal* lo, lsReal* hi, lsReal)
 {
     Box* b = (Box*)data;
-    for (int k = 0; k < 3; ++k) lo[k] = b->lo[k], hi[k] = b->hi[k];
+    for (int k = 0; k < 3; ++k)
+        lo[k] = b->lo[k], hi[k] = b->hi[k];
 }
 
 inline void countingBoxBounds(void* data, lsReal* lo, lsReal* hi, lsReal d)
@@ -62,14 +63,16 @@ inline bool overlaps(const Box& a, const Box& b, int axes = 7)
 {
     for (int k = 0; k < 3; ++k)
         if ((axes >> k) & 1)
-            if (a.lo[k] > b.hi[k] || b.lo[k] > a.hi[k]) return false;
+            if (a.lo[k] > b.hi[k] || b.lo[k] > a.hi[k])
+                return false;
     return true;
 }
 
 inline bool finite(const Box& b)
 {
     for (int k = 0; k < 3; ++k)
-        if (!isfinite(b.lo[k]) || !isfinite(b.hi[k])) return false;
+        if (!isfinite(b.lo[k]) || !isfinite(b.hi[k]))
+            return false;
     return true;
 }
 
@@ -77,8 +80,10 @@ inline bool finite(const Box& b)
 inline std::set<IdPair> livePairs(CxSmallSort* s)
 {
     std::set<IdPair> out;
-    for (const IdPair& p : ids(s->GetNewPairOverlapList())) out.insert(p);
-    for (const IdPair& p : ids(s->GetPairOverlapList())) out.insert(p);
+    for (const IdPair& p : ids(s->GetNewPairOverlapList()))
+        out.insert(p);
+    for (const IdPair& p : ids(s->GetPairOverlapList()))
+        out.insert(p);
     return out;
 }
 
@@ -87,13 +92,16 @@ class CxSmallSortTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        if (s) s->Delete();
+        if (s)
+            s->Delete();
     }
     CxSmallSort* make(int n, int pairs = 100, bool initPairDisabled = false, QoU8 axes = All_axes)
     {
-        if (s) s->Delete();
+        if (s)
+            s->Delete();
         s = CxSmallSort::New(axes, n, pairs, initPairDisabled);
-        if (s) s->SetAABBUpdateFn(boxBounds);
+        if (s)
+            s->SetAABBUpdateFn(boxBounds);
         return s;
     }
     /// One cycle as the bridge runs it: refresh, close the phase; the next begins at cycle().

@@ -29,7 +29,8 @@ void writeFile(const std::string& path, const std::string& text)
 {
     FILE* f = fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
-    if (!text.empty()) fwrite(text.data(), 1, text.size(), f);
+    if (!text.empty())
+        fwrite(text.data(), 1, text.size(), f);
     fclose(f);
 }
 
