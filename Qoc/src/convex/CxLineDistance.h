@@ -1,9 +1,6 @@
 #ifndef CX_LINE_DISTANCE_H
 #define CX_LINE_DISTANCE_H
 
-#include "QocExport.h"
-QOC_API_BEGIN
-
 // Closest points between lines, segments, points and planes, for the edge contacts of the
 // convex pair tests.
 
@@ -31,7 +28,5 @@ QoReal LineSegmentDistance(const lsVec3& p0, const lsVec3& p1, const lsVec3& q0,
 /// end point; closest receives that end point and projection its foot on the plane.
 QoReal LineSegPlaneDistance(const QoReal* p0, const QoReal* p1, const QoReal* planePoint, const QoReal* normal,
                             QoReal* closest, QoReal* projection);
-
-QOC_API_END
 
 #endif
