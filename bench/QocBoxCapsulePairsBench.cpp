@@ -28,21 +28,6 @@ using namespace qocbench;
 
 const int kCalls = 1000;
 
-/// A rotation of angle a about a unit axis (rows: the images of the local axes) and a shift.
-void pose(QoMatrix4 tm, double x, double y, double z, double a, double tx, double ty, double tz)
-{
-    const double c = cos(a), s = sin(a), k = 1.0 - c;
-    const double M[3][3] = {{c + x * x * k, x * y * k - z * s, x * z * k + y * s},
-                            {y * x * k + z * s, c + y * y * k, y * z * k - x * s},
-                            {z * x * k - y * s, z * y * k + x * s, c + z * z * k}};
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            tm[i][j] = M[j][i];
-        tm[i][3] = 0.0;
-    }
-    tm[3][0] = tx, tm[3][1] = ty, tm[3][2] = tz, tm[3][3] = 1.0;
-}
-
 void start()
 {
     QocDefaultInit();
