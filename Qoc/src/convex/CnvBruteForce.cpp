@@ -26,7 +26,10 @@ thread_local CandidateFacets tCandidates;
 lsVec3 toWorld(const lsTransform* t, const lsVec3& p) { return t ? t->transform(p) : p; }
 lsVec3 toLocal(const lsTransform* t, const lsVec3& p) { return t ? t->inverseTransform(p) : p; }
 lsVec3 directionToWorld(const lsTransform* t, const lsVec3& d) { return t ? t->transformWithoutTranslate(d) : d; }
-lsVec3 directionToLocal(const lsTransform* t, const lsVec3& d) { return t ? t->inverseTransformWithoutTranslate(d) : d; }
+lsVec3 directionToLocal(const lsTransform* t, const lsVec3& d)
+{
+    return t ? t->inverseTransformWithoutTranslate(d) : d;
+}
 
 QoReal topProjection(const CnvFacet& f, const lsVec3& n)
 {
@@ -174,8 +177,8 @@ void axisContacts(QocIntersectResult* info, const Convex* geom1, const Convex* g
     if (faces.size() == 0)
         return;
     int capacity = 0;
-    QocContact* raw = takeBuffer(info, capacity, capsule ? "CnvGetContactListBruteForceCapsule"
-                                                         : "CnvGetContactListBruteForceCylinder");
+    QocContact* raw = takeBuffer(
+        info, capacity, capsule ? "CnvGetContactListBruteForceCapsule" : "CnvGetContactListBruteForceCylinder");
     if (!raw)
         return;
     const CnvPolyhedron* axis = geom1->poly;
@@ -346,8 +349,8 @@ QoReal minEdgeEdge(const lsVec3& A, const lsVec3& dirab, const lsVec3& C, const 
 }
 
 void CnvGetContactListBruteForce(QocIntersectResult* info, const Convex* geom1, const Convex* geom2,
-                                 const lsVec3* normal1, const lsVec3* normal2, const lsVec3* normalG,
-                                 QoReal separation, lsVec3*, lsVec3*, CnvPolyhedronVertex*, CnvPolyhedronVertex*)
+                                 const lsVec3* normal1, const lsVec3* normal2, const lsVec3* normalG, QoReal separation,
+                                 lsVec3*, lsVec3*, CnvPolyhedronVertex*, CnvPolyhedronVertex*)
 {
     Bk::BkArray<int>& faces1 = tCandidates.faces1;
     Bk::BkArray<int>& faces2 = tCandidates.faces2;
@@ -400,9 +403,8 @@ void CnvGetContactListBruteForceSphere(QocIntersectResult* info, const Convex* g
 }
 
 void CnvGetContactListBruteForceCylinder(QocIntersectResult* info, const Convex* geom1, const Convex* geom2,
-                                         const lsVec3*, const lsVec3* normal2, const lsVec3* normalG,
-                                         QoReal separation, lsVec3*, lsVec3*, CnvPolyhedronVertex*,
-                                         CnvPolyhedronVertex*)
+                                         const lsVec3*, const lsVec3* normal2, const lsVec3* normalG, QoReal separation,
+                                         lsVec3*, lsVec3*, CnvPolyhedronVertex*, CnvPolyhedronVertex*)
 {
     axisContacts(info, geom1, geom2, normal2, normalG, separation, false);
 }

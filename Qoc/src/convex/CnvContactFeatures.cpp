@@ -219,7 +219,10 @@ void FindCenter(const int& n, const lsVec3* pts, lsVec3* out)
 namespace {
 
 // The height of the plane n · x = d over (x, y); the callers test |n.z| first.
-lsVec3 onPlane(QoReal x, QoReal y, const lsVec3& n, QoReal d) { return lsVec3(x, y, -(n[0] * x + n[1] * y - d) / n[2]); }
+lsVec3 onPlane(QoReal x, QoReal y, const lsVec3& n, QoReal d)
+{
+    return lsVec3(x, y, -(n[0] * x + n[1] * y - d) / n[2]);
+}
 
 const QoReal kFlatPlane = 0.0001;
 

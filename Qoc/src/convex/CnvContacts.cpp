@@ -234,14 +234,12 @@ QoReal ExtendedSupportFunction_useFacets(CnvPolyhedronVertex** outResults, QoRea
                 outResults[i] = f.vertices.head[i].vertex;
             *outVertexCount = m;
             *faceNormal = lsVec3(f.normal);
-            return 0.5 * (projection(f.vertices.head[0].vertex, inDir) +
-                          projection(f.vertices.head[n / 2].vertex, inDir));
+            return 0.5 *
+                   (projection(f.vertices.head[0].vertex, inDir) + projection(f.vertices.head[n / 2].vertex, inDir));
         }
         // The corner of largest projection, and the edge it forms with a neighbour that lies as high.
         // Only the first inArraySize projections are kept in tmps; the rest are computed again.
-        auto proj = [&](int i) {
-            return i < cap ? tmps[i] : projection(f.vertices.head[i].vertex, inDir);
-        };
+        auto proj = [&](int i) { return i < cap ? tmps[i] : projection(f.vertices.head[i].vertex, inDir); };
         int top = 0;
         for (int i = 0; i < n; ++i) {
             const QoReal p = projection(f.vertices.head[i].vertex, inDir);

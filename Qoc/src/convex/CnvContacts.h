@@ -59,9 +59,9 @@ void CnvGetContactList(QocIntersectResult* info, const Convex* g1, const Convex*
 /// The brute-force builder for two margin-free polyhedra with facets, same parameters. Its raw
 /// buffer is one element of info's contactPool.
 void CnvGetContactListBruteForce(QocIntersectResult* info, const Convex* geom1, const Convex* geom2,
-                                 const lsVec3* normal1, const lsVec3* normal2, const lsVec3* normalG,
-                                 QoReal separation, lsVec3* localCoords1, lsVec3* localCoords2,
-                                 CnvPolyhedronVertex* supportVertex1, CnvPolyhedronVertex* supportVertex2);
+                                 const lsVec3* normal1, const lsVec3* normal2, const lsVec3* normalG, QoReal separation,
+                                 lsVec3* localCoords1, lsVec3* localCoords2, CnvPolyhedronVertex* supportVertex1,
+                                 CnvPolyhedronVertex* supportVertex2);
 /// Unused builders: geometry 1 a sphere, cylinder or capsule given as a polyhedron (a point or its
 /// axis segment) with its radius as fatness, geometry 2 the polyhedron. The cylinder and capsule
 /// builders do not handle edges yet and warn "missing feature" for each facet edge.
