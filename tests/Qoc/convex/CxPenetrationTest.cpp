@@ -167,8 +167,8 @@ TEST_F(CxPenetrationStart, TetrahedraOfEitherOrientationReachTheCubeFaces)
 {
     // The regular tetrahedron in the cube holds the origin; listed both ways round.
     const lsVec3 p[4] = {lsVec3(1, 1, 1), lsVec3(1, -1, -1), lsVec3(-1, 1, -1), lsVec3(-1, -1, 1)};
-    for (const std::vector<lsVec3>& y : {std::vector<lsVec3>{p[0], p[1], p[2], p[3]},
-                                         std::vector<lsVec3>{p[1], p[0], p[2], p[3]}}) {
+    for (const std::vector<lsVec3>& y :
+         {std::vector<lsVec3>{p[0], p[1], p[2], p[3]}, std::vector<lsVec3>{p[1], p[0], p[2], p[3]}}) {
         lsVec3 normal;
         // Every face of the cube lies 1 from its centre.
         EXPECT_NEAR(start(cube.poly(), y, &normal), -1.0, 1e-9);
