@@ -11,7 +11,10 @@ namespace {
 // A warm start is trusted only while the last normal is a real direction.
 const QoReal kWarmDir2 = 0.01;
 
-lsVec3 directionToLocal(const lsTransform* t, const lsVec3& d) { return t ? t->inverseTransformWithoutTranslate(d) : d; }
+lsVec3 directionToLocal(const lsTransform* t, const lsVec3& d)
+{
+    return t ? t->inverseTransformWithoutTranslate(d) : d;
+}
 
 bool firstModelIsCylinder(const QocIntersectResult* info)
 {
@@ -47,9 +50,8 @@ int ConvexConvexFn2(QocIntersectResult* info, Convex* convex1, Convex* convex2, 
     lsVec3* lc2 = localCoords2 ? scratch2 : nullptr;
     CnvPolyhedronVertex* best1 = reinterpret_cast<CnvPolyhedronVertex*>(simplex->lastBest1);
     CnvPolyhedronVertex* best2 = reinterpret_cast<CnvPolyhedronVertex*>(simplex->lastBest2);
-    const bool bruteForce = !firstModelIsCylinder(info) && !localCoords1 && !localCoords2 &&
-                            convex1->fatness <= 0.0 && convex2->fatness <= 0.0 && convex1->poly->facets.n > 0 &&
-                            convex2->poly->facets.n > 0;
+    const bool bruteForce = !firstModelIsCylinder(info) && !localCoords1 && !localCoords2 && convex1->fatness <= 0.0 &&
+                            convex2->fatness <= 0.0 && convex1->poly->facets.n > 0 && convex2->poly->facets.n > 0;
     if (bruteForce)
         CnvGetContactListBruteForce(info, convex1, convex2, &normal1, &normal2, dir, sep, lc1, lc2, best1, best2);
     else
