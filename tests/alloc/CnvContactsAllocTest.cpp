@@ -13,7 +13,7 @@ TEST(CnvContactsAlloc, WarmStartedPairsAllocateNothing)
 {
     QocDefaultInit();
     Hull small(cube(0.5)), big(cube(1.0)), disc(prism(64, 1.0, 0.1));
-    ASSERT_TRUE(small.poly() && big.poly() && disc.poly());
+    ASSERT_TRUE(small.mesh && big.mesh && disc.mesh);
     struct Case {
         const char* name;
         CnvPolyhedron *p1, *p2;
@@ -21,8 +21,8 @@ TEST(CnvContactsAlloc, WarmStartedPairsAllocateNothing)
         double fatness;
     } cases[] = {
         {"face on face, margins", small.poly(), big.poly(), at(0.1, 0, 1.59), 0.05},
-        {"edge on face, margins", small.poly(), big.poly(), pose(0, 1, 0, M_PI / 4, lsVec3(0, 0, 1.09 + 0.5 * sqrt(2.0))),
-         0.05},
+        {"edge on face, margins", small.poly(), big.poly(),
+         pose(0, 1, 0, M_PI / 4, lsVec3(0, 0, 1.09 + 0.5 * sqrt(2.0))), 0.05},
         {"64-gon faces, margins", disc.poly(), disc.poly(), at(0, 0, 0.29), 0.05},
         {"face on face, brute force", small.poly(), big.poly(), at(0.1, 0, 1.49), 0.0},
         {"64-gon faces, brute force", disc.poly(), disc.poly(), pose(0, 0, 1, 0.02, lsVec3(0, 0, 0.19)), 0.0},

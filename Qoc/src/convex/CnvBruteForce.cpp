@@ -23,14 +23,6 @@ struct CandidateFacets {
 };
 thread_local CandidateFacets tCandidates;
 
-lsVec3 toWorld(const lsTransform* t, const lsVec3& p) { return t ? t->transform(p) : p; }
-lsVec3 toLocal(const lsTransform* t, const lsVec3& p) { return t ? t->inverseTransform(p) : p; }
-lsVec3 directionToWorld(const lsTransform* t, const lsVec3& d) { return t ? t->transformWithoutTranslate(d) : d; }
-lsVec3 directionToLocal(const lsTransform* t, const lsVec3& d)
-{
-    return t ? t->inverseTransformWithoutTranslate(d) : d;
-}
-
 QoReal topProjection(const CnvFacet& f, const lsVec3& n)
 {
     QoReal top = -DBL_MAX;
@@ -68,17 +60,6 @@ void finish(QocIntersectResult* info, QocContact* raw, int count, QoReal separat
     QoPoolPutStruct(info->contactPool, raw);
 }
 
-QocContact& newContact(QocContact* raw, int& count, const lsVec3& world, const lsVec3& normalG, QoReal separation)
-{
-    QocContact& c = raw[count++];
-    QocContactInit(&c);
-    world.get(c.position);
-    normalG.get(c.normal);
-    c.separation = separation;
-    c.dims = 0;
-    return c;
-}
-
 // One pass of the builder: the facets of F (taken into E's frame) crossed by the edges of E's
 // facets. fIsBody1 tells which body F is, for the element indices and surface indices.
 struct Pass {
@@ -103,7 +84,7 @@ bool vertexContact(QocContact* raw, int& count, const Pass& p, const lsVec3* cor
     for (int i = 0; i < count; ++i)
         if (raw[i].model1 == tag)
             return true;
-    QocContact& c = newContact(raw, count, toWorld(p.E->tr, a), normalG, (x - a).dot(p.nE));
+    QocContact& c = CnvRawContact(raw, count, GjkToWorld(p.E->tr, a), normalG, (x - a).dot(p.nE));
     c.model1 = tag;
     c.surfaceIndex = p.fIsBody1 ? 1 : 0;
     c.indexElement1 = p.fIsBody1 ? fi : fj;
@@ -121,9 +102,9 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
         const int fi = (*p.facesF)[ii];
         const CnvFacet& ff = facetsF[fi];
         const int nc = ff.vertices.n < kFacetCorners ? ff.vertices.n : kFacetCorners;
-        const lsVec3 nF = directionToLocal(p.E->tr, directionToWorld(p.F->tr, lsVec3(ff.normal)));
+        const lsVec3 nF = GjkToLocalDirection(p.E->tr, CnvDirectionToWorld(p.F->tr, lsVec3(ff.normal)));
         for (int k = 0; k < nc; ++k)
-            corners[k] = toLocal(p.E->tr, toWorld(p.F->tr, lsVec3(ff.vertices.head[k].position)));
+            corners[k] = CnvToLocal(p.E->tr, GjkToWorld(p.F->tr, lsVec3(ff.vertices.head[k].position)));
         for (size_t jj = 0; jj < p.facesE->size() && count < capacity; ++jj) {
             const int fj = (*p.facesE)[jj];
             const CnvFacet& fe = facetsE[fj];
@@ -143,7 +124,7 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
                     break;
                 lsVec3 x;
                 if (IxLinesegPolygon3D(nc, corners, &nF, &a, &b, &x)) {
-                    const lsVec3 xw = toWorld(p.E->tr, x);
+                    const lsVec3 xw = GjkToWorld(p.E->tr, x);
                     // Next to the vertex contact just made, the crossing adds nothing.
                     bool keep = true;
                     if (vertexA && count > 0) {
@@ -151,7 +132,7 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
                         keep = (xw - last).square_norm() >= 0.1 * 0.1 * e.square_norm();
                     }
                     if (keep) {
-                        QocContact& c = newContact(raw, count, xw, normalG, 0.01 * separation);
+                        QocContact& c = CnvRawContact(raw, count, xw, normalG, 0.01 * separation);
                         c.model1 = nullptr;
                         c.surfaceIndex = -1;
                         c.indexElement1 = p.fIsBody1 ? fi : fj;
@@ -186,8 +167,8 @@ void axisContacts(QocIntersectResult* info, const Convex* geom1, const Convex* g
         QoPoolPutStruct(info->contactPool, raw);
         return;
     }
-    const lsVec3 s0 = toLocal(geom2->tr, toWorld(geom1->tr, lsVec3(axis->vertices.head[0].position)));
-    const lsVec3 s1 = toLocal(geom2->tr, toWorld(geom1->tr, lsVec3(axis->vertices.head[1].position)));
+    const lsVec3 s0 = CnvToLocal(geom2->tr, GjkToWorld(geom1->tr, lsVec3(axis->vertices.head[0].position)));
+    const lsVec3 s1 = CnvToLocal(geom2->tr, GjkToWorld(geom1->tr, lsVec3(axis->vertices.head[1].position)));
     const QoReal f1 = geom1->fatness, f2 = geom2->fatness;
     int count = 0;
     for (size_t i = 0; i < faces.size() && count < capacity; ++i) {
@@ -195,7 +176,7 @@ void axisContacts(QocIntersectResult* info, const Convex* geom1, const Convex* g
         const lsVec3 fn(facet->normal);
         lsVec3 x;
         if (IxLinesegFacet(facet, &s0, &s1, &x, f2) && count < capacity) {
-            QocContact& c = newContact(raw, count, toWorld(geom2->tr, x), *normalG, 0.01 * separation);
+            QocContact& c = CnvRawContact(raw, count, GjkToWorld(geom2->tr, x), *normalG, 0.01 * separation);
             c.surfaceIndex = -1;
         }
         if (capsule && fn.dot(*normal2) > 0.99) {
@@ -203,7 +184,7 @@ void axisContacts(QocIntersectResult* info, const Convex* geom1, const Convex* g
                 const lsVec3 from = *end - *normal2 * f1;
                 const lsVec3 to = from + *normal2 * (1.1 * separation);
                 if (count < capacity && IxLinesegFacet(facet, &from, &to, &x, f2)) {
-                    QocContact& c = newContact(raw, count, toWorld(geom2->tr, *end), *normalG, separation);
+                    QocContact& c = CnvRawContact(raw, count, GjkToWorld(geom2->tr, *end), *normalG, separation);
                     c.surfaceIndex = 0;
                 }
             }
@@ -215,7 +196,7 @@ void axisContacts(QocIntersectResult* info, const Convex* geom1, const Convex* g
             lsVec3 p0, p1, dn;
             const QoReal d = minEdgeEdge(s0, s1 - s0, A, B - A, p0, p1, dn) - f1 - f2;
             if (d < 0.0) {
-                QocContact& c = newContact(raw, count, toWorld(geom2->tr, p0 + dn * f1), *normalG, d);
+                QocContact& c = CnvRawContact(raw, count, GjkToWorld(geom2->tr, p0 + dn * f1), *normalG, d);
                 c.surfaceIndex = 0;
             }
             QoWarning(0, "missing feature");
@@ -388,7 +369,7 @@ void CnvGetContactListBruteForceSphere(QocIntersectResult* info, const Convex* g
 {
     if (!supportVertex1 || !info->contacts || info->contactMaxCount == 0)
         return;
-    const lsVec3 p = toWorld(geom1->tr, lsVec3(supportVertex1->position)) - *normalG * geom1->fatness;
+    const lsVec3 p = GjkToWorld(geom1->tr, lsVec3(supportVertex1->position)) - *normalG * geom1->fatness;
     QocContact& c = info->contacts[0];
     QocContactInit(&c);
     p.get(c.position);

@@ -18,24 +18,14 @@ const QoReal kSeparationBump = (QoReal)1e-4f;
 const QoReal kHalfSqrt3 = (QoReal)0.866025388240814208984375; // √3/2 in single precision
 const QoReal kCylinderSide = 1e-8;
 
-lsVec3 toWorld(const lsTransform* t, const lsVec3& p) { return t ? t->transform(p) : p; }
-lsVec3 toLocal(const lsTransform* t, const lsVec3& p) { return t ? t->inverseTransform(p) : p; }
-lsVec3 directionToWorld(const lsTransform* t, const lsVec3& d) { return t ? t->transformWithoutTranslate(d) : d; }
-
 // The projection of vertex i of the polyhedron on dir.
 QoReal projection(const CnvPolyhedronVertex* v, const lsVec3& dir) { return lsVec3(v->position).dot(dir); }
 
 // One raw contact of the builder: feature dimensions 0, no surface.
 void addRaw(QocContact* raw, int& count, const lsVec3& position, const lsVec3& normal, QoReal separation)
 {
-    if (count >= kCnvRawContactMax)
-        return;
-    QocContact& c = raw[count++];
-    QocContactInit(&c);
-    position.get(c.position);
-    normal.get(c.normal);
-    c.separation = separation;
-    c.dims = 0;
+    if (count < kCnvRawContactMax)
+        CnvRawContact(raw, count, position, normal, separation);
 }
 
 // The feature of one body, taken to the world when it has points.
@@ -56,7 +46,7 @@ void findFeature(Feature& f, const Convex* g, const lsVec3& dir, lsVec3* localCo
     ExtendedSupportFunction(dir, kCnvFeatureMaxPoints, &f.count, f.local, g->poly, &f.radius, localCoords, nullptr,
                             CxCountVerticesTolerance, &f.faceNormal, f.faceFound);
     for (int i = 0; i < f.count; ++i)
-        f.world[i] = toWorld(g->tr, *f.local[i]);
+        f.world[i] = GjkToWorld(g->tr, *f.local[i]);
 }
 
 // Case A (and B with the bodies exchanged): the cap circle of body c against the feature of
@@ -69,7 +59,7 @@ void capContacts(QocContact* raw, int& count, const Convex* c, const Feature& fc
     lsVec3 pts[kCnvRawContactMax];
     int n = 0;
     if (fo.count == -1) {
-        const lsVec3 D3 = toLocal(c->tr, toWorld(o->tr, lsVec3(0, 0, 0)));
+        const lsVec3 D3 = CnvToLocal(c->tr, GjkToWorld(o->tr, lsVec3(0, 0, 0)));
         const QoReal dx = D3[0], dy = D3[1];
         const QoReal d2 = dx * dx + dy * dy;
         const QoReal r2 = fo.radius;
@@ -96,7 +86,7 @@ void capContacts(QocContact* raw, int& count, const Convex* c, const Feature& fc
         lsVec3 inC[kCnvFeatureMaxPoints];
         const int m = fo.count > 0 ? fo.count : 0;
         for (int i = 0; i < m; ++i)
-            inC[i] = toLocal(c->tr, fo.world[i]);
+            inC[i] = CnvToLocal(c->tr, fo.world[i]);
         if (m == 2)
             CircleLineSegIntersect(r1, inC[0], inC[1], pts, &n);
         else
@@ -108,7 +98,7 @@ void capContacts(QocContact* raw, int& count, const Convex* c, const Feature& fc
     for (int i = 0; i < n; ++i) {
         lsVec3 p = pts[i];
         p[2] += lift;
-        addRaw(raw, count, toWorld(c->tr, p), normalG, sep);
+        addRaw(raw, count, GjkToWorld(c->tr, p), normalG, sep);
     }
 }
 
@@ -341,12 +331,12 @@ void CnvGetContactList(QocIntersectResult* info, const Convex* g1, const Convex*
     // way, so its normal follows the contact normal.
     lsVec3 FN1(0, 0, 0), FN2(0, 0, 0);
     if (f2.faceFound) {
-        FN2 = directionToWorld(g2->tr, f2.faceNormal);
+        FN2 = CnvDirectionToWorld(g2->tr, f2.faceNormal);
         if (!localCoords2 && g2->poly->vertices.n == 3 && nG.dot(FN2) < kTriangleFlipDot)
             FN2 = -FN2;
     }
     if (f1.faceFound) {
-        const lsVec3 n = directionToWorld(g1->tr, f1.faceNormal);
+        const lsVec3 n = CnvDirectionToWorld(g1->tr, f1.faceNormal);
         FN1 = -n;
         if (!localCoords1 && g1->poly->vertices.n == 3 && nG.dot(FN1) < kTriangleFlipDot)
             FN1 = n;

@@ -17,6 +17,27 @@
 
 #include "Bk/BkArray.h"
 
+/// A world point in a body's frame, and a body's direction in the world (t null: the identity).
+inline lsVec3 CnvToLocal(const lsTransform* t, const lsVec3& p) { return t ? t->inverseTransform(p) : p; }
+inline lsVec3 CnvDirectionToWorld(const lsTransform* t, const lsVec3& d)
+{
+    return t ? t->transformWithoutTranslate(d) : d;
+}
+
+/// Appends a raw contact at position (feature dimensions 0, no surface, element indices 0) and
+/// returns it.
+inline QocContact& CnvRawContact(QocContact* raw, int& count, const lsVec3& position, const lsVec3& normal,
+                                 QoReal separation)
+{
+    QocContact& c = raw[count++];
+    QocContactInit(&c);
+    position.get(c.position);
+    normal.get(c.normal);
+    c.separation = separation;
+    c.dims = 0;
+    return c;
+}
+
 /// Tolerance for counting vertices, edges and faces as part of a feature (single-precision 0.01).
 extern QoReal CxCountVerticesTolerance;
 

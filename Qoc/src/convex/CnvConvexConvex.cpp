@@ -11,11 +11,6 @@ namespace {
 // A warm start is trusted only while the last normal is a real direction.
 const QoReal kWarmDir2 = 0.01;
 
-lsVec3 directionToLocal(const lsTransform* t, const lsVec3& d)
-{
-    return t ? t->inverseTransformWithoutTranslate(d) : d;
-}
-
 bool firstModelIsCylinder(const QocIntersectResult* info)
 {
     const QocModelPair* p = info->pair;
@@ -42,8 +37,8 @@ int ConvexConvexFn2(QocIntersectResult* info, Convex* convex1, Convex* convex2, 
     if (budget == 0 || sep == 0.0)
         return 1;
 
-    const lsVec3 normal1 = -directionToLocal(convex1->tr, *dir);
-    const lsVec3 normal2 = directionToLocal(convex2->tr, *dir);
+    const lsVec3 normal1 = -GjkToLocalDirection(convex1->tr, *dir);
+    const lsVec3 normal2 = GjkToLocalDirection(convex2->tr, *dir);
     // A cylinder's feature points live in scratch of its own.
     lsVec3 scratch1[2], scratch2[2];
     lsVec3* lc1 = localCoords1 ? scratch1 : nullptr;

@@ -47,7 +47,7 @@ TEST_F(CnvBruteForce, SinkingVerticesAndCrossingEdges)
 {
     const double delta = 0.05;
     Hull pyr(pyramid()), slab(box(2, 2, 0.5));
-    ASSERT_TRUE(pyr.poly() && slab.poly());
+    ASSERT_TRUE(pyr.mesh && slab.mesh);
     const lsTransform t2 = at(0, 0, -0.5);
     const lsVec3 up(0, 0, 1);
 
@@ -112,7 +112,7 @@ TEST_F(CnvBruteForce, CandidateFacetsReachTheSupportPlane)
     for (QoVector3& p : v) // the prism's axis along x
         std::rotate(p, p + 2, p + 3);
     Hull oct(std::move(v));
-    ASSERT_TRUE(oct.poly());
+    ASSERT_TRUE(oct.mesh);
     const lsVec3 up(0, 0, 1);
     const Convex c{oct.poly(), nullptr, 0};
     Bk::BkArray<int> faces;

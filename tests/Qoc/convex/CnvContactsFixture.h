@@ -4,6 +4,7 @@
 // What the convex contact tests share: hulls from point lists, poses, and a pair whose result
 // has a contact buffer and a contact pool, run through the convex entry point.
 
+#include "CxGjkShapes.h"
 #include "QoPool.h"
 #include "QocConvexMesh.h"
 #include "QocCylinder.h"
@@ -19,25 +20,11 @@
 
 namespace cnvtest {
 
-struct Hull {
-    QocConvexMeshID mesh = nullptr;
-    explicit Hull(std::vector<QoVector3> v) { mesh = QocConvexMeshCreateHull(v.data(), (int)v.size(), 0); }
-    ~Hull() { QocConvexMeshDestroy(mesh); }
-    Hull(const Hull&) = delete;
-    Hull& operator=(const Hull&) = delete;
-    CnvPolyhedron* poly() const { return mesh ? QocConvexMeshGetPolyhedron(mesh) : nullptr; }
-};
+using gjktest::at;
+using gjktest::box;
+using gjktest::Hull;
 
-inline std::vector<QoVector3> box(double hx, double hy, double hz)
-{
-    std::vector<QoVector3> v(8);
-    const double h[3] = {hx, hy, hz};
-    for (int i = 0; i < 8; ++i)
-        for (int k = 0; k < 3; ++k)
-            v[i][k] = (i >> k & 1) ? h[k] : -h[k];
-    return v;
-}
-inline std::vector<QoVector3> cube(double h) { return box(h, h, h); }
+inline std::vector<QoVector3> cube(double h) { return box(h); }
 
 /// A prism over an n-gon of circumradius r, from z = -hz to hz, turned by phase about z.
 inline std::vector<QoVector3> prism(int n, double r, double hz, double phase = 0.0)
@@ -67,7 +54,6 @@ inline lsTransform pose(double x, double y, double z, double a, const lsVec3& t)
     tr.setTranslation(t);
     return tr;
 }
-inline lsTransform at(double x, double y, double z) { return pose(0, 0, 1, 0, lsVec3(x, y, z)); }
 
 /// A pair of two models on given geometries, a request, a result with room for `room` contacts
 /// and a contact pool of 400-contact buffers.
