@@ -15,6 +15,39 @@ namespace {
 // Corners of one facet taken into the other body's frame; longer facets use their first ones.
 enum { kFacetCorners = 128 };
 
+// A polygon of at most kFacetCorners corners prepared for many segment tests: its plane
+// normal · x = d and the outward normal of each ring edge, (edge × N) with N the unit normal of
+// the first three corners (against the outward normal, as the rings run clockwise seen from
+// outside).
+struct PreparedPolygon {
+    int n;
+    const lsVec3* corners;
+    lsVec3 normal;
+    QoReal d;
+    lsVec3 edgeOut[kFacetCorners];
+
+    void prepare(int count, const lsVec3* c, const lsVec3& planeNormal, QoReal offset)
+    {
+        n = count < kFacetCorners ? count : kFacetCorners;
+        corners = c;
+        normal = planeNormal;
+        d = offset;
+        const lsVec3 N = n >= 3 ? (c[1] - c[0]).cross(c[2] - c[1]).normalized() : lsVec3(0, 0, 0);
+        for (int k = 0; k < n; ++k)
+            edgeOut[k] = (c[(k + 1) % n] - c[k]).cross(N);
+    }
+    /// 1 and the crossing point when the segment crosses the plane inside every edge.
+    int crosses(const lsVec3& a, const lsVec3& b, lsVec3& x) const
+    {
+        if (!IxLinesegPlane(x, &normal, d, &a, &b))
+            return 0;
+        for (int k = 0; k < n; ++k)
+            if (edgeOut[k].dot(x - corners[k]) > 0.0)
+                return 0;
+        return 1;
+    }
+};
+
 // The candidate facet lists of the calling thread: cleared between calls, never freed, so that
 // a pair in steady state allocates nothing.
 struct CandidateFacets {
@@ -72,13 +105,13 @@ struct Pass {
 };
 
 // The vertex a sinks through F's facet along its segment (a, a − off nE): one contact per vertex.
-bool vertexContact(QocContact* raw, int& count, const Pass& p, const lsVec3* corners, int nc, const lsVec3& nF,
+bool vertexContact(QocContact* raw, int& count, const Pass& p, const PreparedPolygon& face,
                    const CnvPolyhedronVertex* vertex, const lsVec3& a, QoReal off, const lsVec3& normalG, int fi,
                    int fj)
 {
     const lsVec3 sunk = a - p.nE * off;
     lsVec3 x;
-    if (!IxLinesegPolygon3D(nc, corners, &nF, &a, &sunk, &x))
+    if (!face.crosses(a, sunk, x))
         return false;
     const QocModelID tag = reinterpret_cast<QocModelID>(const_cast<CnvPolyhedronVertex*>(vertex));
     for (int i = 0; i < count; ++i)
@@ -92,12 +125,18 @@ bool vertexContact(QocContact* raw, int& count, const Pass& p, const lsVec3* cor
     return true;
 }
 
+// -1, 0 or 1 as s is negative, zero or positive.
+signed char sideOf(QoReal s) { return (signed char)((s > 0.0) - (s < 0.0)); }
+// Whether two ends lie strictly on one side of a plane, so that their segment cannot cross it.
+bool apart(signed char s0, signed char s1) { return s0 == s1 && s0 != 0; }
+
 void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal off, const lsVec3& normalG,
              QoReal separation)
 {
     const CnvFacet* facetsF = p.F->poly->facets.head;
     const CnvFacet* facetsE = p.E->poly->facets.head;
     lsVec3 corners[kFacetCorners];
+    PreparedPolygon face;
     for (size_t ii = 0; ii < p.facesF->size() && count < capacity; ++ii) {
         const int fi = (*p.facesF)[ii];
         const CnvFacet& ff = facetsF[fi];
@@ -105,12 +144,40 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
         const lsVec3 nF = GjkToLocalDirection(p.E->tr, CnvDirectionToWorld(p.F->tr, lsVec3(ff.normal)));
         for (int k = 0; k < nc; ++k)
             corners[k] = CnvToLocal(p.E->tr, GjkToWorld(p.F->tr, lsVec3(ff.vertices.head[k].position)));
+        if (nc < 1)
+            continue;
+        face.prepare(nc, corners, nF, nF.dot(corners[0]));
         for (size_t jj = 0; jj < p.facesE->size() && count < capacity; ++jj) {
             const int fj = (*p.facesE)[jj];
             const CnvFacet& fe = facetsE[fj];
             const int ne = fe.vertices.n;
+            // The side of F's plane of each corner and of the end of its sinking segment, as
+            // IxLinesegPlane computes them: a segment with both ends strictly on one side cannot
+            // cross, and a facet whose every corner and sunk end lie on one side is skipped.
+            const int known = ne < kFacetCorners ? ne : kFacetCorners;
+            signed char sideAt[kFacetCorners], sideSunk[kFacetCorners];
+            auto sides = [&](int k, signed char& at, signed char& sunk) {
+                if (k < known) {
+                    at = sideAt[k];
+                    sunk = sideSunk[k];
+                    return;
+                }
+                const lsVec3 c(fe.vertices.head[k].position);
+                at = sideOf(face.normal.dot(c) - face.d);
+                sunk = sideOf(face.normal.dot(c - p.nE * off) - face.d);
+            };
+            bool oneSide = true;
+            for (int k = 0; k < known; ++k) {
+                const lsVec3 c(fe.vertices.head[k].position);
+                sideAt[k] = sideOf(face.normal.dot(c) - face.d);
+                sideSunk[k] = sideOf(face.normal.dot(c - p.nE * off) - face.d);
+                oneSide = oneSide && sideAt[k] != 0 && sideAt[k] == sideSunk[k] && sideAt[k] == sideAt[0];
+            }
+            if (oneSide && known == ne)
+                continue;
             for (int k = 0; k < ne && count < capacity; ++k) {
-                const CnvFacetVertex& prevV = fe.vertices.head[(k + ne - 1) % ne];
+                const int iPrev = (k + ne - 1) % ne;
+                const CnvFacetVertex& prevV = fe.vertices.head[iPrev];
                 const CnvFacetVertex& curV = fe.vertices.head[k];
                 const lsVec3 prev(prevV.position), cur(curV.position);
                 const lsVec3 e = cur - prev;
@@ -118,12 +185,16 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
                 const bool forward = nF.dot(e) >= 0.0;
                 const CnvFacetVertex& aV = forward ? prevV : curV;
                 const CnvFacetVertex& bV = forward ? curV : prevV;
+                signed char aAt, aSunk, bAt, bSunk;
+                sides(forward ? iPrev : k, aAt, aSunk);
+                sides(forward ? k : iPrev, bAt, bSunk);
                 const lsVec3 a(aV.position), b(bV.position);
-                const bool vertexA = vertexContact(raw, count, p, corners, nc, nF, aV.vertex, a, off, normalG, fi, fj);
+                const bool vertexA =
+                    apart(aAt, aSunk) ? false : vertexContact(raw, count, p, face, aV.vertex, a, off, normalG, fi, fj);
                 if (count >= capacity)
                     break;
                 lsVec3 x;
-                if (IxLinesegPolygon3D(nc, corners, &nF, &a, &b, &x)) {
+                if (!apart(aAt, bAt) && face.crosses(a, b, x)) {
                     const lsVec3 xw = GjkToWorld(p.E->tr, x);
                     // Next to the vertex contact just made, the crossing adds nothing.
                     bool keep = true;
@@ -138,8 +209,8 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
                         c.indexElement1 = p.fIsBody1 ? fi : fj;
                         c.indexElement2 = p.fIsBody1 ? fj : fi;
                     }
-                } else {
-                    vertexContact(raw, count, p, corners, nc, nF, bV.vertex, b, off, normalG, fi, fj);
+                } else if (!apart(bAt, bSunk)) {
+                    vertexContact(raw, count, p, face, bV.vertex, b, off, normalG, fi, fj);
                 }
             }
         }
@@ -260,53 +331,28 @@ int IxLinesegPlane(lsVec3& isect, const lsVec3* np, const QoReal& d, const lsVec
     return 1;
 }
 
-namespace {
-
-// Whether the point on the polygon's plane lies inside every edge; N is the unit normal of the
-// first three corners (against the outward normal, as the rings run clockwise seen from outside).
-int insideRing(int n, const lsVec3* corners, const lsVec3& N, const lsVec3& point)
-{
-    for (int k = 0; k < n; ++k) {
-        const lsVec3& cur = corners[k];
-        const lsVec3 m = (corners[(k + 1) % n] - cur).cross(N);
-        if (m.dot(point - cur) > 0.0)
-            return 0;
-    }
-    return 1;
-}
-
-lsVec3 ringNormal(int n, const lsVec3* c)
-{
-    if (n < 3)
-        return lsVec3(0, 0, 0);
-    return (c[1] - c[0]).cross(c[2] - c[1]).normalized();
-}
-
-} // namespace
-
 int IxLinesegPolygon3D(int nIn, const lsVec3* polyIn, const lsVec3* normalIn, const lsVec3* seg0, const lsVec3* seg1,
                        lsVec3* pointOut)
 {
     if (nIn < 1)
         return 0;
-    if (!IxLinesegPlane(*pointOut, normalIn, normalIn->dot(polyIn[0]), seg0, seg1))
-        return 0;
-    return insideRing(nIn, polyIn, ringNormal(nIn, polyIn), *pointOut);
+    PreparedPolygon poly;
+    poly.prepare(nIn, polyIn, *normalIn, normalIn->dot(polyIn[0]));
+    return poly.crosses(*seg0, *seg1, *pointOut);
 }
 
 int IxLinesegFacet(CnvFacet* facet, const lsVec3* seg0, const lsVec3* seg1, lsVec3* pointOut, QoReal fatness)
 {
-    const int n = facet->vertices.n;
+    const int n = facet->vertices.n < kFacetCorners ? facet->vertices.n : kFacetCorners;
     if (n < 1)
         return 0;
     lsVec3 corners[kFacetCorners];
-    const int m = n < kFacetCorners ? n : kFacetCorners;
-    for (int k = 0; k < m; ++k)
+    for (int k = 0; k < n; ++k)
         corners[k] = lsVec3(facet->vertices.head[k].vertex->position);
     const lsVec3 fn(facet->normal);
-    if (!IxLinesegPlane(*pointOut, &fn, fn.dot(corners[0]) + fatness, seg0, seg1))
-        return 0;
-    return insideRing(m, corners, ringNormal(m, corners), *pointOut);
+    PreparedPolygon poly;
+    poly.prepare(n, corners, fn, fn.dot(corners[0]) + fatness);
+    return poly.crosses(*seg0, *seg1, *pointOut);
 }
 
 QoReal minEdgeEdge(const lsVec3& A, const lsVec3& dirab, const lsVec3& C, const lsVec3& dircd, lsVec3& pout0,
