@@ -14,6 +14,8 @@ namespace {
 
 // Corners of one facet taken into the other body's frame; longer facets use their first ones.
 enum { kFacetCorners = 128 };
+// Bodies of at most this many vertices have every vertex's side of a facet computed at once.
+enum { kSideCache = 64 };
 
 // A polygon of at most kFacetCorners corners prepared for many segment tests: its plane
 // normal · x = d and the outward normal of each ring edge, (edge × N) with N the unit normal of
@@ -137,6 +139,9 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
     const CnvFacet* facetsE = p.E->poly->facets.head;
     lsVec3 corners[kFacetCorners];
     PreparedPolygon face;
+    const CnvPolyhedronVertex* vertsE = p.E->poly->vertices.head;
+    const int nvCached = p.E->poly->vertices.n <= kSideCache ? p.E->poly->vertices.n : 0;
+    signed char vAt[kSideCache], vSunk[kSideCache], vHit[kSideCache];
     for (size_t ii = 0; ii < p.facesF->size() && count < capacity; ++ii) {
         const int fi = (*p.facesF)[ii];
         const CnvFacet& ff = facetsF[fi];
@@ -147,6 +152,16 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
         if (nc < 1)
             continue;
         face.prepare(nc, corners, nF, nF.dot(corners[0]));
+        // The side of F's plane of each vertex of E and of the end of its sinking segment, as
+        // IxLinesegPlane computes them: a segment with both ends strictly on one side cannot
+        // cross, and a facet whose every corner and sunk end lie on one side is skipped. A small
+        // body has them all computed once per facet of F; a large one per corner met.
+        for (int v = 0; v < nvCached; ++v) {
+            const lsVec3 c(vertsE[v].position);
+            vAt[v] = sideOf(face.normal.dot(c) - face.d);
+            vSunk[v] = sideOf(face.normal.dot(c - p.nE * off) - face.d);
+            vHit[v] = -1;
+        }
         for (size_t jj = 0; jj < p.facesE->size() && count < capacity; ++jj) {
             const int fj = (*p.facesE)[jj];
             const CnvFacet& fe = facetsE[fj];
@@ -154,26 +169,41 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
             // The side of F's plane of each corner and of the end of its sinking segment, as
             // IxLinesegPlane computes them: a segment with both ends strictly on one side cannot
             // cross, and a facet whose every corner and sunk end lie on one side is skipped.
-            const int known = ne < kFacetCorners ? ne : kFacetCorners;
-            signed char sideAt[kFacetCorners], sideSunk[kFacetCorners];
-            auto sides = [&](int k, signed char& at, signed char& sunk) {
-                if (k < known) {
-                    at = sideAt[k];
-                    sunk = sideSunk[k];
-                    return;
+            auto sides = [&](const CnvFacetVertex& fv, signed char& at, signed char& sunk) {
+                const ptrdiff_t v = fv.vertex - vertsE;
+                if (v >= 0 && v < nvCached) {
+                    at = vAt[v];
+                    sunk = vSunk[v];
+                } else {
+                    const lsVec3 c(fv.position);
+                    at = sideOf(face.normal.dot(c) - face.d);
+                    sunk = sideOf(face.normal.dot(c - p.nE * off) - face.d);
                 }
-                const lsVec3 c(fe.vertices.head[k].position);
-                at = sideOf(face.normal.dot(c) - face.d);
-                sunk = sideOf(face.normal.dot(c - p.nE * off) - face.d);
+            };
+            // A vertex gives the same answer for every edge of E that meets it while F's facet
+            // stays the same, and a vertex that crossed has its contact already.
+            auto vertexTest = [&](const CnvFacetVertex& fv, const lsVec3& pos, signed char at, signed char sunk,
+                                  int fjj) {
+                if (apart(at, sunk))
+                    return false;
+                const ptrdiff_t v = fv.vertex - vertsE;
+                const bool cached = v >= 0 && v < nvCached;
+                if (cached && vHit[v] >= 0)
+                    return vHit[v] == 1;
+                const bool hit = vertexContact(raw, count, p, face, fv.vertex, pos, off, normalG, fi, fjj);
+                if (cached)
+                    vHit[v] = hit ? 1 : 0;
+                return hit;
             };
             bool oneSide = true;
-            for (int k = 0; k < known; ++k) {
-                const lsVec3 c(fe.vertices.head[k].position);
-                sideAt[k] = sideOf(face.normal.dot(c) - face.d);
-                sideSunk[k] = sideOf(face.normal.dot(c - p.nE * off) - face.d);
-                oneSide = oneSide && sideAt[k] != 0 && sideAt[k] == sideSunk[k] && sideAt[k] == sideAt[0];
+            for (int k = 0; k < ne && oneSide; ++k) {
+                signed char at, sunk, first;
+                sides(fe.vertices.head[k], at, sunk);
+                if (k == 0)
+                    first = at;
+                oneSide = at != 0 && at == sunk && at == first;
             }
-            if (oneSide && known == ne)
+            if (oneSide)
                 continue;
             for (int k = 0; k < ne && count < capacity; ++k) {
                 const int iPrev = (k + ne - 1) % ne;
@@ -186,11 +216,10 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
                 const CnvFacetVertex& aV = forward ? prevV : curV;
                 const CnvFacetVertex& bV = forward ? curV : prevV;
                 signed char aAt, aSunk, bAt, bSunk;
-                sides(forward ? iPrev : k, aAt, aSunk);
-                sides(forward ? k : iPrev, bAt, bSunk);
+                sides(aV, aAt, aSunk);
+                sides(bV, bAt, bSunk);
                 const lsVec3 a(aV.position), b(bV.position);
-                const bool vertexA =
-                    apart(aAt, aSunk) ? false : vertexContact(raw, count, p, face, aV.vertex, a, off, normalG, fi, fj);
+                const bool vertexA = vertexTest(aV, a, aAt, aSunk, fj);
                 if (count >= capacity)
                     break;
                 lsVec3 x;
@@ -210,7 +239,7 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
                         c.indexElement2 = p.fIsBody1 ? fj : fi;
                     }
                 } else if (!apart(bAt, bSunk)) {
-                    vertexContact(raw, count, p, face, bV.vertex, b, off, normalG, fi, fj);
+                    vertexTest(bV, b, bAt, bSunk, fj);
                 }
             }
         }
