@@ -3,6 +3,8 @@
 
 #include "CnvContactsFixture.h"
 
+#include "bk/BkMessageCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <float.h>
@@ -171,4 +173,48 @@ TEST_F(CnvBruteForce, EdgeEdgeDistance)
     p0 = p1 = n = sentinel;
     EXPECT_EQ(minEdgeEdge(lsVec3(0, 0, 0), lsVec3(1, 0, 0), lsVec3(0, 1, 0), lsVec3(-2, 0, 0), p0, p1, n), 1e10);
     EXPECT_TRUE(p0 == sentinel && p1 == sentinel && n == sentinel);
+}
+
+// The builders no pair function uses. The sphere builder: one contact at the support vertex moved
+// by the radius against the normal. The cylinder and capsule builders: the axis crossing the top
+// facet gives a contact there; every facet edge they measure warns that the edge handling is
+// missing.
+TEST_F(CnvBruteForce, UnusedBuildersOfRoundBodies)
+{
+    Hull slab(box(2, 2, 0.5));
+    const lsTransform t2 = at(0, 0, -0.5);
+    const lsVec3 up(0, 0, 1), down(0, 0, -1);
+    {
+        CnvPolyhedron* point = cnvCreatePoint(nullptr);
+        const double r = 0.3;
+        const lsTransform t1 = at(0.4, 0.1, r - 0.02);
+        Convex c1{point, &t1, r}, c2{slab.poly(), &t2, 0};
+        PairRig rig(nullptr, nullptr);
+        CnvGetContactListBruteForceSphere(&rig.result, &c1, &c2, &down, &up, &up, -0.02, nullptr, nullptr,
+                                          point->vertices.head, nullptr);
+        ASSERT_EQ(rig.count(), 1);
+        EXPECT_NEAR((rig.position(0) - lsVec3(0.4, 0.1, -0.02)).norm(), 0.0, 1e-12);
+        EXPECT_EQ(rig.contacts[0].separation, -0.02);
+    }
+    typedef void (*Builder)(QocIntersectResult*, const Convex*, const Convex*, const lsVec3*, const lsVec3*,
+                            const lsVec3*, QoReal, lsVec3*, lsVec3*, CnvPolyhedronVertex*, CnvPolyhedronVertex*);
+    const struct {
+        const char* name;
+        Builder fn;
+    } builders[] = {{"cylinder", CnvGetContactListBruteForceCylinder}, {"capsule", CnvGetContactListBruteForceCapsule}};
+    for (const auto& b : builders) {
+        CnvPolyhedron* axis = cnvCreateLineSegment(1.0);
+        // The axis stands on end, 0.2 of it below the slab's top.
+        const lsTransform t1 = at(0.3, -0.2, 0.8);
+        Convex c1{axis, &t1, 0.1}, c2{slab.poly(), &t2, 0};
+        PairRig rig(nullptr, nullptr);
+        BkMessageCapture capture;
+        b.fn(&rig.result, &c1, &c2, &down, &up, &up, -0.2, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_GE(rig.count(), 1) << b.name;
+        EXPECT_TRUE(rig.hasContactAt(lsVec3(0.3, -0.2, 0.0), 1e-9)) << b.name;
+        ASSERT_FALSE(capture.warnings.empty()) << b.name;
+        for (const auto& w : capture.warnings)
+            EXPECT_EQ(w.text, "missing feature") << b.name;
+        cnvFreeHull(axis);
+    }
 }

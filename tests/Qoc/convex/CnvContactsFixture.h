@@ -97,6 +97,14 @@ struct PairRig {
     int count() const { return result.contactCount; }
     lsVec3 position(int i) const { return lsVec3(contacts[i].position); }
     lsVec3 normal(int i) const { return lsVec3(contacts[i].normal); }
+    /// Whether a contact lies at p, within tol.
+    bool hasContactAt(const lsVec3& p, double tol) const
+    {
+        for (int i = 0; i < count(); ++i)
+            if ((position(i) - p).norm() < tol)
+                return true;
+        return false;
+    }
 };
 
 /// The list builder on given directions: normalG (world, from body 2 towards body 1) taken

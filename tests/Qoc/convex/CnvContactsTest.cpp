@@ -19,15 +19,6 @@ protected:
     void SetUp() override { QocDefaultInit(); }
 };
 
-// Whether a contact at p (within tol) is among the result's.
-bool hasContactAt(const PairRig& rig, const lsVec3& p, double tol)
-{
-    for (int i = 0; i < rig.count(); ++i)
-        if ((rig.position(i) - p).norm() < tol)
-            return true;
-    return false;
-}
-
 // The area of the convex polygon of the points, seen along z.
 double areaXY(std::vector<lsVec3> p)
 {
@@ -78,7 +69,7 @@ TEST_F(CnvContacts, CubeRestingFaceDownGivesTheClippedFaceCorners)
         }
         // The contact lies on the upper cube's surface: its core corner less its margin.
         for (const lsVec3& xy : c.corners)
-            EXPECT_TRUE(hasContactAt(rig, lsVec3(xy[0], xy[1], top + gap - f), 1e-9)) << c.name;
+            EXPECT_TRUE(rig.hasContactAt(lsVec3(xy[0], xy[1], top + gap - f), 1e-9)) << c.name;
     }
 }
 
@@ -138,7 +129,7 @@ TEST_F(CnvContacts, FeatureCasesGiveTheirContacts)
         listBuilder(&rig.result, c1, c2, up, sep);
         ASSERT_EQ(rig.count(), (int)c.expected.size()) << c.name;
         for (const lsVec3& p : c.expected)
-            EXPECT_TRUE(hasContactAt(rig, p - up * f, 1e-9)) << c.name << " at " << p[0] << " " << p[1];
+            EXPECT_TRUE(rig.hasContactAt(p - up * f, 1e-9)) << c.name << " at " << p[0] << " " << p[1];
         for (int i = 0; i < rig.count(); ++i)
             EXPECT_NEAR(rig.normal(i)[2], 1.0, 1e-12) << c.name;
     }
@@ -241,7 +232,7 @@ TEST_F(CnvContacts, CylinderCapsAgainstCapsAndFaces)
             const lsVec3 local = c.dx == 0.0 ? lsVec3(p[0], p[1], -h - f) : centreDir * p[0] + side * p[1];
             lsVec3 l = local;
             l[2] = -h - f;
-            EXPECT_TRUE(hasContactAt(rig, t1.transform(l), 1e-9)) << c.name << " " << p[0] << " " << p[1];
+            EXPECT_TRUE(rig.hasContactAt(t1.transform(l), 1e-9)) << c.name << " " << p[0] << " " << p[1];
         }
         QocCylinderDestroy(g1);
         QocCylinderDestroy(g2);
@@ -258,7 +249,7 @@ TEST_F(CnvContacts, CylinderCapsAgainstCapsAndFaces)
     listBuilder(&rig.result, c1, c2, lsVec3(0, 0, 1), -0.01, lc1, nullptr);
     ASSERT_EQ(rig.count(), 4);
     for (const lsVec3& p : {lsVec3(0.4, 0, 0), lsVec3(0, 0.4, 0), lsVec3(-0.4, 0, 0), lsVec3(0, -0.4, 0)})
-        EXPECT_TRUE(hasContactAt(rig, lsVec3(0.1 + p[0], 0.2 + p[1], 1 - f), 1e-9)) << p[0] << " " << p[1];
+        EXPECT_TRUE(rig.hasContactAt(lsVec3(0.1 + p[0], 0.2 + p[1], 1 - f), 1e-9)) << p[0] << " " << p[1];
     QocCylinderDestroy(cyl);
 }
 
