@@ -182,10 +182,10 @@ void BM_CnvConvexContacts(benchmark::State& state)
             const btVector3 axis = detector.getCachedSeparatingAxis();
             if (gjk.m_hasResult && axis.length2() > SIMD_EPSILON) {
                 worldVertsB1.resize(0);
-                btPolyhedralContactClipping::clipHullAgainstHull(
-                    axis.normalized(), *a.shape.getConvexPolyhedron(), *b.shape.getConvexPolyhedron(),
-                    input.m_transformA, input.m_transformB, -1e30 - threshold, threshold, worldVertsB1, worldVertsB2,
-                    out);
+                btPolyhedralContactClipping::clipHullAgainstHull(axis.normalized(), *a.shape.getConvexPolyhedron(),
+                                                                 *b.shape.getConvexPolyhedron(), input.m_transformA,
+                                                                 input.m_transformB, -1e30 - threshold, threshold,
+                                                                 worldVertsB1, worldVertsB2, out);
             }
             peerContacts = out.count;
             benchmark::DoNotOptimize(out.count);
