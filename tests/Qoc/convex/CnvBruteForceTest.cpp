@@ -218,3 +218,19 @@ TEST_F(CnvBruteForce, UnusedBuildersOfRoundBodies)
         cnvFreeHull(axis);
     }
 }
+
+// A result without a contact pool gives the builder no raw buffer: it says so and writes nothing.
+TEST_F(CnvBruteForce, ResultWithoutAPoolIsReported)
+{
+    Hull small(cube(0.5)), big(cube(1.0));
+    const lsTransform t1 = at(0, 0, 1.49), t2 = at(0, 0, 0);
+    Convex c1{small.poly(), &t1, 0}, c2{big.poly(), &t2, 0};
+    PairRig rig(small.mesh, big.mesh);
+    rig.result.contactPool = nullptr;
+    BkMessageCapture capture;
+    bruteForce(&rig.result, c1, c2, lsVec3(0, 0, 1), -0.01);
+    EXPECT_EQ(rig.count(), 0);
+    ASSERT_EQ(capture.warnings.size(), 1u);
+    EXPECT_EQ(capture.warnings[0].text,
+              "CnvGetContactListBruteForce: no scratch buffer from the result's contact pool.\n");
+}

@@ -422,3 +422,24 @@ TEST_F(CnvContacts, BoxOnBoxContactsLieInTheFacesOverlap)
         }
     }
 }
+
+// A pair without a warm-start record (its pool could not grow) runs afresh on the stack and finds
+// what a pair with a record finds.
+TEST_F(CnvContacts, PairWithoutARecordRunsAfresh)
+{
+    Hull small(cube(0.5)), big(cube(1.0));
+    const lsTransform t2 = at(0, 0, 0);
+    for (double f : {0.05, 0.0}) {
+        const lsTransform placed = pose(0, 0, 1, 0.4, lsVec3(0.2, -0.1, f > 0 ? 1.59 : 1.49));
+        Convex c1{small.poly(), &placed, f}, c2{big.poly(), &t2, f};
+        PairRig warm(small.mesh, big.mesh), fresh(small.mesh, big.mesh);
+        ASSERT_EQ(warm.run(c1, c2), 1) << f;
+        const QoReal eps = 0.0;
+        ASSERT_EQ(ConvexConvexFn1(&fresh.result, &c1, &c2, eps, nullptr, 4), 1) << f;
+        ASSERT_EQ(fresh.count(), warm.count()) << f;
+        for (int i = 0; i < warm.count(); ++i) {
+            EXPECT_TRUE(fresh.hasContactAt(warm.position(i), 1e-12)) << f << " " << i;
+            EXPECT_EQ(fresh.contacts[i].separation, warm.contacts[i].separation) << f << " " << i;
+        }
+    }
+}
