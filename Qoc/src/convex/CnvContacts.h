@@ -167,12 +167,14 @@ void FindCenter(const int& n, const lsVec3* pts, lsVec3* out);
 void CollectFacets(const Convex* geom, const lsVec3& n, QoReal supportStart, QoReal bestStart, int& fmax,
                    Bk::BkArray<int>& faces, QoReal separation);
 /// 1 when seg0-seg1 crosses the polygon's plane (normalIn · x = normalIn · polyIn[0]) inside the
-/// polygon, the point into pointOut; 0 otherwise (also for an empty polygon).
+/// polygon, the point into pointOut; 0 otherwise (also for an empty polygon). A polygon of more
+/// than 128 corners is taken with its first 128, as the builder takes its facets.
 int IxLinesegPolygon3D(int nIn, const lsVec3* polyIn, const lsVec3* normalIn, const lsVec3* seg0, const lsVec3* seg1,
                        lsVec3* pointOut);
 /// 1 and the crossing point when the segment meets the plane np · x = d.
 int IxLinesegPlane(lsVec3& isect, const lsVec3* np, const QoReal& d, const lsVec3* sgp0, const lsVec3* sgp1);
-/// 1 when the segment crosses the facet's plane lifted by fatness inside the facet.
+/// 1 when the segment crosses the facet's plane lifted by fatness inside the facet (its first 128
+/// corners).
 int IxLinesegFacet(CnvFacet* facet, const lsVec3* seg0, const lsVec3* seg1, lsVec3* pointOut, QoReal fatness);
 /// The distance between A + s dirab and C + t dircd, s and t each clamped to [0, 1]; pout0, pout1
 /// the two points and n the unit direction between them. Parallel directions give 1e10 with the
