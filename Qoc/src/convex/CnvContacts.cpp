@@ -200,6 +200,8 @@ QoReal ExtendedSupportFunction_useFacets(CnvPolyhedronVertex** outResults, QoRea
     *outVertexCount = 0;
     faceFound = 0;
     const int cap = inArraySize;
+    if (cap < 1)
+        return 0.0;
     if (inPoly->facets.n > 0) {
         int best = 0;
         QoReal bestDot = lsVec3(inPoly->facets.head[0].normal).dot(inDir);
