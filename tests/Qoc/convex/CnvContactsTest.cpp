@@ -239,7 +239,7 @@ TEST_F(CnvContacts, CylinderCapsAgainstCapsAndFaces)
     }
 
     // A cap resting on a box face wholly inside it: the four compass points of the circle on the
-    // face's plane, lifted off it by the cylinder's margin.
+    // face's core plane, moved by the cylinder's margin along the cap's outward normal (down).
     Hull big(cube(1.0));
     QocGeometryID cyl = QocCylinderCreate(0.4, 2 * h);
     const lsTransform t1 = at(0.1, 0.2, 1 + h + 0.09), t2 = at(0, 0, 0);
@@ -442,4 +442,30 @@ TEST_F(CnvContacts, PairWithoutARecordRunsAfresh)
             EXPECT_EQ(fresh.contacts[i].separation, warm.contacts[i].separation) << f << " " << i;
         }
     }
+}
+
+// Through the entry point with a cylinder as body 1 (local-coordinate slots), standing on a box's
+// face 0.01 deep with margins 0.05: the cap's four compass points on the face's core plane,
+// moved by the cylinder's margin along the cap's outward normal, with the face's normal; the
+// same again when warm-started.
+TEST_F(CnvContacts, CylinderStandingOnABoxThroughTheEntryPoint)
+{
+    const double r = 0.4, h = 0.5, f = 0.05;
+    Hull big(cube(1.0));
+    QocGeometryID cyl = QocCylinderCreate(r, 2 * h);
+    const lsTransform t1 = at(0.1, 0.2, 1 + h + 2 * f - 0.01), t2 = at(0, 0, 0);
+    Convex c1{(CnvPolyhedron*)cyl, &t1, f}, c2{big.poly(), &t2, f};
+    PairRig rig(cyl, big.mesh, 8);
+    GjkCoherence& k = rig.coherence;
+    const QoReal eps = 0.0;
+    for (int step = 0; step < 2; ++step) { // the second call is warm-started
+        ASSERT_EQ(ConvexConvexFn2(&rig.result, &c1, &c2, &k.localCoords1, nullptr, eps, &k.simplex, &k.dir, 8), 1);
+        ASSERT_EQ(rig.count(), 4) << step;
+        for (const lsVec3& p : {lsVec3(r, 0, 0), lsVec3(0, r, 0), lsVec3(-r, 0, 0), lsVec3(0, -r, 0)})
+            EXPECT_TRUE(rig.hasContactAt(lsVec3(0.1 + p[0], 0.2 + p[1], 1 - f), 1e-9))
+                << step << " " << p[0] << " " << p[1];
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(rig.normal(i)[2], 1.0, 1e-9) << step;
+    }
+    QocCylinderDestroy(cyl);
 }
