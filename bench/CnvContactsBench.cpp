@@ -78,47 +78,32 @@ Case caseOf(int which)
     }
 }
 
-/// Our pair: the two hulls, their transforms, a result with a contact pool, the pair's record.
-struct OurConvexPair {
-    QocConvexMeshID mesh1, mesh2;
-    QoMatrix4 tm1, tm2;
-    QocModel m1, m2;
-    QocModelPair p;
-    QocRequest request;
-    QocContact contacts[4];
-    QocIntersectResult result;
+QocGeometryID hullOf(std::vector<QoVector3>& v, double fatness)
+{
+    return QocConvexMeshCreateHull(v.data(), (int)v.size(), fatness);
+}
+
+/// Our pair on the two hulls (which it owns), with a contact pool and the pair's warm-start record.
+struct OurConvexPair : OurPair {
     QoPool pool;
     GjkCoherence coherence;
     Convex c1, c2;
 
-    explicit OurConvexPair(Case& c)
-        : mesh1(QocConvexMeshCreateHull(c.upper.data(), (int)c.upper.size(), c.fatness)),
-          mesh2(QocConvexMeshCreateHull(c.lower.data(), (int)c.lower.size(), c.fatness))
+    explicit OurConvexPair(Case& c) : OurPair(hullOf(c.upper, c.fatness), hullOf(c.lower, c.fatness))
     {
-        memset(&m1, 0, sizeof m1);
-        memset(&m2, 0, sizeof m2);
-        m1.mGeometry = mesh1;
-        m2.mGeometry = mesh2;
-        QocModelPairReset(&p, &m1, &m2);
-        QocRequestInit(&request);
-        p.request = &request;
-        memset(&result, 0, sizeof result);
-        result.pair = &p;
-        result.contacts = contacts;
-        result.contactMaxCount = 4;
         QoPoolInit(&pool, 1, 400 * (int)sizeof(QocContact), 8);
         result.contactPool = &pool;
         memset(&coherence, 0, sizeof coherence);
         pose(tm1, c.ax, c.ay, c.az, c.angle, c.tx, c.ty, c.tz);
         pose(tm2, 0, 0, 1, 0, 0, 0, 0);
-        c1 = {QocConvexMeshGetPolyhedron(mesh1), &lsTransformFrom(tm1), c.fatness};
-        c2 = {QocConvexMeshGetPolyhedron(mesh2), &lsTransformFrom(tm2), c.fatness};
+        c1 = {QocConvexMeshGetPolyhedron(m1.mGeometry), &lsTransformFrom(tm1), c.fatness};
+        c2 = {QocConvexMeshGetPolyhedron(m2.mGeometry), &lsTransformFrom(tm2), c.fatness};
     }
     ~OurConvexPair()
     {
         QoPoolTerm(&pool);
-        QocConvexMeshDestroy(mesh1);
-        QocConvexMeshDestroy(mesh2);
+        QocConvexMeshDestroy(m1.mGeometry);
+        QocConvexMeshDestroy(m2.mGeometry);
     }
     int run()
     {
