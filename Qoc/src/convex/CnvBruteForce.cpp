@@ -166,9 +166,6 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
             const int fj = (*p.facesE)[jj];
             const CnvFacet& fe = facetsE[fj];
             const int ne = fe.vertices.n;
-            // The side of F's plane of each corner and of the end of its sinking segment, as
-            // IxLinesegPlane computes them: a segment with both ends strictly on one side cannot
-            // cross, and a facet whose every corner and sunk end lie on one side is skipped.
             auto sides = [&](const CnvFacetVertex& fv, signed char& at, signed char& sunk) {
                 const ptrdiff_t v = fv.vertex - vertsE;
                 if (v >= 0 && v < nvCached) {
@@ -196,8 +193,9 @@ void runPass(QocContact* raw, int& count, int capacity, const Pass& p, QoReal of
                 return hit;
             };
             bool oneSide = true;
+            signed char first = 0;
             for (int k = 0; k < ne && oneSide; ++k) {
-                signed char at, sunk, first;
+                signed char at, sunk;
                 sides(fe.vertices.head[k], at, sunk);
                 if (k == 0)
                     first = at;
