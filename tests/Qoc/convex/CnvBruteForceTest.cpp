@@ -10,6 +10,7 @@
 #include <float.h>
 
 #include <algorithm>
+#include <random>
 
 using namespace cnvtest;
 
@@ -84,24 +85,29 @@ TEST_F(CnvBruteForce, SinkingVerticesAndCrossingEdges)
 }
 
 // Through the entry point, both margins 0: a cube resting face down on a larger cube, overlapping
-// by 0.01, gets its four bottom corners (sunk through the lower face) with the face's normal and
-// separation −0.01, and no 1e-4 bump.
+// by 0.01, turned about the vertical and shifted at random, gets its four bottom corners (sunk
+// through the lower face) with the face's normal and separation −0.01, and no 1e-4 bump.
 TEST_F(CnvBruteForce, CubeRestingFaceDownGivesItsSunkCorners)
 {
     const double overlap = 0.01;
     Hull small(cube(0.5)), big(cube(1.0));
-    const lsTransform t1 = at(0.2, -0.1, 1.5 - overlap), t2 = at(0, 0, 0);
-    Convex c1{small.poly(), &t1, 0}, c2{big.poly(), &t2, 0};
-    PairRig rig(small.mesh, big.mesh);
-    ASSERT_EQ(rig.run(c1, c2), 1);
-    ASSERT_EQ(rig.count(), 4);
-    for (int i = 0; i < 4; ++i) {
-        const lsVec3 p = rig.position(i);
-        EXPECT_NEAR(fabs(p[0] - 0.2), 0.5, 1e-12) << i;
-        EXPECT_NEAR(fabs(p[1] + 0.1), 0.5, 1e-12) << i;
-        EXPECT_NEAR(p[2], 1.0 - overlap, 1e-12) << i;
-        EXPECT_NEAR(rig.contacts[i].separation, -overlap, 1e-12) << i;
-        EXPECT_NEAR(rig.normal(i)[2], 1.0, 1e-12) << i;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> yaw(-M_PI, M_PI), shift(-0.25, 0.25);
+    const lsTransform t2 = at(0, 0, 0);
+    for (int trial = 0; trial < 30; ++trial) {
+        const lsTransform t1 = pose(0, 0, 1, yaw(rng), lsVec3(shift(rng), shift(rng), 1.5 - overlap));
+        Convex c1{small.poly(), &t1, 0}, c2{big.poly(), &t2, 0};
+        PairRig rig(small.mesh, big.mesh);
+        ASSERT_EQ(rig.run(c1, c2), 1) << trial;
+        ASSERT_EQ(rig.count(), 4) << trial;
+        for (int i = 0; i < 4; ++i) {
+            const lsVec3 local = t1.inverseTransform(rig.position(i));
+            EXPECT_NEAR(fabs(local[0]), 0.5, 1e-9) << trial << " " << i;
+            EXPECT_NEAR(fabs(local[1]), 0.5, 1e-9) << trial << " " << i;
+            EXPECT_NEAR(local[2], -0.5, 1e-9) << trial << " " << i;
+            EXPECT_NEAR(rig.contacts[i].separation, -overlap, 1e-9) << trial << " " << i;
+            EXPECT_NEAR(rig.normal(i)[2], 1.0, 1e-9) << trial << " " << i;
+        }
     }
 }
 
