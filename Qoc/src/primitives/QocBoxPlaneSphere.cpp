@@ -51,9 +51,7 @@ bool OverlapOBBPlane(lsReal& outSep, lsVec3*& outPos, QoI16& outDims, const lsRe
     return outPos != first;
 }
 
-/// The placement of model 1 in the plane's frame (model 2), or model 1's world transform for a
-/// plane without one; planeTM receives the plane's transform or null.
-static lsTransform placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM)
+lsTransform qocpair::placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM)
 {
     planeTM = QocModelGetTransformPtr(p->model2);
     const lsTransform& tm1 = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -69,7 +67,7 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal eps = qocpair::pairTolerance(p);
     const lsReal* r = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     QoMatrix4Ptr planeTM;
-    const lsTransform tBA = placeInPlane(p, planeTM);
+    const lsTransform tBA = qocpair::placeInPlane(p, planeTM);
     qocpair::clearCounts(result);
 
     lsVec3 footprint[kBoxPlanePoints];
@@ -187,6 +185,16 @@ void qocpair::writeSingleGroup(const QocModelPair* p, QocIntersectResult* result
     g.contactCount = 1;
     normal.get(g.normal);
     g.surface = request->computeGroupContactSurface ? M_PI * rho * rho : 1.0;
+}
+
+int qocpair::writeSingleContact(const QocModelPair* p, QocIntersectResult* result, const lsVec3& position,
+                                const lsVec3& normal, lsReal separation, QoI16 dims, lsReal rho)
+{
+    writeContact(&result->contacts[0], position, normal, separation, dims, 0, 0, 0);
+    normal.get(result->normal);
+    result->contactCount = 1;
+    writeSingleGroup(p, result, normal, rho);
+    return 1;
 }
 
 int QocBoxSphereIntersect(QocModelPair* p, QocIntersectResult* result)

@@ -63,6 +63,38 @@ void qocprim::loadUserTriangle(CxTriangleNE& tri, lsVec3 q[3], const QocUserTria
     loadEdgeAngles(tri, u);
 }
 
+QocTriangleList* qocprim::prepareScratchList(QocModelPair* p, QocIntersectResult* result)
+{
+    qocpair::clearCounts(result);
+    // The reference normal: the sum of the overlapping triangles' normals, not normalised.
+    for (int k = 0; k < 3; ++k)
+        result->normal[k] = 0.0;
+    QocTriangleList* scratch = result->userTriangleList;
+    if (scratch)
+        QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
+    return scratch;
+}
+
+int qocprim::requestTrianglesNearModel1(QocModelPair* p, QocTriangleList* list)
+{
+    if (!list->triangleListAABBGenerator)
+        return 0;
+    QoMatrix4 inList;
+    lsTransformFrom(inList).thisIsFirstThenInverseSecond(lsTransformFrom(QocModelGetTransformPtr(p->model1)),
+                                                         lsTransformFrom(QocModelGetTransformPtr(p->model2)));
+    QoReal lo[3], hi[3], bounds[6];
+    QocGeometryGetAABB(QocModelGetGeometry(p->model1), inList, lo, hi, bounds);
+    return list->triangleListAABBGenerator(p, lo, hi, list);
+}
+
+int qocprim::reduceListContacts(QocIntersectResult* result, QocContact* buffer, int count)
+{
+    if (count == 0)
+        return 0;
+    result->contactCount = QocContactSimplify(result->normal, buffer, count, result);
+    return result->contactCount > 0;
+}
+
 bool qocprim::triangleUsable(const QocUserTriangle& u)
 {
     return u.vertices[0] && u.vertices[1] && u.vertices[2] && u.normal;
@@ -73,22 +105,9 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal eps = qocpair::pairTolerance(p);
     const lsReal* r = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
-    const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
-    qocpair::clearCounts(result);
-    // The reference normal: the sum of the overlapping triangles' normals, not normalised.
-    for (int k = 0; k < 3; ++k)
-        result->normal[k] = 0.0;
-    QocTriangleList* scratch = result->userTriangleList;
-    if (!scratch)
-        return 0;
-    QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
-
+    QocTriangleList* scratch = qocprim::prepareScratchList(p, result);
     // The box's bounds in the list's frame select the triangles.
-    QoMatrix4 boxInList;
-    lsTransformFrom(boxInList).thisIsFirstThenInverseSecond(tA, tT);
-    QoReal lo[3], hi[3], bounds[6];
-    QocGeometryGetAABB(QocModelGetGeometry(p->model1), boxInList, lo, hi, bounds);
-    if (!scratch->triangleListAABBGenerator || !scratch->triangleListAABBGenerator(p, lo, hi, scratch))
+    if (!scratch || !qocprim::requestTrianglesNearModel1(p, scratch))
         return 0;
 
     int room = 0;
@@ -126,10 +145,7 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
         for (int k = 0; k < 3; ++k)
             result->normal[k] += nW[k];
     }
-    if (count == 0)
-        return 0;
-    result->contactCount = QocContactSimplify(result->normal, buffer, count, result);
-    return result->contactCount > 0;
+    return qocprim::reduceListContacts(result, buffer, count);
 }
 
 QoBool QocBoxTriangleListRegisterInteraction()
