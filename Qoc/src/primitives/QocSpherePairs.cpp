@@ -43,8 +43,8 @@ int QocSphereSphereSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* 
 {
     result->pair = p;
     result->time = maxTime;
-    const lsReal R = QocSphereGetRadius(QocModelGetGeometry(p->model1)) +
-                     QocSphereGetRadius(QocModelGetGeometry(p->model2));
+    const lsReal R =
+        QocSphereGetRadius(QocModelGetGeometry(p->model1)) + QocSphereGetRadius(QocModelGetGeometry(p->model2));
     const lsVec3 d = centreOf(p->model2) - centreOf(p->model1);
     const lsReal k = d.square_norm() - R * R;
     if (k < 0.0) {

@@ -42,8 +42,8 @@ struct SphereAgainstTriangles {
     // The contact of an overlap into *out; false when it is dropped. A contact on the face takes
     // the face's normal; a centre behind the face is pushed through it (depth 2r − the kernel's
     // depth seen from the front), which the sphere is deemed not to reach past its radius.
-    bool contact(const CxTriangleNE& tri, lsReal sep, const lsVec3& n, const lsVec3& point, QoI16 dims,
-                 int element1, int element2, QocContact* out, QoReal normalSum[3]) const
+    bool contact(const CxTriangleNE& tri, lsReal sep, const lsVec3& n, const lsVec3& point, QoI16 dims, int element1,
+                 int element2, QocContact* out, QoReal normalSum[3]) const
     {
         lsVec3 normal = n;
         if ((dims >> 8) == 2) {
