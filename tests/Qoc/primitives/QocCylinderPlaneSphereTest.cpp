@@ -265,8 +265,7 @@ TEST_F(QocCylinderPlaneSphere, RegisteredInTheirSlots)
     EXPECT_EQ(plane->interactions.intersectFn, QocCylinderPlaneIntersect);
     EXPECT_EQ(plane->interactions.pathIntersectFn, nullptr);
     EXPECT_EQ(plane->interactions.safetimeFn, nullptr);
-    QocInteractionTableElement* sphere =
-        QocInteractionTableGetElementPtr(QocSphereGetTypeId(), QocCylinderGetTypeId());
+    QocInteractionTableElement* sphere = QocInteractionTableGetElementPtr(QocSphereGetTypeId(), QocCylinderGetTypeId());
     EXPECT_TRUE(sphere->swap);
     EXPECT_EQ(sphere->interactions.intersectFn, QocCylinderSphereIntersect);
     EXPECT_EQ(sphere->interactions.pathIntersectFn, QocGenericPathIntersectWithSafeTime);

@@ -295,8 +295,8 @@ TEST_F(QocSphereCylinderTriangleList, SphereRestingOnAGridTouchesAlongTheFaceNor
     // it, a little shallower.
     for (int j = 0; j < 6; ++j)
         for (int i = 0; i < 6; ++i) {
-            const double a[3] = {(double)i, (double)j, 0}, b[3] = {i + 1.0, (double)j, 0},
-                         c[3] = {i + 1.0, j + 1.0, 0}, d[3] = {(double)i, j + 1.0, 0};
+            const double a[3] = {(double)i, (double)j, 0}, b[3] = {i + 1.0, (double)j, 0}, c[3] = {i + 1.0, j + 1.0, 0},
+                         d[3] = {(double)i, j + 1.0, 0};
             const double t0[3][3] = {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, {c[0], c[1], c[2]}};
             const double t1[3][3] = {{a[0], a[1], a[2]}, {c[0], c[1], c[2]}, {d[0], d[1], d[2]}};
             served.add(t0, 2 * (6 * j + i), true);

@@ -195,12 +195,9 @@ TEST_F(QocSpherePairs, SphereSphereSafeTimes)
         int ret;
         double time;
     } cases[] = {
-        {"closing at 8", 10, 0, -8, 1.0, 1, 8.0 / 8.0},
-        {"both moving, closing at 8", 10, 3, -5, 1.0, 1, 1.0},
-        {"closing, step too short", 10, 0, -8, 0.5, 0, 1.0},
-        {"moving apart", 10, -1, 1, 1.0, 0, 1.0},
-        {"equal velocities", 10, 2, 2, 1.0, 0, 1.0},
-        {"overlapping", 1.5, 0, 0, 1.0, 1, 0.0},
+        {"closing at 8", 10, 0, -8, 1.0, 1, 8.0 / 8.0},      {"both moving, closing at 8", 10, 3, -5, 1.0, 1, 1.0},
+        {"closing, step too short", 10, 0, -8, 0.5, 0, 1.0}, {"moving apart", 10, -1, 1, 1.0, 0, 1.0},
+        {"equal velocities", 10, 2, 2, 1.0, 0, 1.0},         {"overlapping", 1.5, 0, 0, 1.0, 1, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,10 +221,8 @@ TEST_F(QocSpherePairs, SpherePlaneSafeTimes)
         int ret;
         double time;
     } cases[] = {
-        {"falling at 4", 3, -4, 0, 1.0, 1, 2.0 / 4.0},
-        {"plane rising at 4", 3, 0, 4, 1.0, 1, 0.5},
-        {"falling, step too short", 3, -4, 0, 0.25, 0, 0.5},
-        {"rising", 3, 4, 0, 1.0, 0, 1.0},
+        {"falling at 4", 3, -4, 0, 1.0, 1, 2.0 / 4.0},       {"plane rising at 4", 3, 0, 4, 1.0, 1, 0.5},
+        {"falling, step too short", 3, -4, 0, 0.25, 0, 0.5}, {"rising", 3, 4, 0, 1.0, 0, 1.0},
         {"resting on it", 0.5, 0, 0, 1.0, 1, 0.0},
     };
     for (const Case& c : cases) {
