@@ -179,6 +179,13 @@ inline lsReal sphereCapRadius(lsReal r, lsReal separation, lsReal tolerance)
     const lsReal m = -separation > tolerance ? -separation : tolerance;
     return m < r ? sqrt(m * (2.0 * r - m)) : r;
 }
+/// The end of a shape-plane test: the candidate points [first, end) in the plane's frame
+/// (planeTM, null for the world plane) deeper than one hundredth of the shape's penetration sep,
+/// at most room of them, as contacts in buffer with the plane's normal, their own depths, dims
+/// and surface and element indices 0, reduced into the result about that normal (also stored
+/// as the result's normal). Points on the plane are left out. Returns 1 when any is kept.
+int planeContacts(QocIntersectResult* result, QoMatrix4Ptr planeTM, const lsVec3* first, const lsVec3* end, lsReal sep,
+                  QoI16 dims, QocContact* buffer, int room);
 /// The box a cylinder is swept as by the safe times, half extents (R, R, R + H): taller than
 /// the cylinder, so that a tilted cylinder stays inside it.
 void cylinderSafeTimeBox(QocGeometryID cylinder, QoReal ext[3]);

@@ -79,17 +79,24 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     if (qocpair::requestMax(p, result) == 0)
         return 1;
 
+    // The submerged vertices, each with its own depth.
+    QocContact buffer[kBoxPlanePoints];
+    return qocpair::planeContacts(result, planeTM, footprint, end, sep, dims, buffer, kBoxPlanePoints);
+}
+
+int qocpair::planeContacts(QocIntersectResult* result, QoMatrix4Ptr planeTM, const lsVec3* first, const lsVec3* end,
+                           lsReal sep, QoI16 dims, QocContact* buffer, int room)
+{
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
     normal.get(result->normal);
-    // The submerged vertices, each with its own depth; crossings (on the plane) and vertices
-    // within one hundredth of the deepest penetration are left out.
-    QocContact buffer[kBoxPlanePoints];
+    // Crossings (on the plane) and points within one hundredth of the deepest penetration are
+    // left out.
     int count = 0;
-    for (lsVec3* v = footprint; v != end && count < kBoxPlanePoints; ++v) {
+    for (const lsVec3* v = first; v != end && count < room; ++v) {
         if (!(v->z() < 0.01 * sep))
             continue;
         const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(*v) : *v;
-        qocpair::writeContact(&buffer[count++], position, normal, v->z(), dims, 0, 0, 0);
+        writeContact(&buffer[count++], position, normal, v->z(), dims, 0, 0, 0);
     }
     count = count > 0 ? QocContactSimplify(result->normal, buffer, count, result) : 0;
     result->contactCount = count;

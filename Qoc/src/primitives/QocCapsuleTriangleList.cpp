@@ -19,11 +19,8 @@ int QocCapsuleTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
     const lsTransform& tC = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
-    QocTriangleList* scratch = qocprim::prepareScratchList(p, result);
-    if (!scratch)
-        return 0;
-    qocprim::requestTrianglesNearModel1(p, scratch);
-    const int n = qocprim::usableTriangleCount(scratch);
+    int n;
+    QocTriangleList* scratch = qocprim::scratchTrianglesNearModel1(p, result, n);
     if (n == 0)
         return 0;
 

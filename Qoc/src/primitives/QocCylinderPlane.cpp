@@ -77,27 +77,14 @@ int QocCylinderPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     if (qocpair::requestMax(p, result) == 0)
         return 1;
 
-    const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
-    normal.get(result->normal);
     const lsReal az2 = inPlane.m[2][2] * inPlane.m[2][2];
     const QoI16 dims = az2 > 0.999999 ? 0x0202 : (az2 < 1e-6 ? 0x0203 : 0x0201);
-    // Points on the plane (the clipped ends) and those within one hundredth of the deepest
-    // penetration are left out. The contacts are gathered apart from the result's buffer,
-    // which the reduction writes while it reads them.
+    // The contacts are gathered apart from the result's buffer, which the reduction writes
+    // while it reads them.
     QocContact buffer[kQocCylinderPlaneMaxPoints];
-    const uint64_t most = kQocCylinderPlaneMaxPoints;
-    const uint64_t room = result->contactMaxCount < most ? result->contactMaxCount : most;
-    int count = 0;
-    for (const lsVec3* v = candidates; v != end && (uint64_t)count < room; ++v) {
-        if (!(v->z() < 0.01 * sep))
-            continue;
-        const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(*v) : *v;
-        qocpair::writeContact(&buffer[count++], position, normal, v->z(), dims, 0, 0, 0);
-    }
-    if (count == 0)
-        return 0;
-    result->contactCount = QocContactSimplify(result->normal, buffer, count, result);
-    return result->contactCount > 0;
+    const int room = result->contactMaxCount < (uint64_t)kQocCylinderPlaneMaxPoints ? (int)result->contactMaxCount
+                                                                                    : kQocCylinderPlaneMaxPoints;
+    return qocpair::planeContacts(result, planeTM, candidates, end, sep, dims, buffer, room);
 }
 
 QoBool QocCylinderPlaneRegisterInteraction()

@@ -168,6 +168,9 @@ QocTriangleList* prepareScratchList(QocModelPair* p, QocIntersectResult* result)
 /// frame; 0 without a box generator, else the generator's answer.
 int requestTrianglesNearModel1(QocModelPair* p, QocTriangleList* list);
 
+/// prepareScratchList and requestTrianglesNearModel1 on the scratch list, the triangles it may
+/// read in n; null (n 0) when the result has no scratch list.
+QocTriangleList* scratchTrianglesNearModel1(QocModelPair* p, QocIntersectResult* result, int& n);
 /// The end of a triangle-list pair test: the count collected contacts of buffer reduced into
 /// the result about its reference normal; 1 when any is kept, 0 (and nothing reduced) for none.
 int reduceListContacts(QocIntersectResult* result, QocContact* buffer, int count);
