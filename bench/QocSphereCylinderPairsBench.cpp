@@ -142,63 +142,20 @@ BENCHMARK(BM_QocCylinderPlaneIntersect)->UseManualTime();
 // ---------------------------------------------------------------------------
 // A 16 × 16 patch of unit cells in z = 0, two triangles a cell, served by a generator
 
-struct Patch {
+struct Patch : FlatGrid {
     static const int kN = 16;
-    std::vector<QoReal> vertices;
-    std::vector<QocUserTriangle> triangles;
-    QoReal up[3] = {0, 0, 1};
-
-    Patch()
-    {
-        for (int j = 0; j <= kN; ++j)
-            for (int i = 0; i <= kN; ++i) {
-                vertices.push_back(i);
-                vertices.push_back(j);
-                vertices.push_back(0);
-            }
-        auto at = [&](int i, int j) { return vertices.data() + 3 * (j * (kN + 1) + i); };
-        for (int j = 0; j < kN; ++j)
-            for (int i = 0; i < kN; ++i) {
-                QoReal* q[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
-                const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
-                for (int t = 0; t < 2; ++t) {
-                    QocUserTriangle u;
-                    QocUserTriangleInit(&u);
-                    for (int k = 0; k < 3; ++k)
-                        u.vertices[k] = q[corners[t][k]];
-                    u.normal = up;
-                    u.index = (int)triangles.size();
-                    triangles.push_back(u);
-                }
-            }
-    }
-    // The triangles of the cells the box (lo, hi) overlaps.
-    void serve(const QoReal* lo, const QoReal* hi, QocTriangleList* l) const
-    {
-        int n = 0;
-        if (!(lo[2] > 0.0 || hi[2] < 0.0)) {
-            const int i0 = (int)fmax(0, floor(lo[0])), i1 = (int)fmin(kN - 1, floor(hi[0]));
-            const int j0 = (int)fmax(0, floor(lo[1])), j1 = (int)fmin(kN - 1, floor(hi[1]));
-            for (int j = j0; j <= j1; ++j)
-                for (int i = i0; i <= i1; ++i)
-                    for (int t = 0; t < 2 && n < l->triangleMaxCount; ++t)
-                        l->triangleList[n++] = triangles[2 * (j * kN + i) + t];
-        }
-        l->triangleCount = n;
-    }
+    Patch() : FlatGrid(kN, kN) {}
 };
 
 int patchNearBox(QocModelPair*, const QoReal* lo, const QoReal* hi, QocTriangleList* l)
 {
-    ((const Patch*)l->userData)->serve(lo, hi, l);
-    return l->triangleCount > 0;
+    return ((const Patch*)l->userData)->serve(lo, hi, l) > 0;
 }
 
 int patchNearSphere(QocModelPair*, const QoReal* c, QoReal r, QocTriangleList* l)
 {
     const QoReal lo[3] = {c[0] - r, c[1] - r, c[2] - r}, hi[3] = {c[0] + r, c[1] + r, c[2] + r};
-    ((const Patch*)l->userData)->serve(lo, hi, l);
-    return l->triangleCount > 0;
+    return ((const Patch*)l->userData)->serve(lo, hi, l) > 0;
 }
 
 /// The shape on the patch at each pose, ours through the generator, Bullet's on the mesh.

@@ -94,29 +94,24 @@ TEST(QocTriangleListPairsAlloc, SteadyCallsAllocateNothing)
         }
         return touched;
     };
+    // The allocations of `calls` rounds over the shapes.
+    auto allocations = [&](int calls) {
+        sAllocations = 0;
+        sCounting = true;
+        for (int i = 0; i < calls; ++i)
+            run();
+        sCounting = false;
+        return sAllocations.load();
+    };
     EXPECT_EQ(run(), kShapes);
-    sAllocations = 0;
-    sCounting = true;
-    for (int i = 0; i < 50; ++i)
-        run();
-    sCounting = false;
-    EXPECT_EQ(sAllocations.load(), 0);
+    EXPECT_EQ(allocations(50), 0);
 
     // A larger buffer global grows the thread's buffer at the next call, once; a smaller one
     // keeps it.
     gQocSphereTriListContactBufferSize = 5000;
-    sAllocations = 0;
-    sCounting = true;
-    run();
-    sCounting = false;
-    EXPECT_EQ(sAllocations.load(), 1);
+    EXPECT_EQ(allocations(1), 1);
     gQocCylinderTriListContactBufferSize = 4000;
-    sAllocations = 0;
-    sCounting = true;
-    for (int i = 0; i < 50; ++i)
-        run();
-    sCounting = false;
-    EXPECT_EQ(sAllocations.load(), 0);
+    EXPECT_EQ(allocations(50), 0);
     gQocSphereTriListContactBufferSize = 400;
     gQocCylinderTriListContactBufferSize = 400;
     QocGeometryDestroy(list);

@@ -186,53 +186,37 @@ TEST_F(QocSpherePairs, SpherePlaneBeyondTheToleranceMisses)
     EXPECT_NEAR(pr.contacts[0].separation, 0.0015, 1e-12);
 }
 
-TEST_F(QocSpherePairs, SphereSphereSafeTimes)
+TEST_F(QocSpherePairs, SafeTimes)
 {
-    // Unit spheres 10 apart: they touch when the gap 10 − 2 has closed.
+    // A unit sphere at height z over a unit sphere or a plane at the origin, both moving along
+    // z: it touches once the gap z − 2 (sphere) or z − 1 (plane) has closed at the approach speed.
     struct Case {
         const char* name;
-        double x2, v1, v2, step;
+        bool plane;
+        double z, v1, v2, step;
         int ret;
         double time;
     } cases[] = {
-        {"closing at 8", 10, 0, -8, 1.0, 1, 8.0 / 8.0},      {"both moving, closing at 8", 10, 3, -5, 1.0, 1, 1.0},
-        {"closing, step too short", 10, 0, -8, 0.5, 0, 1.0}, {"moving apart", 10, -1, 1, 1.0, 0, 1.0},
-        {"equal velocities", 10, 2, 2, 1.0, 0, 1.0},         {"overlapping", 1.5, 0, 0, 1.0, 1, 0.0},
+        {"spheres closing at 8", false, 10, -8, 0, 1.0, 1, (10.0 - 2.0) / 8.0},
+        {"spheres both moving, closing at 8", false, 10, -5, 3, 1.0, 1, 1.0},
+        {"spheres closing, step too short", false, 10, -8, 0, 0.5, 0, 1.0},
+        {"spheres moving apart", false, 10, 1, -1, 1.0, 0, 1.0},
+        {"spheres at equal velocities", false, 10, 2, 2, 1.0, 0, 1.0},
+        {"spheres overlapping", false, 1.5, 0, 0, 1.0, 1, 0.0},
+        {"falling at 4 onto a plane", true, 3, -4, 0, 1.0, 1, (3.0 - 1.0) / 4.0},
+        {"a plane rising at 4", true, 3, 0, 4, 1.0, 1, 0.5},
+        {"falling, step too short", true, 3, -4, 0, 0.25, 0, 0.5},
+        {"rising from a plane", true, 3, 4, 0, 1.0, 0, 1.0},
+        {"resting on a plane", true, 0.5, 0, 0, 1.0, 1, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Pair pr(QocSphereCreate(1.0), QocSphereCreate(1.0));
-        place(pr.tm2, c.x2, 0, 0);
-        pr.v1[0] = c.v1;
-        pr.v2[0] = c.v2;
-        QocSafeTimeResult st = {nullptr, -1.0};
-        EXPECT_EQ(QocSphereSphereSafeTime(&pr.p, c.step, &st), c.ret);
-        EXPECT_EQ(st.pair, &pr.p);
-        EXPECT_NEAR(st.time, c.time, 1e-12);
-    }
-}
-
-TEST_F(QocSpherePairs, SpherePlaneSafeTimes)
-{
-    // A unit sphere at height 3 reaches the plane when it has fallen 3 − 1.
-    struct Case {
-        const char* name;
-        double z, vz, planeVz, step;
-        int ret;
-        double time;
-    } cases[] = {
-        {"falling at 4", 3, -4, 0, 1.0, 1, 2.0 / 4.0},       {"plane rising at 4", 3, 0, 4, 1.0, 1, 0.5},
-        {"falling, step too short", 3, -4, 0, 0.25, 0, 0.5}, {"rising", 3, 4, 0, 1.0, 0, 1.0},
-        {"resting on it", 0.5, 0, 0, 1.0, 1, 0.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Pair pr(QocSphereCreate(1.0), QocPlaneCreate(), true);
+        Pair pr(QocSphereCreate(1.0), c.plane ? QocPlaneCreate() : QocSphereCreate(1.0), c.plane);
         place(pr.tm1, 0, 0, c.z);
-        pr.v1[2] = c.vz;
-        pr.v2[2] = c.planeVz;
+        pr.v1[2] = c.v1;
+        pr.v2[2] = c.v2;
         QocSafeTimeResult st = {nullptr, -1.0};
-        EXPECT_EQ(QocSpherePlaneSafeTime(&pr.p, c.step, &st), c.ret);
+        EXPECT_EQ((c.plane ? QocSpherePlaneSafeTime : QocSphereSphereSafeTime)(&pr.p, c.step, &st), c.ret);
         EXPECT_EQ(st.pair, &pr.p);
         EXPECT_NEAR(st.time, c.time, 1e-12);
     }
