@@ -5,6 +5,7 @@
 #include "Qoc/primitives/PairTestSupport.h"
 
 #include <limits.h>
+#include <pthread.h>
 
 #include <memory>
 #include <random>
@@ -453,11 +454,20 @@ TEST_F(QocSphereCylinderTriangleList, SweptSphereTest)
     // At rest: one sub-step, the plain test.
     auto rest = onList(QocSphereCreate(1.0));
     pairtest::place(rest->tm1, 0.2, 0.3, 0.9);
+    ASSERT_EQ(rest->run(QocSphereTriangleListIntersect), 1);
+    const int plainCount = rest->result.contactCount;
+    const QocContact plain = rest->contacts[0];
     ASSERT_EQ(QocSphereTriangleListPathIntersect(&rest->p, &rest->result, 1.0 / 60), 1);
-    EXPECT_EQ(served.sphereCalls, 1);
+    EXPECT_EQ(served.sphereCalls, 2);
     EXPECT_EQ(served.boxCalls, 0);
-    ASSERT_GE(rest->result.contactCount, 1);
-    EXPECT_EQ(rest->contacts[0].indexElement1, -1);
+    ASSERT_EQ(rest->result.contactCount, plainCount);
+    const QocContact& swept = rest->contacts[0];
+    EXPECT_EQ(swept.separation, plain.separation);
+    expectVec(swept.position, plain.position[0], plain.position[1], plain.position[2], 0.0);
+    expectVec(swept.normal, plain.normal[0], plain.normal[1], plain.normal[2], 0.0);
+    EXPECT_EQ(swept.dims, plain.dims);
+    EXPECT_EQ(swept.indexElement1, -1);
+    EXPECT_EQ(swept.indexElement2, plain.indexElement2);
 
     // Falling fast: the model's own list is filled through its box generator.
     auto fast = onList(QocSphereCreate(1.0));
@@ -486,6 +496,44 @@ TEST_F(QocSphereCylinderTriangleList, SweptSphereTest)
     pairtest::place(fast->tm1, 0.2, 0.3, 3.0);
     EXPECT_EQ(QocSphereTriangleListPathIntersect(&fast->p, &fast->result, 1.0 / 60), 0);
     EXPECT_EQ(fast->result.contactCount, 0);
+}
+
+namespace {
+struct ThreadRun {
+    Pair* pr;
+    int (*fn)(QocModelPair*, QocIntersectResult*);
+    int ret = -1;
+};
+void* runOnThread(void* arg)
+{
+    ThreadRun* t = (ThreadRun*)arg;
+    t->ret = t->pr->run(t->fn);
+    return nullptr;
+}
+} // namespace
+
+TEST_F(QocSphereCylinderTriangleList, LargeBuffersRunOnASmallStack)
+{
+    // 100,000 contacts (megabytes) on a thread of 256 KiB: the buffer is not on the stack.
+    bigTriangle();
+    gQocSphereTriListContactBufferSize = 100000;
+    gQocCylinderTriListContactBufferSize = 100000;
+    auto sphere = onList(QocSphereCreate(1.0));
+    pairtest::place(sphere->tm1, 0.2, 0.3, 0.9);
+    auto cyl = onList(QocCylinderCreate(1.0, 2.0));
+    pairtest::place(cyl->tm1, 0.2, 0.3, 0.99);
+    ThreadRun runs[2] = {{sphere.get(), QocSphereTriangleListIntersect}, {cyl.get(), QocCylinderTriangleListIntersect}};
+    for (ThreadRun& t : runs) {
+        pthread_attr_t attr;
+        pthread_attr_init(&attr);
+        pthread_attr_setstacksize(&attr, 256 * 1024);
+        pthread_t th;
+        ASSERT_EQ(pthread_create(&th, &attr, runOnThread, &t), 0);
+        pthread_join(th, nullptr);
+        pthread_attr_destroy(&attr);
+        EXPECT_EQ(t.ret, 1);
+        EXPECT_GT(t.pr->result.contactCount, 0);
+    }
 }
 
 TEST_F(QocSphereCylinderTriangleList, RegisteredWithoutSweep)

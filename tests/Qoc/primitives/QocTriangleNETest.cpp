@@ -102,6 +102,24 @@ TEST_F(QocTriangleNETest, OtherKindsLeaveTheResultAlone)
     EXPECT_EQ(memcmp(&before, &one.result, sizeof before), 0);
 }
 
+TEST_F(QocTriangleNETest, DegenerateTrianglesAreHarmless)
+{
+    // A point and a segment (zero normals) under each kind, and a model placed at no number.
+    const QoReal a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {2, 0, 0};
+    const QoReal* shapes[2][3] = {{a, a, a}, {a, b, c}};
+    for (auto& v : shapes)
+        for (int kind = 0; kind < 3; ++kind)
+            for (double z : {0.5, (double)NAN}) {
+                QocGeometryID g = kind == 0 ? QocSphereCreate(1.0)
+                                            : (kind == 1 ? QocBoxCreate(1, 1, 1) : QocCylinderCreate(1.0, 1.0));
+                OneTriangle one(g, z);
+                QocTriangleNEInit(&one.t, v[0], v[1], v[2]);
+                QocTriangleNEBuild(&one.t);
+                EXPECT_EQ(QocTriangleNEIntersect(&one.m, &one.t, &one.result), 1);
+                EXPECT_LE(one.result.contactCount, 16);
+            }
+}
+
 TEST_F(QocTriangleNETest, AFullResultTakesNoMore)
 {
     OneTriangle one(QocBoxCreate(2, 2, 2), 0.95);
