@@ -40,8 +40,9 @@ struct SphereAgainstTriangles {
     }
 
     // The contact of an overlap into *out; false when it is dropped. A contact on the face takes
-    // the face's normal; a centre behind the face is pushed through it (depth 2r − the kernel's
-    // depth seen from the front), which the sphere is deemed not to reach past its radius.
+    // the face's normal. Seen along that normal, a centre behind the face lies r plus its
+    // distance behind below the face, −2r − sep; a sphere that deep has passed through the
+    // face and is not pushed back out through it.
     bool contact(const CxTriangleNE& tri, lsReal sep, const lsVec3& n, const lsVec3& point, QoI16 dims, int element1,
                  int element2, QocContact* out, QoReal normalSum[3]) const
     {
