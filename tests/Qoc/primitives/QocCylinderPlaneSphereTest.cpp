@@ -21,6 +21,12 @@ void sceneMotion(int which, QoMatrix4 w)
     else
         primtest::rotation(w, 0.48, 0.6, 0.64, 0.9, 3.0, -2.0, 1.5);
 }
+// Both models of the pair moved by w.
+void moveScene(Pair& pr, const QoMatrix4 w)
+{
+    pairtest::compose(pr.tm1, w);
+    pairtest::compose(pr.tm2, w);
+}
 
 // A cylinder of radius 1 and half height 1 (model 1).
 QocGeometryID unitCylinder() { return QocCylinderCreate(1.0, 2.0); }
@@ -54,8 +60,7 @@ TEST_F(QocCylinderPlaneSphere, CylinderOnPlaneTable)
             SCOPED_TRACE(motion);
             Pair pr(unitCylinder(), QocPlaneCreate(), motion == 0);
             primtest::rotation(pr.tm1, c.axis[0], c.axis[1], c.axis[2], c.angle, 0, 0, c.centreZ);
-            pairtest::compose(pr.tm1, w);
-            pairtest::compose(pr.tm2, w);
+            moveScene(pr, w);
             pr.tolerance(0.001);
             ASSERT_EQ(pr.run(QocCylinderPlaneIntersect), 1);
             ASSERT_EQ(pr.result.contactCount, c.count);
@@ -91,8 +96,7 @@ TEST_F(QocCylinderPlaneSphere, WithinTheToleranceOnlyTouches)
         sceneMotion(motion, w);
         Pair pr(unitCylinder(), QocPlaneCreate(), motion == 0);
         pairtest::place(pr.tm1, 0, 0, 1.001);
-        pairtest::compose(pr.tm1, w);
-        pairtest::compose(pr.tm2, w);
+        moveScene(pr, w);
         pr.tolerance(0.001);
         EXPECT_EQ(pr.run(QocCylinderPlaneIntersect), 0);
         EXPECT_EQ(pr.result.contactCount, 0);
@@ -187,8 +191,7 @@ TEST_F(QocCylinderPlaneSphere, CylinderSphereTable)
             SCOPED_TRACE(motion);
             Pair pr(unitCylinder(), QocSphereCreate(0.5));
             pairtest::place(pr.tm2, c.centre[0], c.centre[1], c.centre[2]);
-            pairtest::compose(pr.tm1, w);
-            pairtest::compose(pr.tm2, w);
+            moveScene(pr, w);
             pr.tolerance(0.01);
             pr.request.groupMaxCount = 1;
             pr.request.computeGroupContactSurface = 1;

@@ -95,15 +95,14 @@ protected:
     void SetUp() override
     {
         PairFixture::SetUp();
-        scratch = (QocTriangleList*)QocTriangleListCreate(0, 0, 0, nullptr);
-        scratchBuffer.resize(Served::kMax);
-        QocTriangleListSetList(&scratch->m_g, scratchBuffer.data(), 0, Served::kMax);
+        scratchList = std::make_unique<pairtest::ScratchList>(Served::kMax);
+        scratch = scratchList->list;
     }
     void TearDown() override
     {
         gQocSphereTriListContactBufferSize = 400;
         gQocCylinderTriListContactBufferSize = 400;
-        QocGeometryDestroy(&scratch->m_g);
+        scratchList.reset();
     }
     // A pair of the shape and a list served from `served`, tolerance 0.001 each.
     std::unique_ptr<Pair> onList(QocGeometryID shape)
@@ -123,8 +122,8 @@ protected:
     }
 
     Served served;
+    std::unique_ptr<pairtest::ScratchList> scratchList;
     QocTriangleList* scratch = nullptr;
-    std::vector<QocUserTriangle> scratchBuffer;
 };
 
 TEST_F(QocSphereCylinderTriangleList, SphereOnATriangleTouchesItsFace)
