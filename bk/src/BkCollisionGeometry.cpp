@@ -13,4 +13,8 @@ void BkCollisionGeometry::setStatic(bool isStatic)
     mStatic = isStatic;
 }
 
+void BkCollisionGeometry::updateMassPropertiesPart() {}
+
+void BkCollisionGeometry::updateSpaceProperties() {}
+
 } // namespace Bk

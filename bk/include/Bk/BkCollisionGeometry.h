@@ -27,6 +27,10 @@ public:
     QocModel* getQocModel() const { return mQocModelID; }
     /// Whether the geometry contributes to its part's mass properties.
     bool isMassEnabled() const { return mMassEnabled; }
+    /// Lets the part recompute its mass properties after a change of the shape; nothing yet.
+    void updateMassPropertiesPart();
+    /// Brings the model's place in the space in line with the shape; nothing yet.
+    void updateSpaceProperties();
 
 protected:
     bool mMassEnabled;
