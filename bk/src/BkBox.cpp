@@ -17,7 +17,7 @@ BkGeometry* BkBox::clone() const
 }
 
 void BkBox::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
-                                      eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+                                     eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
 {
     computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
 }

@@ -10,7 +10,7 @@ BkCapsule::BkCapsule(BkReal radius, BkReal height) { mQocGeometryID = QocCapsule
 BkGeometry* BkCapsule::clone() const { return new BkCapsule(getRadius(), getLength()); }
 
 void BkCapsule::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
-                                      eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+                                         eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
 {
     computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
 }

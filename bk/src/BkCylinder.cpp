@@ -21,7 +21,7 @@ BkCylinder::BkCylinder(BkReal radius, BkReal height)
 BkGeometry* BkCylinder::clone() const { return new BkCylinder(getRadius(), getHeight()); }
 
 void BkCylinder::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
-                                      eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+                                          eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
 {
     computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
 }
@@ -47,9 +47,15 @@ BkReal BkCylinder::getRadius() const { return QocCylinderGetRadius(mQocGeometryI
 
 BkReal BkCylinder::getHeight() const { return QocCylinderGetHeight(mQocGeometryID); }
 
-void BkCylinder::setMaxEdgeCosForEdgeContact(BkReal val) { QocCylinderSetMaxEdgeCosForEdgeContact(mQocGeometryID, val); }
+void BkCylinder::setMaxEdgeCosForEdgeContact(BkReal val)
+{
+    QocCylinderSetMaxEdgeCosForEdgeContact(mQocGeometryID, val);
+}
 
-BkReal BkCylinder::getMaxEdgeCosForEdgeContact() const { return QocCylinderGetMaxEdgeCosForEdgeContact(mQocGeometryID); }
+BkReal BkCylinder::getMaxEdgeCosForEdgeContact() const
+{
+    return QocCylinderGetMaxEdgeCosForEdgeContact(mQocGeometryID);
+}
 
 void BkCylinder::setCullContactAtFlatEdge(bool val) { record(mQocGeometryID)->mCullContactAtFlatEdge = val ? 1 : 0; }
 

@@ -10,10 +10,7 @@ QocCylinderHole* record(QocGeometry* g) { return reinterpret_cast<QocCylinderHol
 
 } // namespace
 
-BkCylinderHole::BkCylinderHole(BkReal radius, BkReal height)
-{
-    mQocGeometryID = QocCylinderHoleCreate(radius, height);
-}
+BkCylinderHole::BkCylinderHole(BkReal radius, BkReal height) { mQocGeometryID = QocCylinderHoleCreate(radius, height); }
 
 BkGeometry* BkCylinderHole::clone() const { return new BkCylinderHole(getRadius(), getHeight()); }
 

@@ -159,7 +159,8 @@ void BkGeometry::_computeMassProperties()
 {
     mMassPropertiesComputed = _computeMassPropertiesImplementation();
     if (!mMassPropertiesComputed) {
-        BkWarning(0, "BkGeometry::_computeMassProperties: an error occurred while trying to compute mass properties.\n");
+        BkWarning(0,
+                  "BkGeometry::_computeMassProperties: an error occurred while trying to compute mass properties.\n");
     }
 }
 

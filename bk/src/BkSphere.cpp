@@ -10,7 +10,7 @@ BkSphere::BkSphere(BkReal radius) { mQocGeometryID = QocSphereCreate(radius); }
 BkGeometry* BkSphere::clone() const { return new BkSphere(getRadius()); }
 
 void BkSphere::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
-                                      eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+                                        eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
 {
     computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
 }

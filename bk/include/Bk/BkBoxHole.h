@@ -23,11 +23,9 @@ public:
     /// A new cavity of the current dimensions; face flags and skin are not copied.
     BkGeometry* clone() const override;
     /// A cavity is not fitted to points: does nothing.
-    void computeSmallestEnclosing(const BkArray<BkVector3>&, BkTransform*, eSmallestEnclosingLockedAxes,
-                                  bool) override
+    void computeSmallestEnclosing(const BkArray<BkVector3>&, BkTransform*, eSmallestEnclosingLockedAxes, bool) override
     {}
-    void computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes,
-                                  bool) override
+    void computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes, bool) override
     {}
     void setDimensions(const BkVector3& v) override { setDimensions(v[0], v[1], v[2]); }
 

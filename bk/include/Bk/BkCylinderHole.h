@@ -22,11 +22,9 @@ public:
     /// A new cavity of the current radius and height; face flags and skin are not copied.
     BkGeometry* clone() const override;
     /// A cavity is not fitted to points: does nothing.
-    void computeSmallestEnclosing(const BkArray<BkVector3>&, BkTransform*, eSmallestEnclosingLockedAxes,
-                                  bool) override
+    void computeSmallestEnclosing(const BkArray<BkVector3>&, BkTransform*, eSmallestEnclosingLockedAxes, bool) override
     {}
-    void computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes,
-                                  bool) override
+    void computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes, bool) override
     {}
     /// The radius is v's x, the height v's y.
     void setDimensions(const BkVector3& v) override

@@ -21,11 +21,9 @@ public:
     /// A new cavity of the current radius; the skin is not copied.
     BkGeometry* clone() const override;
     /// A cavity is not fitted to points: does nothing.
-    void computeSmallestEnclosing(const BkArray<BkVector3>&, BkTransform*, eSmallestEnclosingLockedAxes,
-                                  bool) override
+    void computeSmallestEnclosing(const BkArray<BkVector3>&, BkTransform*, eSmallestEnclosingLockedAxes, bool) override
     {}
-    void computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes,
-                                  bool) override
+    void computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes, bool) override
     {}
     /// The radius is v's x.
     void setDimensions(const BkVector3& v) override { setRadius(v[0]); }

@@ -1,0 +1,360 @@
+#include "Bk/BkGeometry.h"
+
+#include "Bk/BkBox.h"
+#include "Bk/BkBoxHole.h"
+#include "Bk/BkCapsule.h"
+#include "Bk/BkCollisionGeometry.h"
+#include "Bk/BkCollisionPairRequest.h"
+#include "Bk/BkConvexMesh.h"
+#include "Bk/BkCylinder.h"
+#include "Bk/BkCylinderHole.h"
+#include "Bk/BkHeightField.h"
+#include "Bk/BkLevelSet.h"
+#include "Bk/BkMaterial.h"
+#include "Bk/BkPlane.h"
+#include "Bk/BkSmartPtr.h"
+#include "Bk/BkSphere.h"
+#include "Bk/BkSphereHole.h"
+#include "Bk/BkTriangleMeshBVTree.h"
+#include "Bk/BkTriangleMeshUVGrid.h"
+
+#include "BkGeometryTestUtil.h"
+#include "BkMessageCapture.h"
+#include "CountingMemoryTable.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Bk;
+using BkGeometryTest::kPi;
+
+namespace {
+
+// Reads the cached mass properties of any shape.
+struct CachedMass : BkGeometry {
+    static BkReal volume(const BkGeometry& g) { return g.*(&CachedMass::mVolume); }
+    static bool computed(const BkGeometry& g) { return g.*(&CachedMass::mMassPropertiesComputed); }
+};
+
+// The smallest concrete level set: the level-set base leaves clone to its classes.
+class TestLevelSet : public BkLevelSet {
+public:
+    BkGeometry* clone() const override { return new TestLevelSet; }
+};
+
+class DerivedHeightField : public BkHeightField {};
+
+double cube(double r) { return r * r * r; }
+
+} // namespace
+
+// A new shape holds -1 until asked; then each kind's volume formula and a centre at the origin.
+// The solid setters make the next query recompute; the cavities keep their first volume.
+TEST(BkGeometry, MassPropertiesAreComputedOnceAndRefreshedBySolidSetters)
+{
+    struct Case {
+        const char* name;
+        std::function<BkGeometry*()> make;
+        double volume;
+        BkVector3 newDimensions;
+        double volumeAfter;
+    } cases[] = {
+        {"box", [] { return new BkBox(1, 2, 3); }, 1.0 * 2.0 * 3.0, BkVector3(2, 2, 2), 2.0 * 2.0 * 2.0},
+        {"sphere", [] { return new BkSphere(0.7); }, 4.0 / 3.0 * kPi * cube(0.7), BkVector3(1, 0, 0),
+         4.0 / 3.0 * kPi},
+        {"capsule", [] { return new BkCapsule(0.5, 2); }, kPi * 0.5 * 0.5 * 2 + 4.0 / 3.0 * kPi * cube(0.5),
+         BkVector3(0.25, 4, 9), kPi * 0.25 * 0.25 * 4 + 4.0 / 3.0 * kPi * cube(0.25)},
+        {"cylinder", [] { return new BkCylinder(0.5, 2); }, kPi * 0.5 * 0.5 * 2, BkVector3(1, 3, 0),
+         kPi * 1.0 * 1.0 * 3},
+        {"plane", [] { return new BkPlane; }, 1.0, BkVector3(5, 5, 5), 1.0},
+        {"box hole", [] { return new BkBoxHole(1, 2, 3); }, 1.0 * 2.0 * 3.0, BkVector3(2, 2, 2), 1.0 * 2.0 * 3.0},
+        {"sphere hole", [] { return new BkSphereHole(1); }, 4.0 / 3.0 * kPi, BkVector3(2, 0, 0), 4.0 / 3.0 * kPi},
+        {"cylinder hole", [] { return new BkCylinderHole(0.5, 2); }, kPi * 0.5 * 0.5 * 2, BkVector3(1, 3, 0),
+         kPi * 0.5 * 0.5 * 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BkSmartPtr<BkGeometry> shape(c.make());
+        EXPECT_EQ(CachedMass::volume(*shape), -1.0);
+        EXPECT_FALSE(CachedMass::computed(*shape));
+
+        EXPECT_NEAR(shape->getVolume(), c.volume, 1e-12);
+        EXPECT_TRUE(CachedMass::computed(*shape));
+        BkGeometryTest::expectVectorNear(shape->getCOM(), BkVector3(0, 0, 0), 0.0);
+
+        shape->setDimensions(c.newDimensions);
+        EXPECT_NEAR(shape->getVolume(), c.volumeAfter, 1e-12);
+    }
+    // The capsule of the edge case: π·0.5²·2 + (4/3)·π·0.5³ = 2π/3.
+    BkCapsule capsule(0.5, 2);
+    EXPECT_NEAR(capsule.getVolume(), 2.0 * kPi / 3.0, 1e-12);
+}
+
+TEST(BkGeometry, ClassIdentityChainsThroughTheShapeBase)
+{
+    TestLevelSet levelSet;
+    DerivedHeightField derivedHeightField;
+    BkBox box(1, 1, 1);
+    BkSphere sphere(1);
+    BkCapsule capsule(1, 1);
+    BkCylinder cylinder(1, 1);
+    BkPlane plane;
+    BkBoxHole boxHole(1, 1, 1);
+    BkSphereHole sphereHole(1);
+    BkCylinderHole cylinderHole(1, 1);
+    BkConvexMesh convexMesh;
+    BkHeightField heightField;
+    BkTriangleMeshBVTree mesh;
+    BkTriangleMeshUVGrid uvGrid;
+    struct Case {
+        const BkGeometry* shape;
+        int staticType;
+        const IDVector& chain;
+        int id;
+        const char* name;
+    } cases[] = {
+        {&box, BkBox::getStaticClassType(), BkBox::getIDVector(), 299, "BkBox"},
+        {&capsule, BkCapsule::getStaticClassType(), BkCapsule::getIDVector(), 300, "BkCapsule"},
+        {&convexMesh, BkConvexMesh::getStaticClassType(), BkConvexMesh::getIDVector(), 301, "BkConvexMesh"},
+        {&cylinder, BkCylinder::getStaticClassType(), BkCylinder::getIDVector(), 302, "BkCylinder"},
+        {&heightField, BkHeightField::getStaticClassType(), BkHeightField::getIDVector(), 303, "BkHeightField"},
+        {&plane, BkPlane::getStaticClassType(), BkPlane::getIDVector(), 304, "BkPlane"},
+        {&sphere, BkSphere::getStaticClassType(), BkSphere::getIDVector(), 305, "BkSphere"},
+        {&uvGrid, BkTriangleMeshUVGrid::getStaticClassType(), BkTriangleMeshUVGrid::getIDVector(), 306,
+         "BkTriangleMeshUVGrid"},
+        {&mesh, BkTriangleMeshBVTree::getStaticClassType(), BkTriangleMeshBVTree::getIDVector(), 307,
+         "BkTriangleMesh"},
+        {&levelSet, BkLevelSet::getStaticClassType(), BkLevelSet::getIDVector(), 411, "BkLevelSet"},
+        {&sphereHole, BkSphereHole::getStaticClassType(), BkSphereHole::getIDVector(), 413, "BkSphereHole"},
+        {&cylinderHole, BkCylinderHole::getStaticClassType(), BkCylinderHole::getIDVector(), 414,
+         "BkCylinderHole"},
+        {&boxHole, BkBoxHole::getStaticClassType(), BkBoxHole::getIDVector(), 415, "BkBoxHole"},
+        {&derivedHeightField, BkHeightField::getStaticClassType(), BkHeightField::getIDVector(), 303,
+         "BkHeightField"},
+    };
+    EXPECT_EQ(BkGeometry::getStaticClassType(), kBkGeometry_ID);
+    EXPECT_EQ(kBkGeometry_ID, 266);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.staticType, c.id);
+        EXPECT_STREQ(c.shape->getClassName(), c.name);
+        ASSERT_EQ(c.chain.size(), 3u);
+        EXPECT_EQ(c.chain[0], c.id);
+        EXPECT_EQ(c.chain[1], kBkGeometry_ID);
+        EXPECT_EQ(c.chain[2], kBkBase_ID);
+
+        EXPECT_TRUE(c.shape->isOfExactClassType(c.id));
+        EXPECT_TRUE(c.shape->isOfClassType(c.id));
+        EXPECT_TRUE(c.shape->isOfClassType(kBkGeometry_ID));
+        EXPECT_FALSE(c.shape->isOfExactClassType(kBkGeometry_ID));
+        EXPECT_TRUE(c.shape->isOfClassType(kBkBase_ID));
+        EXPECT_FALSE(c.shape->isOfClassType(kBkRefCount_ID));
+        EXPECT_FALSE(c.shape->isOfClassType(kBkBox_ID == c.id ? kBkSphere_ID : kBkBox_ID));
+
+        // The reference-count base reaches the same operations.
+        const BkRefCount* counted = c.shape;
+        EXPECT_TRUE(counted->isOfClassType(kBkGeometry_ID));
+        EXPECT_TRUE(counted->isOfExactClassType(c.id));
+        EXPECT_FALSE(counted->isOfClassType(kBkRefCount_ID));
+    }
+}
+
+TEST(BkGeometry, DefaultRequestIdIsNonConvexForMeshesHeightFieldsAndLevelSets)
+{
+    BkBox box(1, 1, 1);
+    BkPlane plane;
+    BkConvexMesh convexMesh;
+    BkSphereHole sphereHole(1);
+    BkHeightField heightField;
+    BkTriangleMeshBVTree mesh;
+    BkTriangleMeshUVGrid uvGrid;
+    TestLevelSet levelSet;
+    DerivedHeightField derived;
+    struct Case {
+        const char* name;
+        const BkGeometry* shape;
+        int request;
+    } cases[] = {
+        {"null", nullptr, BkCollisionPairRequest::kDefaultRequestConvex},
+        {"box", &box, 0},
+        {"plane", &plane, 0},
+        {"convex mesh", &convexMesh, 0},
+        {"sphere hole", &sphereHole, 0},
+        {"height field", &heightField, BkCollisionPairRequest::kDefaultRequestNonConvex},
+        {"mesh", &mesh, 1},
+        {"uv grid", &uvGrid, 1},
+        {"level set", &levelSet, 1},
+        {"derived height field", &derived, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BkGeometry::getDefaultRequestID(c.shape), c.request) << c.name;
+    }
+}
+
+TEST(BkGeometry, MaterialMapCountsItsReferences)
+{
+    BkSmartPtr<BkMaterial> m(new BkMaterial);
+    BkSmartPtr<BkMaterial> other(new BkMaterial);
+    const int before = m->referenceCount();
+    {
+        BkSmartPtr<BkGeometry> box(new BkBox(1, 1, 1));
+        EXPECT_TRUE(box->getMaterialMap().empty());
+
+        const BkGeometry::MaterialPointerArray& map = box->createMaterialMap(3, m);
+        EXPECT_EQ(&map, &box->getMaterialMap());
+        ASSERT_EQ(map.size(), 3u);
+        EXPECT_EQ(m->referenceCount(), before + 3);
+        for (size_t i = 0; i < map.size(); ++i) {
+            EXPECT_EQ(map[i].get(), m.get());
+        }
+
+        // Tags outside the map change nothing.
+        for (int tag : {-1, 3, 100}) {
+            EXPECT_FALSE(box->setMaterial(tag, other)) << tag;
+        }
+        EXPECT_EQ(m->referenceCount(), before + 3);
+        EXPECT_EQ(other->referenceCount(), 1);
+
+        EXPECT_TRUE(box->setMaterial(1, other));
+        EXPECT_EQ(box->getMaterialMap()[1].get(), other.get());
+        EXPECT_EQ(m->referenceCount(), before + 2);
+        EXPECT_EQ(other->referenceCount(), 2);
+        // Storing the material a slot already holds keeps the count.
+        EXPECT_TRUE(box->setMaterial(1, other));
+        EXPECT_EQ(other->referenceCount(), 2);
+
+        box->createMaterialMap(0, m);
+        EXPECT_TRUE(box->getMaterialMap().empty());
+        EXPECT_EQ(m->referenceCount(), before);
+        EXPECT_EQ(other->referenceCount(), 1);
+
+        // A null default gives empty slots; a negative size an empty map.
+        box->createMaterialMap(2, nullptr);
+        ASSERT_EQ(box->getMaterialMap().size(), 2u);
+        EXPECT_EQ(box->getMaterialMap()[0].get(), nullptr);
+        box->createMaterialMap(-4, m);
+        EXPECT_TRUE(box->getMaterialMap().empty());
+
+        box->createMaterialMap(2, m);
+        EXPECT_EQ(m->referenceCount(), before + 2);
+    }
+    // The shape's destruction released its slots.
+    EXPECT_EQ(m->referenceCount(), before);
+}
+
+TEST(BkGeometry, OwnersKeepTheirOrderAndDuplicates)
+{
+    BkCollisionGeometry a;
+    BkCollisionGeometry b;
+    BkCollisionGeometry c;
+    BkSphere sphere(1);
+    sphere.addOwner(&a);
+    sphere.addOwner(&b);
+    sphere.addOwner(&a);
+    sphere.addOwner(&c);
+    ASSERT_EQ(sphere.getOwners().size(), 4u);
+    EXPECT_TRUE(sphere.hasOwner(&a));
+
+    sphere.removeOwner(&a);
+    const std::vector<BkCollisionGeometry*> left(sphere.getOwners().begin(), sphere.getOwners().end());
+    EXPECT_EQ(left, (std::vector<BkCollisionGeometry*>{&b, &a, &c}));
+    EXPECT_TRUE(sphere.hasOwner(&a));
+
+    sphere.removeOwner(&a);
+    EXPECT_FALSE(sphere.hasOwner(&a));
+    BkCollisionGeometry stranger;
+    sphere.removeOwner(&stranger);
+    EXPECT_EQ(sphere.getOwners().size(), 2u);
+}
+
+// The record queries of a shape against the formulas of its kind.
+TEST(BkGeometry, RecordQueriesAnswerForTheShapesKind)
+{
+    const BkTransform moved = BkGeometryTest::turn(BkVector3(0, 0, 1), kPi / 2, BkVector3(1, 2, 3));
+    BkBox box(2, 4, 6);
+    double minCorner[3], maxCorner[3];
+    box.getBoundingBox(moved.m, minCorner, maxCorner);
+    // A quarter turn about z swaps the x and y extents.
+    BkGeometryTest::expectVectorNear(BkVector3(minCorner), BkVector3(1 - 2, 2 - 1, 3 - 3), 1e-12);
+    BkGeometryTest::expectVectorNear(BkVector3(maxCorner), BkVector3(1 + 2, 2 + 1, 3 + 3), 1e-12);
+
+    double centre[3] = {9, 9, 9};
+    double radius = 0;
+    box.getBoundingSphere(centre, &radius);
+    EXPECT_NEAR(radius, sqrt(1.0 + 4.0 + 9.0), 1e-12);
+    EXPECT_NEAR(box.getBoundingSphereRadius(), sqrt(1.0 + 4.0 + 9.0), 1e-12);
+    BkGeometryTest::expectVectorNear(BkVector3(centre), BkVector3(0, 0, 0), 0.0);
+
+    BkSphere sphere(0.5);
+    const double direction[3] = {0, 0, -1};
+    double point[3];
+    sphere.getExtremePoint(moved.m, direction, point);
+    BkGeometryTest::expectVectorNear(BkVector3(point), BkVector3(1, 2, 3 - 0.5), 1e-12);
+
+    struct Case {
+        const char* name;
+        std::function<BkGeometry*()> make;
+        bool hole;
+    } cases[] = {
+        {"box", [] { return new BkBox(1, 1, 1); }, false},
+        {"sphere", [] { return new BkSphere(1); }, false},
+        {"capsule", [] { return new BkCapsule(1, 1); }, false},
+        {"cylinder", [] { return new BkCylinder(1, 1); }, false},
+        {"plane", [] { return new BkPlane; }, false},
+        {"box hole", [] { return new BkBoxHole(1, 1, 1); }, true},
+        {"sphere hole", [] { return new BkSphereHole(1); }, true},
+        {"cylinder hole", [] { return new BkCylinderHole(1, 1); }, true},
+    };
+    for (const Case& c : cases) {
+        BkSmartPtr<BkGeometry> shape(c.make());
+        EXPECT_EQ(shape->isHole(), c.hole) << c.name;
+        EXPECT_TRUE(shape->build()) << c.name;
+        EXPECT_TRUE(shape->isBuilt()) << c.name;
+    }
+}
+
+// Shapes die with their last reference and give back every block they took: the record,
+// the hull, the material map and the owner list.
+TEST(BkGeometry, ShapesFreeEverythingWithTheirLastReference)
+{
+    const double corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                  {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    std::function<BkGeometry*()> makers[] = {
+        [] { return new BkBox(1, 2, 3); },
+        [] { return new BkSphere(1); },
+        [] { return new BkCapsule(1, 2); },
+        [] { return new BkCylinder(1, 2); },
+        [] { return new BkPlane; },
+        [] { return new BkBoxHole(1, 2, 3); },
+        [] { return new BkSphereHole(1); },
+        [] { return new BkCylinderHole(1, 2); },
+        [&] { return new BkConvexMesh(corners, 8, 0.01); },
+        [] { return new BkHeightField; },
+    };
+    // A shape that outlives the counted part keeps the collision layer running, and one
+    // pass outside the table makes the class-id lists that live to the end of the process.
+    BkMessageCapture quiet; // the height field, without a record, warns on getVolume
+    BkSmartPtr<BkGeometry> keeper(new BkPlane);
+    BkSmartPtr<BkMaterial> material(new BkMaterial);
+    BkCollisionGeometry owner;
+    for (auto& make : makers) {
+        BkSmartPtr<BkGeometry> shape(make());
+        shape->isOfClassType(0);
+        shape->getVolume();
+    }
+    CountingMemoryTable table;
+    for (auto& make : makers) {
+        {
+            BkSmartPtr<BkGeometry> shape(make());
+            SCOPED_TRACE(shape->getClassName());
+            shape->createMaterialMap(4, material);
+            shape->addOwner(&owner);
+            shape->getVolume();
+            shape->getName();
+        }
+        EXPECT_EQ(table.liveBlocks(), 0u);
+    }
+}
