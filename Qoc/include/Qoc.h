@@ -43,6 +43,7 @@
 #include "QocSphereHole.h"
 #include "QocTriangleList.h"
 #include "QocTriangleListPairs.h"
+#include "QocTriangleMesh.h"
 #include "QocVec3Array.h"
 #include "QocuConvexMeshObj.h"
 #include "QocuRGHeightFieldIO.h"
