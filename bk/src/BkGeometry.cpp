@@ -7,17 +7,22 @@
 #include "Bk/BkMessage.h"
 #include "Bk/BkTriangleMeshBVTree.h"
 #include "Bk/BkTriangleMeshUVGrid.h"
+#include "Bk/BkUniverse.h"
 #include "QoFile.h"
 #include "QocGeometry.h"
 
 namespace Bk {
 
-BkGeometry::BkGeometry() : mQocGeometryID(nullptr), mMassPropertiesComputed(false), mVolume(-1.0), mCOM(0, 0, 0) {}
+BkGeometry::BkGeometry() : mQocGeometryID(nullptr), mMassPropertiesComputed(false), mVolume(-1.0), mCOM(0, 0, 0)
+{
+    BkCollisionDetection_INCREF();
+}
 
 BkGeometry::~BkGeometry()
 {
     QocGeometryDestroy(mQocGeometryID);
     mQocGeometryID = nullptr;
+    BkCollisionDetection_DECREF();
     mOwners.clear();
     mMaterialMap.clear();
 }

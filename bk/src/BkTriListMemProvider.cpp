@@ -58,21 +58,27 @@ QocTriangleList* BkTriListMemProvider::getTriList(void* client, int index)
 
 QocTriangleList* BkTriListMemProvider::createTriList(int triangleMaxCount)
 {
-    QocGeometryID g = QocTriangleListCreate(0, 0, 0, nullptr);
-    if (!g) {
+    // The record is made under the kind's fixed id rather than through the kind's create
+    // function, which would start the collision framework when nobody holds it: the provider
+    // lives to the end of the process, before and after the collision layer runs.
+    QocTriangleList* list = static_cast<QocTriangleList*>(QoMemoryAPI.create(sizeof(QocTriangleList)));
+    if (!list) {
         return nullptr;
     }
+    QocGeometryInitObject(&list->m_g, kQocGeometryTriangleList);
+    QocTriangleListSetBBDimensions(&list->m_g, 0, 0, 0);
+    QocTriangleListInit(list);
     const int capacity = triangleMaxCount > 0 ? triangleMaxCount : 0;
     QocUserTriangle* buffer = nullptr;
     if (capacity > 0) {
         buffer = static_cast<QocUserTriangle*>(QoMemoryAPI.create(sizeof(QocUserTriangle) * size_t(capacity)));
         if (!buffer) {
-            QocTriangleListDestroy(g);
+            QocTriangleListDestroy(&list->m_g);
             return nullptr;
         }
     }
-    QocTriangleListSetList(g, buffer, 0, capacity);
-    return reinterpret_cast<QocTriangleList*>(g);
+    QocTriangleListSetList(&list->m_g, buffer, 0, capacity);
+    return list;
 }
 
 void BkTriListMemProvider::destroyTriList(QocTriangleList* list)
@@ -81,8 +87,8 @@ void BkTriListMemProvider::destroyTriList(QocTriangleList* list)
         return;
     }
     QoMemoryAPI.destroy(list->triangleList);
-    // The list's own destroy function, not the registry's: the lists outlive the collision
-    // layer, whose registry may be gone when the provider is torn down at exit.
+    // The kind's own destroy function, not the registry's, which is gone once the collision
+    // layer has stopped.
     QocTriangleListDestroy(&list->m_g);
 }
 

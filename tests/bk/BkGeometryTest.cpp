@@ -17,6 +17,8 @@
 #include "Bk/BkSphereHole.h"
 #include "Bk/BkTriangleMeshBVTree.h"
 #include "Bk/BkTriangleMeshUVGrid.h"
+#include "Bk/BkUniverse.h"
+#include "QocFramework.h"
 
 #include "BkGeometryTestUtil.h"
 #include "BkMessageCapture.h"
@@ -63,8 +65,7 @@ TEST(BkGeometry, MassPropertiesAreComputedOnceAndRefreshedBySolidSetters)
         double volumeAfter;
     } cases[] = {
         {"box", [] { return new BkBox(1, 2, 3); }, 1.0 * 2.0 * 3.0, BkVector3(2, 2, 2), 2.0 * 2.0 * 2.0},
-        {"sphere", [] { return new BkSphere(0.7); }, 4.0 / 3.0 * kPi * cube(0.7), BkVector3(1, 0, 0),
-         4.0 / 3.0 * kPi},
+        {"sphere", [] { return new BkSphere(0.7); }, 4.0 / 3.0 * kPi * cube(0.7), BkVector3(1, 0, 0), 4.0 / 3.0 * kPi},
         {"capsule", [] { return new BkCapsule(0.5, 2); }, kPi * 0.5 * 0.5 * 2 + 4.0 / 3.0 * kPi * cube(0.5),
          BkVector3(0.25, 4, 9), kPi * 0.25 * 0.25 * 4 + 4.0 / 3.0 * kPi * cube(0.25)},
         {"cylinder", [] { return new BkCylinder(0.5, 2); }, kPi * 0.5 * 0.5 * 2, BkVector3(1, 3, 0),
@@ -125,15 +126,12 @@ TEST(BkGeometry, ClassIdentityChainsThroughTheShapeBase)
         {&sphere, BkSphere::getStaticClassType(), BkSphere::getIDVector(), 305, "BkSphere"},
         {&uvGrid, BkTriangleMeshUVGrid::getStaticClassType(), BkTriangleMeshUVGrid::getIDVector(), 306,
          "BkTriangleMeshUVGrid"},
-        {&mesh, BkTriangleMeshBVTree::getStaticClassType(), BkTriangleMeshBVTree::getIDVector(), 307,
-         "BkTriangleMesh"},
+        {&mesh, BkTriangleMeshBVTree::getStaticClassType(), BkTriangleMeshBVTree::getIDVector(), 307, "BkTriangleMesh"},
         {&levelSet, BkLevelSet::getStaticClassType(), BkLevelSet::getIDVector(), 411, "BkLevelSet"},
         {&sphereHole, BkSphereHole::getStaticClassType(), BkSphereHole::getIDVector(), 413, "BkSphereHole"},
-        {&cylinderHole, BkCylinderHole::getStaticClassType(), BkCylinderHole::getIDVector(), 414,
-         "BkCylinderHole"},
+        {&cylinderHole, BkCylinderHole::getStaticClassType(), BkCylinderHole::getIDVector(), 414, "BkCylinderHole"},
         {&boxHole, BkBoxHole::getStaticClassType(), BkBoxHole::getIDVector(), 415, "BkBoxHole"},
-        {&derivedHeightField, BkHeightField::getStaticClassType(), BkHeightField::getIDVector(), 303,
-         "BkHeightField"},
+        {&derivedHeightField, BkHeightField::getStaticClassType(), BkHeightField::getIDVector(), 303, "BkHeightField"},
     };
     EXPECT_EQ(BkGeometry::getStaticClassType(), kBkGeometry_ID);
     EXPECT_EQ(kBkGeometry_ID, 266);
@@ -357,4 +355,21 @@ TEST(BkGeometry, ShapesFreeEverythingWithTheirLastReference)
         }
         EXPECT_EQ(table.liveBlocks(), 0u);
     }
+}
+
+// The first shape starts the collision layer and the last one stops it.
+TEST(BkGeometry, ShapesHoldTheCollisionLayer)
+{
+    ASSERT_EQ(BkUniverse::getDefaultCollisionPairRequest(), nullptr);
+    BkSmartPtr<BkGeometry> box(new BkBox(1, 1, 1));
+    EXPECT_NE(BkUniverse::getDefaultCollisionPairRequest(), nullptr);
+    EXPECT_NE(gQocFramework, nullptr);
+    {
+        BkConvexMesh empty;
+        BkSmartPtr<BkGeometry> plane(new BkPlane);
+    }
+    EXPECT_NE(gQocFramework, nullptr);
+    box = nullptr;
+    EXPECT_EQ(BkUniverse::getDefaultCollisionPairRequest(), nullptr);
+    EXPECT_EQ(gQocFramework, nullptr);
 }
