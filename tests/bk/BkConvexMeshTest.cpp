@@ -203,7 +203,8 @@ TEST(BkConvexMesh, QueriesWithoutARecordLeaveTheirOutputs)
         std::function<BkConvexMesh*()> make;
     } cases[] = {
         {"default-constructed", [] { return new BkConvexMesh; }},
-        {"failed", [] {
+        {"failed",
+         [] {
              BkMessageCapture quiet;
              return new BkConvexMesh(kCube, 2, 0.0);
          }},

@@ -73,7 +73,8 @@ TEST(BkPlane, LeastSquaresPlaneWithoutPointsWarnsAndKeepsTheTransform)
     BkPlane::computeLeastSquaresPlane(static_cast<const BkVector3*>(nullptr), 0, &tm);
     BkGeometryTest::expectTransformNear(tm, placed, 0.0);
     ASSERT_EQ(capture.warnings.size(), 1u);
-    EXPECT_EQ(capture.warnings[0].text, "BkPlane::computeSmallestEnclosing: insufficient number of points (0) specified.\n");
+    EXPECT_EQ(capture.warnings[0].text,
+              "BkPlane::computeSmallestEnclosing: insufficient number of points (0) specified.\n");
     EXPECT_EQ(capture.warnings[0].level, 0);
 }
 
