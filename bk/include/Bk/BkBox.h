@@ -15,7 +15,7 @@ public:
     explicit BkBox(const double d[3]);
     ~BkBox() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkBox_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkBox_ID, BkGeometry)
     const char* getClassName() const override { return "BkBox"; }
     /// A new box of the current dimensions.
     BkGeometry* clone() const override;

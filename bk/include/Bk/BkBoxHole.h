@@ -18,7 +18,7 @@ public:
     explicit BkBoxHole(const double d[3]);
     ~BkBoxHole() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkBoxHole_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkBoxHole_ID, BkGeometry)
     const char* getClassName() const override { return "BkBoxHole"; }
     /// A new cavity of the current dimensions; face flags and skin are not copied.
     BkGeometry* clone() const override;

@@ -16,7 +16,7 @@ public:
     BkCapsule(BkReal radius, BkReal height);
     ~BkCapsule() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkCapsule_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkCapsule_ID, BkGeometry)
     const char* getClassName() const override { return "BkCapsule"; }
     /// A new capsule of the current radius and length.
     BkGeometry* clone() const override;

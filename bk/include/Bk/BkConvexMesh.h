@@ -31,7 +31,7 @@ public:
     BkConvexMesh(const double (*vertices)[3], size_t vertexCount, BkReal fatnessRadius);
     ~BkConvexMesh() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkConvexMesh_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkConvexMesh_ID, BkGeometry)
     const char* getClassName() const override { return "BkConvexMesh"; }
     /// The shape itself.
     BkGeometry* clone() const override { return const_cast<BkConvexMesh*>(this); }

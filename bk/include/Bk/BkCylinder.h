@@ -17,7 +17,7 @@ public:
     BkCylinder(BkReal radius, BkReal height);
     ~BkCylinder() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkCylinder_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkCylinder_ID, BkGeometry)
     const char* getClassName() const override { return "BkCylinder"; }
     /// A new cylinder of the current radius and height, with the constructor's edge settings.
     BkGeometry* clone() const override;

@@ -17,7 +17,7 @@ public:
     BkCylinderHole(BkReal radius, BkReal height);
     ~BkCylinderHole() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkCylinderHole_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkCylinderHole_ID, BkGeometry)
     const char* getClassName() const override { return "BkCylinderHole"; }
     /// A new cavity of the current radius and height; face flags and skin are not copied.
     BkGeometry* clone() const override;

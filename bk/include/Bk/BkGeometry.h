@@ -36,18 +36,6 @@ BK_API_BEGIN
 
 #include <stddef.h>
 
-/// The run-time class-id operations of a shape class: its id, and an id list made on first
-/// use from its own id followed by the list of ParentForIDs.
-#define BK_GEOMETRY_CLASS_ID(ownID, ParentForIDs)                                                                      \
-    static int getStaticClassType() { return ownID; }                                                                  \
-    static const ::Bk::IDVector& getIDVector()                                                                         \
-    {                                                                                                                  \
-        static const ::Bk::IDVector ids = ::Bk::BkBase::makeIDVector(ownID, &ParentForIDs::getIDVector());             \
-        return ids;                                                                                                    \
-    }                                                                                                                  \
-    bool isOfClassType(int id) const override { return ::Bk::BkBase::containsClassID(getIDVector(), id); }             \
-    bool isOfExactClassType(int id) const override { return id == ownID; }
-
 namespace Bk {
 
 class BkCollisionGeometry;
@@ -64,7 +52,7 @@ public:
     using BkBaseUserData::operator new;
     using BkBaseUserData::operator delete;
 
-    BK_GEOMETRY_CLASS_ID(kBkGeometry_ID, BkBase)
+    BK_DERIVED_CLASS_ID(kBkGeometry_ID, BkBase)
 
     /// Destroys the record, releases the collision layer, then the owner list and the materials.
     ~BkGeometry() override;

@@ -15,7 +15,7 @@ class BkLevelSet : public BkGeometry {
 public:
     ~BkLevelSet() override;
 
-    BK_GEOMETRY_CLASS_ID(kBkLevelSet_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkLevelSet_ID, BkGeometry)
     const char* getClassName() const override { return "BkLevelSet"; }
     BkGeometry* clone() const override = 0;
 

@@ -16,7 +16,7 @@ public:
     BkPlane();
     ~BkPlane() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkPlane_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkPlane_ID, BkGeometry)
     const char* getClassName() const override { return "BkPlane"; }
     /// The plane itself.
     BkGeometry* clone() const override { return const_cast<BkPlane*>(this); }

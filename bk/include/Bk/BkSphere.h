@@ -14,7 +14,7 @@ public:
     explicit BkSphere(BkReal radius);
     ~BkSphere() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkSphere_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkSphere_ID, BkGeometry)
     const char* getClassName() const override { return "BkSphere"; }
     /// A new sphere of the current radius.
     BkGeometry* clone() const override;

@@ -16,7 +16,7 @@ public:
     explicit BkSphereHole(BkReal radius);
     ~BkSphereHole() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkSphereHole_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkSphereHole_ID, BkGeometry)
     const char* getClassName() const override { return "BkSphereHole"; }
     /// A new cavity of the current radius; the skin is not copied.
     BkGeometry* clone() const override;

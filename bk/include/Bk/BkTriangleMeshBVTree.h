@@ -17,7 +17,7 @@ public:
     BkTriangleMeshBVTree() {}
     ~BkTriangleMeshBVTree() override {}
 
-    BK_GEOMETRY_CLASS_ID(kBkTriangleMesh_ID, BkGeometry)
+    BK_DERIVED_CLASS_ID(kBkTriangleMesh_ID, BkGeometry)
     const char* getClassName() const override { return "BkTriangleMesh"; }
     /// The shape itself: it has no parameters of its own yet, so it is shared.
     BkGeometry* clone() const override;
