@@ -87,6 +87,11 @@ TEST(BkTriListMemProvider, ClientsKeepTheirFirstLists)
     provider.unregisterClient(&client);
     provider.unregisterClient(&other);
     provider.unregisterClient(&other);
+
+    // This client stays registered: the provider destroys its lists at exit, where the leak
+    // checker of the sanitizer builds sees any it misses.
+    static int untilExit = 0;
+    provider.registerClient(&untilExit, 2, 32);
 }
 
 // The two assertions report their fixed lines; with a handler that returns, the call answers null.
