@@ -110,9 +110,11 @@ const BkVector3& BkGeometry::getCOM()
 
 const BkGeometry::MaterialPointerArray& BkGeometry::createMaterialMap(int size, BkMaterial* iDefaultMaterial)
 {
+    // Held across the release of the slots, which may hold the last references to it.
+    const BkSmartPtr<BkMaterial> material(iDefaultMaterial);
     mMaterialMap.clear();
     if (size > 0) {
-        mMaterialMap.resize(static_cast<size_t>(size), BkSmartPtr<BkMaterial>(iDefaultMaterial));
+        mMaterialMap.resize(static_cast<size_t>(size), material);
     }
     return mMaterialMap;
 }

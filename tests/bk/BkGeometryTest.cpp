@@ -243,6 +243,19 @@ TEST(BkGeometry, MaterialMapCountsItsReferences)
     EXPECT_EQ(m->referenceCount(), before);
 }
 
+// A map remade with a material that only the map holds keeps that material alive.
+TEST(BkGeometry, MaterialMapRemadeFromItsOwnSlot)
+{
+    BkBox box(1, 1, 1);
+    box.createMaterialMap(2, new BkMaterial);
+    BkMaterial* onlyInMap = box.getMaterialMap()[0];
+    ASSERT_EQ(onlyInMap->referenceCount(), 2);
+    box.createMaterialMap(3, onlyInMap);
+    ASSERT_EQ(box.getMaterialMap().size(), 3u);
+    EXPECT_EQ(box.getMaterialMap()[2].get(), onlyInMap);
+    EXPECT_EQ(onlyInMap->referenceCount(), 3);
+}
+
 TEST(BkGeometry, OwnersKeepTheirOrderAndDuplicates)
 {
     BkCollisionGeometry a;
