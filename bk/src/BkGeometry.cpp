@@ -4,6 +4,7 @@
 #include "Bk/BkCollisionPairRequest.h"
 #include "Bk/BkHeightField.h"
 #include "Bk/BkLevelSet.h"
+#include "Bk/BkMaterialTable.h"
 #include "Bk/BkMessage.h"
 #include "Bk/BkTriangleMeshBVTree.h"
 #include "Bk/BkTriangleMeshUVGrid.h"
@@ -124,7 +125,13 @@ bool BkGeometry::setMaterial(int iTag, BkMaterial* iMaterial)
     if (iTag < 0 || static_cast<size_t>(iTag) >= mMaterialMap.size()) {
         return false;
     }
+    // In a universe the slot takes the universe's own material of that name.
     BkMaterial* material = iMaterial;
+    if (!mOwners.empty() && mOwners[0]) {
+        if (BkUniverse* universe = mOwners[0]->getUniverse()) {
+            material = universe->getMaterialTable()->registerMaterial(iMaterial);
+        }
+    }
     BkSmartPtr<BkMaterial>& slot = mMaterialMap[static_cast<size_t>(iTag)];
     if (slot.get() != material) {
         slot = material;
@@ -136,6 +143,10 @@ void BkGeometry::registerMaterials(BkUniverse* universe)
 {
     if (!universe) {
         return;
+    }
+    BkMaterialTable* table = universe->getMaterialTable();
+    for (size_t i = 0; i < mMaterialMap.size(); ++i) {
+        mMaterialMap[i] = table->registerMaterial(mMaterialMap[i].get());
     }
 }
 

@@ -23,7 +23,7 @@ TEST(BkBridge, DefaultRequestsOfTheReservedIds)
         {1, 3, 2, 3}, {1, 4, 2, 2}, {2, 2, 0, 4}, {2, 3, 0, 3}, {2, 4, 0, 2}, {2, 5, 0, 4}, {3, 3, 2, 1},
         {3, 4, 2, 2}, {3, 5, 2, 3}, {4, 4, 1, 1}, {4, 5, 2, 2}, {5, 5, 4, 4},
     };
-    const BkBridge bridge;
+    const BkBridge bridge(nullptr, nullptr, nullptr, 1025);
     for (const Cell& c : cells) {
         SCOPED_TRACE(testing::Message() << c.id1 << "," << c.id2);
         const BkCollisionPairRequest& r = bridge.getPartPartResponseRequest(c.id1, c.id2);
