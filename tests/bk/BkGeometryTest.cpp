@@ -11,6 +11,7 @@
 #include "Bk/BkHeightField.h"
 #include "Bk/BkLevelSet.h"
 #include "Bk/BkMaterial.h"
+#include "Bk/BkMaterialTable.h"
 #include "Bk/BkPlane.h"
 #include "Bk/BkSmartPtr.h"
 #include "Bk/BkSphere.h"
@@ -241,6 +242,71 @@ TEST(BkGeometry, MaterialMapCountsItsReferences)
     }
     // The shape's destruction released its slots.
     EXPECT_EQ(m->referenceCount(), before);
+}
+
+// A shape whose first owner is in a universe stores the universe's own materials: a second
+// object named like a registered material is replaced by the registered one, and a new name
+// is registered (as a copy). registerMaterials does the same for every slot, in index order.
+TEST(BkGeometry, MaterialsOfAShapeInAUniverseComeFromItsTable)
+{
+    BkUniverse universe(16, 16, nullptr);
+    BkMaterialTable* table = universe.getMaterialTable();
+    BkMaterial* steel = table->registerMaterial("steel");
+    ASSERT_NE(steel, nullptr);
+    BkCollisionGeometry* inUniverse = new BkCollisionGeometry;
+    ASSERT_TRUE(universe.addCollisionGeometry(inUniverse));
+    BkCollisionGeometry outside;
+
+    BkSmartPtr<BkMaterial> impostor(new BkMaterial);
+    impostor->setName("steel");
+    BkSmartPtr<BkMaterial> rubber(new BkMaterial);
+    rubber->setName("rubber");
+    {
+        BkBox box(1, 1, 1);
+        box.createMaterialMap(3, nullptr);
+        // Without owners, or with a first owner outside any universe, the object itself.
+        EXPECT_TRUE(box.setMaterial(0, impostor));
+        EXPECT_EQ(box.getMaterialMap()[0].get(), impostor.get());
+        box.addOwner(&outside);
+        box.addOwner(inUniverse);
+        EXPECT_TRUE(box.setMaterial(1, impostor));
+        EXPECT_EQ(box.getMaterialMap()[1].get(), impostor.get());
+
+        box.removeOwner(&outside);
+        EXPECT_TRUE(box.setMaterial(1, impostor));
+        EXPECT_EQ(box.getMaterialMap()[1].get(), steel);
+        EXPECT_TRUE(box.setMaterial(2, rubber));
+        BkMaterial* registeredRubber = table->getMaterial("rubber");
+        ASSERT_NE(registeredRubber, nullptr);
+        EXPECT_EQ(box.getMaterialMap()[2].get(), registeredRubber);
+        EXPECT_EQ(rubber->referenceCount(), 1) << "the host's object is not kept";
+        box.removeOwner(inUniverse);
+    }
+    {
+        BkSphere sphere(1);
+        BkSmartPtr<BkMaterial> wood(new BkMaterial);
+        wood->setName("wood");
+        BkSmartPtr<BkMaterial> glass(new BkMaterial);
+        glass->setName("glass");
+        sphere.createMaterialMap(4, nullptr);
+        sphere.setMaterial(0, impostor);
+        sphere.setMaterial(1, wood);
+        sphere.setMaterial(3, glass);
+        const size_t before = table->getMaterialCount();
+        sphere.registerMaterials(&universe);
+        EXPECT_EQ(sphere.getMaterialMap()[0].get(), steel);
+        BkMaterial* registeredWood = table->getMaterial("wood");
+        BkMaterial* registeredGlass = table->getMaterial("glass");
+        ASSERT_NE(registeredWood, nullptr);
+        ASSERT_NE(registeredGlass, nullptr);
+        EXPECT_EQ(sphere.getMaterialMap()[1].get(), registeredWood);
+        EXPECT_EQ(sphere.getMaterialMap()[2].get(), nullptr);
+        EXPECT_EQ(sphere.getMaterialMap()[3].get(), registeredGlass);
+        EXPECT_EQ(table->getMaterialCount(), before + 2);
+        EXPECT_LT(registeredWood->getIndex(), registeredGlass->getIndex()) << "registered in index order";
+        sphere.registerMaterials(nullptr);
+        EXPECT_EQ(sphere.getMaterialMap()[1].get(), registeredWood);
+    }
 }
 
 // A map remade with a material that only the map holds keeps that material alive.
