@@ -93,6 +93,12 @@ TEST(BkGeometry, MassPropertiesAreComputedOnceAndRefreshedBySolidSetters)
     // The capsule of the edge case: π·0.5²·2 + (4/3)·π·0.5³ = 2π/3.
     BkCapsule capsule(0.5, 2);
     EXPECT_NEAR(capsule.getVolume(), 2.0 * kPi / 3.0, 1e-12);
+
+    // getCOM computes the volume as well.
+    BkBox box(1, 2, 3);
+    box.getCOM();
+    EXPECT_TRUE(CachedMass::computed(box));
+    EXPECT_EQ(CachedMass::volume(box), 6.0);
 }
 
 TEST(BkGeometry, ClassIdentityChainsThroughTheShapeBase)
