@@ -14,8 +14,11 @@ QocCylinder* record(QocGeometry* g) { return reinterpret_cast<QocCylinder*>(g); 
 BkCylinder::BkCylinder(BkReal radius, BkReal height)
 {
     mQocGeometryID = QocCylinderCreate(radius, height);
-    // The shape's edge cosine is looser than the record's default of 0.9999999.
-    setMaxEdgeCosForEdgeContact(static_cast<double>(0.997f));
+    // The shape's edge cosine is looser than the record's default of 0.9999999. Without
+    // memory for the record the shape stays without one.
+    if (mQocGeometryID) {
+        setMaxEdgeCosForEdgeContact(static_cast<double>(0.997f));
+    }
 }
 
 BkGeometry* BkCylinder::clone() const { return new BkCylinder(getRadius(), getHeight()); }

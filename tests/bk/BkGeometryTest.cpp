@@ -458,3 +458,37 @@ TEST(BkGeometry, ShapesHoldTheCollisionLayer)
     EXPECT_EQ(BkUniverse::getDefaultCollisionPairRequest(), nullptr);
     EXPECT_EQ(gQocFramework, nullptr);
 }
+
+// Without memory for its record a shape is made without one, and answers as such.
+TEST(BkGeometry, ShapeWithoutMemoryForItsRecordHasNone)
+{
+    BkSmartPtr<BkGeometry> keeper(new BkPlane); // the collision layer keeps running
+    std::function<BkGeometry*()> makers[] = {
+        [] { return new BkBox(1, 2, 3); },  [] { return new BkSphere(1); },
+        [] { return new BkCapsule(1, 2); }, [] { return new BkCylinder(1, 2); },
+        [] { return new BkPlane; },         [] { return new BkBoxHole(1, 2, 3); },
+        [] { return new BkSphereHole(1); }, [] { return new BkCylinderHole(1, 2); },
+    };
+    for (auto& make : makers) {
+        // The record is the last block the constructor takes.
+        long blocks = 0;
+        {
+            CountingMemoryTable table;
+            delete make();
+            blocks = table.attempts();
+        }
+        BkGeometry* shape = nullptr;
+        {
+            CountingMemoryTable table(blocks);
+            shape = make();
+        }
+        ASSERT_NE(shape, nullptr);
+        SCOPED_TRACE(shape->getClassName());
+        EXPECT_EQ(shape->getQocGeometry(), nullptr);
+        EXPECT_EQ(shape->getBoundingSphereRadius(), -1.0);
+        EXPECT_FALSE(shape->isHole());
+        BkMessageCapture quiet;
+        EXPECT_EQ(shape->getVolume(), -1.0);
+        delete shape;
+    }
+}
