@@ -43,8 +43,7 @@ bool BkCollisionRule::Target::operator<(const Target& other) const
 
 bool BkCollisionRule::operator==(const BkCollisionRule& other) const
 {
-    return collide == other.collide && priority == other.priority && mFirst == other.mFirst &&
-           mSecond == other.mSecond;
+    return collide == other.collide && priority == other.priority && mFirst == other.mFirst && mSecond == other.mSecond;
 }
 
 bool BkCollisionRule::operator<(const BkCollisionRule& other) const

@@ -9,8 +9,7 @@ void BkCollisionRuleContainer::preStepCollisionRuleContainer(BkUniverse* univers
     mCollisionRulesDirty = false;
 }
 
-void BkCollisionRuleContainer::onCollisionRuleContainerUniverseChanged(BkUniverse* oldUniverse,
-                                                                      BkUniverse* newUniverse)
+void BkCollisionRuleContainer::onCollisionRuleContainerUniverseChanged(BkUniverse* oldUniverse, BkUniverse* newUniverse)
 {
     (void)oldUniverse;
     (void)newUniverse;

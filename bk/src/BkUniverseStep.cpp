@@ -176,8 +176,8 @@ BkUniverse::UpdateSubscriber* BkUniverse::getUpdateSubscriber(int i) const
 
 // --- intersect subscribers ---------------------------------------------------------------
 
-void BkUniverse::addIntersectSubscriber(ResponseType responseID1, ResponseType responseID2,
-                                        eIntersectEventType eventID, IntersectSubscriber* inSub, unsigned int priority)
+void BkUniverse::addIntersectSubscriber(ResponseType responseID1, ResponseType responseID2, eIntersectEventType eventID,
+                                        IntersectSubscriber* inSub, unsigned int priority)
 {
     mBridge->addIntersectSubscriber(responseID1, responseID2, eventID, inSub, priority);
 }

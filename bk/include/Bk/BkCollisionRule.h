@@ -68,8 +68,7 @@ public:
     };
 
     /// A rule between everything and everything that keeps them apart, priority 0.
-    BkCollisionRule() : collide(false), priority(PriorityDefault), ID(InvalidID), mType(kType_Everything_Everything)
-    {}
+    BkCollisionRule() : collide(false), priority(PriorityDefault), ID(InvalidID), mType(kType_Everything_Everything) {}
 
     const Target& first() const { return mFirst; }
     const Target& second() const { return mSecond; }
@@ -80,13 +79,13 @@ public:
     /// Higher priority first, then the first targets, then the second.
     bool operator<(const BkCollisionRule& other) const;
 
-    bool collide;       ///< true lets the pair collide
-    Priority priority;  ///< rank among the rules
-    Identifier ID;      ///< set by the universe when the rule is added
+    bool collide;      ///< true lets the pair collide
+    Priority priority; ///< rank among the rules
+    Identifier ID;     ///< set by the universe when the rule is added
 private:
-    Target mFirst;      ///< the more specific side
-    Target mSecond;     ///< the other side
-    Type mType;         ///< the kind of pair named
+    Target mFirst;  ///< the more specific side
+    Target mSecond; ///< the other side
+    Type mType;     ///< the kind of pair named
 };
 
 } // namespace Bk

@@ -33,9 +33,10 @@ public:
     void onCollisionRuleContainerUniverseChanged(BkUniverse* oldUniverse, BkUniverse* newUniverse);
 
 protected:
-    std::vector<BkCollisionRule, BkStdAllocator<BkCollisionRule>> mCollisionRules;                      ///< the owner's rules, in its order
-    std::vector<BkCollisionRule::Identifier, BkStdAllocator<BkCollisionRule::Identifier>> mCommitedCollisionRules;  ///< identifiers given by the universe
-    bool mCollisionRulesDirty;                                         ///< rules changed since handed over
+    std::vector<BkCollisionRule, BkStdAllocator<BkCollisionRule>> mCollisionRules; ///< the owner's rules, in its order
+    std::vector<BkCollisionRule::Identifier, BkStdAllocator<BkCollisionRule::Identifier>>
+        mCommitedCollisionRules; ///< identifiers given by the universe
+    bool mCollisionRulesDirty;   ///< rules changed since handed over
 };
 
 } // namespace Bk

@@ -21,8 +21,7 @@ public:
 
 class BkResponseBody_Body : public BkResponseActive {
 public:
-    void operator()(BkBridge*, QocModelPair*, QocIntersectResult*, void*, void*,
-                    const BkResponsePair*) const override
+    void operator()(BkBridge*, QocModelPair*, QocIntersectResult*, void*, void*, const BkResponsePair*) const override
     {}
 };
 
