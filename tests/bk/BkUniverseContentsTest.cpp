@@ -251,12 +251,24 @@ TYPED_TEST(BkUniverseContents, DestroyAllDeletesEachOnceAndTheObjectLeavesByItse
 
 namespace {
 
-// An assembly that takes another assembly of the universe with it.
+// An assembly that takes another assembly of the universe with it, as an assembly takes its
+// sub-assemblies; the other one, deleted first, lets it go.
+class OwningAssembly;
+class OwnedAssembly : public Counted<BkAssembly> {
+public:
+    OwningAssembly* owner = nullptr;
+    ~OwnedAssembly() override;
+};
 class OwningAssembly : public Counted<BkAssembly> {
 public:
-    BkAssembly* other = nullptr;
+    OwnedAssembly* other = nullptr;
     ~OwningAssembly() override { delete other; }
 };
+OwnedAssembly::~OwnedAssembly()
+{
+    if (owner)
+        owner->other = nullptr;
+}
 
 class BkUniverseContentsMisc : public ::testing::Test {
 protected:
@@ -277,7 +289,8 @@ TEST_F(BkUniverseContentsMisc, DestroyAssembliesRereadsTheListAfterEachDeletion)
     std::vector<BkAssembly*> all;
     for (int i = 0; i < 3; ++i) {
         OwningAssembly* owner = new OwningAssembly();
-        owner->other = new Counted<BkAssembly>();
+        owner->other = new OwnedAssembly();
+        owner->other->owner = owner;
         all.push_back(owner);
         all.push_back(owner->other);
     }
@@ -324,7 +337,7 @@ TEST_F(BkUniverseContentsMisc, ObserverRegistrationAndReplay)
     {
         Recorder gone("G");
         u.registerObserver(&gone, false);
-    } // unregisters itself
+    }                                    // unregisters itself
     u.addAttachment(new BkAttachment()); // would call the deleted observer otherwise
 }
 
