@@ -99,9 +99,10 @@ TEST_F(BkUniverseStep, PhasesVisitTheirObjectsInOrder)
     u.addUpdateSubscriber(&sub);
     frame->step();
     const std::vector<std::string> expected = {
-        "assembly.preStep(not stepping)",   "extension.preStep(not stepping)", "extension.preCollision(stepping)",
-        "update(stepping)",                 "assembly.step(stepping)",         "extension.step(stepping)",
-        "assembly.postStep(not stepping)", "extension.postStep(not stepping)",
+        "assembly.preStep(not stepping)",   "extension.preStep(not stepping)",
+        "extension.preCollision(stepping)", "update(stepping)",
+        "assembly.step(stepping)",          "extension.step(stepping)",
+        "assembly.postStep(not stepping)",  "extension.postStep(not stepping)",
     };
     EXPECT_EQ(gCalls, expected);
     EXPECT_FALSE(u.getStepping());
@@ -144,8 +145,9 @@ TEST_F(BkUniverseStep, DoNothingModeRunsOnlyPreAndPost)
     EXPECT_EQ(gCalls, expected);
     // The frame still advances the kinematics in this mode; every other piece stays 0.
     const BkUniverse::UniverseTimings& t = u.getUniverseTimings();
-    for (double piece : {t.collisionDetectionBroadPhase, t.collisionDetectionContactGeneration, t.solveDynamics, t.integrate, t.applyCollisionRules, t.intersectSubscribers,
-                         t.updateSubscribers, t.preCollisionExtensions, t.stepAssemblies, t.stepExtensions})
+    for (double piece : {t.collisionDetectionBroadPhase, t.collisionDetectionContactGeneration, t.solveDynamics,
+                         t.integrate, t.applyCollisionRules, t.intersectSubscribers, t.updateSubscribers,
+                         t.preCollisionExtensions, t.stepAssemblies, t.stepExtensions})
         EXPECT_EQ(piece, 0.0);
     u.removeUpdateSubscriber(&sub);
 }
