@@ -230,8 +230,8 @@ TEST_F(BkUniverseTest, SettingsReadBack)
          [&] { return (long long)u.getSolverPartitionSplitting(); }, BkUniverse::kPartitionSplittingGroup},
         {"coupling iterations", [&] { u.setSolverMaxCouplingIteration(9); },
          [&] { return u.getSolverMaxCouplingIteration(); }, 9},
-        {"coupling group", [&] { u.setGlobalCouplingSolverGroup(2); },
-         [&] { return u.getGlobalCouplingSolverGroup(); }, 2},
+        {"coupling group", [&] { u.setGlobalCouplingSolverGroup(2); }, [&] { return u.getGlobalCouplingSolverGroup(); },
+         2},
         {"auto sleep off", [&] { u.setAutoSleep(false); }, [&] { return (long long)u.getAutoSleep(); }, 0},
         {"no partition yet", [] {}, [&] { return u.getLastPartitionCount(); }, 0},
     };

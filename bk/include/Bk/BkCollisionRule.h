@@ -22,13 +22,13 @@ public:
     typedef int Priority;
     typedef unsigned int Identifier;
 
-    static const Priority PriorityDefault = 0;
-    static const Priority PriorityPart = 10000;
-    static const Priority PriorityAssembly = 20000;
-    static const Priority PriorityMechanism = 30000;
-    static const Priority PriorityScene = 40000;
+    static constexpr Priority PriorityDefault = 0;
+    static constexpr Priority PriorityPart = 10000;
+    static constexpr Priority PriorityAssembly = 20000;
+    static constexpr Priority PriorityMechanism = 30000;
+    static constexpr Priority PriorityScene = 40000;
     /// The identifier of a rule the universe has not numbered.
-    static const Identifier InvalidID = 0;
+    static constexpr Identifier InvalidID = 0;
 
     /// The kinds of pair a rule names; CG is a collision geometry, Mechanism an assembly
     /// container and Everything an empty target.

@@ -84,13 +84,13 @@ public:
     };
     /// A response id of a collision geometry: which cell of the bridge's response table its pairs use.
     typedef int ResponseType;
-    static const ResponseType kResponsePart = 0;
-    static const ResponseType kResponseSensor = 1;
-    static const ResponseType kResponseParticle = 2;
-    static const ResponseType kResponseSphParticle = 3;
-    static const ResponseType kResponseUser = 4;
+    static constexpr ResponseType kResponsePart = 0;
+    static constexpr ResponseType kResponseSensor = 1;
+    static constexpr ResponseType kResponseParticle = 2;
+    static constexpr ResponseType kResponseSphParticle = 3;
+    static constexpr ResponseType kResponseUser = 4;
     /// The largest predefined response id.
-    static const ResponseType kMaxResponseID = 4;
+    static constexpr ResponseType kMaxResponseID = 4;
 
     /// The durations of the pieces of the last step, in milliseconds.
     struct UniverseTimings {
