@@ -5,6 +5,7 @@
 BK_API_BEGIN
 
 /// A solid box centred on its origin, given by its full dimensions along the local axes.
+
 #include "Bk/BkGeometry.h"
 
 namespace Bk {

@@ -8,6 +8,7 @@ BK_API_BEGIN
 /// inside it and can only be used inside a composite collision geometry. Each of its six
 /// faces can be removed (open). Its setters keep the cached volume, which stays that of the
 /// first computation.
+
 #include "Bk/BkGeometry.h"
 
 namespace Bk {

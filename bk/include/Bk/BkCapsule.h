@@ -6,6 +6,7 @@ BK_API_BEGIN
 
 /// A solid capsule along local z: a cylinder of the given length between the centres of two
 /// half spheres of its radius.
+
 #include "Bk/BkGeometry.h"
 
 namespace Bk {

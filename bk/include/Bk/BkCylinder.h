@@ -7,6 +7,7 @@ BK_API_BEGIN
 /// A solid cylinder along local z, given by its radius and full height. Against triangles
 /// its flat ends make edge contacts only below an edge cosine (0.997 from the constructor)
 /// and may cull contacts at the rim of a flat end.
+
 #include "Bk/BkGeometry.h"
 
 namespace Bk {

@@ -5,6 +5,7 @@
 BK_API_BEGIN
 
 /// A solid sphere centred on its origin.
+
 #include "Bk/BkGeometry.h"
 
 namespace Bk {

@@ -7,6 +7,7 @@ BK_API_BEGIN
 /// A spherical cavity centred on its origin; it holds objects inside it and can only be used
 /// inside a composite collision geometry. Its setters keep the cached volume, which stays
 /// that of the first computation.
+
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
