@@ -36,6 +36,10 @@ bool BkConvexMesh::initFromVertices(const double (*vertices)[3], size_t vertexCo
     if (mQocGeometryID) {
         QocGeometryDestroy(mQocGeometryID);
         mQocGeometryID = nullptr;
+        // The cached mass properties were the old hull's.
+        _dirtyMassProperties();
+        mVolume = -1.0;
+        mCOM = BkVector3(0, 0, 0);
     }
     if (vertexCount <= 3) {
         BkWarning(0, "BkConvexMesh::initFromVertices: vertexCount needs to be larger than 3\n");

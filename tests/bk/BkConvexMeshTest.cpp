@@ -161,6 +161,28 @@ TEST(BkConvexMesh, FailedReinitialisationLeavesNoRecord)
     EXPECT_EQ(mesh.getFatnessRadius(), 0.02);
 }
 
+// Each hull answers its own volume: a cube of edge a has a³, and a mesh whose new hull
+// failed has none.
+TEST(BkConvexMesh, ReinitialisationForgetsTheOldHullsMassProperties)
+{
+    BkConvexMesh mesh(kCube, 8, 0.0);
+    EXPECT_NEAR(mesh.getVolume(), 1.0, 1e-12);
+    double doubled[8][3];
+    for (int i = 0; i < 8; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            doubled[i][k] = 2.0 * kCube[i][k] + (k == 0 ? 5.0 : 0.0);
+        }
+    }
+    ASSERT_TRUE(mesh.initFromVertices(doubled, 8, 0.0));
+    EXPECT_NEAR(mesh.getVolume(), 2.0 * 2.0 * 2.0, 1e-12);
+    BkGeometryTest::expectVectorNear(mesh.getCOM(), BkVector3(5, 0, 0), 1e-12);
+
+    BkMessageCapture capture;
+    EXPECT_FALSE(mesh.initFromVertices(kCube, 3, 0.0));
+    EXPECT_EQ(mesh.getVolume(), -1.0);
+    BkGeometryTest::expectVectorNear(mesh.getCOM(), BkVector3(0, 0, 0), 0.0);
+}
+
 // Host points that cannot make a solid hull leave the shape without a record, with the
 // warnings of the step that refused them and then the constructor's.
 TEST(BkConvexMesh, BadPointsLeaveNoRecord)
