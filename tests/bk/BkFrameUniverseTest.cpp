@@ -165,9 +165,7 @@ TEST_F(BkFrameUniverse, ForcedIterativeSolverSolvesGroupZeroAndIsRestored)
         g0->setConstraintIterativeSolverMaxIteration(20);
 
         SafeTimeSetter setter;
-        setter.safeTime = [&c](double remaining, int pass) {
-            return c.cut && pass == 1 ? 0.5 * remaining : remaining;
-        };
+        setter.safeTime = [&c](double remaining, int pass) { return c.cut && pass == 1 ? 0.5 * remaining : remaining; };
         frame->setContinuousCollisionDetection(c.cut);
         u.addUpdateSubscriber(&setter);
         GroupZeroCheck* check = new GroupZeroCheck();
