@@ -105,6 +105,10 @@ void BkCollisionDetection_DECREF()
 {
     --sCollisionDetectionRefCount;
     if (sCollisionDetectionRefCount == 0) {
+        // The layer's default request goes back to its own record first, so that nothing
+        // keeps pointing at the one deleted here.
+        if (QocGetDefaultRequestPtr() == sDefaultCollisionPairRequest->getQocRequest())
+            QocRequestDefaultInit();
         delete sDefaultCollisionPairRequest;
         sDefaultCollisionPairRequest = nullptr;
         QocTerm();

@@ -36,9 +36,13 @@ TEST_F(BkCollisionDetectionTest, DefaultRequestExistsExactlyWhileReferenced)
     EXPECT_EQ(BkUniverse::getDefaultCollisionPairRequest(), request);
     EXPECT_NE(gQocFramework, nullptr);
 
+    const QocRequest* deleted = request->getQocRequest();
     BkCollisionDetection_DECREF();
     EXPECT_EQ(BkUniverse::getDefaultCollisionPairRequest(), nullptr);
     EXPECT_EQ(gQocFramework, nullptr);
+    // The collision layer no longer points at the deleted request.
+    ASSERT_NE(QocGetDefaultRequestPtr(), deleted);
+    EXPECT_EQ(QocGetDefaultRequestPtr()->contactMaxCount, 4u);
 }
 
 TEST_F(BkCollisionDetectionTest, ToleranceSetWithoutReferenceIsTakenByTheNextStart)

@@ -89,68 +89,49 @@ private:
 };
 
 // One kind of content: how to make one and the universe's five operations on it.
-struct GeometryKind {
-    typedef Counted<BkCollisionGeometry> Object;
-    typedef BkCollisionGeometry Base;
-    static constexpr const char* tag = "geometry";
-    static bool add(BkUniverse& u, Base* o) { return u.addCollisionGeometry(o); }
-    static Base* remove(BkUniverse& u, Base* o) { return u.removeCollisionGeometry(o); }
-    static bool destroy(BkUniverse& u, Base* o) { return u.destroyCollisionGeometry(o); }
-    static void destroyAll(BkUniverse& u) { u.destroyCollisionGeometries(); }
-    static size_t count(const BkUniverse& u) { return u.getCollisionGeometries().size(); }
-};
-struct PartKind {
-    typedef Counted<BkPart> Object;
-    typedef BkPart Base;
-    static constexpr const char* tag = "part";
-    static bool add(BkUniverse& u, Base* o) { return u.addPart(o); }
-    static Base* remove(BkUniverse& u, Base* o) { return u.removePart(o); }
-    static bool destroy(BkUniverse& u, Base* o) { return u.destroyPart(o); }
-    static void destroyAll(BkUniverse& u) { u.destroyParts(); }
-    static size_t count(const BkUniverse& u) { return u.getParts().size(); }
-};
-struct ConstraintKind {
-    typedef TestConstraint Object;
-    typedef BkConstraint Base;
-    static constexpr const char* tag = "constraint";
-    static bool add(BkUniverse& u, Base* o) { return u.addConstraint(o); }
-    static Base* remove(BkUniverse& u, Base* o) { return u.removeConstraint(o); }
-    static bool destroy(BkUniverse& u, Base* o) { return u.destroyConstraint(o); }
-    static void destroyAll(BkUniverse& u) { u.destroyConstraints(); }
-    static size_t count(const BkUniverse& u) { return u.getConstraints().size(); }
-};
-struct AssemblyKind {
-    typedef Counted<BkAssembly> Object;
-    typedef BkAssembly Base;
-    static constexpr const char* tag = "assembly";
-    static bool add(BkUniverse& u, Base* o) { return u.addAssembly(o); }
-    static Base* remove(BkUniverse& u, Base* o) { return u.removeAssembly(o); }
-    static bool destroy(BkUniverse& u, Base* o) { return u.destroyAssembly(o); }
-    static void destroyAll(BkUniverse& u) { u.destroyAssemblies(); }
-    static size_t count(const BkUniverse& u) { return u.getAssemblies().size(); }
-};
-struct AttachmentKind {
-    typedef Counted<BkAttachment> Object;
-    typedef BkAttachment Base;
-    static constexpr const char* tag = "attachment";
-    static bool add(BkUniverse& u, Base* o) { return u.addAttachment(o); }
-    static Base* remove(BkUniverse& u, Base* o) { return u.removeAttachment(o); }
-    static bool destroy(BkUniverse& u, Base* o) { return u.destroyAttachment(o); }
-    static void destroyAll(BkUniverse& u) { u.destroyAttachments(); }
-    static size_t count(const BkUniverse& u) { return u.getAttachments().size(); }
-};
-struct ExtensionKind {
-    typedef Counted<BkDynamicsExtension> Object;
-    typedef BkDynamicsExtension Base;
-    static constexpr const char* tag = "extension";
-    static bool add(BkUniverse& u, Base* o) { return u.addExtension(o); }
-    static Base* remove(BkUniverse& u, Base* o) { return u.removeExtension(o); }
-    static bool destroy(BkUniverse& u, Base* o) { return u.destroyExtension(o); }
-    static void destroyAll(BkUniverse& u) { u.destroyExtensions(); }
-    static size_t count(const BkUniverse& u) { return u.getExtensions().size(); }
+template <typename O, typename B, const char* Tag, bool (BkUniverse::*Add)(B*), B* (BkUniverse::*Remove)(B*),
+          bool (BkUniverse::*Destroy)(B*), void (BkUniverse::*DestroyAll)(),
+          const SortedVector<B*>& (BkUniverse::*List)() const>
+struct Kind {
+    typedef O Object;
+    static constexpr const char* tag = Tag;
+    static bool add(BkUniverse& u, B* o) { return (u.*Add)(o); }
+    static B* remove(BkUniverse& u, B* o) { return (u.*Remove)(o); }
+    static bool destroy(BkUniverse& u, B* o) { return (u.*Destroy)(o); }
+    static void destroyAll(BkUniverse& u) { (u.*DestroyAll)(); }
+    static size_t count(const BkUniverse& u) { return (u.*List)().size(); }
 };
 
-template <typename Kind> class BkUniverseContents : public ::testing::Test {
+constexpr char kGeometry[] = "geometry";
+constexpr char kPart[] = "part";
+constexpr char kConstraint[] = "constraint";
+constexpr char kAssembly[] = "assembly";
+constexpr char kAttachment[] = "attachment";
+constexpr char kExtension[] = "extension";
+
+typedef Kind<Counted<BkCollisionGeometry>, BkCollisionGeometry, kGeometry, &BkUniverse::addCollisionGeometry,
+             &BkUniverse::removeCollisionGeometry, &BkUniverse::destroyCollisionGeometry,
+             &BkUniverse::destroyCollisionGeometries, &BkUniverse::getCollisionGeometries>
+    GeometryKind;
+typedef Kind<Counted<BkPart>, BkPart, kPart, &BkUniverse::addPart, &BkUniverse::removePart, &BkUniverse::destroyPart,
+             &BkUniverse::destroyParts, &BkUniverse::getParts>
+    PartKind;
+typedef Kind<TestConstraint, BkConstraint, kConstraint, &BkUniverse::addConstraint, &BkUniverse::removeConstraint,
+             &BkUniverse::destroyConstraint, &BkUniverse::destroyConstraints, &BkUniverse::getConstraints>
+    ConstraintKind;
+typedef Kind<Counted<BkAssembly>, BkAssembly, kAssembly, &BkUniverse::addAssembly, &BkUniverse::removeAssembly,
+             &BkUniverse::destroyAssembly, &BkUniverse::destroyAssemblies, &BkUniverse::getAssemblies>
+    AssemblyKind;
+typedef Kind<Counted<BkAttachment>, BkAttachment, kAttachment, &BkUniverse::addAttachment,
+             &BkUniverse::removeAttachment, &BkUniverse::destroyAttachment, &BkUniverse::destroyAttachments,
+             &BkUniverse::getAttachments>
+    AttachmentKind;
+typedef Kind<Counted<BkDynamicsExtension>, BkDynamicsExtension, kExtension, &BkUniverse::addExtension,
+             &BkUniverse::removeExtension, &BkUniverse::destroyExtension, &BkUniverse::destroyExtensions,
+             &BkUniverse::getExtensions>
+    ExtensionKind;
+
+template <typename K> class BkUniverseContents : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -162,11 +143,11 @@ protected:
 
     static std::string added(const char* observer, const void* o)
     {
-        return std::string(observer) + name((std::string("+") + Kind::tag).c_str(), o);
+        return std::string(observer) + name((std::string("+") + K::tag).c_str(), o);
     }
     static std::string removed(const char* observer, const void* o)
     {
-        return std::string(observer) + name((std::string("-") + Kind::tag).c_str(), o);
+        return std::string(observer) + name((std::string("-") + K::tag).c_str(), o);
     }
 };
 
