@@ -19,13 +19,17 @@
 #include "Bk/BkTriangleMeshBVTree.h"
 #include "Bk/BkTriangleMeshUVGrid.h"
 #include "Bk/BkUniverse.h"
+#include "QoFile.h"
 #include "QocFramework.h"
 
 #include "BkGeometryTestUtil.h"
 #include "BkMessageCapture.h"
 #include "CountingMemoryTable.h"
+#include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <stdio.h>
 
 #include <functional>
 #include <string>
@@ -491,4 +495,25 @@ TEST(BkGeometry, ShapeWithoutMemoryForItsRecordHasNone)
         EXPECT_EQ(shape->getVolume(), -1.0);
         delete shape;
     }
+}
+
+// A directory added through the shapes is searched for the files they open.
+TEST(BkGeometry, FileSearchPathFindsShapeInputs)
+{
+    ScratchDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    const std::string name = "BkGeometryFileSearchPath.bmp";
+    FILE* file = fopen((directory.path() + "/" + name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fputs("BM", file);
+    fclose(file);
+    EXPECT_LT(QoOpenWithSearch(name.c_str(), kQoOpenModeRDBINARY), 0);
+
+    BkGeometry::addFileSearchPath(directory.path().c_str());
+    const int fd = QoOpenWithSearch(name.c_str(), kQoOpenModeRDBINARY);
+    EXPECT_GE(fd, 0);
+    if (fd >= 0) {
+        QoClose(fd);
+    }
+    QoFileSearchPathDestroy();
 }
