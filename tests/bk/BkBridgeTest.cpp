@@ -70,7 +70,6 @@ TEST_F(BkBridgeTables, NewBridge)
     EXPECT_EQ(bridge.getContactBufferCount(), 2u);
     EXPECT_EQ(bridge.getCollisionPairsMaxCount(), 0u);
     EXPECT_EQ(bridge.getCollisionSafeTime(), 0.0);
-    EXPECT_TRUE(bridge.getCallBackEnabled());
     EXPECT_FALSE(bridge.getBatchPartPairContact());
     EXPECT_FALSE(bridge.getMultithreaded());
     EXPECT_FALSE(bridge.getAcceptNonDynamicPairCollision());

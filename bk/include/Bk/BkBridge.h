@@ -135,7 +135,6 @@ public:
     // --- switches
 
     void setCallBackEnabled(bool on) { mCallBackEnabled = on; }
-    bool getCallBackEnabled() const { return mCallBackEnabled; }
     void setBatchPartPairContact(bool on) { mBatchPartPairContact = on; }
     bool getBatchPartPairContact() const { return mBatchPartPairContact; }
     void setMultithreaded(bool on) { mMultiThreaded = on; }
@@ -148,7 +147,6 @@ public:
     void resetAccumulatedIntersectSubscriberTime();
 
     QodWorld* getWorld() const { return mWorld; }
-    CxSpace* getSpace() const { return mSpace; }
 
 private:
     bool mUpdateContactForInactiveEntityPairs;

@@ -72,7 +72,6 @@ public:
 
     const Target& first() const { return mFirst; }
     const Target& second() const { return mSecond; }
-    Type getType() const { return mType; }
 
     /// Same collide flag, priority and targets.
     bool operator==(const BkCollisionRule& other) const;

@@ -211,7 +211,6 @@ public:
     static const IDVector& getIDVector();
 
     QodWorld* getQodWorld() const { return mWorld; }
-    CxSpace* getQocSpace() const { return mSpace; }
     BkBridge* getBridge() const { return mBridge; }
     /// True from the start of collision detection to the end of integration of a step.
     bool getStepping() const { return mStepping; }
