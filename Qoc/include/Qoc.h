@@ -44,6 +44,7 @@
 #include "QocSpherePairs.h"
 #include "QocTriangleList.h"
 #include "QocTriangleListPairs.h"
+#include "QocTriangleMesh.h"
 #include "QocTriangleNE.h"
 #include "QocVec3Array.h"
 #include "QocuConvexMeshObj.h"
