@@ -1,6 +1,7 @@
 #include "convex/CxGjk.h"
 
 #include "QocCylinder.h"
+#include "convex/CxPenetration.h"
 #include "convex/QocGjkSupport.h"
 
 namespace {
@@ -10,12 +11,6 @@ const QoReal kTouch2 = 1e-16;
 // The loop has converged when the squared distance and the support gap sum below this.
 const QoReal kConverged = 2.8e-17;
 enum { kGjkBudget = 30 };
-
-lsVec3 toWorld(const lsTransform* t, const lsVec3& p) { return t ? t->transform(p) : p; }
-lsVec3 toLocalDirection(const lsTransform* t, const lsVec3& d)
-{
-    return t ? t->inverseTransformWithoutTranslate(d) : d;
-}
 
 // The start point of one body: the cylinder's maximum point along d in slot 0, or the first vertex.
 lsVec3* startPoint(const Convex* c, GjkLocalCoords* lc, const lsVec3& d)
@@ -31,7 +26,7 @@ lsVec3* startPoint(const Convex* c, GjkLocalCoords* lc, const lsVec3& d)
 void coordsInit(lsVec3* coords, lsVec3* const* points, int n, const lsTransform* t)
 {
     for (int i = 0; i < n; ++i)
-        coords[i] = toWorld(t, *points[i]);
+        coords[i] = GjkToWorld(t, *points[i]);
 }
 
 // Marks in use exactly the slots that the first n simplex points occupy.
@@ -136,15 +131,15 @@ GjkResult GjkLoop(CnvPolyhedron* p1, CnvPolyhedron* p2, const lsTransform* t1, c
             return GjkTouching;
 
         // Support of body 1 along v and of body 2 against it.
-        const lsVec3 d1 = toLocalDirection(t1, v);
-        const lsVec3 d2 = toLocalDirection(t2, -v);
+        const lsVec3 d1 = GjkToLocalDirection(t1, v);
+        const lsVec3 d2 = GjkToLocalDirection(t2, -v);
         QoReal value1, value2;
         lsVec3* s1 = support_function(p1, lc1, lc1 ? nullptr : s->lastBest1, &value1, &d1);
         lsVec3* s2 = support_function(p2, lc2, lc2 ? nullptr : s->lastBest2, &value2, &d2);
         s->lastBest1 = s1;
         s->lastBest2 = s2;
-        const lsVec3 s1w = toWorld(t1, *s1);
-        const lsVec3 s2w = toWorld(t2, *s2);
+        const lsVec3 s1w = GjkToWorld(t1, *s1);
+        const lsVec3 s2w = GjkToWorld(t2, *s2);
         const QoReal g = v.dot(s1w - s2w);
 
         // A separating plane at least R wide.
@@ -170,4 +165,50 @@ GjkResult GjkLoop(CnvPolyhedron* p1, CnvPolyhedron* p2, const lsTransform* t1, c
         if (--budget == 0)
             return GjkSpecialCase;
     }
+}
+
+QoReal GjkMe(const Convex* c1, const Convex* c2, Simplex* s, GjkLocalCoords* lc1, GjkLocalCoords* lc2, lsVec3* normal)
+{
+    // The working coordinates live on the stack: a query allocates nothing and cannot fail.
+    SimplexCoords_ sc;
+    sc.lambdas[0] = 1.0;
+    SimplexCoordsInit1(&sc, s, c1->poly, c1->tr);
+    SimplexCoordsInit2(&sc, s, c2->poly, c2->tr);
+    const QoReal R = c1->fatness + c2->fatness;
+    // A warm simplex that fails its first pass leaves the witness points unwritten.
+    lsVec3 wp1(0, 0, 0), wp2(0, 0, 0);
+    QoReal dist2 = 0.0;
+    const GjkResult result = GjkLoop(c1->poly, c2->poly, c1->tr, c2->tr, &wp1, &wp2, s, &sc, lc1, lc2, R, &dist2);
+    if (result == GjkPenetration || result == GjkTouching)
+        return ComputePenetration(c1, c2, s, lc1, lc2, &sc, normal);
+    if (result == GjkOutsideR)
+        dist2 = R * R + 1.0;
+    *normal = wp1 - wp2;
+    normal->normalize();
+    return sqrt(dist2);
+}
+
+void ComputeFaceNormal(lsVec3* normal, int, CnvPolyhedronVertex** v, const Convex* c)
+{
+    const lsVec3 a = GjkToWorld(c->tr, lsVec3(v[0]->position));
+    const lsVec3 b = GjkToWorld(c->tr, lsVec3(v[1]->position));
+    const lsVec3 cc = GjkToWorld(c->tr, lsVec3(v[2]->position));
+    lsVec3 n = (a - b).cross(cc - b);
+    if (n.square_norm() < 1e-8) {
+        const lsVec3 e = a - b;
+        const lsVec3 m = (cc - a) * 0.5;
+        n = m * e.dot(e) + e * e.dot(m);
+    }
+    n.normalize();
+    // The plane through b bounds the body: when the middle of the body's extent along n lies
+    // beyond b, the body is on the positive side and the outward normal is −n.
+    const lsVec3 local = GjkToLocalDirection(c->tr, n);
+    const lsVec3 against = -local;
+    lsVec3* start = reinterpret_cast<lsVec3*>(v[1]);
+    QoReal up, down;
+    support_function(c->poly, nullptr, start, &up, &local);
+    support_function(c->poly, nullptr, start, &down, &against);
+    if (0.5 * (up - down) > local.dot(lsVec3(v[1]->position)))
+        n = -n;
+    *normal = n;
 }

@@ -16,6 +16,14 @@ struct Convex {
     QoReal fatness;
 };
 
+/// A body's point in the world (t null: the identity).
+inline lsVec3 GjkToWorld(const lsTransform* t, const lsVec3& p) { return t ? t->transform(p) : p; }
+/// A world direction in a body's frame.
+inline lsVec3 GjkToLocalDirection(const lsTransform* t, const lsVec3& d)
+{
+    return t ? t->inverseTransformWithoutTranslate(d) : d;
+}
+
 enum GjkResult { GjkPenetration = 0, GjkTouching = 1, GjkSeparateWithinR = 2, GjkOutsideR = 3, GjkSpecialCase = 4 };
 
 /// One query's working data: world positions of the simplex points and their weights.
@@ -36,5 +44,17 @@ void SimplexCoordsInit2(SimplexCoords_* sc, const Simplex* s, CnvPolyhedron* p, 
 GjkResult GjkLoop(CnvPolyhedron* p1, CnvPolyhedron* p2, const lsTransform* t1, const lsTransform* t2, lsVec3* wp1,
                   lsVec3* wp2, Simplex* s, SimplexCoords_* sc, GjkLocalCoords* lc1, GjkLocalCoords* lc2, QoReal R,
                   QoReal* dist2);
+
+/// The distance between the two cores (margins not subtracted) from the simplex in s, or the
+/// penetration step's negated depth when they overlap or touch. normal receives the unit normal
+/// from body 2 towards body 1. lc1 (lc2) is given exactly when body 1 (2) is a cylinder. A pair
+/// farther apart than the margin sum answers sqrt(R² + 1), a value beyond R, not the distance.
+QoReal GjkMe(const Convex* c1, const Convex* c2, Simplex* s, GjkLocalCoords* lc1, GjkLocalCoords* lc2, lsVec3* normal);
+
+/// The unit normal of the plane through the polyhedron vertices v[0], v[1], v[2] of c in world
+/// coordinates, turned so that it points away from the bulk of the body. For nearly collinear
+/// vertices (cross product below 1e-8 squared) the direction m·|e|² + e·(e·m) is used instead,
+/// with e = v[0] − v[1] and m = (v[2] − v[0]) / 2. The int is not used.
+void ComputeFaceNormal(lsVec3* normal, int, CnvPolyhedronVertex** v, const Convex* c);
 
 #endif

@@ -64,6 +64,21 @@ protected:
     void SetUp() override { QocDefaultInit(); }
 };
 
+TEST_F(CxConvexType, TypeIdIsUnsetUntilTheFirstMesh)
+{
+    // A restarted framework has forgotten the kind: no convex mesh exists yet.
+    QocTerm();
+    QocDefaultInit();
+    EXPECT_EQ(QocConvexMeshGetTypeId(), -1);
+    EXPECT_EQ(CxConvexGetTypeId(), -1);
+    std::vector<QoVector3> v = boxCorners(0.5, 0.5, 0.5);
+    QocConvexMeshID cube = hullOf(v, 0.0);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(QocConvexMeshGetTypeId(), 9);
+    EXPECT_EQ(CxConvexMeshGetTypeId(), 9);
+    QocConvexMeshDestroy(cube);
+}
+
 TEST_F(CxConvexType, UnitCubeBoundsSphereVolumeAndTypeId)
 {
     std::vector<QoVector3> v = boxCorners(0.5, 0.5, 0.5);

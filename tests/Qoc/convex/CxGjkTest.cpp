@@ -3,6 +3,8 @@
 
 #include "convex/CxGjk.h"
 
+#include "CxGjkShapes.h"
+
 #include "QocConvexMesh.h"
 #include "QocFramework.h"
 
@@ -15,66 +17,7 @@
 
 namespace {
 
-struct Hull {
-    QocConvexMeshID mesh = nullptr;
-    explicit Hull(std::vector<QoVector3> v) { mesh = QocConvexMeshCreateHull(v.data(), (int)v.size(), 0); }
-    ~Hull() { QocConvexMeshDestroy(mesh); }
-    CnvPolyhedron* poly() const { return QocConvexMeshGetPolyhedron(mesh); }
-};
-
-std::vector<QoVector3> box(double h)
-{
-    std::vector<QoVector3> v(8);
-    for (int i = 0; i < 8; ++i)
-        for (int k = 0; k < 3; ++k)
-            v[i][k] = (i >> k & 1) ? h : -h;
-    return v;
-}
-
-std::vector<QoVector3> tetra()
-{
-    const double c[4][3] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
-    std::vector<QoVector3> v(4);
-    for (int i = 0; i < 4; ++i)
-        for (int k = 0; k < 3; ++k)
-            v[i][k] = c[i][k];
-    return v;
-}
-
-std::vector<QoVector3> cloud(std::mt19937& rng, int n)
-{
-    std::normal_distribution<double> g(0.0, 1.0);
-    std::vector<QoVector3> v(n);
-    for (QoVector3& p : v)
-        for (double& c : p)
-            c = g(rng);
-    return v;
-}
-
-lsTransform at(double x, double y, double z)
-{
-    lsTransform t;
-    t.setIdentity();
-    t.setTranslation(lsVec3(x, y, z));
-    return t;
-}
-
-lsTransform randomPose(std::mt19937& rng, double spread)
-{
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    lsVec3 a(u(rng), u(rng), u(rng));
-    a.normalize();
-    const double ang = 3.14159 * u(rng), c = cos(ang), s = sin(ang), k = 1 - c;
-    lsTransform t;
-    t.setIdentity();
-    const double r[3][3] = {{c + a[0] * a[0] * k, a[0] * a[1] * k - a[2] * s, a[0] * a[2] * k + a[1] * s},
-                            {a[1] * a[0] * k + a[2] * s, c + a[1] * a[1] * k, a[1] * a[2] * k - a[0] * s},
-                            {a[2] * a[0] * k - a[1] * s, a[2] * a[1] * k + a[0] * s, c + a[2] * a[2] * k}};
-    for (int i = 0; i < 3; ++i)
-        t.setAxis(i, lsVec3(r[i][0], r[i][1], r[i][2]));
-    t.setTranslation(lsVec3(spread * u(rng), spread * u(rng), spread * u(rng)));
-    return t;
-}
+using namespace gjktest;
 
 struct GjkRun {
     GjkResult result;
@@ -98,14 +41,6 @@ GjkRun run(CnvPolyhedron* p1, const lsTransform* t1, CnvPolyhedron* p2, const ls
     SimplexCoordsInit2(&sc, &r.simplex, p2, t2);
     r.result = GjkLoop(p1, p2, t1, t2, &r.wp1, &r.wp2, &r.simplex, &sc, nullptr, nullptr, R, &r.dist2);
     return r;
-}
-
-std::vector<lsVec3> worldVertices(CnvPolyhedron* p, const lsTransform& t)
-{
-    std::vector<lsVec3> w;
-    for (int i = 0; i < p->vertices.n; ++i)
-        w.push_back(t.transform(lsVec3(p->vertices.head[i].position)));
-    return w;
 }
 
 // How far the world point p lies outside the placed polyhedron's facet planes (≤ 0 inside).
@@ -243,6 +178,103 @@ TEST_F(CxGjkLoop, RingNeighboursWrapAround)
               support_function(cube.poly(), nullptr, nullptr, &b, &dir));
     EXPECT_EQ(a, 3.0);
     EXPECT_EQ(b, 3.0);
+}
+
+} // namespace
+
+namespace {
+
+// The query entry point: the distance it answers, the normal from body 2 towards body 1, and
+// the same answer warm-started from the simplex the previous query left.
+struct Answer {
+    QoReal value;
+    lsVec3 normal;
+};
+
+Answer query(CnvPolyhedron* p1, const lsTransform* t1, CnvPolyhedron* p2, const lsTransform* t2, QoReal margin,
+             Simplex* s, bool fresh = true)
+{
+    const Convex c1{p1, t1, margin}, c2{p2, t2, margin};
+    lsVec3 dir;
+    if (fresh)
+        SimplexInit(s, nullptr, nullptr, &dir, &c1, &c2);
+    Answer a;
+    a.normal.set(7, 7, 7);
+    a.value = GjkMe(&c1, &c2, s, nullptr, nullptr, &a.normal);
+    return a;
+}
+
+TEST_F(CxGjkLoop, QueryAnswersOfTheEdgeCases)
+{
+    Hull cube(box(0.5)), tet(tetra());
+    const lsTransform a = at(0, 0, 0), b = at(2, 0, 0), c = at(1.05, 0.2, -0.1);
+    Simplex s;
+    // Farther than R = 0: sqrt(R² + 1), not the gap of 1; the normal still from 2 towards 1.
+    const Answer far = query(cube.poly(), &a, cube.poly(), &b, 0.0, &s);
+    EXPECT_EQ(far.value, 1.0);
+    EXPECT_NEAR((far.normal - lsVec3(-1, 0, 0)).norm(), 0.0, 1e-12);
+    // 0.05 apart with margins 0.1 each: the gap of the cores.
+    const Answer near = query(cube.poly(), &a, cube.poly(), &c, 0.1, &s);
+    EXPECT_NEAR(near.value, 0.05, 1e-12);
+    EXPECT_NEAR((near.normal - lsVec3(-1, 0, 0)).norm(), 0.0, 1e-12);
+    // A null transform is the origin.
+    const Answer nullTm = query(cube.poly(), nullptr, cube.poly(), &c, 0.1, &s);
+    EXPECT_NEAR(nullTm.value, 0.05, 1e-12);
+    // Overlapping tetrahedra: a negative value from the penetration step.
+    const lsTransform d = at(0.3, 0.1, 0.2);
+    const Answer deep = query(tet.poly(), &a, tet.poly(), &d, 0.0, &s);
+    EXPECT_LT(deep.value, 0.0);
+    EXPECT_NEAR(deep.normal.norm(), 1.0, 1e-12);
+    // The same body at the same place: the first support pair coincides, and a one-point
+    // simplex answers 1.0 with the normal untouched.
+    const Answer same = query(cube.poly(), &a, cube.poly(), &a, 0.0, &s);
+    EXPECT_EQ(s.npts, 1);
+    EXPECT_EQ(same.value, 1.0);
+    EXPECT_EQ(same.normal, lsVec3(7, 7, 7));
+}
+
+TEST_F(CxGjkLoop, WarmAndColdQueriesAgreeAlongAPath)
+{
+    std::mt19937 rng(443);
+    Hull h1(cloud(rng, 64)), h2(cloud(rng, 32));
+    const lsTransform t1 = randomPose(rng, 0.0);
+    Simplex warm;
+    bool first = true;
+    // Body 2 moves from far beyond the margins through contact into overlap.
+    for (int step = 0; step <= 60; ++step) {
+        lsTransform t2 = rotation(lsVec3(0, 0, 1), 0.01 * step);
+        t2.setTranslation(lsVec3(6.0 - 0.1 * step, 0.3, -0.2));
+        Simplex cold;
+        const Answer c = query(h1.poly(), &t1, h2.poly(), &t2, 0.5, &cold);
+        const Answer w = query(h1.poly(), &t1, h2.poly(), &t2, 0.5, &warm, first);
+        first = false;
+        EXPECT_NEAR(w.value, c.value, 1e-7) << step;
+        if (c.value <= 1.0) {
+            EXPECT_NEAR((w.normal - c.normal).norm(), 0.0, 1e-5) << step;
+        }
+    }
+}
+
+TEST_F(CxGjkLoop, FaceNormalsPointOutOfTheBody)
+{
+    Hull cube(box(0.5));
+    CnvPolyhedron* p = cube.poly();
+    std::mt19937 rng(12);
+    const lsTransform t = randomPose(rng, 2.0);
+    const Convex body{p, &t, 0.0};
+    for (int f = 0; f < p->facets.n; ++f) {
+        const CnvFacet& facet = p->facets.head[f];
+        const lsVec3 outward = t.transformWithoutTranslate(lsVec3(facet.normal));
+        // Three corners in ring order and reversed: the orientation test turns either outward.
+        for (bool reversed : {false, true}) {
+            CnvPolyhedronVertex* v[3];
+            for (int k = 0; k < 3; ++k)
+                v[k] = facet.vertices.head[reversed ? 2 - k : k].vertex;
+            lsVec3 n;
+            ComputeFaceNormal(&n, 0, v, &body);
+            EXPECT_NEAR((n - outward).norm(), 0.0, 1e-12) << f << reversed;
+        }
+    }
 }
 
 } // namespace

@@ -34,6 +34,18 @@ TEST_F(QocGjkSupport, SeparatedSpheresGiveTheirGapAndWitnesses)
     EXPECT_TRUE(GjkSupDisjoint(&pr.m1, &pr.m2, nullptr, nullptr, nullptr));
 }
 
+TEST_F(QocGjkSupport, BoxAndSphereGiveTheSquaredGap)
+{
+    // A box of half extent 1 and a sphere of radius 0.5 at x = 3: a gap of 3 − 1 − 0.5. The
+    // loop stops once the squared distance moves by less than 1e-8.
+    pairtest::Pair pr(QocBoxCreate(2, 2, 2), QocSphereCreate(0.5));
+    pairtest::place(pr.tm2, 3, 0, 0);
+    lsVec3 dir, p1, p2;
+    QoReal d2 = -1;
+    EXPECT_FALSE(GjkSupDistance(&pr.m1, &pr.m2, &dir, false, &p1, &p2, &d2));
+    EXPECT_NEAR(d2, (3.0 - 1.0 - 0.5) * (3.0 - 1.0 - 0.5), 1e-7);
+}
+
 TEST_F(QocGjkSupport, SubAlgorithmOnASegmentAndAPoint)
 {
     const lsVec3 seg[2] = {lsVec3(1, 1, 0), lsVec3(-3, 1, 0)};
