@@ -180,6 +180,55 @@ struct OurPair {
     }
 };
 
+/// A flat patch of nx × ny unit cells in z = 0 from the origin, two triangles a cell, all facing
+/// +z and indexed in order, for the triangle-list benchmarks' generators.
+struct FlatGrid {
+    int nx, ny;
+    std::vector<QoReal> vertices;
+    std::vector<QocUserTriangle> triangles;
+    QoReal up[3] = {0, 0, 1};
+
+    FlatGrid(int cellsX, int cellsY) : nx(cellsX), ny(cellsY)
+    {
+        for (int j = 0; j <= ny; ++j)
+            for (int i = 0; i <= nx; ++i) {
+                vertices.push_back(i);
+                vertices.push_back(j);
+                vertices.push_back(0);
+            }
+        auto at = [&](int i, int j) { return vertices.data() + 3 * (j * (nx + 1) + i); };
+        for (int j = 0; j < ny; ++j)
+            for (int i = 0; i < nx; ++i) {
+                QoReal* q[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+                const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
+                for (int t = 0; t < 2; ++t) {
+                    QocUserTriangle u;
+                    QocUserTriangleInit(&u);
+                    for (int k = 0; k < 3; ++k)
+                        u.vertices[k] = q[corners[t][k]];
+                    u.normal = up;
+                    u.index = (int)triangles.size();
+                    triangles.push_back(u);
+                }
+            }
+    }
+    /// The triangles of the cells the box (lo, hi) overlaps, written into l; their count.
+    int serve(const QoReal* lo, const QoReal* hi, QocTriangleList* l) const
+    {
+        int n = 0;
+        if (!(lo[2] > 0.0 || hi[2] < 0.0)) {
+            const int i0 = (int)fmax(0, floor(lo[0])), i1 = (int)fmin(nx - 1, floor(hi[0]));
+            const int j0 = (int)fmax(0, floor(lo[1])), j1 = (int)fmin(ny - 1, floor(hi[1]));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i)
+                    for (int t = 0; t < 2 && n < l->triangleMaxCount; ++t)
+                        l->triangleList[n++] = triangles[2 * (j * nx + i) + t];
+        }
+        l->triangleCount = n;
+        return n;
+    }
+};
+
 // Runs ours and the peer alternately, batch by batch; ours is timed, the ratio counted.
 inline void compare(benchmark::State& state, int items, const std::function<void()>& ours,
                     const std::function<void()>& peer)

@@ -104,26 +104,13 @@ void kernelBench(benchmark::State& state, Ours ours
     benchmark::DoNotOptimize(sink);
 }
 
-// One kernel call's outputs and cursors.
-struct Points {
-    lsVec3 pos[kQocTriangleKernelRoom];
-    lsReal sep[kQocTriangleKernelRoom];
-    int tag[kQocTriangleKernelRoom];
-    lsVec3* p = pos;
-    lsReal* s = sep;
-    int* t = tag;
-    lsReal outSep = 0.0, pn = 0.0;
-    lsVec3 n;
-    QoI16 dims = 0;
-};
-
 void BM_QocOverlapOBBTri(benchmark::State& state)
 {
     const lsReal r[3] = {0.5, 0.4, 0.7};
     auto ours = [&](const CxTriangleNE& tri) {
-        Points o;
-        OverlapOBBTri(o.outSep, o.n, o.pn, o.p, o.s, o.dims, 0.001, r, tri, o.t, kQocTriangleKernelRoom);
-        return o.outSep;
+        QocTriKernelOutput o;
+        OverlapOBBTri(o.sep, o.n, o.pn, o.pEnd, o.sEnd, o.dims, 0.001, r, tri, o.tEnd, kQocTriangleKernelRoom);
+        return o.sep;
     };
 #ifdef BRAKAN_BENCH_BULLET
     btBoxShape peer(btVector3(r[0], r[1], r[2]));
@@ -138,10 +125,10 @@ BENCHMARK(BM_QocOverlapOBBTri)->UseManualTime();
 void BM_QocOverlapCylTri(benchmark::State& state)
 {
     auto ours = [&](const CxTriangleNE& tri) {
-        Points o;
-        OverlapCylTri(o.outSep, o.n, o.pn, o.p, o.dims, 0.001, 0.5, 0.7, tri, 0.99, 0, o.s, o.t,
+        QocTriKernelOutput o;
+        OverlapCylTri(o.sep, o.n, o.pn, o.pEnd, o.dims, 0.001, 0.5, 0.7, tri, 0.99, 0, o.sEnd, o.tEnd,
                       kQocTriangleKernelRoom);
-        return o.outSep;
+        return o.sep;
     };
 #ifdef BRAKAN_BENCH_BULLET
     btCylinderShapeZ peer(btVector3(0.5, 0.5, 0.7));
@@ -158,53 +145,15 @@ BENCHMARK(BM_QocOverlapCylTri)->UseManualTime();
 namespace {
 
 // A 25 × 20 grid of unit cells in z = 0, two triangles a cell: 1,000 triangles facing +z.
-struct Grid {
+struct Grid : FlatGrid {
     static const int kNX = 25, kNY = 20;
-    std::vector<QoReal> vertices;
-    std::vector<QocUserTriangle> triangles;
-    QoReal up[3] = {0, 0, 1};
-
-    Grid()
-    {
-        for (int j = 0; j <= kNY; ++j)
-            for (int i = 0; i <= kNX; ++i) {
-                vertices.push_back(i);
-                vertices.push_back(j);
-                vertices.push_back(0);
-            }
-        auto at = [&](int i, int j) { return vertices.data() + 3 * (j * (kNX + 1) + i); };
-        for (int j = 0; j < kNY; ++j)
-            for (int i = 0; i < kNX; ++i) {
-                QoReal* q[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
-                const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
-                for (int t = 0; t < 2; ++t) {
-                    QocUserTriangle u;
-                    QocUserTriangleInit(&u);
-                    for (int k = 0; k < 3; ++k)
-                        u.vertices[k] = q[corners[t][k]];
-                    u.normal = up;
-                    u.index = (int)triangles.size();
-                    triangles.push_back(u);
-                }
-            }
-    }
+    Grid() : FlatGrid(kNX, kNY) {}
 };
 
 // The triangles of the cells the box's bounds overlap.
 int gridGenerator(QocModelPair*, const QoReal* lo, const QoReal* hi, QocTriangleList* l)
 {
-    const Grid* g = (const Grid*)l->userData;
-    int n = 0;
-    const int i0 = (int)fmax(0, floor(lo[0])), i1 = (int)fmin(Grid::kNX - 1, floor(hi[0]));
-    const int j0 = (int)fmax(0, floor(lo[1])), j1 = (int)fmin(Grid::kNY - 1, floor(hi[1]));
-    if (lo[2] > 0.0 || hi[2] < 0.0)
-        return 0;
-    for (int j = j0; j <= j1; ++j)
-        for (int i = i0; i <= i1; ++i)
-            for (int t = 0; t < 2 && n < l->triangleMaxCount; ++t)
-                l->triangleList[n++] = g->triangles[2 * (j * Grid::kNX + i) + t];
-    l->triangleCount = n;
-    return n > 0;
+    return ((const Grid*)l->userData)->serve(lo, hi, l) > 0;
 }
 
 } // namespace

@@ -105,6 +105,11 @@ int QocSphereConvexMeshRegisterInteraction();
 int QocCylinderConvexMeshRegisterInteraction();
 int QocConvexMeshPlaneRegisterInteraction();
 int QocConvexMeshLineSegmentRegisterInteraction();
+/// The convex mesh against triangle lists, capsules and height fields: not built yet, so these
+/// keep their place in the collision layer's start and register nothing for now.
+void QocConvexMeshTriangleListRegisterInteraction();
+void QocCapsuleConvexMeshRegisterInteraction();
+void QocConvexMeshRGHeightFieldRegisterInteraction();
 
 QOC_API_END
 

@@ -4,7 +4,8 @@
 #include "QocExport.h"
 QOC_API_BEGIN
 
-/// The cylinder-cylinder and cylinder-capsule pairs: contacts, registration and safe time.
+/// The cylinder's pairs with a cylinder, a capsule, a plane and a sphere: contacts,
+/// registration and safe times.
 /// The intersect functions work in the cylinder's (model 1's) frame with fixed stack buffers
 /// and no state, and return the touch flag (also when the request allows no contacts; then
 /// none are written). Normals point from model 2 toward model 1.
@@ -40,6 +41,26 @@ int QocCylinderCapsuleIntersect(QocModelPair* p, QocIntersectResult* result);
 int QocCylinderCapsuleSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result);
 /// Registers the cylinder-capsule pair with its intersect and safe-time functions.
 QoBool QocCylinderCapsuleRegisterInteraction();
+
+/// Contacts of a cylinder (model 1) and a plane: the ends of the cylinder's four side lines
+/// below the plane and the crossings of its two end diameters with it, kept where deeper than
+/// one hundredth of the cylinder's penetration, reduced into the result. All share the plane's
+/// normal and dims 0x0202 (end face on the plane), 0x0203 (side) or 0x0201 (rim). Returns 1
+/// when contacts were written, or, for a request of no contacts, when the cylinder lies within
+/// the tolerance of the plane.
+int QocCylinderPlaneIntersect(QocModelPair* p, QocIntersectResult* result);
+/// Registers the cylinder-plane pair with its intersect function only; returns 1.
+QoBool QocCylinderPlaneRegisterInteraction();
+
+/// One contact of a cylinder (model 1) and a sphere, on the cylinder's surface: its end face
+/// (dims 0x0302), its side (0x0303, only when the sphere overlaps it by more than the
+/// tolerance) or its rim (0x0301). Returns 1 when they touch, else 0.
+int QocCylinderSphereIntersect(QocModelPair* p, QocIntersectResult* result);
+/// The cylinder swept as the box (R, R, R + H) and the sphere as its bounding cube, through
+/// QocBoxBoxSafeTimeExt.
+int QocCylinderSphereSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result);
+/// Registers the cylinder-sphere pair with its intersect and safe-time functions; returns 1.
+QoBool QocCylinderSphereRegisterInteraction();
 
 QOC_API_END
 

@@ -34,6 +34,13 @@ void QocRGHeightFieldGetParameters(QocRGHeightFieldID g, QoReal** heightArray, b
 /// Frees the record (never the borrowed arrays); null is ignored.
 void QocRGHeightFieldDestroy(QocRGHeightFieldID g);
 
+/// Registers the height-field type; nothing yet: the field's pair tests have not landed, so
+/// the type, its pair tests against primitives and the primitive distances to it keep their
+/// place in the collision layer's start and register nothing for now.
+void QocRGHeightFieldRegisterType();
+void QocRGHeightFieldPrimitivesRegisterInteractions();
+void QocPrimitiveRGHeightFieldRegisterDistance();
+
 QOC_API_END
 
 #endif

@@ -1,5 +1,7 @@
 #include "Bk/BkConstraint.h"
 
+#include "Bk/BkUniverse.h"
+
 #include "QoMemoryAPI.h"
 #include "QoPool.h"
 #include "QodBaseConstraint.h"
@@ -27,10 +29,14 @@ QoPool* BkConstraint::getConstraintPool()
     return gConstraintPool;
 }
 
-BkConstraint::BkConstraint() : mConstraint(nullptr), mMaxPartCount(0), mPooled(false) {}
+BkConstraint::BkConstraint()
+    : mConstraint(nullptr), mMaxPartCount(0), mPooled(false), mUniverse(nullptr), mEnabled(true),
+      mEnabledInternal(false)
+{}
 
 BkConstraint::BkConstraint(QodBaseConstraint* record, int partCount)
-    : mConstraint(record), mMaxPartCount(partCount), mPooled(true)
+    : mConstraint(record), mMaxPartCount(partCount), mPooled(true), mUniverse(nullptr), mEnabled(true),
+      mEnabledInternal(false)
 {
     getConstraintPool();
     ++gConstraintCount;
@@ -41,6 +47,9 @@ BkConstraint::BkConstraint(QodBaseConstraint* record, int partCount)
 
 BkConstraint::~BkConstraint()
 {
+    if (mUniverse) {
+        mUniverse->removeConstraint(this);
+    }
     if (!mPooled) {
         return;
     }
@@ -58,6 +67,66 @@ BkConstraint::~BkConstraint()
         QoPoolTerm(gConstraintPool);
         QoMemoryAPI.destroy(gConstraintPool);
         gConstraintPool = nullptr;
+    }
+}
+
+bool BkConstraint::partsInUniverse() const
+{
+    // No slot can hold a part yet: parts come with the joint classes.
+    return false;
+}
+
+void BkConstraint::enable(bool on)
+{
+    mEnabled = on;
+    mEnabledInternal = on && mUniverse && partsInUniverse();
+    updateEnableInternal();
+    enableBodies();
+}
+
+void BkConstraint::updateEnableInternal()
+{
+    if (!mUniverse || !mConstraint) {
+        return;
+    }
+    const bool listed = QodConstraintIsEnabled(mConstraint) != 0;
+    if (mEnabledInternal && !listed) {
+        QodConstraintEnable(mConstraint);
+    } else if (!mEnabledInternal && listed) {
+        QodConstraintDisable(mConstraint);
+    }
+}
+
+void BkConstraint::_disableInternalEnabled()
+{
+    mEnabledInternal = false;
+    updateEnableInternal();
+}
+
+void BkConstraint::enableBodies()
+{
+    if (mUniverse && mEnabledInternal && mConstraint) {
+        QodConstraintEnableBodies(mConstraint);
+    }
+}
+
+void BkConstraint::setUniverse(BkUniverse* universe)
+{
+    if (universe == mUniverse) {
+        return;
+    }
+    _disableInternalEnabled();
+    if (mUniverse && mConstraint) {
+        QodWorldRemoveConstraint(mConstraint);
+    }
+    mUniverse = universe;
+    if (mUniverse) {
+        if (mConstraint) {
+            QodWorldInsertConstraint(mUniverse->getQodWorld(), mConstraint);
+        }
+        if (mEnabled) {
+            enable(true);
+        }
     }
 }
 

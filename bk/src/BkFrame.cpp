@@ -58,8 +58,8 @@ void destroyTimer(BkTimer*& timer)
 // own contents; a stepper of that class that cannot answer allows the whole step.
 BkReal universeCollisionSafeTime(BkStepperBase& universe, BkReal dt)
 {
-    (void)universe;
-    return dt;
+    (void)dt;
+    return static_cast<BkUniverse&>(universe).getCollisionSafeTime();
 }
 
 // Steppers of equal priority keep their order of addition: an insertion sort is
@@ -237,6 +237,15 @@ bool BkFrame::removeUniverse(BkUniverse* universe)
     const bool removed = removeStepper(universe);
     notifyObservers(mObservers, [universe](Observer& o) { o.universeRemoved(*universe); });
     return removed;
+}
+
+BkUniverse& BkFrame::getUniverse() const
+{
+    if (mUniverseArr.empty()) {
+        // The frame is logically unchanged: the universe it hands out is made on first use.
+        const_cast<BkFrame*>(this)->addUniverse(new BkUniverse(2000, 10000, nullptr));
+    }
+    return *getUniverse(0);
 }
 
 BkUniverse* BkFrame::getUniverse(int index) const

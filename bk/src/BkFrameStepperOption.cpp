@@ -11,6 +11,7 @@
 #include "Bk/BkPartitionFilter.h"
 #include "Bk/BkPartitionStatistics.h"
 #include "Bk/BkSolverParameters.h"
+#include "Bk/BkUniverse.h"
 #include "QodWorld.h"
 
 #include <math.h>
@@ -28,17 +29,14 @@ const unsigned int kIterativeSolverId = 1; // "itr_constraint_solver"
 // frame without universes has none.
 int universeSolverParametersCount(BkFrame& frame, int u)
 {
-    (void)frame;
-    (void)u;
-    return 0;
+    BkUniverse* universe = frame.getUniverse(u);
+    return universe ? universe->getSolverParametersCount() : 0;
 }
 
 BkSolverParameters* universeSolverParameters(BkFrame& frame, int u, int i)
 {
-    (void)frame;
-    (void)u;
-    (void)i;
-    return nullptr;
+    BkUniverse* universe = frame.getUniverse(u);
+    return universe ? universe->getSolverParameters(i) : nullptr;
 }
 
 // Every universe of the frame with its count of sets and one running index over

@@ -165,7 +165,7 @@ TEST(QodPack, SecondaryPartitionsTakeTheUniversesCouplingGroup)
         QodGroupingGet(w, 1)->k_params.stepper_model = (QodStepperModel)1;
         for (int g = 0; g < 2; ++g)
             w->groupings[g]->secondaryid = 0;
-        Bk::BkUniverse universe;
+        Bk::BkUniverse universe(2000, 10000, nullptr);
         universe.setGlobalCouplingSolverGroup(1);
         if (withUniverse)
             QodWorldSetUniverse(w, &universe);

@@ -1,4 +1,4 @@
-// The box and capsule pair tests, run every step, allocate nothing: every allocation of the
+// The box, capsule, sphere and cylinder pair tests, run every step, allocate nothing: every allocation of the
 // library goes through its memory table, which counts here while the pairs run.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "Qoc/primitives/PairTestSupport.h"
 #include "QocBoxCapsulePairs.h"
 #include "QocCylinderPairs.h"
+#include "QocSpherePairs.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ TEST(QocPairAlloc, PairTestsAllocateNothing)
         {QocCapsuleCreate(0.5, 2), QocPlaneCreate(), QocCapsulePlaneIntersect, -1.45},
         {QocCylinderCreate(1, 1), QocCylinderCreate(0.5, 1), QocCylinderCylinderIntersect, 0.9},
         {QocCylinderCreate(1, 2), QocCapsuleCreate(0.2, 1), QocCylinderCapsuleIntersect, 1.65},
+        {QocSphereCreate(0.5), QocSphereCreate(0.5), QocSphereSphereIntersect, 0.9},
+        {QocSphereCreate(0.5), QocPlaneCreate(), QocSpherePlaneIntersect, -0.49},
+        {QocCylinderCreate(1, 1), QocPlaneCreate(), QocCylinderPlaneIntersect, -0.49},
+        {QocCylinderCreate(1, 1), QocSphereCreate(0.5), QocCylinderSphereIntersect, 0.99},
     };
     for (Case& c : cases) {
         pairtest::Pair pr(c.a, c.b);

@@ -7,10 +7,12 @@
 #include "AllocCount.h"
 #include "QocBox.h"
 #include "QocCapsule.h"
+#include "QocCylinder.h"
 #include "QocFramework.h"
 #include "QocModelPair.h"
 #include "QocPrimitives.h"
 #include "QocRequest.h"
+#include "QocSphere.h"
 #include "QocTriangleList.h"
 #include "QocTriangleListPairs.h"
 
@@ -18,7 +20,8 @@ namespace {
 QoReal gV[4][3] = {{-5, -5, 0}, {5, -5, 0}, {5, 5, 0}, {-5, 5, 0}};
 QoReal gN[3] = {0, 0, 1};
 
-int floorGenerator(QocModelPair*, const QoReal*, const QoReal*, QocTriangleList* l)
+// The two triangles of the floor |x|, |y| ≤ 5, whatever the region asked.
+void serveFloor(QocTriangleList* l)
 {
     const int corners[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (int t = 0; t < 2 && t < l->triangleMaxCount; ++t) {
@@ -29,6 +32,15 @@ int floorGenerator(QocModelPair*, const QoReal*, const QoReal*, QocTriangleList*
         l->triangleList[t].index = t;
     }
     l->triangleCount = 2;
+}
+int floorGenerator(QocModelPair*, const QoReal*, const QoReal*, QocTriangleList* l)
+{
+    serveFloor(l);
+    return 1;
+}
+int floorNearSphere(QocModelPair*, const QoReal*, QoReal, QocTriangleList* l)
+{
+    serveFloor(l);
     return 1;
 }
 } // namespace
@@ -39,10 +51,13 @@ TEST(QocTriangleListPairsAlloc, SteadyCallsAllocateNothing)
 {
     QocDefaultInit();
     QocPrimitivesRegisterTypes();
-    QocGeometryID list = QocTriangleListCreate2(10, 10, 10, nullptr, floorGenerator, nullptr);
-    QocGeometryID shapes[2] = {QocBoxCreate(1, 1, 1), QocCapsuleCreate(0.5, 2.0)};
+    QocGeometryID list = QocTriangleListCreate2(10, 10, 10, floorNearSphere, floorGenerator, nullptr);
+    const int kShapes = 4;
+    QocGeometryID shapes[kShapes] = {QocBoxCreate(1, 1, 1), QocCapsuleCreate(0.5, 2.0), QocSphereCreate(0.5),
+                                     QocCylinderCreate(0.5, 1.0)};
     typedef int (*Fn)(QocModelPair*, QocIntersectResult*);
-    const Fn fns[2] = {QocBoxTriangleListIntersect, QocCapsuleTriangleListIntersect};
+    const Fn fns[kShapes] = {QocBoxTriangleListIntersect, QocCapsuleTriangleListIntersect,
+                             QocSphereTriangleListIntersect, QocCylinderTriangleListIntersect};
     QocGeometryID scratchList = QocTriangleListCreate(0, 0, 0, nullptr);
     std::vector<QocUserTriangle> scratchBuffer(8);
     QocTriangleListSetList(scratchList, scratchBuffer.data(), 0, 8);
@@ -70,7 +85,7 @@ TEST(QocTriangleListPairsAlloc, SteadyCallsAllocateNothing)
 
     auto run = [&] {
         int touched = 0;
-        for (int s = 0; s < 2; ++s) {
+        for (int s = 0; s < kShapes; ++s) {
             m1.mGeometry = shapes[s];
             QocModelPairReset(&pair, &m1, &m2);
             pair.request = &request;
@@ -79,15 +94,28 @@ TEST(QocTriangleListPairsAlloc, SteadyCallsAllocateNothing)
         }
         return touched;
     };
-    EXPECT_EQ(run(), 2);
-    sAllocations = 0;
-    sCounting = true;
-    for (int i = 0; i < 50; ++i)
-        run();
-    sCounting = false;
-    EXPECT_EQ(sAllocations.load(), 0);
+    // The allocations of `calls` rounds over the shapes.
+    auto allocations = [&](int calls) {
+        sAllocations = 0;
+        sCounting = true;
+        for (int i = 0; i < calls; ++i)
+            run();
+        sCounting = false;
+        return sAllocations.load();
+    };
+    EXPECT_EQ(run(), kShapes);
+    EXPECT_EQ(allocations(50), 0);
+
+    // A larger buffer global grows the thread's buffer at the next call, once; a smaller one
+    // keeps it.
+    gQocSphereTriListContactBufferSize = 5000;
+    EXPECT_EQ(allocations(1), 1);
+    gQocCylinderTriListContactBufferSize = 4000;
+    EXPECT_EQ(allocations(50), 0);
+    gQocSphereTriListContactBufferSize = 400;
+    gQocCylinderTriListContactBufferSize = 400;
     QocGeometryDestroy(list);
-    QocGeometryDestroy(shapes[0]);
-    QocGeometryDestroy(shapes[1]);
+    for (QocGeometryID g : shapes)
+        QocGeometryDestroy(g);
     QocGeometryDestroy(scratchList);
 }

@@ -308,7 +308,7 @@ TEST_F(BkFrameStepperOptionChecks, SliceHooksAskTheChecksInOrderUntilOneRejectsT
     BkFrame* frame = BkFrame::instance();
     QodWorld* world = QodWorldCreate(10, 10);
     ASSERT_NE(world, nullptr);
-    BkUniverse universe;
+    BkUniverse universe(2000, 10000, nullptr);
     QodWorldSetUniverse(world, &universe);
     std::string log;
     SliceCheck* a = new SliceCheck('a', &log, true, true);

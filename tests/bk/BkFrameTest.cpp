@@ -536,7 +536,7 @@ TEST_F(BkFrameTest, UniversesAreListedAndObserversToldOnlyThroughAddAndRemoveUni
     frame->registerObserver(nullptr);   // ignored
 
     // As a plain stepper a universe is listed among the universes, unannounced.
-    BkUniverse* quiet = new BkUniverse();
+    BkUniverse* quiet = new BkUniverse(2000, 10000, nullptr);
     EXPECT_EQ(quiet->getPriority(), 5);
     EXPECT_TRUE(quiet->isOfClassType(kBkStepperBase_ID));
     EXPECT_STREQ(quiet->getClassName(), "BkUniverse");
@@ -546,7 +546,7 @@ TEST_F(BkFrameTest, UniversesAreListedAndObserversToldOnlyThroughAddAndRemoveUni
     EXPECT_EQ(log, "");
 
     // Observers are told before and after; an unregistered universe is announced too.
-    BkUniverse* told = new BkUniverse();
+    BkUniverse* told = new BkUniverse(2000, 10000, nullptr);
     frame->addUniverse(told);
     EXPECT_EQ(log, "+?out +!in ");
     EXPECT_EQ(frame->getUniverse(1), told);
@@ -582,7 +582,7 @@ TEST_F(BkFrameTest, ObserversAreToldInAddressOrder)
     for (int i : {2, 0, 1}) {
         frame->registerObserver(&tagged[i]);
     }
-    frame->addUniverse(new BkUniverse());
+    frame->addUniverse(new BkUniverse(2000, 10000, nullptr));
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
 }
 

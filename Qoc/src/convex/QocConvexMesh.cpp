@@ -301,6 +301,12 @@ int QocConvexMeshPrimitivesRegisterInteractions()
     return 1;
 }
 
+// The pair tests against triangle lists, capsules and height fields have not landed; their
+// registrations keep their place in the collision layer's start.
+void QocConvexMeshTriangleListRegisterInteraction() {}
+void QocCapsuleConvexMeshRegisterInteraction() {}
+void QocConvexMeshRGHeightFieldRegisterInteraction() {}
+
 int QocConvexMeshConvexMeshRegisterInteraction()
 {
     QocInteractions rec;

@@ -34,6 +34,28 @@ struct QocTriPointCursor {
     }
 };
 
+/// One call's outputs of the box or cylinder kernel: room for its points, separations and tags,
+/// the cursors it advances, and its separation, normal, plane offset and dims.
+struct QocTriKernelOutput {
+    lsVec3 points[kQocTriangleKernelRoom];
+    lsReal seps[kQocTriangleKernelRoom];
+    int tags[kQocTriangleKernelRoom];
+    lsVec3* pEnd = points;
+    lsReal* sEnd = seps;
+    int* tEnd = tags;
+    lsReal sep = 0.0;
+    lsReal pn = 0.0;
+    lsVec3 n;
+    QoI16 dims = 0;
+
+    QocTriKernelOutput() = default;
+    // The cursors point into the record's own arrays.
+    QocTriKernelOutput(const QocTriKernelOutput&) = delete;
+    QocTriKernelOutput& operator=(const QocTriKernelOutput&) = delete;
+    /// The points emitted.
+    int count() const { return (int)(pEnd - points); }
+};
+
 /// The search along orig + t·disp, t in (tIn, tOut), for the point whose depth, −depth(p)·
 /// 0.9999f, is lowest (below 0): at most 16 probes, the step reversed and halved after each
 /// probe that does not improve once something was found, 5 reversals at most. depth(p, t')

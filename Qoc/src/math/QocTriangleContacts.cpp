@@ -79,20 +79,13 @@ bool BoxCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleNE& tr
 {
     LocalTriangle local(tri, boxTM);
     local.tri.SetIndex(tri.mIndex);
-    lsVec3 points[kQocTriangleKernelRoom];
-    lsReal seps[kQocTriangleKernelRoom];
-    int tags[kQocTriangleKernelRoom];
-    lsVec3* p = points;
-    lsReal* s = seps;
-    int* t = tags;
-    lsReal sep, PN;
-    lsVec3 n;
-    QoI16 dims;
-    if (!OverlapOBBTri(sep, n, PN, p, s, dims, eps, boxRadii, local.tri, t, kQocTriangleKernelRoom))
+    QocTriKernelOutput o;
+    if (!OverlapOBBTri(o.sep, o.n, o.pn, o.pEnd, o.sEnd, o.dims, eps, boxRadii, local.tri, o.tEnd,
+                       kQocTriangleKernelRoom))
         return false;
-    const lsVec3 nW = boxTM.transformWithoutTranslate(n);
-    for (int i = 0; i < (int)(p - points); ++i)
-        if (!append(result, boxTM.transform(points[i]), nW, seps[i], dims, tags[i], tri.mIndex))
+    const lsVec3 nW = boxTM.transformWithoutTranslate(o.n);
+    for (int i = 0; i < o.count(); ++i)
+        if (!append(result, boxTM.transform(o.points[i]), nW, o.seps[i], o.dims, o.tags[i], tri.mIndex))
             break;
     addNormal(result, nW);
     return true;
@@ -103,21 +96,14 @@ bool CylinderCxTriangleNEIntersect(QocIntersectResult* result, const CxTriangleN
                                    int cullContactAtFlatEdge)
 {
     LocalTriangle local(tri, cylTM);
-    lsVec3 points[kQocTriangleKernelRoom];
-    lsReal seps[kQocTriangleKernelRoom];
-    int tags[kQocTriangleKernelRoom];
-    lsVec3* p = points;
-    lsReal* s = seps;
-    int* t = tags;
-    lsReal sep, PN;
-    lsVec3 n;
-    QoI16 dims;
-    if (!OverlapCylTri(sep, n, PN, p, dims, eps, cylR, cylHH, local.tri, maxEdgeCosForEdgeContact,
-                       cullContactAtFlatEdge, s, t, kQocTriangleKernelRoom))
+    QocTriKernelOutput o;
+    if (!OverlapCylTri(o.sep, o.n, o.pn, o.pEnd, o.dims, eps, cylR, cylHH, local.tri, maxEdgeCosForEdgeContact,
+                       cullContactAtFlatEdge, o.sEnd, o.tEnd, kQocTriangleKernelRoom))
         return false;
-    const lsVec3 nW = cylTM.transformWithoutTranslate(n);
-    for (int i = 0; i < (int)(p - points); ++i)
-        if (!append(result, cylTM.transform(points[i]), nW, seps[i], dims, QocSwitchSurfaceIndex(tags[i]), tri.mIndex))
+    const lsVec3 nW = cylTM.transformWithoutTranslate(o.n);
+    for (int i = 0; i < o.count(); ++i)
+        if (!append(result, cylTM.transform(o.points[i]), nW, o.seps[i], o.dims, QocSwitchSurfaceIndex(o.tags[i]),
+                    tri.mIndex))
             break;
     addNormal(result, nW);
     return true;

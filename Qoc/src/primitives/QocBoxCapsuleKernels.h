@@ -167,6 +167,31 @@ inline void writeContact(QocContact* c, const lsVec3& position, const lsVec3& no
 /// One group holding the result's single contact when the request asks for groups: surface 1
 /// without group surfaces, else the patch area π·ρ² (the patch keeps radius ρ however deep).
 void writeSingleGroup(const QocModelPair* p, QocIntersectResult* result, const lsVec3& normal, lsReal rho);
+/// The last steps of a single-contact pair test: the contact in the result's first slot (surface
+/// index and element indices 0), the result's normal, count 1 and the group of writeSingleGroup;
+/// returns 1. The caller has checked that the request wants contacts.
+int writeSingleContact(const QocModelPair* p, QocIntersectResult* result, const lsVec3& position, const lsVec3& normal,
+                       lsReal separation, QoI16 dims, lsReal rho);
+/// The radius of the circle in which a ball of radius r is cut by a surface at depth
+/// m = max(−separation, tolerance): ρ² = m·(2r − m) up to m = r, then r² (the ball's widest).
+inline lsReal sphereCapRadius(lsReal r, lsReal separation, lsReal tolerance)
+{
+    const lsReal m = -separation > tolerance ? -separation : tolerance;
+    return m < r ? sqrt(m * (2.0 * r - m)) : r;
+}
+/// The end of a shape-plane test: the candidate points [first, end) in the plane's frame
+/// (planeTM, null for the world plane) deeper than one hundredth of the shape's penetration sep,
+/// at most room of them, as contacts in buffer with the plane's normal, their own depths, dims
+/// and surface and element indices 0, reduced into the result about that normal (also stored
+/// as the result's normal). Points on the plane are left out. Returns 1 when any is kept.
+int planeContacts(QocIntersectResult* result, QoMatrix4Ptr planeTM, const lsVec3* first, const lsVec3* end, lsReal sep,
+                  QoI16 dims, QocContact* buffer, int room);
+/// The box a cylinder is swept as by the safe times, half extents (R, R, R + H): taller than
+/// the cylinder, so that a tilted cylinder stays inside it.
+void cylinderSafeTimeBox(QocGeometryID cylinder, QoReal ext[3]);
+/// The placement of model 1 in the frame of model 2, a plane, or model 1's world transform for
+/// a plane without one; planeTM receives the plane's transform or null.
+lsTransform placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM);
 /// Stores intersect (and, with a safe time, the generic swept test and the safe time) for both
 /// orders of the two types, without a broker; returns 1.
 QoBool registerPair(QoI16 type1, QoI16 type2, QocIntersectFn intersect, QocSafeTimeFn safeTime);

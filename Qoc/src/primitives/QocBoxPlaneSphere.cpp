@@ -51,9 +51,7 @@ bool OverlapOBBPlane(lsReal& outSep, lsVec3*& outPos, QoI16& outDims, const lsRe
     return outPos != first;
 }
 
-/// The placement of model 1 in the plane's frame (model 2), or model 1's world transform for a
-/// plane without one; planeTM receives the plane's transform or null.
-static lsTransform placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM)
+lsTransform qocpair::placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM)
 {
     planeTM = QocModelGetTransformPtr(p->model2);
     const lsTransform& tm1 = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -69,7 +67,7 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal eps = qocpair::pairTolerance(p);
     const lsReal* r = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     QoMatrix4Ptr planeTM;
-    const lsTransform tBA = placeInPlane(p, planeTM);
+    const lsTransform tBA = qocpair::placeInPlane(p, planeTM);
     qocpair::clearCounts(result);
 
     lsVec3 footprint[kBoxPlanePoints];
@@ -81,17 +79,24 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     if (qocpair::requestMax(p, result) == 0)
         return 1;
 
+    // The submerged vertices, each with its own depth.
+    QocContact buffer[kBoxPlanePoints];
+    return qocpair::planeContacts(result, planeTM, footprint, end, sep, dims, buffer, kBoxPlanePoints);
+}
+
+int qocpair::planeContacts(QocIntersectResult* result, QoMatrix4Ptr planeTM, const lsVec3* first, const lsVec3* end,
+                           lsReal sep, QoI16 dims, QocContact* buffer, int room)
+{
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
     normal.get(result->normal);
-    // The submerged vertices, each with its own depth; crossings (on the plane) and vertices
-    // within one hundredth of the deepest penetration are left out.
-    QocContact buffer[kBoxPlanePoints];
+    // Crossings (on the plane) and points within one hundredth of the deepest penetration are
+    // left out.
     int count = 0;
-    for (lsVec3* v = footprint; v != end && count < kBoxPlanePoints; ++v) {
+    for (const lsVec3* v = first; v != end && count < room; ++v) {
         if (!(v->z() < 0.01 * sep))
             continue;
         const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(*v) : *v;
-        qocpair::writeContact(&buffer[count++], position, normal, v->z(), dims, 0, 0, 0);
+        writeContact(&buffer[count++], position, normal, v->z(), dims, 0, 0, 0);
     }
     count = count > 0 ? QocContactSimplify(result->normal, buffer, count, result) : 0;
     result->contactCount = count;
@@ -187,6 +192,16 @@ void qocpair::writeSingleGroup(const QocModelPair* p, QocIntersectResult* result
     g.contactCount = 1;
     normal.get(g.normal);
     g.surface = request->computeGroupContactSurface ? M_PI * rho * rho : 1.0;
+}
+
+int qocpair::writeSingleContact(const QocModelPair* p, QocIntersectResult* result, const lsVec3& position,
+                                const lsVec3& normal, lsReal separation, QoI16 dims, lsReal rho)
+{
+    writeContact(&result->contacts[0], position, normal, separation, dims, 0, 0, 0);
+    normal.get(result->normal);
+    result->contactCount = 1;
+    writeSingleGroup(p, result, normal, rho);
+    return 1;
 }
 
 int QocBoxSphereIntersect(QocModelPair* p, QocIntersectResult* result)

@@ -7,6 +7,7 @@
 #include "math/QocBoxTriangle.h"
 #include "primitives/QocBoxCapsuleKernels.h"
 #include "primitives/QocPrimitiveShared.h"
+#include "primitives/QocTriangleListLoop.h"
 
 int gQocBoxTriListContactBufferSize = 400;
 int gQocCapsuleTriListContactBufferSize = 400;
@@ -63,6 +64,49 @@ void qocprim::loadUserTriangle(CxTriangleNE& tri, lsVec3 q[3], const QocUserTria
     loadEdgeAngles(tri, u);
 }
 
+QocTriangleList* qocprim::prepareScratchList(QocModelPair* p, QocIntersectResult* result)
+{
+    qocpair::clearCounts(result);
+    // The reference normal: the sum of the overlapping triangles' normals, not normalised.
+    for (int k = 0; k < 3; ++k)
+        result->normal[k] = 0.0;
+    QocTriangleList* scratch = result->userTriangleList;
+    if (scratch)
+        QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
+    return scratch;
+}
+
+int qocprim::requestTrianglesNearModel1(QocModelPair* p, QocTriangleList* list)
+{
+    if (!list->triangleListAABBGenerator)
+        return 0;
+    QoMatrix4 inList;
+    lsTransformFrom(inList).thisIsFirstThenInverseSecond(lsTransformFrom(QocModelGetTransformPtr(p->model1)),
+                                                         lsTransformFrom(QocModelGetTransformPtr(p->model2)));
+    QoReal lo[3], hi[3], bounds[6];
+    QocGeometryGetAABB(QocModelGetGeometry(p->model1), inList, lo, hi, bounds);
+    return list->triangleListAABBGenerator(p, lo, hi, list);
+}
+
+int qocprim::reduceListContacts(QocIntersectResult* result, QocContact* buffer, int count)
+{
+    if (count == 0)
+        return 0;
+    result->contactCount = QocContactSimplify(result->normal, buffer, count, result);
+    return result->contactCount > 0;
+}
+
+QocTriangleList* qocprim::scratchTrianglesNearModel1(QocModelPair* p, QocIntersectResult* result, int& n)
+{
+    n = 0;
+    QocTriangleList* scratch = prepareScratchList(p, result);
+    if (!scratch)
+        return nullptr;
+    requestTrianglesNearModel1(p, scratch);
+    n = usableTriangleCount(scratch);
+    return scratch;
+}
+
 bool qocprim::triangleUsable(const QocUserTriangle& u)
 {
     return u.vertices[0] && u.vertices[1] && u.vertices[2] && u.normal;
@@ -72,64 +116,15 @@ int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     const lsReal eps = qocpair::pairTolerance(p);
     const lsReal* r = QocBoxGetRadii(QocModelGetGeometry(p->model1));
-    const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
-    const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
-    qocpair::clearCounts(result);
-    // The reference normal: the sum of the overlapping triangles' normals, not normalised.
-    for (int k = 0; k < 3; ++k)
-        result->normal[k] = 0.0;
-    QocTriangleList* scratch = result->userTriangleList;
-    if (!scratch)
-        return 0;
-    QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
-
+    QocTriangleList* scratch = qocprim::prepareScratchList(p, result);
     // The box's bounds in the list's frame select the triangles.
-    QoMatrix4 boxInList;
-    lsTransformFrom(boxInList).thisIsFirstThenInverseSecond(tA, tT);
-    QoReal lo[3], hi[3], bounds[6];
-    QocGeometryGetAABB(QocModelGetGeometry(p->model1), boxInList, lo, hi, bounds);
-    if (!scratch->triangleListAABBGenerator || !scratch->triangleListAABBGenerator(p, lo, hi, scratch))
+    if (!scratch || !qocprim::requestTrianglesNearModel1(p, scratch))
         return 0;
 
-    int room = 0;
-    QocContact* buffer = qocprim::listContactBuffer(gQocBoxTriListContactBufferSize, room);
-    int count = 0;
-    const lsTransform T = qocpair::placement(p);
-    const int n = qocprim::usableTriangleCount(scratch);
-    for (int i = 0; i < n; ++i) {
-        const QocUserTriangle& u = scratch->triangleList[i];
-        if (!qocprim::triangleUsable(u))
-            continue;
-        lsVec3 q[3];
-        CxTriangleNE tri;
-        qocprim::loadUserTriangle(tri, q, u, T);
-
-        lsVec3 points[kQocTriangleKernelRoom];
-        lsReal seps[kQocTriangleKernelRoom];
-        int tags[kQocTriangleKernelRoom];
-        lsVec3* pEnd = points;
-        lsReal* sEnd = seps;
-        int* tEnd = tags;
-        lsReal sep, PN;
-        lsVec3 nrm;
-        QoI16 dims;
-        if (!OverlapOBBTri(sep, nrm, PN, pEnd, sEnd, dims, eps, r, tri, tEnd, kQocTriangleKernelRoom))
-            continue;
-        if (qocpair::requestMax(p, result) == 0) {
-            qocpair::clearCounts(result);
-            return 1;
-        }
-        const lsVec3 nW = tA.transformWithoutTranslate(nrm);
-        for (int k = 0; k < (int)(pEnd - points) && count < room; ++k)
-            qocpair::writeContact(&buffer[count++], tA.transform(points[k]), nW, seps[k], dims, (QoI16)tags[k], -1,
-                                  u.index);
-        for (int k = 0; k < 3; ++k)
-            result->normal[k] += nW[k];
-    }
-    if (count == 0)
-        return 0;
-    result->contactCount = QocContactSimplify(result->normal, buffer, count, result);
-    return result->contactCount > 0;
+    return qocprim::kernelListContacts(
+        p, result, scratch, gQocBoxTriListContactBufferSize, -1, [&](const CxTriangleNE& tri, QocTriKernelOutput& o) {
+            return OverlapOBBTri(o.sep, o.n, o.pn, o.pEnd, o.sEnd, o.dims, eps, r, tri, o.tEnd, kQocTriangleKernelRoom);
+        });
 }
 
 QoBool QocBoxTriangleListRegisterInteraction()

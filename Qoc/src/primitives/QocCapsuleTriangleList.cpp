@@ -19,21 +19,8 @@ int QocCapsuleTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
     const lsTransform& tC = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform& tT = lsTransformFrom(QocModelGetTransformPtr(p->model2));
-    qocpair::clearCounts(result);
-    for (int k = 0; k < 3; ++k)
-        result->normal[k] = 0.0;
-    QocTriangleList* scratch = result->userTriangleList;
-    if (!scratch)
-        return 0;
-    QocTriangleListShallowCopy(scratch, (const QocTriangleList*)QocModelGetGeometry(p->model2));
-
-    QoMatrix4 capInList;
-    lsTransformFrom(capInList).thisIsFirstThenInverseSecond(tC, tT);
-    QoReal lo[3], hi[3], bounds[6];
-    QocGeometryGetAABB(cap, capInList, lo, hi, bounds);
-    if (scratch->triangleListAABBGenerator)
-        scratch->triangleListAABBGenerator(p, lo, hi, scratch);
-    const int n = qocprim::usableTriangleCount(scratch);
+    int n;
+    QocTriangleList* scratch = qocprim::scratchTrianglesNearModel1(p, result, n);
     if (n == 0)
         return 0;
 

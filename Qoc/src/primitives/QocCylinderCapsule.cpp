@@ -134,8 +134,9 @@ int QocCylinderCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 int QocCylinderCapsuleSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result)
 {
     QocGeometryID cyl = QocModelGetGeometry(p->model1), cap = QocModelGetGeometry(p->model2);
-    const QoReal r = QocCylinderGetRadius(cyl), rc = QocCapsuleGetRadius(cap);
-    QoReal ext1[3] = {r, r, r + QocCylinderGetHalfHeight(cyl)};
+    const QoReal rc = QocCapsuleGetRadius(cap);
+    QoReal ext1[3];
+    qocpair::cylinderSafeTimeBox(cyl, ext1);
     QoReal ext2[3] = {rc, rc, rc + QocCapsuleGetHalfLength(cap)};
     return QocBoxBoxSafeTimeExt(p, maxTime, ext1, ext2, result);
 }

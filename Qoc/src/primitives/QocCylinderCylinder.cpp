@@ -396,13 +396,18 @@ int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocCylinderCylinderSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result)
 {
-    // Each cylinder swept as the box (R, R, R + H): taller than the cylinder, so the boxes meet
-    // while the end faces are still R1 + R2 apart.
-    QocGeometryID g1 = QocModelGetGeometry(p->model1), g2 = QocModelGetGeometry(p->model2);
-    const QoReal r1 = QocCylinderGetRadius(g1), r2 = QocCylinderGetRadius(g2);
-    QoReal ext1[3] = {r1, r1, r1 + QocCylinderGetHalfHeight(g1)};
-    QoReal ext2[3] = {r2, r2, r2 + QocCylinderGetHalfHeight(g2)};
+    // The boxes meet while the end faces are still R1 + R2 apart.
+    QoReal ext1[3], ext2[3];
+    qocpair::cylinderSafeTimeBox(QocModelGetGeometry(p->model1), ext1);
+    qocpair::cylinderSafeTimeBox(QocModelGetGeometry(p->model2), ext2);
     return QocBoxBoxSafeTimeExt(p, maxTime, ext1, ext2, result);
+}
+
+void qocpair::cylinderSafeTimeBox(QocGeometryID cylinder, QoReal ext[3])
+{
+    const QoReal r = QocCylinderGetRadius(cylinder);
+    ext[0] = ext[1] = r;
+    ext[2] = r + QocCylinderGetHalfHeight(cylinder);
 }
 
 QoBool QocCylinderCylinderRegisterInteraction()

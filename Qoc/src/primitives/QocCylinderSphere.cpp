@@ -1,6 +1,11 @@
 #include "QocCylinderSphere.h"
 
+#include "QocBoxCapsulePairs.h"
+#include "QocCylinder.h"
+#include "QocCylinderPairs.h"
+#include "QocSphere.h"
 #include "math/lsVec3.h"
+#include "primitives/QocBoxCapsuleKernels.h"
 
 bool OverlapCylSphere(QoReal* outSep, QoReal outNormal[3], QoReal outPos[3], QoI16* outDims,
                       QoReal* outRadiusOfCurvature, QoReal eps, QoReal R, QoReal H, QoReal rs, const QoReal p[3])
@@ -60,4 +65,42 @@ bool OverlapCylSphere(QoReal* outSep, QoReal outNormal[3], QoReal outPos[3], QoI
     n.get(outNormal);
     (c + n * rs).get(outPos);
     return touching;
+}
+
+int QocCylinderSphereIntersect(QocModelPair* p, QocIntersectResult* result)
+{
+    const lsReal tolerance = qocpair::pairTolerance(p);
+    QocGeometryID cyl = QocModelGetGeometry(p->model1);
+    const lsReal rs = QocSphereGetRadius(QocModelGetGeometry(p->model2));
+    const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
+    const lsVec3 c = tA.inverseTransform(lsTransformFrom(QocModelGetTransformPtr(p->model2)).t());
+    qocpair::clearCounts(result);
+
+    lsReal sep, curvature;
+    lsVec3 n, pos;
+    QoI16 dims;
+    if (!OverlapCylSphere(&sep, n.ptr(), pos.ptr(), &dims, &curvature, tolerance, QocCylinderGetRadius(cyl),
+                          QocCylinderGetHalfHeight(cyl), rs, c.ptr()))
+        return 0;
+    if (qocpair::requestMax(p, result) == 0)
+        return 1;
+    // The kernel's point lies on the sphere; the separation along the normal carries it onto
+    // the cylinder.
+    const lsVec3 onCylinder = pos + n * sep;
+    return qocpair::writeSingleContact(p, result, tA.transform(onCylinder), tA.transformWithoutTranslate(n), sep, dims,
+                                       rs);
+}
+
+int QocCylinderSphereSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* result)
+{
+    const QoReal rs = QocSphereGetRadius(QocModelGetGeometry(p->model2));
+    QoReal cylinderBox[3], sphereBox[3] = {rs, rs, rs};
+    qocpair::cylinderSafeTimeBox(QocModelGetGeometry(p->model1), cylinderBox);
+    return QocBoxBoxSafeTimeExt(p, maxTime, cylinderBox, sphereBox, result);
+}
+
+QoBool QocCylinderSphereRegisterInteraction()
+{
+    return qocpair::registerPair(QocCylinderGetTypeId(), QocSphereGetTypeId(), QocCylinderSphereIntersect,
+                                 QocCylinderSphereSafeTime);
 }

@@ -18,6 +18,7 @@
 #include "math/lsVec3.h"
 
 struct CxTriangleNE;
+struct QocModelPair;
 
 namespace qocprim {
 
@@ -159,6 +160,20 @@ inline int usableTriangleCount(const QocTriangleList* l)
 /// room receives the contacts it holds: wanted, below 1 none, or what it already held when the
 /// growth failed.
 QocContact* listContactBuffer(int wanted, int& room);
+
+/// The start of a triangle-list pair test: the result's counts and reference normal zeroed and
+/// its scratch list refreshed from model 2's list; null when the result has no scratch list.
+QocTriangleList* prepareScratchList(QocModelPair* p, QocIntersectResult* result);
+/// Asks the list's box generator for the triangles near model 1's bounds, taken in model 2's
+/// frame; 0 without a box generator, else the generator's answer.
+int requestTrianglesNearModel1(QocModelPair* p, QocTriangleList* list);
+
+/// prepareScratchList and requestTrianglesNearModel1 on the scratch list, the triangles it may
+/// read in n; null (n 0) when the result has no scratch list.
+QocTriangleList* scratchTrianglesNearModel1(QocModelPair* p, QocIntersectResult* result, int& n);
+/// The end of a triangle-list pair test: the count collected contacts of buffer reduced into
+/// the result about its reference normal; 1 when any is kept, 0 (and nothing reduced) for none.
+int reduceListContacts(QocIntersectResult* result, QocContact* buffer, int count);
 
 /// Whether the user triangle's three vertices and normal are all present.
 bool triangleUsable(const QocUserTriangle& u);

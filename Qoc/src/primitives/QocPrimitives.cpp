@@ -2,6 +2,7 @@
 #include "QocCylinderPairs.h"
 
 #include "QocHolePairs.h"
+#include "QocSpherePairs.h"
 #include "QocTriangleListPairs.h"
 
 int QocPrimitivesGetTypeCount() { return 6; }
@@ -27,13 +28,13 @@ QoBool QocPrimitivesRegisterTypes()
     return 1;
 }
 
-// Each pair registrar goes in the place of its pair in these lists as the pair is built.
-
 QoBool QocSphereBoxPlaneRegisterInteractions()
 {
+    QocSphereSphereRegisterInteraction();
     QocBoxBoxRegisterInteraction();
     QocBoxPlaneRegisterInteraction();
     QocBoxSphereRegisterInteraction();
+    QocSpherePlaneRegisterInteraction();
     QocBoxLineSegmentRegisterInteraction();
     QocSphereLineSegmentRegisterInteraction();
     QocPlaneLineSegmentRegisterInteraction();
@@ -49,10 +50,14 @@ QoBool QocPrimitivesRegisterInteractions()
     QocConeConeRegisterInteraction();
     QocConeLineSegmentRegisterInteraction();
     QocBoxCylinderRegisterInteraction();
+    QocCylinderPlaneRegisterInteraction();
+    QocCylinderSphereRegisterInteraction();
     QocCylinderCylinderRegisterInteraction();
     QocCylinderLineSegmentRegisterInteraction();
     QocConeCylinderRegisterInteraction();
+    QocSphereTriangleListRegisterInteraction();
     QocBoxTriangleListRegisterInteraction();
+    QocCylinderTriangleListRegisterInteraction();
     return 1;
 }
 

@@ -48,3 +48,9 @@ void QocRGHeightFieldDestroy(QocRGHeightFieldID g)
         QoMemoryAPI.destroy(asField(g));
     }
 }
+
+void QocRGHeightFieldRegisterType() {}
+
+void QocRGHeightFieldPrimitivesRegisterInteractions() {}
+
+void QocPrimitiveRGHeightFieldRegisterDistance() {}

@@ -116,6 +116,18 @@ private:
 
 } // namespace Bk
 
+/// The run-time class-id operations of a derived class: its id, and an id list made on first
+/// use from its own id followed by the list of ParentForIDs.
+#define BK_DERIVED_CLASS_ID(ownID, ParentForIDs)                                                                       \
+    static int getStaticClassType() { return ownID; }                                                                  \
+    static const ::Bk::IDVector& getIDVector()                                                                         \
+    {                                                                                                                  \
+        static const ::Bk::IDVector ids = ::Bk::BkBase::makeIDVector(ownID, &ParentForIDs::getIDVector());             \
+        return ids;                                                                                                    \
+    }                                                                                                                  \
+    bool isOfClassType(int id) const override { return ::Bk::BkBase::containsClassID(getIDVector(), id); }             \
+    bool isOfExactClassType(int id) const override { return id == ownID; }
+
 BK_API_END
 
 #endif

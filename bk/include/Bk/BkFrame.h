@@ -93,6 +93,10 @@ public:
     int getUniverseCount() const { return static_cast<int>(mUniverseArr.size()); }
     /// The universe at index, in order of registration, or null for an index out of range.
     BkUniverse* getUniverse(int index) const;
+    /// Universe 0; when there is none, makes one for 2000 collision geometries and 10000
+    /// pairs over a material table of its own and adds it with addUniverse. The frame owns it
+    /// like any other stepper.
+    BkUniverse& getUniverse() const;
 
     /// Particle steppers are steppers that stepPs() can also step alone.
     void addPsStepper(BkStepperBase* stepper);

@@ -15,17 +15,8 @@ BK_API_BEGIN
 #include <stddef.h>
 
 /// The run-time class-id operations of a derived class of the tire and terrain
-/// parameter families: its id, and an id list made on first use from its own id
-/// followed by the list of ParentForIDs.
-#define BK_PARAMS_DERIVED_CLASS_ID(ownID, ParentForIDs)                                                                \
-    static int getStaticClassType() { return ownID; }                                                                  \
-    static const ::Bk::IDVector& getIDVector()                                                                         \
-    {                                                                                                                  \
-        static const ::Bk::IDVector ids = ::Bk::BkBase::makeIDVector(ownID, &ParentForIDs::getIDVector());             \
-        return ids;                                                                                                    \
-    }                                                                                                                  \
-    bool isOfClassType(int id) const override { return ::Bk::BkBase::containsClassID(getIDVector(), id); }             \
-    bool isOfExactClassType(int id) const override { return id == ownID; }
+/// parameter families (see BK_DERIVED_CLASS_ID).
+#define BK_PARAMS_DERIVED_CLASS_ID(ownID, ParentForIDs) BK_DERIVED_CLASS_ID(ownID, ParentForIDs)
 
 /// Object allocation of the roots of the parameter families through the memory
 /// function table; a failed allocation gives null and the constructor does not run.

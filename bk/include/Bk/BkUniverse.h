@@ -4,21 +4,205 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The stepper that owns one simulated world. The frame steps it at priority 5
-/// and lists it among its universes. So far it carries what the frame and the
-/// dynamics world reach of it: its place among the frame's steppers and the
-/// grouping whose solver parameters every secondary partition uses; its phases
-/// do nothing yet.
+/// The stepper that owns one simulated world: one dynamics world, one sort-and-sweep
+/// broad-phase space, one bridge that turns the space's pair tests into dynamics contacts, a
+/// material table, and the sorted lists of every collision geometry, part, constraint,
+/// assembly, attachment and dynamics extension added to it. The frame steps it at
+/// priority 5.
+///
+/// Ownership: the universe owns the world, the space, the bridge, the fluid-interaction
+/// updater, the contact logger, its material table when it made it, and every object of its
+/// six lists (its destructor deletes them). It does not own its update subscribers or
+/// observers. Every universe, collision geometry and geometry shape holds one reference on
+/// the collision layer for its whole life (BkCollisionDetection_INCREF).
+///
+/// Objects and the universe are created, changed and destroyed on the host's thread and not
+/// during a step; an insertion or removal of a body or model while the universe steps (from
+/// a subscriber) warns and proceeds.
 
+#include "Bk/BkArray.h"
 #include "Bk/BkClassID.h"
+#include "Bk/BkCollisionRule.h"
+#include "Bk/BkStdAllocator.h"
 #include "Bk/BkStepperBase.h"
+#include "Bk/BkTimer.h"
+#include "Bk/BkVector3.h"
+#include "Bk/SortedVector.h"
+
+#include <vector>
+
+struct QocModel;
+class CxSpace;
+struct QodBaseConstraint;
+struct QodBody;
+struct QodWorld;
 
 namespace Bk {
 
+class BkAssembly;
+class BkAttachment;
+class BkBridge;
+class BkCollisionGeometry;
+class BkCollisionPairRequest;
+class BkConstraint;
+class BkContactMaterial;
+class BkDynamicsExtension;
+class BkDynamicsResponseInput;
+class BkFluidInteractionUniverseUpdate;
+class BkFluidState;
+class BkIntersectResult;
+class BkIntersectSubscriberLogging;
+class BkMaterial;
+class BkMaterialTable;
+class BkPart;
+class BkSolverParameters;
+class BkUniverseObserver;
+
+/// Takes one reference on the collision layer. The first reference starts it: the framework,
+/// the geometry types, the pair tests and distance functions in their fixed order, the default
+/// contact tolerance and degeneracy thresholds, and the default pair request. Every universe,
+/// collision geometry and geometry shape holds one reference for its whole life.
+void BkCollisionDetection_INCREF();
+/// Releases one reference; the last one deletes the default pair request and stops the layer.
+void BkCollisionDetection_DECREF();
+
 class BkUniverse : public BkStepperBase {
 public:
-    BkUniverse() : mGlobalCouplingSolverGroup(-1) {}
-    ~BkUniverse() override {}
+    /// The collision events of a pair.
+    enum eIntersectEventType {
+        kEventActive = 0,
+        kEventInactive = 1,
+        kEventFirst = 2,
+        kEventDisjoint = 3,
+        kEventCount = 4
+    };
+    /// How the world's partitions are solved.
+    enum SolverPartitionSplittingEnum {
+        kPartitionSplittingAutomatic = 0,
+        kPartitionSplittingOnePass = 1,
+        kPartitionSplittingGroup = 2
+    };
+    /// A response id of a collision geometry: which cell of the bridge's response table its pairs use.
+    typedef int ResponseType;
+    static constexpr ResponseType kResponsePart = 0;
+    static constexpr ResponseType kResponseSensor = 1;
+    static constexpr ResponseType kResponseParticle = 2;
+    static constexpr ResponseType kResponseSphParticle = 3;
+    static constexpr ResponseType kResponseUser = 4;
+    /// The largest predefined response id.
+    static constexpr ResponseType kMaxResponseID = 4;
+
+    /// The durations of the pieces of the last step, in milliseconds.
+    struct UniverseTimings {
+        UniverseTimings() { clear(); }
+        /// Every piece back to 0.
+        void clear();
+
+        BkReal collisionDetectionBroadPhase;
+        BkReal collisionDetectionContactGeneration; ///< includes the intersect subscribers
+        BkReal advanceKinematics;
+        BkReal solveDynamics;
+        BkReal integrate;
+        BkReal applyCollisionRules;
+        BkReal intersectSubscribers;
+        BkReal updateSubscribers;
+        BkReal preStepParts;
+        BkReal preStepAssemblies;
+        BkReal preStepAttachments;
+        BkReal preStepExtensions;
+        BkReal preCollisionExtensions;
+        BkReal stepAssemblies;
+        BkReal stepExtensions;
+        BkReal postStepParts;
+        BkReal postStepAssemblies;
+        BkReal postStepExtensions;
+    };
+
+    /// The host's per-step hook, called once per step after contact generation, in the order
+    /// of subscription, while the universe steps. It must not add or remove update subscribers.
+    class UpdateSubscriber {
+    public:
+        virtual ~UpdateSubscriber() {}
+        virtual void update(BkUniverse* universe) = 0;
+        virtual void reset() {}
+    };
+
+    /// A receiver of collision events, called by the bridge.
+    class IntersectSubscriber {
+    public:
+        virtual ~IntersectSubscriber() {}
+        virtual void notifyDisjoint(eIntersectEventType eventType, BkIntersectResult* result) = 0;
+        virtual void notifyIntersect(eIntersectEventType eventType, BkIntersectResult* result,
+                                     BkDynamicsResponseInput* response) = 0;
+    };
+
+    /// A walk over the parts of the world's enabled bodies that stand for themselves: root
+    /// bodies and bodies whose part is applied dynamic. It survives the current body being
+    /// disabled; when the saved next one is disabled as well the walk ends with a warning.
+    class DynamicPartIterator {
+    public:
+        /// The end iterator.
+        DynamicPartIterator() : mBody(nullptr), mNextBody(nullptr) {}
+        /// From the part's body; the end iterator for a null part or one in no universe.
+        explicit DynamicPartIterator(BkPart* part);
+
+        /// The part of the current body, null at the end.
+        BkPart* operator*() const;
+        DynamicPartIterator& operator++();
+        DynamicPartIterator operator++(int);
+        bool operator==(const DynamicPartIterator& other) const { return mBody == other.mBody; }
+        bool operator!=(const DynamicPartIterator& other) const { return mBody != other.mBody; }
+
+    private:
+        void next();
+        bool standsForItself() const;
+
+        QodBody* mBody;     ///< the current body, null at the end
+        QodBody* mNextBody; ///< the body that followed it when it was reached
+    };
+
+    /// A walk over the constraints of the world's enabled records, contacts skipped. It
+    /// survives the current record being disabled; when the saved next one is disabled as well
+    /// the walk ends with a warning. A record without a constraint object reads as null.
+    class EnabledConstraintsIterator {
+    public:
+        /// The end iterator.
+        EnabledConstraintsIterator() : mConstraint(nullptr), mNextConstraint(nullptr) {}
+        /// From the constraint's record; the end iterator unless the constraint is in a
+        /// universe and enabled.
+        explicit EnabledConstraintsIterator(BkConstraint* constraint);
+
+        /// The constraint of the current record, null at the end (and for an owner-less record).
+        BkConstraint* operator*() const;
+        EnabledConstraintsIterator& operator++();
+        EnabledConstraintsIterator operator++(int);
+        bool operator==(const EnabledConstraintsIterator& other) const { return mConstraint == other.mConstraint; }
+        bool operator!=(const EnabledConstraintsIterator& other) const { return mConstraint != other.mConstraint; }
+
+    private:
+        friend class BkUniverse;
+        QodBaseConstraint* mConstraint;     ///< the current record, null at the end
+        QodBaseConstraint* mNextConstraint; ///< the record that followed it when it was reached
+    };
+
+    typedef SortedVector<BkCollisionGeometry*> CollisionGeometryContainer;
+    typedef SortedVector<BkPart*> PartContainer;
+    typedef SortedVector<BkConstraint*> ConstraintContainer;
+    typedef SortedVector<BkAssembly*> AssemblyContainer;
+    typedef SortedVector<BkAttachment*> AttachmentContainer;
+    typedef SortedVector<BkDynamicsExtension*> ExtensionContainer;
+    typedef SortedVector<BkUniverseObserver*> ObserverContainer;
+    typedef std::vector<BkCollisionRule, BkStdAllocator<BkCollisionRule>> CollisionRuleVector;
+
+    /// A universe with a space for collisionGeometryMaxCount geometries (an odd count rounded
+    /// up to even) and a bridge for collisionGeometryPairMaxCount pairs, over the host's
+    /// material table or, for null, one of its own. No argument is checked.
+    BkUniverse(int collisionGeometryMaxCount, int collisionGeometryPairMaxCount, BkMaterialTable* inMaterialTable);
+    /// Tells the observers, deletes the contents, then the bridge, world and space. It does
+    /// not take the universe out of the frame: remove it first.
+    ~BkUniverse() override;
+    BkUniverse(const BkUniverse&) = delete;
+    BkUniverse& operator=(const BkUniverse&) = delete;
 
     bool isOfClassType(int inType) const override;
     bool isOfExactClassType(int inType) const override;
@@ -26,21 +210,276 @@ public:
     static int getStaticClassType() { return kBkUniverse_ID; }
     static const IDVector& getIDVector();
 
+    QodWorld* getQodWorld() const { return mWorld; }
+    BkBridge* getBridge() const { return mBridge; }
+    /// True from the start of collision detection to the end of integration of a step.
+    bool getStepping() const { return mStepping; }
+
+    // --- the collision layer's defaults
+
+    /// The default pair request made by the collision layer's start; null while the layer is
+    /// not referenced.
+    static BkCollisionPairRequest* getDefaultCollisionPairRequest();
+    /// The default contact tolerance of new collision models, 0.001 until changed.
+    static BkReal getDefaultContactTolerance();
+    /// Stores the tolerance; while the collision layer is referenced it also becomes the
+    /// layer's default model tolerance and the contact-degeneracy distance (the minimum
+    /// cosine stays). Otherwise the next start of the layer takes it.
+    static void setDefaultContactTolerance(BkReal newSize);
+
+    // --- contents: add returns false for null or an object already held and takes the
+    // object from its previous universe; remove returns the object or null; destroy removes
+    // and deletes (false when not held, true for null); destroy-all deletes every element.
+
+    bool addCollisionGeometry(BkCollisionGeometry* geometry);
+    BkCollisionGeometry* removeCollisionGeometry(BkCollisionGeometry* geometry);
+    bool destroyCollisionGeometry(BkCollisionGeometry* geometry);
+    void destroyCollisionGeometries();
+    const CollisionGeometryContainer& getCollisionGeometries() const { return mCollisionGeometries; }
+
+    bool addPart(BkPart* part);
+    BkPart* removePart(BkPart* part);
+    bool destroyPart(BkPart* part);
+    void destroyParts();
+    const PartContainer& getParts() const { return mParts; }
+
+    bool addConstraint(BkConstraint* constraint);
+    BkConstraint* removeConstraint(BkConstraint* constraint);
+    bool destroyConstraint(BkConstraint* constraint);
+    void destroyConstraints();
+    const ConstraintContainer& getConstraints() const { return mConstraints; }
+
+    bool addAssembly(BkAssembly* assembly);
+    BkAssembly* removeAssembly(BkAssembly* assembly);
+    bool destroyAssembly(BkAssembly* assembly);
+    /// Deletes the first assembly until none is left: an assembly's destruction may take
+    /// others with it.
+    void destroyAssemblies();
+    const AssemblyContainer& getAssemblies() const { return mAssemblies; }
+
+    bool addAttachment(BkAttachment* attachment);
+    BkAttachment* removeAttachment(BkAttachment* attachment);
+    bool destroyAttachment(BkAttachment* attachment);
+    void destroyAttachments();
+    const AttachmentContainer& getAttachments() const { return mAttachments; }
+
+    bool addExtension(BkDynamicsExtension* extension);
+    BkDynamicsExtension* removeExtension(BkDynamicsExtension* extension);
+    bool destroyExtension(BkDynamicsExtension* extension);
+    /// Deletes the first extension until none is left.
+    void destroyExtensions();
+    const ExtensionContainer& getExtensions() const { return mExtensions; }
+
+    // --- hooks of parts and collision geometries
+
+    /// Puts the body into the world (warning while stepping).
+    void insertQodBody(QodBody* body);
+    /// Disables the body's enabled contacts and takes it out of the world (warning while stepping).
+    void removeQodBody(QodBody* body);
+    /// Puts the model into the space and answers its success (warning while stepping).
+    bool insertQocModel(QocModel* model);
+    /// Takes the model out of the space, ending its pairs at once; answers its success
+    /// (warning while stepping).
+    bool removeQocModel(QocModel* model);
+    /// Refreshes the absolute transforms of every part's collision geometries.
+    void updateCollisionGeometryTransforms();
+
+    // --- iterators
+
+    DynamicPartIterator dynamicPartBegin() const;
+    DynamicPartIterator dynamicPartEnd() const { return DynamicPartIterator(); }
+    EnabledConstraintsIterator enabledConstraintsBegin() const;
+    EnabledConstraintsIterator enabledConstraintsEnd() const { return EnabledConstraintsIterator(); }
+
+    // --- update and intersect subscribers
+
+    /// Appends the subscriber (twice added, twice called); null is refused with a warning.
+    void addUpdateSubscriber(UpdateSubscriber* sub);
+    /// Removes the first occurrence; nothing when absent.
+    void removeUpdateSubscriber(UpdateSubscriber* sub);
+    bool containsUpdateSubscriber(UpdateSubscriber* sub) const;
+    int getUpdateSubscriberCount() const { return static_cast<int>(mUpdateSubscriberList.size()); }
+    /// Entry i, null at or past the count; a negative index is the array's range error.
+    UpdateSubscriber* getUpdateSubscriber(int i) const;
+
+    void addIntersectSubscriber(ResponseType responseID1, ResponseType responseID2, eIntersectEventType eventID,
+                                IntersectSubscriber* inSub, unsigned int priority);
+    bool removeIntersectSubscriber(ResponseType responseID1, ResponseType responseID2, eIntersectEventType eventID,
+                                   const IntersectSubscriber* inSub);
+    /// The subscriber's priority; -1 when no subscriber list exists for the ids and event.
+    int getIntersectSubscriberPriority(ResponseType responseID1, ResponseType responseID2, eIntersectEventType eventID,
+                                       const IntersectSubscriber* inSub) const;
+
+    /// The pieces of the last step.
+    const UniverseTimings& getUniverseTimings() const { return mUniverseTimings; }
+
+    // --- observers
+
+    /// Registers the observer once; with fakeAddContent the present contents are replayed
+    /// to it as additions. Null does nothing.
+    void registerObserver(BkUniverseObserver* observer, bool fakeAddContent);
+    /// Unregisters the observer; with fakeRemoveContent the present contents are replayed to
+    /// it as removals. Null or an unknown observer does nothing.
+    void unregisterObserver(BkUniverseObserver* observer, bool fakeRemoveContent);
+
+    // --- collision rules and contacts
+
+    /// Enables and disables space pairs for the rules that changed; pairs start enabled and
+    /// no rule reaches the universe yet.
+    void stepCollisionRules();
+    /// A geometry marked dirty for the rules; with no rule in force it only clears its flag.
+    void collisionGeometryDirty(BkCollisionGeometry* geometry);
+    /// The bridge's collision-safe time of the last contact update.
+    BkReal getCollisionSafeTime() const;
+    /// The largest request id of the bridge's request table, and growing it.
+    int getPartPartCollisionRequestMaxIndex() const;
+    bool setPartPartCollisionRequestMaxIndex(int maxIndex);
+    /// True when the contact logger exists and has its log file open.
+    bool isLoggingCollisionValid() const;
+
+    // --- settings
+
+    void setGravity(const BkVector3& g) { setGravity(g[0], g[1], g[2]); }
+    void setGravity(BkReal x, BkReal y, BkReal z);
+    void getGravity(BkReal g[3]) const;
+    BkVector3 getGravity() const;
+    /// Gravity (0, 0, -9.80665).
+    void setEarthGravity();
+    void setAutoSleep(bool on);
+    bool getAutoSleep() const;
+    void resetDynamics();
+
+    /// The even capacity given to the space.
+    unsigned int getCollisionGeometryMaxCount() const { return mCollisionGeometriesMaxCount; }
+    /// The bridge's pair capacity.
+    unsigned int getCollisionGeometryPairMaxCount() const;
+
+    BkMaterial* getMaterial(const char* inMaterialName) const;
+    BkContactMaterial* getContactMaterial(const BkMaterial* m1, const BkMaterial* m2) const;
+    BkMaterialTable* getMaterialTable() const { return mMaterialTable; }
+    /// Uses the host's table from now on (deleting the universe's own); null is refused with
+    /// a warning and the same table again changes nothing.
+    void setMaterialTable(BkMaterialTable* table);
+    /// Dumps the material table into the file (standard error for null).
+    void dumpMaterialPropertyTable(const char* inFileName) const;
+
+    /// The number of solver groups of the world.
+    int getSolverParametersCount() const;
+    /// Solver group groupingIndex; groups made by the call start as copies of group 0.
+    /// Null for a negative index.
+    BkSolverParameters* getSolverParameters(int groupingIndex);
+    /// Sets the group's row damping and kinetic loss to their critical values for its
+    /// compliances, the frame's time step and halfLife.
+    void setCriticalConstraintParameters(int groupingIndex, BkReal halfLife);
+    /// The critical damping (loss) of a row of the stiffness (compliance 0 for the largest
+    /// finite double) at the frame's time step and halfLife; nothing is stored.
+    BkReal getCriticalDamping(BkReal stiffness, BkReal halfLife) const;
+    BkReal getCriticalLoss(BkReal stiffness, BkReal halfLife) const;
+
+    /// -1 turns grouping by solver group off; any other depth turns it on with that depth.
+    void setPartitionerCrossGroupingDepth(int depth);
+    int getPartitionerCrossGroupingDepth() const;
+    void setPartitionerMaxSecondarySize(int size);
+    int getPartitionerMaxSecondarySize() const;
+    void setDynamicsMultithreaded(bool on);
+    bool getDynamicsMultithreaded() const;
+    /// The most solvers run at once; 0 or less is ignored.
+    void setMaxSimultaneousSolverCount(int c);
+    int getMaxSimultaneousSolverCount() const;
+    void setSolverPartitionSplitting(SolverPartitionSplittingEnum mode);
+    SolverPartitionSplittingEnum getSolverPartitionSplitting() const;
+    void setSolverMaxCouplingIteration(int iter);
+    int getSolverMaxCouplingIteration() const;
     /// The grouping of every secondary partition's solver parameters; negative for none.
-    int getGlobalCouplingSolverGroup() const { return mGlobalCouplingSolverGroup; }
     void setGlobalCouplingSolverGroup(int group) { mGlobalCouplingSolverGroup = group; }
+    int getGlobalCouplingSolverGroup() const { return mGlobalCouplingSolverGroup; }
+    /// Partitions of the world's last partitioning.
+    int getLastPartitionCount() const;
+    void printDynamicsSolverMemoryUsage() const;
+
+    /// The fluid-interaction updater, made and subscribed on first use.
+    BkFluidInteractionUniverseUpdate* fluidInteractionStepper();
+    const BkFluidInteractionUniverseUpdate* fluidInteractionStepper() const;
+    void setFluidInteractionMultithreaded(bool on);
+    bool getFluidInteractionMultithreaded() const;
+    int getFluidStateCount() const;
+    BkFluidState* getFluidState(int i) const;
+    /// Takes the state (from another universe, with a notice); null does nothing.
+    void addFluidState(BkFluidState* state);
+    /// False unless the state belongs to this universe.
+    bool removeFluidState(BkFluidState* state);
+
+    // --- the stepper's hooks
+
+    /// Puts the saved user forces of every dynamic part back for a substep.
+    void restoreExternalForcesForSubstepping() override;
 
 protected:
-    void preUpdateImpl() override {}
-    void detectCollisionsImpl(BkReal) override {}
-    void advanceKinematicsImpl(BkReal) override {}
-    void solveDynamicsImpl(BkReal) override {}
-    void revertDynamicsImpl() override {}
-    void advanceDynamicsImpl(BkReal) override {}
-    void postUpdateImpl() override {}
+    /// Creates the world, space, bridge, responses and logger; called once by the constructor.
+    void init(int collisionGeometryMaxCount, int collisionGeometryPairMaxCount);
+
+    void preUpdateImpl() override;
+    void detectCollisionsImpl(BkReal timeStep) override;
+    void advanceKinematicsImpl(BkReal timeStep) override;
+    void solveDynamicsImpl(BkReal timeStep) override;
+    void revertDynamicsImpl() override;
+    void advanceDynamicsImpl(BkReal timeStep) override;
+    void postUpdateImpl() override;
 
 private:
-    int mGlobalCouplingSolverGroup;
+    /// A copy of a list for a walk that its objects may change, in storage the universe keeps
+    /// between steps; a nested walk of the same list gets storage of its own.
+    template <typename Container> class ScratchCopy;
+
+    template <typename Notify> void notifyObservers(Notify notify);
+    void replayContent(BkUniverseObserver* observer, bool added);
+    template <typename T>
+    bool addContent(SortedVector<T*>& list, T* object, T* (BkUniverse::*removeFromOther)(T*),
+                    void (BkUniverseObserver::*added)(T*));
+    template <typename T> T* removeContent(SortedVector<T*>& list, T* object, void (BkUniverseObserver::*removed)(T*));
+    template <typename T> bool destroyContent(T* (BkUniverse::*remove)(T*), T* object);
+    template <typename T> static void destroyCopyOf(const SortedVector<T*>& list);
+    template <typename T> static void destroyFirstUntilEmpty(const SortedVector<T*>& list);
+    /// The warning of a body or model hook called while the universe steps.
+    void warnIfStepping(const char* operation) const;
+
+    BkArray<UpdateSubscriber*> mUpdateSubscriberList; ///< in order of addition; not owned
+    bool mStepping;                                   ///< inside the collision-to-integration phases
+    unsigned int mCollisionGeometriesMaxCount;        ///< capacity given to the space
+    QodWorld* mWorld;
+    CxSpace* mSpace;
+    BkBridge* mBridge;
+    BkTimer mTimer;                                             ///< times each piece of a step
+    UniverseTimings mUniverseTimings;                           ///< pieces of the last step, ms
+    BkFluidInteractionUniverseUpdate* mFluidInteractionUpdater; ///< made on first use, or null
+    int mGlobalCouplingSolverGroup;                             ///< -1: each partition its own
+    BkMaterialTable* mMaterialTable;
+    bool mMaterialTableOwnership;                    ///< the universe made the table
+    BkIntersectSubscriberLogging* mIntersectLogging; ///< contact logger, or null
+    CollisionGeometryContainer mCollisionGeometries;
+    PartContainer mParts;
+    ConstraintContainer mConstraints;
+    AssemblyContainer mAssemblies;
+    AttachmentContainer mAttachments;
+    ExtensionContainer mExtensions;
+    CollisionRuleVector mCollisionRules;        ///< rules in force, sorted
+    CollisionRuleVector mCollisionRulesChanged; ///< rules added or removed since the last step
+    CollisionRuleVector mCollisionRulesTemp;    ///< scratch of the rule application
+    BkCollisionRule::Identifier mCollisionRulesNextID;
+    bool mCollisionRulesSuspended;                       ///< rules not applied while true
+    bool mCollisionRulesReset;                           ///< all rules applied afresh at the next step
+    bool mCollisionGeometriesDirty;                      ///< some geometry was marked dirty
+    CollisionGeometryContainer mCollisionGeometriesTemp; ///< scratch of dirty geometries
+    bool mFirstStep;                                     ///< true until the first post-update ends
+    ObserverContainer mObservers;                        ///< not owned
+
+    // Storage of the walks on a copy, kept so that a steady step allocates nothing.
+    AssemblyContainer mAssembliesScratch;
+    ExtensionContainer mExtensionsScratch;
+    ObserverContainer mObserversScratch;
+    bool mAssembliesScratchInUse;
+    bool mExtensionsScratchInUse;
+    bool mObserversScratchInUse;
 };
 
 } // namespace Bk

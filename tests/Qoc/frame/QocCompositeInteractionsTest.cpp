@@ -235,7 +235,8 @@ TEST_F(QocCompositeInteractions, ChildPairTakesTheBridgeRequest)
     Placed* o = sphere(1.0, 0.0, 0.0, 1.5);
     c->model->mRequestID = Bk::BkCollisionPairRequest::kDefaultRequestWheel;
     o->model->mRequestID = Bk::BkCollisionPairRequest::kDefaultRequestCable;
-    Bk::BkBridge bridge;
+    // A bridge over nothing: only its request table is read.
+    Bk::BkBridge bridge(nullptr, nullptr, nullptr, 1025);
     const Bk::BkCollisionPairRequest& wanted = bridge.getPartPartResponseRequest(
         Bk::BkCollisionPairRequest::kDefaultRequestCable, Bk::BkCollisionPairRequest::kDefaultRequestWheel);
     QocIntersectResult res;

@@ -15,6 +15,8 @@
 #include <math.h>
 #include <string.h>
 
+#include <vector>
+
 namespace pairtest {
 
 class PairFixture : public ::testing::Test {
@@ -80,6 +82,21 @@ struct Pair {
         result.groupCount = -1;
         return fn(&p, &result);
     }
+};
+
+/// A scratch triangle list with room for `room` triangles, as a bridge hands the list pair tests
+/// through the intersect result; freed with it.
+struct ScratchList {
+    QocTriangleList* list;
+    std::vector<QocUserTriangle> buffer;
+
+    explicit ScratchList(int room) : list((QocTriangleList*)QocTriangleListCreate(0, 0, 0, nullptr)), buffer(room)
+    {
+        QocTriangleListSetList(&list->m_g, buffer.data(), 0, room);
+    }
+    ~ScratchList() { QocGeometryDestroy(&list->m_g); }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
 };
 
 /// Room for `room` contacts, the rest of the buffer marked so that a write past the room shows.

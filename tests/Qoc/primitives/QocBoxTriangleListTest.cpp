@@ -52,14 +52,13 @@ protected:
     void SetUp() override
     {
         PairFixture::SetUp();
-        scratch = (QocTriangleList*)QocTriangleListCreate(0, 0, 0, nullptr);
-        scratchBuffer.resize(8);
-        QocTriangleListSetList(&scratch->m_g, scratchBuffer.data(), 0, 8);
+        scratchList = std::make_unique<pairtest::ScratchList>(8);
+        scratch = scratchList->list;
     }
     void TearDown() override
     {
         gQocBoxTriListContactBufferSize = 400;
-        QocGeometryDestroy(&scratch->m_g);
+        scratchList.reset();
     }
     // A unit box sunk 0.05 into the floor.
     std::unique_ptr<pairtest::Pair> boxOnFloor()
@@ -73,8 +72,8 @@ protected:
     }
 
     Floor floor;
+    std::unique_ptr<pairtest::ScratchList> scratchList;
     QocTriangleList* scratch = nullptr;
-    std::vector<QocUserTriangle> scratchBuffer;
 };
 
 } // namespace

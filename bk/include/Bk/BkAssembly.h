@@ -1,0 +1,44 @@
+#ifndef BK_ASSEMBLY_H
+#define BK_ASSEMBLY_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// A group of parts, constraints and other objects that moves between universes as a unit.
+/// This form carries what the universe uses of it: its universe and the hooks the universe
+/// calls around each step, which do nothing here and which derived assemblies override.
+
+#include "Bk/BkBaseUserData.h"
+
+namespace Bk {
+
+class BkUniverse;
+
+class BkAssembly : public BkBaseUserData {
+public:
+    BkAssembly() : mUniverse(nullptr) {}
+    /// Leaves its universe.
+    ~BkAssembly() override;
+
+    const char* getClassName() const override { return "BkAssembly"; }
+
+    BkUniverse* getUniverse() const { return mUniverse; }
+    /// Called by the universe when it takes or releases the assembly.
+    void setUniverse(BkUniverse* universe) { mUniverse = universe; }
+
+    /// Before collision detection, with the universe not stepping.
+    virtual void preStep() {}
+    /// After contact generation, while the universe steps.
+    virtual void step() {}
+    /// After integration, with the universe not stepping.
+    virtual void postStep() {}
+
+private:
+    BkUniverse* mUniverse; ///< the universe that holds the assembly, or null
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

@@ -1,0 +1,39 @@
+#ifndef BK_ATTACHMENT_H
+#define BK_ATTACHMENT_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// The link between two attachment points. This form carries what the universe uses of it:
+/// its universe and its pre-step hook, which does nothing yet.
+
+#include "Bk/BkBaseUserData.h"
+
+namespace Bk {
+
+class BkUniverse;
+
+class BkAttachment : public BkBaseUserData {
+public:
+    BkAttachment() : mUniverse(nullptr) {}
+    /// Leaves its universe.
+    ~BkAttachment() override;
+
+    const char* getClassName() const override { return "BkAttachment"; }
+
+    BkUniverse* getUniverse() const { return mUniverse; }
+    /// Called by the universe when it takes or releases the attachment.
+    void setUniverse(BkUniverse* universe) { mUniverse = universe; }
+
+    /// Before collision detection, with the universe not stepping.
+    void preStep() {}
+
+private:
+    BkUniverse* mUniverse; ///< the universe that holds the attachment, or null
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

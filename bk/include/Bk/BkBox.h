@@ -1,0 +1,40 @@
+#ifndef BK_BOX_H
+#define BK_BOX_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// A solid box centred on its origin, given by its full dimensions along the local axes.
+
+#include "Bk/BkGeometry.h"
+
+namespace Bk {
+
+class BkBox : public BkGeometry {
+public:
+    BkBox(BkReal dx, BkReal dy, BkReal dz);
+    explicit BkBox(const double d[3]);
+    ~BkBox() override {}
+
+    BK_DERIVED_CLASS_ID(kBkBox_ID, BkGeometry)
+    const char* getClassName() const override { return "BkBox"; }
+    /// A new box of the current dimensions.
+    BkGeometry* clone() const override;
+    /// Sizes and places the shape to enclose the points: not available yet, so it warns and
+    /// changes nothing.
+    void computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                  eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
+    void computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                  eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
+    void setDimensions(const BkVector3& v) override { setDimensions(v[0], v[1], v[2]); }
+
+    /// The full dimensions; the next getVolume recomputes.
+    void setDimensions(BkReal dx, BkReal dy, BkReal dz);
+    void getDimensions(double v[3]) const;
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

@@ -1,0 +1,49 @@
+#ifndef BK_CAPSULE_H
+#define BK_CAPSULE_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// A solid capsule along local z: a cylinder of the given length between the centres of two
+/// half spheres of its radius.
+
+#include "Bk/BkGeometry.h"
+
+namespace Bk {
+
+class BkCapsule : public BkGeometry {
+public:
+    /// height is the length of the cylindrical part, between the two sphere centres.
+    BkCapsule(BkReal radius, BkReal height);
+    ~BkCapsule() override {}
+
+    BK_DERIVED_CLASS_ID(kBkCapsule_ID, BkGeometry)
+    const char* getClassName() const override { return "BkCapsule"; }
+    /// A new capsule of the current radius and length.
+    BkGeometry* clone() const override;
+    /// Sizes and places the shape to enclose the points: not available yet, so it warns and
+    /// changes nothing.
+    void computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                  eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
+    void computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                  eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
+    /// The radius is v's x, the length v's y.
+    void setDimensions(const BkVector3& v) override
+    {
+        setRadius(v[0]);
+        setLength(v[1]);
+    }
+
+    /// The next getVolume recomputes.
+    void setRadius(BkReal radius);
+    /// The length of the cylindrical part; the next getVolume recomputes.
+    void setLength(BkReal len);
+    BkReal getRadius() const;
+    BkReal getLength() const;
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

@@ -1,0 +1,55 @@
+#ifndef BK_CYLINDER_H
+#define BK_CYLINDER_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// A solid cylinder along local z, given by its radius and full height. Against triangles
+/// its flat ends make edge contacts only below an edge cosine (0.997 from the constructor)
+/// and may cull contacts at the rim of a flat end.
+
+#include "Bk/BkGeometry.h"
+
+namespace Bk {
+
+class BkCylinder : public BkGeometry {
+public:
+    /// Edge cosine 0.997 in single precision, rim contacts culled.
+    BkCylinder(BkReal radius, BkReal height);
+    ~BkCylinder() override {}
+
+    BK_DERIVED_CLASS_ID(kBkCylinder_ID, BkGeometry)
+    const char* getClassName() const override { return "BkCylinder"; }
+    /// A new cylinder of the current radius and height, with the constructor's edge settings.
+    BkGeometry* clone() const override;
+    /// Sizes and places the shape to enclose the points: not available yet, so it warns and
+    /// changes nothing.
+    void computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                  eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
+    void computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                  eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
+    /// The radius is v's x, the height v's y.
+    void setDimensions(const BkVector3& v) override
+    {
+        setRadius(v[0]);
+        setHeight(v[1]);
+    }
+
+    /// The next getVolume recomputes.
+    void setRadius(BkReal radius);
+    /// The full height; the next getVolume recomputes.
+    void setHeight(BkReal height);
+    BkReal getRadius() const;
+    BkReal getHeight() const;
+
+    void setMaxEdgeCosForEdgeContact(BkReal val);
+    BkReal getMaxEdgeCosForEdgeContact() const;
+    void setCullContactAtFlatEdge(bool val);
+    bool getCullContactAtFlatEdge() const;
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

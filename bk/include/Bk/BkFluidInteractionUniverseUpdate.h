@@ -1,0 +1,51 @@
+#ifndef BK_FLUID_INTERACTION_UNIVERSE_UPDATE_H
+#define BK_FLUID_INTERACTION_UNIVERSE_UPDATE_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// The update subscriber that applies a universe's fluid forces once per step. It owns the
+/// fluid states it lists, each once, ordered by decreasing default density (a new state goes
+/// ahead of those of equal density), and deletes those still listed when it goes. The forces
+/// come with the fluid-interaction subsystem; update applies none yet.
+
+#include "Bk/BkArray.h"
+#include "Bk/BkUniverse.h"
+
+namespace Bk {
+
+class BkFluidState;
+
+class BkFluidInteractionUniverseUpdate : public BkUniverse::UpdateSubscriber {
+public:
+    typedef BkArray<BkFluidState*> FluidStateArray;
+
+    /// No fluid state, multithreaded.
+    BkFluidInteractionUniverseUpdate() : mMultithreaded(true) {}
+    /// Deletes the states still listed.
+    ~BkFluidInteractionUniverseUpdate() override;
+
+    void update(BkUniverse* universe) override;
+
+    /// Lists the state at its place by density; a null or listed state changes nothing.
+    void addFluidState(BkFluidState* state);
+    /// Takes the state out of the list (it is not deleted); false when it is not listed.
+    bool removeFluidState(BkFluidState* state);
+    /// The state at index i, or null out of range.
+    BkFluidState* getFluidState(int i) const;
+    int getFluidStateCount() const { return static_cast<int>(mFluidStates.size()); }
+    const FluidStateArray& getFluidStates() const { return mFluidStates; }
+
+    bool getMultithreaded() const { return mMultithreaded; }
+    void setMultithreaded(bool on) { mMultithreaded = on; }
+
+private:
+    FluidStateArray mFluidStates; ///< owned, by decreasing default density
+    bool mMultithreaded;          ///< forces may be computed on the thread pool
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

@@ -1,0 +1,30 @@
+#ifndef BK_TRIANGLE_MESH_BV_TREE_H
+#define BK_TRIANGLE_MESH_BV_TREE_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// The triangle-mesh shape with a bounding-volume tree. So far it is the class alone,
+/// without a record: the mesh data and its tree come with the mesh code.
+
+#include "Bk/BkGeometry.h"
+
+namespace Bk {
+
+class BkTriangleMeshBVTree : public BkGeometry {
+public:
+    /// No record.
+    BkTriangleMeshBVTree() {}
+    ~BkTriangleMeshBVTree() override {}
+
+    BK_DERIVED_CLASS_ID(kBkTriangleMesh_ID, BkGeometry)
+    const char* getClassName() const override { return "BkTriangleMesh"; }
+    /// The shape itself: it has no parameters of its own yet, so it is shared.
+    BkGeometry* clone() const override;
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

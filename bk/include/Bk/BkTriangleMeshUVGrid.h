@@ -1,0 +1,30 @@
+#ifndef BK_TRIANGLE_MESH_UV_GRID_H
+#define BK_TRIANGLE_MESH_UV_GRID_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// The terrain-mesh shape on a UV grid. So far it is the class alone, without a record:
+/// the mesh data and the grid come with the mesh code.
+
+#include "Bk/BkGeometry.h"
+
+namespace Bk {
+
+class BkTriangleMeshUVGrid : public BkGeometry {
+public:
+    /// No record.
+    BkTriangleMeshUVGrid() {}
+    ~BkTriangleMeshUVGrid() override {}
+
+    BK_DERIVED_CLASS_ID(kBkTriangleMeshUVGrid_ID, BkGeometry)
+    const char* getClassName() const override { return "BkTriangleMeshUVGrid"; }
+    /// The shape itself: it has no parameters of its own yet, so it is shared.
+    BkGeometry* clone() const override;
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

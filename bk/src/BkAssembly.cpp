@@ -1,0 +1,13 @@
+#include "Bk/BkAssembly.h"
+
+#include "Bk/BkUniverse.h"
+
+namespace Bk {
+
+BkAssembly::~BkAssembly()
+{
+    if (mUniverse)
+        mUniverse->removeAssembly(this);
+}
+
+} // namespace Bk

@@ -1,0 +1,38 @@
+#include "Bk/BkBox.h"
+
+#include "Bk/BkMessage.h"
+#include "QocBox.h"
+
+namespace Bk {
+
+BkBox::BkBox(BkReal dx, BkReal dy, BkReal dz) { mQocGeometryID = QocBoxCreate(dx, dy, dz); }
+
+BkBox::BkBox(const double d[3]) : BkBox(d[0], d[1], d[2]) {}
+
+BkGeometry* BkBox::clone() const
+{
+    double d[3];
+    getDimensions(d);
+    return new BkBox(d);
+}
+
+void BkBox::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                     eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
+}
+
+void BkBox::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes, bool)
+{
+    BkWarning(0, "BkBox::computeSmallestEnclosing: fitting is not available yet.\n");
+}
+
+void BkBox::setDimensions(BkReal dx, BkReal dy, BkReal dz)
+{
+    QocBoxSetDimensions(mQocGeometryID, dx, dy, dz);
+    _dirtyMassProperties();
+}
+
+void BkBox::getDimensions(double v[3]) const { QocBoxGetDimensions(mQocGeometryID, &v[0], &v[1], &v[2]); }
+
+} // namespace Bk

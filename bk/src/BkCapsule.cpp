@@ -1,0 +1,39 @@
+#include "Bk/BkCapsule.h"
+
+#include "Bk/BkMessage.h"
+#include "QocCapsule.h"
+
+namespace Bk {
+
+BkCapsule::BkCapsule(BkReal radius, BkReal height) { mQocGeometryID = QocCapsuleCreate(radius, height); }
+
+BkGeometry* BkCapsule::clone() const { return new BkCapsule(getRadius(), getLength()); }
+
+void BkCapsule::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                         eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
+}
+
+void BkCapsule::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes, bool)
+{
+    BkWarning(0, "BkCapsule::computeSmallestEnclosing: fitting is not available yet.\n");
+}
+
+void BkCapsule::setRadius(BkReal radius)
+{
+    QocCapsuleSetRadius(mQocGeometryID, radius);
+    _dirtyMassProperties();
+}
+
+void BkCapsule::setLength(BkReal len)
+{
+    QocCapsuleSetLength(mQocGeometryID, len);
+    _dirtyMassProperties();
+}
+
+BkReal BkCapsule::getRadius() const { return QocCapsuleGetRadius(mQocGeometryID); }
+
+BkReal BkCapsule::getLength() const { return 2.0 * QocCapsuleGetHalfLength(mQocGeometryID); }
+
+} // namespace Bk

@@ -1,0 +1,7 @@
+#include "Bk/BkLevelSet.h"
+
+namespace Bk {
+
+BkLevelSet::~BkLevelSet() {}
+
+} // namespace Bk

@@ -1,0 +1,7 @@
+#include "Bk/BkTriangleMeshUVGrid.h"
+
+namespace Bk {
+
+BkGeometry* BkTriangleMeshUVGrid::clone() const { return const_cast<BkTriangleMeshUVGrid*>(this); }
+
+} // namespace Bk
