@@ -305,7 +305,7 @@ TEST_F(CnvContacts, RobustOnLargeTiltedDeepAndDegenerateFaces)
     CnvReal e1[3] = {-0.5, 0, 0}, e2[3] = {0.5, 0.2, 0};
     CnvPolyhedron* segment = cnvCreateLineSeg(e1, e2);
     CnvPolyhedron* point = cnvCreatePoint(nullptr);
-    ASSERT_TRUE(prismA.mesh && prismB.mesh && disc.mesh && big.mesh && small.mesh);
+    ASSERT_TRUE(prismA.mesh && prismB.mesh && disc.mesh && big.mesh && small.mesh && slab.mesh);
 
     // Each body 1 is placed so that the surfaces overlap by 0.01 (touch: exactly meet; deep:
     // placed outright), zTouch being the height at which the cores touch.
@@ -331,8 +331,7 @@ TEST_F(CnvContacts, RobustOnLargeTiltedDeepAndDegenerateFaces)
         {"segment on a box", segment, big.poly(), 0, 0, 0, 0, 0.5, kOverlap, false},
         {"point on a box", point, big.poly(), 0, 0, 0.3, 0.2, 0.5, kOverlap, false},
     };
-    if (slab.mesh)
-        cases.push_back({"slab 1e-6 thick", slab.poly(), big.poly(), 0, 0, 0, 0, 0.5 + 0.5e-6, kOverlap, false});
+    cases.push_back({"slab 1e-6 thick", slab.poly(), big.poly(), 0, 0, 0, 0, 0.5 + 0.5e-6, kOverlap, false});
     const lsTransform base = at(0, 0, 0);
     for (double f : {0.05, 0.0}) {
         for (const Case& c : cases) {
