@@ -181,6 +181,9 @@ TEST_F(BkUniverseStep, UpdateSubscribersRunInOrderOfAddition)
     EXPECT_FALSE(u.containsUpdateSubscriber(&first));
 
     BkMessageCapture messages;
+    EXPECT_EQ(u.getUpdateSubscriber(-1), nullptr);
+    ASSERT_EQ(messages.fatals.size(), 1u) << "a negative index is the array's range error";
+    EXPECT_EQ(messages.fatals[0].text, "BkArray::isValidIndex : range error\n");
     u.addUpdateSubscriber(nullptr);
     EXPECT_EQ(u.getUpdateSubscriberCount(), 0);
     ASSERT_EQ(messages.warnings.size(), 1u);

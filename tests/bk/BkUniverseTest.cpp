@@ -18,7 +18,10 @@
 #include <float.h>
 #include <stdlib.h>
 
+#include <stdio.h>
+
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,36 @@ TEST_F(BkUniverseTest, CriticalParametersOfTheLargestStiffnessUseCompliance0)
         EXPECT_DOUBLE_EQ(u.getCriticalDamping(c.stiffness, halfLife), expected.linear_damping) << c.stiffness;
         EXPECT_DOUBLE_EQ(u.getCriticalLoss(c.stiffness, halfLife), expected.linear_kinetic_loss) << c.stiffness;
     }
+}
+
+TEST_F(BkUniverseTest, CriticalParametersOfAGroup)
+{
+    BkUniverse u(10, 10, nullptr);
+    BkSolverParameters* g = u.getSolverParameters(1);
+    g->setConstraintLinearCompliance(1e-4);
+    g->setConstraintAngularCompliance(1e-3);
+    const double halfLife = 0.1;
+    QodcConstraintParameters expected = g->getGrouping()->bcl_params;
+    QodcSetCriticalConstraintParameters(&expected, 1e-4, 1e-3, BkFrame::instance()->getTimeStep(), halfLife);
+    u.setCriticalConstraintParameters(1, halfLife);
+    EXPECT_DOUBLE_EQ(g->getConstraintLinearDamping(), expected.linear_damping);
+    EXPECT_DOUBLE_EQ(g->getConstraintAngularDamping(), expected.angular_damping);
+    EXPECT_DOUBLE_EQ(g->getConstraintLinearKineticLoss(), expected.linear_kinetic_loss);
+    u.setCriticalConstraintParameters(-1, halfLife); // no group: nothing
+}
+
+TEST_F(BkUniverseTest, MaterialTableDump)
+{
+    BkUniverse u(10, 10, nullptr);
+    const std::string path = testing::TempDir() + "brakan_universe_materials.txt";
+    u.dumpMaterialPropertyTable(path.c_str());
+    FILE* f = fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr);
+    fclose(f);
+    remove(path.c_str());
+    EXPECT_STREQ(line, "====== Beginning the material table ========= \n");
 }
 
 TEST_F(BkUniverseTest, SetMaterialTable)
