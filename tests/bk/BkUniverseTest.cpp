@@ -118,6 +118,10 @@ TEST_F(BkUniverseTest, ResponseCellsOfTheLibrary)
     EXPECT_EQ(u.getPartPartCollisionRequestMaxIndex(), 5);
     EXPECT_EQ(bridge->getContactBufferSize(), 1025u);
     EXPECT_EQ(bridge->getContactBufferCount(), 2u);
+
+    EXPECT_FALSE(bridge->getBroadPhaseMultithreaded());
+    bridge->setBroadPhaseMultithreaded(true);
+    EXPECT_TRUE(bridge->getBroadPhaseMultithreaded());
 }
 
 TEST_F(BkUniverseTest, OwnTableIsDeletedWithTheUniverseAndAHostsTableNever)
