@@ -48,7 +48,10 @@ protected:
 
 TEST_F(BkUniverseTest, NewUniverseDefaults)
 {
+    BkMessageCapture messages;
     BkUniverse u(2000, 10000, nullptr);
+    EXPECT_TRUE(messages.warnings.empty() && messages.infos.empty() && messages.fatals.empty())
+        << "the constructor reports nothing";
     const BkVector3 g = u.getGravity();
     EXPECT_EQ(g[0], 0.0);
     EXPECT_EQ(g[1], 0.0);
