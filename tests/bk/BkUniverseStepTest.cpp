@@ -234,6 +234,8 @@ TEST_F(BkUniverseStep, ChangesWhileSteppingWarnAndProceed)
     EXPECT_TRUE(u.insertQocModel(model));
     EXPECT_TRUE(u.removeQocModel(model));
     EXPECT_FALSE(u.removeQocModel(model)) << "the space's answer";
+    EXPECT_FALSE(u.insertQocModel(nullptr));
+    EXPECT_FALSE(u.removeQocModel(nullptr));
     EXPECT_TRUE(messages.warnings.empty());
     QocModelDestroy(model);
 }
