@@ -7,6 +7,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
 #include "BkMessageCapture.h"
+#include "BkStepperTestSupport.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodJoints.h"
@@ -149,6 +150,25 @@ TEST_F(BkUniverseStep, DoNothingModeRunsOnlyPreAndPost)
                          t.integrate, t.applyCollisionRules, t.intersectSubscribers, t.updateSubscribers,
                          t.preCollisionExtensions, t.stepAssemblies, t.stepExtensions})
         EXPECT_EQ(piece, 0.0);
+    u.removeUpdateSubscriber(&sub);
+}
+
+TEST_F(BkUniverseStep, EachPieceIsTimedInMilliseconds)
+{
+    ManualClock clock;
+    BkUniverse& u = frame->getUniverse();
+    RecordingSubscriber sub;
+    sub.onUpdate = [](BkUniverse*) { ManualClock::advance(0.002); };
+    RecordingExtension* e = new RecordingExtension("e");
+    e->onPreStep = [] { ManualClock::advance(0.0005); };
+    u.addUpdateSubscriber(&sub);
+    u.addExtension(e);
+    frame->step();
+    const BkUniverse::UniverseTimings& t = u.getUniverseTimings();
+    EXPECT_NEAR(t.updateSubscribers, 2.0, 1e-9);
+    EXPECT_NEAR(t.preStepExtensions, 0.5, 1e-9);
+    EXPECT_EQ(t.collisionDetectionContactGeneration, 0.0) << "the clock did not move there";
+    EXPECT_EQ(t.stepExtensions, 0.0);
     u.removeUpdateSubscriber(&sub);
 }
 

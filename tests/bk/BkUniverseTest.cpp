@@ -243,6 +243,10 @@ TEST_F(BkUniverseTest, SettingsReadBack)
         {"coupling group", [&] { u.setGlobalCouplingSolverGroup(2); }, [&] { return u.getGlobalCouplingSolverGroup(); },
          2},
         {"auto sleep off", [&] { u.setAutoSleep(false); }, [&] { return (long long)u.getAutoSleep(); }, 0},
+        {"threaded solve on", [&] { u.setDynamicsMultithreaded(true); },
+         [&] { return (long long)u.getDynamicsMultithreaded(); }, 1},
+        {"threaded solve off", [&] { u.setDynamicsMultithreaded(false); },
+         [&] { return (long long)u.getDynamicsMultithreaded(); }, 0},
         {"no partition yet", [] {}, [&] { return u.getLastPartitionCount(); }, 0},
     };
     for (const auto& c : cases) {
