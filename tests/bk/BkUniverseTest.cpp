@@ -127,6 +127,20 @@ TEST_F(BkUniverseTest, ResponseCellsOfTheLibrary)
     EXPECT_TRUE(bridge->getBroadPhaseMultithreaded());
 }
 
+TEST_F(BkUniverseTest, RequestTableGrowsThroughTheUniverse)
+{
+    BkMessageCapture messages;
+    BkUniverse u(10, 10, nullptr);
+    EXPECT_FALSE(u.setPartPartCollisionRequestMaxIndex(3)) << "already held";
+    EXPECT_TRUE(u.setPartPartCollisionRequestMaxIndex(8));
+    EXPECT_EQ(u.getPartPartCollisionRequestMaxIndex(), 8);
+    // A negative index would ask for a table of some 2^63 cells.
+    EXPECT_FALSE(u.setPartPartCollisionRequestMaxIndex(-1));
+    EXPECT_EQ(u.getPartPartCollisionRequestMaxIndex(), 8);
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_EQ(messages.warnings[0].text, "BkUniverse::setPartPartCollisionRequestMaxIndex: invalid index -1.\n");
+}
+
 TEST_F(BkUniverseTest, OwnTableIsDeletedWithTheUniverseAndAHostsTableNever)
 {
     BkUniverse* own = new BkUniverse(10, 10, nullptr);
