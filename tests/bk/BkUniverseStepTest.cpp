@@ -210,6 +210,22 @@ TEST_F(BkUniverseStep, UpdateSubscribersRunInOrderOfAddition)
     EXPECT_EQ(messages.warnings[0].text, "BkUniverse::addUpdateSubscriber: a null update subscriber is refused.\n");
 }
 
+TEST_F(BkUniverseStep, TheSubscriberWalkNeverReadsPastTheListsPresentEnd)
+{
+    // Changing the list from inside update is misuse; the walk still stays inside the list.
+    BkUniverse& u = frame->getUniverse();
+    RecordingSubscriber first, second;
+    int secondCalls = 0;
+    first.onUpdate = [&second](BkUniverse* uu) { uu->removeUpdateSubscriber(&second); };
+    second.onUpdate = [&secondCalls](BkUniverse*) { ++secondCalls; };
+    u.addUpdateSubscriber(&first);
+    u.addUpdateSubscriber(&second);
+    frame->step();
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(u.getUpdateSubscriberCount(), 1);
+    u.removeUpdateSubscriber(&first);
+}
+
 TEST_F(BkUniverseStep, ChangesWhileSteppingWarnAndProceed)
 {
     BkUniverse& u = frame->getUniverse();
