@@ -7,6 +7,7 @@
 #include "QoPool.h"
 #include "QocContact.h"
 #include "QocModelPair.h"
+#include "cx/CxSpace.h"
 
 namespace Bk {
 
@@ -218,6 +219,14 @@ bool BkBridge::removeIntersectSubscriber(BkUniverse::ResponseType, BkUniverse::R
 {
     return false;
 }
+
+void BkBridge::setBroadPhaseMultithreaded(bool on)
+{
+    if (mSpace)
+        mSpace->mMultithreaded = on;
+}
+
+bool BkBridge::getBroadPhaseMultithreaded() const { return mSpace && mSpace->mMultithreaded; }
 
 void BkBridge::resetAccumulatedIntersectSubscriberTime()
 {

@@ -53,15 +53,6 @@ void destroyTimer(BkTimer*& timer)
     }
 }
 
-// The collision-safe time of a universe for a step of dt: the earliest time at
-// which two of its fast-moving models may meet. The universe computes it from its
-// own contents; a stepper of that class that cannot answer allows the whole step.
-BkReal universeCollisionSafeTime(BkStepperBase& universe, BkReal dt)
-{
-    (void)dt;
-    return static_cast<BkUniverse&>(universe).getCollisionSafeTime();
-}
-
 // Steppers of equal priority keep their order of addition: an insertion sort is
 // stable, allocates nothing and is quick on a list that is sorted but for its
 // last element.
@@ -448,7 +439,7 @@ BkReal BkFrame::getCollisionSafeTime()
     for (BkStepperBase* s : mSteppers) {
         // Classes derived from the universe are not asked.
         if (s->isOfExactClassType(kBkUniverse_ID)) {
-            safe = std::min(safe, universeCollisionSafeTime(*s, mTimeStep));
+            safe = std::min(safe, static_cast<BkUniverse*>(s)->getCollisionSafeTime());
         }
     }
     return safe;

@@ -250,13 +250,13 @@ void BkUniverse::removeQodBody(QodBody* body)
 bool BkUniverse::insertQocModel(QocModel* model)
 {
     warnIfStepping("insert collision geometry");
-    return QocSpaceInsertModel(mSpace, model) != 0;
+    return model && QocSpaceInsertModel(mSpace, model) != 0;
 }
 
 bool BkUniverse::removeQocModel(QocModel* model)
 {
     warnIfStepping("remove collision geometry");
-    const bool removed = QocSpaceRemoveModel(model) != 0;
+    const bool removed = model && QocSpaceRemoveModel(model) != 0;
     // The removed model's pairs end now rather than at the next step.
     if (removed)
         mBridge->updateTransitions();

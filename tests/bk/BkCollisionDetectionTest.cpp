@@ -2,6 +2,8 @@
 #include "Bk/BkUniverse.h"
 #include "QocContact.h"
 #include "QocFramework.h"
+#include "QocGeometry.h"
+#include "QocInteractions.h"
 
 #include <gtest/gtest.h>
 
@@ -73,5 +75,34 @@ TEST_F(BkCollisionDetectionTest, ToleranceSetWhileReferencedKeepsTheMinimumCosin
     QocGetContactDegeneracyThreshold(&distance, &cosine);
     EXPECT_DOUBLE_EQ(distance, 0.003);
     EXPECT_DOUBLE_EQ(cosine, 0.5);
+    BkCollisionDetection_DECREF();
+}
+
+TEST_F(BkCollisionDetectionTest, TheStartRegistersTypesPairTestsAndDistances)
+{
+    BkCollisionDetection_INCREF();
+    for (int type : {kQocGeometryPlane, kQocGeometrySphere, kQocGeometryBox, kQocGeometryCylinder, kQocGeometryCone,
+                     kQocGeometryCapsule, kQocGeometryConvex, kQocGeometryComposite, kQocGeometrySphereHole})
+        EXPECT_TRUE(QocGeometryTypeIdIsValid(type)) << type;
+    // A pair's functions stand in the slot of one of its two orders.
+    auto tested = [](int t1, int t2) {
+        for (const QocInteractionTableElement* e :
+             {QocInteractionTableGetElementPtr(t1, t2), QocInteractionTableGetElementPtr(t2, t1)}) {
+            if (e && (e->interactions.intersectFn || e->interactions.pathIntersectFn))
+                return true;
+        }
+        return false;
+    };
+    const struct {
+        int t1, t2;
+    } pairs[] = {{kQocGeometryBox, kQocGeometryBox},
+                 {kQocGeometryBox, kQocGeometryPlane},
+                 {kQocGeometryConvex, kQocGeometryConvex},
+                 {kQocGeometryComposite, kQocGeometryBox},
+                 {kQocGeometrySphereHole, kQocGeometryBox}};
+    for (const auto& p : pairs)
+        EXPECT_TRUE(tested(p.t1, p.t2)) << p.t1 << "," << p.t2;
+    const QocInteractionTableElement* boxes = QocInteractionTableGetElementPtr(kQocGeometryBox, kQocGeometryBox);
+    EXPECT_NE(boxes->interactions.approxDistanceFn, nullptr) << "the primitive distances";
     BkCollisionDetection_DECREF();
 }

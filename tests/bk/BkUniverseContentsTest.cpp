@@ -454,6 +454,17 @@ TEST_F(BkUniverseContentsMisc, AConstraintEntersTheWorldButWaitsForItsParts)
     delete c;
 }
 
+TEST_F(BkUniverseContentsMisc, ADirtyGeometryWithoutRulesIsCleanAgainAtOnce)
+{
+    BkUniverse u(10, 10, nullptr);
+    BkCollisionGeometry* g = new BkCollisionGeometry();
+    g->setDirtyFlag();
+    EXPECT_TRUE(g->mDirtyFlag) << "no universe to tell";
+    u.addCollisionGeometry(g);
+    g->setDirtyFlag();
+    EXPECT_FALSE(g->mDirtyFlag) << "no rule of the universe concerns it";
+}
+
 // --- iterators ---------------------------------------------------------------------------
 
 namespace {

@@ -7,6 +7,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
 #include "BkMessageCapture.h"
+#include "BkStepperTestSupport.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodJoints.h"
@@ -152,6 +153,25 @@ TEST_F(BkUniverseStep, DoNothingModeRunsOnlyPreAndPost)
     u.removeUpdateSubscriber(&sub);
 }
 
+TEST_F(BkUniverseStep, EachPieceIsTimedInMilliseconds)
+{
+    ManualClock clock;
+    BkUniverse& u = frame->getUniverse();
+    RecordingSubscriber sub;
+    sub.onUpdate = [](BkUniverse*) { ManualClock::advance(0.002); };
+    RecordingExtension* e = new RecordingExtension("e");
+    e->onPreStep = [] { ManualClock::advance(0.0005); };
+    u.addUpdateSubscriber(&sub);
+    u.addExtension(e);
+    frame->step();
+    const BkUniverse::UniverseTimings& t = u.getUniverseTimings();
+    EXPECT_NEAR(t.updateSubscribers, 2.0, 1e-9);
+    EXPECT_NEAR(t.preStepExtensions, 0.5, 1e-9);
+    EXPECT_EQ(t.collisionDetectionContactGeneration, 0.0) << "the clock did not move there";
+    EXPECT_EQ(t.stepExtensions, 0.0);
+    u.removeUpdateSubscriber(&sub);
+}
+
 TEST_F(BkUniverseStep, UpdateSubscribersRunInOrderOfAddition)
 {
     BkUniverse& u = frame->getUniverse();
@@ -181,10 +201,29 @@ TEST_F(BkUniverseStep, UpdateSubscribersRunInOrderOfAddition)
     EXPECT_FALSE(u.containsUpdateSubscriber(&first));
 
     BkMessageCapture messages;
+    EXPECT_EQ(u.getUpdateSubscriber(-1), nullptr);
+    ASSERT_EQ(messages.fatals.size(), 1u) << "a negative index is the array's range error";
+    EXPECT_EQ(messages.fatals[0].text, "BkArray::isValidIndex : range error\n");
     u.addUpdateSubscriber(nullptr);
     EXPECT_EQ(u.getUpdateSubscriberCount(), 0);
     ASSERT_EQ(messages.warnings.size(), 1u);
     EXPECT_EQ(messages.warnings[0].text, "BkUniverse::addUpdateSubscriber: a null update subscriber is refused.\n");
+}
+
+TEST_F(BkUniverseStep, TheSubscriberWalkNeverReadsPastTheListsPresentEnd)
+{
+    // Changing the list from inside update is misuse; the walk still stays inside the list.
+    BkUniverse& u = frame->getUniverse();
+    RecordingSubscriber first, second;
+    int secondCalls = 0;
+    first.onUpdate = [&second](BkUniverse* uu) { uu->removeUpdateSubscriber(&second); };
+    second.onUpdate = [&secondCalls](BkUniverse*) { ++secondCalls; };
+    u.addUpdateSubscriber(&first);
+    u.addUpdateSubscriber(&second);
+    frame->step();
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(u.getUpdateSubscriberCount(), 1);
+    u.removeUpdateSubscriber(&first);
 }
 
 TEST_F(BkUniverseStep, ChangesWhileSteppingWarnAndProceed)
@@ -231,6 +270,8 @@ TEST_F(BkUniverseStep, ChangesWhileSteppingWarnAndProceed)
     EXPECT_TRUE(u.insertQocModel(model));
     EXPECT_TRUE(u.removeQocModel(model));
     EXPECT_FALSE(u.removeQocModel(model)) << "the space's answer";
+    EXPECT_FALSE(u.insertQocModel(nullptr));
+    EXPECT_FALSE(u.removeQocModel(nullptr));
     EXPECT_TRUE(messages.warnings.empty());
     QocModelDestroy(model);
 }

@@ -18,7 +18,10 @@
 #include <float.h>
 #include <stdlib.h>
 
+#include <stdio.h>
+
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -45,7 +48,10 @@ protected:
 
 TEST_F(BkUniverseTest, NewUniverseDefaults)
 {
+    BkMessageCapture messages;
     BkUniverse u(2000, 10000, nullptr);
+    EXPECT_TRUE(messages.warnings.empty() && messages.infos.empty() && messages.fatals.empty())
+        << "the constructor reports nothing";
     const BkVector3 g = u.getGravity();
     EXPECT_EQ(g[0], 0.0);
     EXPECT_EQ(g[1], 0.0);
@@ -115,6 +121,24 @@ TEST_F(BkUniverseTest, ResponseCellsOfTheLibrary)
     EXPECT_EQ(u.getPartPartCollisionRequestMaxIndex(), 5);
     EXPECT_EQ(bridge->getContactBufferSize(), 1025u);
     EXPECT_EQ(bridge->getContactBufferCount(), 2u);
+
+    EXPECT_FALSE(bridge->getBroadPhaseMultithreaded());
+    bridge->setBroadPhaseMultithreaded(true);
+    EXPECT_TRUE(bridge->getBroadPhaseMultithreaded());
+}
+
+TEST_F(BkUniverseTest, RequestTableGrowsThroughTheUniverse)
+{
+    BkMessageCapture messages;
+    BkUniverse u(10, 10, nullptr);
+    EXPECT_FALSE(u.setPartPartCollisionRequestMaxIndex(3)) << "already held";
+    EXPECT_TRUE(u.setPartPartCollisionRequestMaxIndex(8));
+    EXPECT_EQ(u.getPartPartCollisionRequestMaxIndex(), 8);
+    // A negative index would ask for a table of some 2^63 cells.
+    EXPECT_FALSE(u.setPartPartCollisionRequestMaxIndex(-1));
+    EXPECT_EQ(u.getPartPartCollisionRequestMaxIndex(), 8);
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_EQ(messages.warnings[0].text, "BkUniverse::setPartPartCollisionRequestMaxIndex: invalid index -1.\n");
 }
 
 TEST_F(BkUniverseTest, OwnTableIsDeletedWithTheUniverseAndAHostsTableNever)
@@ -233,6 +257,10 @@ TEST_F(BkUniverseTest, SettingsReadBack)
         {"coupling group", [&] { u.setGlobalCouplingSolverGroup(2); }, [&] { return u.getGlobalCouplingSolverGroup(); },
          2},
         {"auto sleep off", [&] { u.setAutoSleep(false); }, [&] { return (long long)u.getAutoSleep(); }, 0},
+        {"threaded solve on", [&] { u.setDynamicsMultithreaded(true); },
+         [&] { return (long long)u.getDynamicsMultithreaded(); }, 1},
+        {"threaded solve off", [&] { u.setDynamicsMultithreaded(false); },
+         [&] { return (long long)u.getDynamicsMultithreaded(); }, 0},
         {"no partition yet", [] {}, [&] { return u.getLastPartitionCount(); }, 0},
     };
     for (const auto& c : cases) {
@@ -276,6 +304,36 @@ TEST_F(BkUniverseTest, CriticalParametersOfTheLargestStiffnessUseCompliance0)
         EXPECT_DOUBLE_EQ(u.getCriticalDamping(c.stiffness, halfLife), expected.linear_damping) << c.stiffness;
         EXPECT_DOUBLE_EQ(u.getCriticalLoss(c.stiffness, halfLife), expected.linear_kinetic_loss) << c.stiffness;
     }
+}
+
+TEST_F(BkUniverseTest, CriticalParametersOfAGroup)
+{
+    BkUniverse u(10, 10, nullptr);
+    BkSolverParameters* g = u.getSolverParameters(1);
+    g->setConstraintLinearCompliance(1e-4);
+    g->setConstraintAngularCompliance(1e-3);
+    const double halfLife = 0.1;
+    QodcConstraintParameters expected = g->getGrouping()->bcl_params;
+    QodcSetCriticalConstraintParameters(&expected, 1e-4, 1e-3, BkFrame::instance()->getTimeStep(), halfLife);
+    u.setCriticalConstraintParameters(1, halfLife);
+    EXPECT_DOUBLE_EQ(g->getConstraintLinearDamping(), expected.linear_damping);
+    EXPECT_DOUBLE_EQ(g->getConstraintAngularDamping(), expected.angular_damping);
+    EXPECT_DOUBLE_EQ(g->getConstraintLinearKineticLoss(), expected.linear_kinetic_loss);
+    u.setCriticalConstraintParameters(-1, halfLife); // no group: nothing
+}
+
+TEST_F(BkUniverseTest, MaterialTableDump)
+{
+    BkUniverse u(10, 10, nullptr);
+    const std::string path = testing::TempDir() + "brakan_universe_materials.txt";
+    u.dumpMaterialPropertyTable(path.c_str());
+    FILE* f = fopen(path.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[256] = {};
+    ASSERT_NE(fgets(line, sizeof line, f), nullptr);
+    fclose(f);
+    remove(path.c_str());
+    EXPECT_STREQ(line, "====== Beginning the material table ========= \n");
 }
 
 TEST_F(BkUniverseTest, SetMaterialTable)

@@ -139,6 +139,9 @@ public:
     bool getBatchPartPairContact() const { return mBatchPartPairContact; }
     void setMultithreaded(bool on) { mMultiThreaded = on; }
     bool getMultithreaded() const { return mMultiThreaded; }
+    /// The space's threaded broad phase; nothing (false) without a space.
+    void setBroadPhaseMultithreaded(bool on);
+    bool getBroadPhaseMultithreaded() const;
     void setAcceptNonDynamicPairCollision(bool on) { mAcceptNonDynamicPairCollision = on; }
     bool getAcceptNonDynamicPairCollision() const { return mAcceptNonDynamicPairCollision; }
 

@@ -276,10 +276,11 @@ public:
     void insertQodBody(QodBody* body);
     /// Disables the body's enabled contacts and takes it out of the world (warning while stepping).
     void removeQodBody(QodBody* body);
-    /// Puts the model into the space and answers its success (warning while stepping).
+    /// Puts the model into the space and answers its success (warning while stepping); false
+    /// for null.
     bool insertQocModel(QocModel* model);
     /// Takes the model out of the space, ending its pairs at once; answers its success
-    /// (warning while stepping).
+    /// (warning while stepping); false for null.
     bool removeQocModel(QocModel* model);
     /// Refreshes the absolute transforms of every part's collision geometries.
     void updateCollisionGeometryTransforms();

@@ -365,6 +365,11 @@ TEST_F(QocCompositeGeometry, ModelListMass)
         for (int j = 0; j < 3; ++j)
             EXPECT_EQ(I[i][j], I[j][i]);
     EXPECT_NEAR(rel[3][0], 0.0, 1e-14);
+    // The geometries hold references on the collision layer, and the last one to go stops
+    // it with its model pool: the models go first.
+    for (auto& c : children)
+        QocModelDestroy(c->model);
+    children.clear();
 }
 
 // A child without geometry takes part in nothing and crashes nothing.
