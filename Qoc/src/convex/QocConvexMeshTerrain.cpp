@@ -235,8 +235,7 @@ int QocConvexMeshTriangleListIntersect(QocModelPair* p, QocIntersectResult* resu
     if (!list->triangleListAABBGenerator)
         return 0;
     QoReal lo[3], hi[3], bounds[6];
-    QocGeometryGetAABB(QocModelGetGeometry(p->model1), m.placement.m, lo, hi,
-                       bounds);
+    QocGeometryGetAABB(QocModelGetGeometry(p->model1), m.placement.m, lo, hi, bounds);
     list->triangleListAABBGenerator(p, lo, hi, list);
 
     const bool touchOnly = wanted == 0;

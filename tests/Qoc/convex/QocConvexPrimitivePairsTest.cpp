@@ -15,10 +15,7 @@ class QocConvexPrimitivePairs : public ConvexPairs {};
 QocGeometryID block(double hx, double hy, double hz, double margin = 0.0) { return hull(box(hx, hy, hz), margin); }
 
 // A rotation taking local z onto world x, placed at (x, y, z).
-void alongX(QoMatrix4 tm, double x, double y, double z)
-{
-    primtest::rotation(tm, 0, 1, 0, M_PI / 2, x, y, z);
-}
+void alongX(QoMatrix4 tm, double x, double y, double z) { primtest::rotation(tm, 0, 1, 0, M_PI / 2, x, y, z); }
 
 TEST_F(QocConvexPrimitivePairs, SharedBoxTakesTheNewSizeInTheSameVertexOrder)
 {
@@ -266,9 +263,8 @@ TEST_F(QocConvexPrimitivePairs, EachRegistrarStoresTheConvexHelloGoodbyeAndItsTe
     for (const Registration& r : table) {
         EXPECT_EQ(r.registrar(), 1);
         for (int order = 0; order < 2; ++order) {
-            const QocInteractionTableElement* e =
-                order == 0 ? QocInteractionTableGetElementPtr(r.type1, r.type2)
-                           : QocInteractionTableGetElementPtr(r.type2, r.type1);
+            const QocInteractionTableElement* e = order == 0 ? QocInteractionTableGetElementPtr(r.type1, r.type2)
+                                                             : QocInteractionTableGetElementPtr(r.type2, r.type1);
             ASSERT_NE(e, nullptr);
             EXPECT_EQ(e->swap, order == 1 && r.type1 != r.type2) << r.type1 << " " << r.type2;
             EXPECT_EQ(e->interactions.helloFn, &QocConvexMeshConvexMeshHello);

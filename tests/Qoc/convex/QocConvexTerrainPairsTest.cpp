@@ -32,10 +32,8 @@ struct PlaneCase {
 TEST_F(QocConvexTerrainPairs, PlaneCases)
 {
     const PlaneCase cases[] = {
-        {"0.01 below", -0.01, 8, 1, true},
-        {"0.0005 below", -0.0005, 8, 1, true},
-        {"0.0005 above", 0.0005, 8, 0, true},
-        {"entirely below", -2.0, 8, 1, false},
+        {"0.01 below", -0.01, 8, 1, true},    {"0.0005 below", -0.0005, 8, 1, true},
+        {"0.0005 above", 0.0005, 8, 0, true}, {"entirely below", -2.0, 8, 1, false},
         {"touch test", -0.01, 0, 1, true},
     };
     for (int tilted = 0; tilted < 2; ++tilted)
