@@ -168,7 +168,8 @@ TEST_F(QocConvexPairsThreaded, EightWorkersGiveTheSerialContacts)
     for (int w = 0; w < kThreads; ++w)
         for (size_t s = 0; s < scenes.size(); ++s)
             for (int r = 0; r < kRounds; ++r)
-                EXPECT_TRUE(same(threaded[w][s][r], serial[s][r])) << "worker " << w << " scene " << s << " round " << r;
+                EXPECT_TRUE(same(threaded[w][s][r], serial[s][r]))
+                    << "worker " << w << " scene " << s << " round " << r;
     for (QocGeometryID g : owned)
         QocGeometryDestroy(g);
 }

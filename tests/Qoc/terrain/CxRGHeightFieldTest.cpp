@@ -74,8 +74,9 @@ TEST_F(CxRGHeightField, DisabledVerticesLeaveTheHeightRange)
     memset(disabled, 0, sizeof disabled);
     disabled[0] = true; // cell (0, 0): the only cell of vertex (0, 0)
     disabled[4] = true; // cell (1, 1): vertex (1, 1) keeps three enabled cells
-    Grid g(4, 4, 1, 1, 0, 0, [](int i, int j) { return i == 0 && j == 0 ? 100.0 : (i == 1 && j == 1 ? -50.0 : 0.0); },
-           disabled);
+    Grid g(
+        4, 4, 1, 1, 0, 0, [](int i, int j) { return i == 0 && j == 0 ? 100.0 : (i == 1 && j == 1 ? -50.0 : 0.0); },
+        disabled);
     QoReal lo, hi;
     QocRGHeightFieldGetMinMaxHeight(&g.f->m_g, &lo, &hi);
     EXPECT_EQ(hi, 0.0);
@@ -99,7 +100,7 @@ TEST_F(CxRGHeightField, SinCosOnTheBordersWithAndWithoutFlattening)
 {
     const SinCosCase cases[] = {
         {0, 0, 0, {true, false, true}},   {0, 0, 1, {false, false, false}}, {1, 0, 0, {true, false, false}},
-        {2, 1, 1, {true, false, false}},  {2, 2, 1, {true, true, false}},  {1, 2, 1, {false, true, false}},
+        {2, 1, 1, {true, false, false}},  {2, 2, 1, {true, true, false}},   {1, 2, 1, {false, true, false}},
         {0, 1, 0, {false, false, true}},  {1, 1, 0, {false, false, false}}, {1, 1, 1, {false, false, false}},
         {2, 2, 0, {false, false, false}},
     };
