@@ -42,7 +42,8 @@ TEST(QocConvexPairsAlloc, SteadyCallsAllocateNothing)
     rigs.emplace_back(new Rig(QocCylinderCreate(0.4, 1.0), hull(box(0.5))));
     rigs.emplace_back(new Rig(hull(gjktest::sphere(0.6, 40), 0.01), hull(box(0.5), 0.02)));
     rigs.emplace_back(new Rig(hull(box(0.5)), QocPlaneCreate()));
-    rigs.emplace_back(new Rig(hull(box(0.5), 0.02), QocTriangleListCreate2(6, 6, 1, nullptr, squareGenerator, nullptr)));
+    rigs.emplace_back(
+        new Rig(hull(box(0.5), 0.02), QocTriangleListCreate2(6, 6, 1, nullptr, squareGenerator, nullptr)));
     rigs.emplace_back(new Rig(hull(box(0.5), 0.02), QocRGHeightFieldCreate(flat.data(), nullptr, 8, 8, 1, 1, 0, 0)));
     const double heights[] = {0.99, 0.89, 1.29, 0.99, 1.10, 0.49, 0.51, 0.51};
     for (size_t i = 0; i < rigs.size(); ++i) {
