@@ -140,7 +140,7 @@ struct OurTerrainPair : OurPair {
         const double lift = scene == kPlane ? 0.0 : kMargin;
         pose(tm1, 0, 0, 1, 0.1, 20.3, 20.6, kHalfHeight + lift - kDepth);
         pose(tm2, 0, 0, 1, 0, 0, 0, 0);
-        test = scene == kPlane        ? QocConvexMeshPlaneIntersect
+        test = scene == kPlane         ? QocConvexMeshPlaneIntersect
                : scene == kHeightField ? QocConvexMeshRGHeightFieldIntersect
                                        : QocConvexMeshTriangleListIntersect;
     }

@@ -97,13 +97,7 @@ int QocConvexMeshPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocConvexMeshPlaneRegisterInteraction()
 {
-    QocInteractions rec;
-    QocInteractionsInit(&rec);
-    rec.helloFn = QocConvexMeshConvexMeshHello;
-    rec.goodbyeFn = QocConvexMeshConvexMeshGoodbye;
-    rec.intersectFn = QocConvexMeshPlaneIntersect;
-    QocInteractionTableSetElement(kQocGeometryConvex, kQocGeometryPlane, &rec, nullptr);
-    return 1;
+    return CnvRegisterConvexPair(kQocGeometryConvex, kQocGeometryPlane, QocConvexMeshPlaneIntersect);
 }
 
 // ---------------------------------------------------------------------------

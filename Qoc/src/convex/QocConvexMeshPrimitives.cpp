@@ -38,15 +38,6 @@ Convex meshView(QocModel* m)
     return Convex{c->mPoly, modelTransform(m), c->mFatness};
 }
 
-// The result's room as the request asks, never beyond the caller's buffer.
-uint64_t limitRoom(QocModelPair* p, QocIntersectResult* result)
-{
-    const uint64_t wanted = p->request ? p->request->contactMaxCount : result->contactMaxCount;
-    if (wanted < result->contactMaxCount)
-        result->contactMaxCount = wanted;
-    return wanted;
-}
-
 QoReal summedTolerance(QocModelPair* p)
 {
     return QocModelGetContactTolerance(p->model1) + QocModelGetContactTolerance(p->model2);
@@ -56,7 +47,7 @@ QoReal summedTolerance(QocModelPair* p)
 // tolerances and the pair's warm start.
 int runPolyhedra(QocModelPair* p, QocIntersectResult* result, Convex& c1, Convex& c2)
 {
-    const uint64_t wanted = limitRoom(p, result);
+    const uint64_t wanted = CnvLimitRoom(p, result);
     const QoReal tolerance = summedTolerance(p);
     return ConvexConvexFn1(result, &c1, &c2, tolerance, p->m_cachedData, (size_t)wanted);
 }
@@ -139,7 +130,7 @@ int QocCylinderConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     Convex c1{reinterpret_cast<CnvPolyhedron*>(QocModelGetGeometry(p->model1)), modelTransform(p->model1), 0.0};
     Convex c2 = meshView(p->model2);
-    const uint64_t wanted = limitRoom(p, result);
+    const uint64_t wanted = CnvLimitRoom(p, result);
     return runCylinder(result, c1, c2, false, summedTolerance(p), static_cast<GjkCoherence*>(p->m_cachedData),
                        (size_t)wanted);
 }
@@ -182,9 +173,7 @@ int QocConvexMeshConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result
 // ---------------------------------------------------------------------------
 // Registration
 
-namespace {
-
-int registerConvexPair(int type1, int type2, QocIntersectFn intersect)
+int CnvRegisterConvexPair(int type1, int type2, QocIntersectFn intersect)
 {
     QocInteractions rec;
     QocInteractionsInit(&rec);
@@ -195,31 +184,37 @@ int registerConvexPair(int type1, int type2, QocIntersectFn intersect)
     return 1;
 }
 
-} // namespace
+uint64_t CnvLimitRoom(QocModelPair* p, QocIntersectResult* result)
+{
+    const uint64_t wanted = p->request ? p->request->contactMaxCount : result->contactMaxCount;
+    if (wanted < result->contactMaxCount)
+        result->contactMaxCount = wanted;
+    return wanted;
+}
 
 int QocConvexMeshConvexMeshRegisterInteraction()
 {
-    return registerConvexPair(kQocGeometryConvex, kQocGeometryConvex, QocConvexMeshConvexMeshIntersect);
+    return CnvRegisterConvexPair(kQocGeometryConvex, kQocGeometryConvex, QocConvexMeshConvexMeshIntersect);
 }
 int QocBoxConvexMeshRegisterInteraction()
 {
-    return registerConvexPair(kQocGeometryBox, kQocGeometryConvex, QocBoxConvexMeshIntersect);
+    return CnvRegisterConvexPair(kQocGeometryBox, kQocGeometryConvex, QocBoxConvexMeshIntersect);
 }
 int QocSphereConvexMeshRegisterInteraction()
 {
-    return registerConvexPair(kQocGeometrySphere, kQocGeometryConvex, QocSphereConvexMeshIntersect);
+    return CnvRegisterConvexPair(kQocGeometrySphere, kQocGeometryConvex, QocSphereConvexMeshIntersect);
 }
 int QocCylinderConvexMeshRegisterInteraction()
 {
-    return registerConvexPair(kQocGeometryCylinder, kQocGeometryConvex, QocCylinderConvexMeshIntersect);
+    return CnvRegisterConvexPair(kQocGeometryCylinder, kQocGeometryConvex, QocCylinderConvexMeshIntersect);
 }
 int QocCapsuleConvexMeshRegisterInteraction()
 {
-    return registerConvexPair(kQocGeometryCapsule, kQocGeometryConvex, QocCapsuleConvexMeshIntersect);
+    return CnvRegisterConvexPair(kQocGeometryCapsule, kQocGeometryConvex, QocCapsuleConvexMeshIntersect);
 }
 int QocCylinderCylinderAsConvexRegisterInteraction()
 {
-    return registerConvexPair(kQocGeometryCylinder, kQocGeometryCylinder, nullptr);
+    return CnvRegisterConvexPair(kQocGeometryCylinder, kQocGeometryCylinder, nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "QocContact.h"
 #include "QocLineSegIntersect.h"
 #include "QocModel.h"
+#include "QocModelPair.h"
 #include "math/CxTriangleNE.h"
 #include "math/lsTransform.h"
 
@@ -27,6 +28,13 @@ inline lsTransform CnvModelPlacement(QocModel* m)
     t.setIdentity();
     return t;
 }
+
+/// Stores the convex hello and goodbye with intersect for (type1, type2), the reversed order with
+/// the swap flag; returns 1.
+int CnvRegisterConvexPair(int type1, int type2, QocIntersectFn intersect);
+/// The request's contactMaxCount (the result's room without a request); the result's room is cut
+/// to it when smaller, never grown beyond the caller's buffer.
+uint64_t CnvLimitRoom(QocModelPair* p, QocIntersectResult* result);
 
 /// The box polyhedra that the box pairs rewrite on every call; null until first used.
 extern CnvPolyhedron* CnvBox1;

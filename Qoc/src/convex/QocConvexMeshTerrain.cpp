@@ -40,17 +40,6 @@ void prepareTriangle(QocTermAction termAction)
     QocRegisterTermAction(termAction);
 }
 
-int registerTerrainPair(int terrainType, QocIntersectFn intersect)
-{
-    QocInteractions rec;
-    QocInteractionsInit(&rec);
-    rec.helloFn = QocConvexMeshConvexMeshHello;
-    rec.goodbyeFn = QocConvexMeshConvexMeshGoodbye;
-    rec.intersectFn = intersect;
-    QocInteractionTableSetElement(kQocGeometryConvex, terrainType, &rec, nullptr);
-    return 1;
-}
-
 // The mesh in the terrain's frame, and its bounding sphere's centre there and radius.
 struct MeshInTerrain {
     lsTransform placement;
@@ -210,7 +199,7 @@ int QocConvexMeshRGHeightFieldIntersect(QocModelPair* p, QocIntersectResult* res
 int QocConvexMeshRGHeightFieldRegisterInteraction()
 {
     prepareTriangle(QocConvexMeshRGHeightFieldTermAction);
-    return registerTerrainPair(kQocGeometryRGHeightField, QocConvexMeshRGHeightFieldIntersect);
+    return CnvRegisterConvexPair(kQocGeometryConvex, kQocGeometryRGHeightField, QocConvexMeshRGHeightFieldIntersect);
 }
 
 // ---------------------------------------------------------------------------
@@ -224,10 +213,7 @@ int QocConvexMeshTriangleListIntersect(QocModelPair* p, QocIntersectResult* resu
     if (!list)
         return 0;
     QocTriangleListShallowCopy(list, reinterpret_cast<const QocTriangleList*>(QocModelGetGeometry(p->model2)));
-    const uint64_t wanted = p->request ? p->request->contactMaxCount : result->contactMaxCount;
-    // The request's count, never beyond the caller's buffer.
-    if (wanted < result->contactMaxCount)
-        result->contactMaxCount = wanted;
+    const uint64_t wanted = CnvLimitRoom(p, result);
     const MeshInTerrain m = placeMesh(p);
     list->triangleCount = 0;
     for (int k = 0; k < 3; ++k)
@@ -277,5 +263,5 @@ int QocConvexMeshTriangleListIntersect(QocModelPair* p, QocIntersectResult* resu
 int QocConvexMeshTriangleListRegisterInteraction()
 {
     prepareTriangle(QocConvexMeshTriangleListTermAction);
-    return registerTerrainPair(kQocGeometryTriangleList, QocConvexMeshTriangleListIntersect);
+    return CnvRegisterConvexPair(kQocGeometryConvex, kQocGeometryTriangleList, QocConvexMeshTriangleListIntersect);
 }
