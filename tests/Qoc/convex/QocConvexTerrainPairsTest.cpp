@@ -252,6 +252,12 @@ TEST_F(QocConvexTerrainPairs, TriangleListContactsNameTheUserTriangle)
     EXPECT_EQ(own->triangleCount, 0);
     EXPECT_EQ(rig.scratch->triangleCount, 2);
 
+    // A touch test: touching, no contacts.
+    rig.request.contactMaxCount = 0;
+    EXPECT_EQ(rig.run(), 1);
+    EXPECT_EQ(rig.count(), 0);
+    rig.request.contactMaxCount = 16;
+
     QocTriangleListSetAABBGenerator(list, emptyGenerator);
     EXPECT_EQ(rig.run(), 0);
     EXPECT_EQ(rig.count(), 0);
