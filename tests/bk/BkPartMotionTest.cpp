@@ -105,8 +105,8 @@ TEST_F(PartInUniverse, TransformsWithinTheToleranceLeaveTheBody)
     const BkTransform start = turnedPose();
     struct Case {
         const char* what;
-        double relative;  // scale applied to every rotation and translation element
-        bool fourthOnly;  // change only the fourth column instead
+        double relative; // scale applied to every rotation and translation element
+        bool fourthOnly; // change only the fourth column instead
         bool moves;
     } cases[] = {
         {"1e-15 relative everywhere", 1e-15, false, false},
