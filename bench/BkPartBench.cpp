@@ -100,4 +100,9 @@ static void BM_PartsFallingThroughFrame(benchmark::State& state)
     state.counters["ratio"] = frameSeconds / worldSeconds;
     state.SetItemsProcessed(state.iterations() * kSteps * n);
 }
-BENCHMARK(BM_PartsFallingThroughFrame)->Arg(1000)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartsFallingThroughFrame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
