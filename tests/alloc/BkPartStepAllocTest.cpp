@@ -32,7 +32,7 @@ TEST(BkPartStepAlloc, SteadyStepsOfPartsAllocateNothing)
     sAllocations = 0;
     sCounting = true;
     for (int i = 10; i < 100; ++i) {
-        dynamic[i % dynamic.size()]->addForce(1, 0, 0);
+        dynamic[i % dynamic.size()]->addForce(Bk::BkVector3(1, 0, 0));
         animated->setPositionKinematic(Bk::BkVector3(0, 0, 0.01 * i).v, frame->getTimeStep());
         frame->step();
     }

@@ -236,7 +236,7 @@ TEST_F(PartInUniverse, ARecoveredStepAppliesTheHostForceOverTheWholeStep)
     options.setStepperMode(BkFrameStepperOption::kModeSafe);
     RejectFirstSlice* check = new RejectFirstSlice();
     options.getCheckSubscriberArray().push_back(check);
-    p->addForce(f, 0, 0);
+    p->addForce(BkVector3(f, 0, 0));
     BkMessageCapture messages; // the recovery's notice
     step();
     options.getCheckSubscriberArray().eraseOnce(check);
