@@ -10,4 +10,6 @@ BkAssembly::~BkAssembly()
         mUniverse->removeAssembly(this);
 }
 
+BkConstraint* BkAssembly::removeConstraint(BkConstraint*) { return nullptr; }
+
 } // namespace Bk

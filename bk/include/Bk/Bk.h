@@ -3,6 +3,7 @@
 
 /// The object layer.
 
+#include "Bk/AttachmentInterface.h"
 #include "Bk/BSpline.h"
 #include "Bk/Bezier.h"
 #include "Bk/BkArray.h"
@@ -32,6 +33,7 @@
 #include "Bk/BkColor.h"
 #include "Bk/BkCommandLine.h"
 #include "Bk/BkConstraint.h"
+#include "Bk/BkConstraintAttachment.h"
 #include "Bk/BkConstraintFriction.h"
 #include "Bk/BkConstraintSolverFactory.h"
 #include "Bk/BkConstraintSolverFactoryImpl.h"
@@ -56,6 +58,7 @@
 #include "Bk/BkGeometry.h"
 #include "Bk/BkGeometryTools.h"
 #include "Bk/BkHeightField.h"
+#include "Bk/BkHinge.h"
 #include "Bk/BkID.h"
 #include "Bk/BkIThread.h"
 #include "Bk/BkInertiaTensor.h"
@@ -76,6 +79,7 @@
 #include "Bk/BkMutexScopedLock.h"
 #include "Bk/BkNameValidation.h"
 #include "Bk/BkPart.h"
+#include "Bk/BkPartMergeData.h"
 #include "Bk/BkPartitionFilter.h"
 #include "Bk/BkPartitionStatistics.h"
 #include "Bk/BkPlane.h"
@@ -135,6 +139,10 @@
 #include "Bk/BkVector2.h"
 #include "Bk/BkVector3.h"
 #include "Bk/BkVector6.h"
+#include "Bk/ConstraintAccessor.h"
+#include "Bk/ConstraintCoordinate.h"
+#include "Bk/ConstraintEquation.h"
+#include "Bk/ConstraintPartAttachment.h"
 #include "Bk/DumpFileHelper.h"
 #include "Bk/SortedVector.h"
 #include "BkFilesystem/Directory.h"

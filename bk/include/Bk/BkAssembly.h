@@ -12,6 +12,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
+class BkConstraint;
 class BkUniverse;
 
 class BkAssembly : public BkBaseUserData {
@@ -25,6 +26,10 @@ public:
     BkUniverse* getUniverse() const { return mUniverse; }
     /// Called by the universe when it takes or releases the assembly.
     void setUniverse(BkUniverse* universe) { mUniverse = universe; }
+
+    /// Takes the constraint out of the assembly and returns it, or null when it was not
+    /// held. No assembly holds constraints yet, so this always answers null.
+    BkConstraint* removeConstraint(BkConstraint* constraint);
 
     /// Before collision detection, with the universe not stepping.
     virtual void preStep() {}
