@@ -11,5 +11,6 @@ BkAssembly::~BkAssembly()
 }
 
 BkConstraint* BkAssembly::removeConstraint(BkConstraint*) { return nullptr; }
+BkPart* BkAssembly::removePart(BkPart*) { return nullptr; }
 
 } // namespace Bk

@@ -494,8 +494,8 @@ void storeStop(QodcSingleLimit* sl, BkReal position, BkReal velocity, BkReal res
 
 } // namespace
 
-void BkConstraint::setLowerLimit(CoordinateID i, BkReal position, BkReal velocity, BkReal restitution,
-                                 BkReal stiffness, BkReal damping)
+void BkConstraint::setLowerLimit(CoordinateID i, BkReal position, BkReal velocity, BkReal restitution, BkReal stiffness,
+                                 BkReal damping)
 {
     QodcLimit* l = checkedLimit("setLowerLimit", i);
     if (!l) {
@@ -508,8 +508,8 @@ void BkConstraint::setLowerLimit(CoordinateID i, BkReal position, BkReal velocit
     }
 }
 
-void BkConstraint::setUpperLimit(CoordinateID i, BkReal position, BkReal velocity, BkReal restitution,
-                                 BkReal stiffness, BkReal damping)
+void BkConstraint::setUpperLimit(CoordinateID i, BkReal position, BkReal velocity, BkReal restitution, BkReal stiffness,
+                                 BkReal damping)
 {
     QodcLimit* l = checkedLimit("setUpperLimit", i);
     if (!l) {

@@ -13,10 +13,7 @@ bool ConstraintCoordinate::setControl(BkConstraint::CoordinateControlEnum contro
     return mConstraint->setControl(mIndex, control);
 }
 
-BkConstraint::CoordinateControlEnum ConstraintCoordinate::getControl() const
-{
-    return mConstraint->getControl(mIndex);
-}
+BkConstraint::CoordinateControlEnum ConstraintCoordinate::getControl() const { return mConstraint->getControl(mIndex); }
 
 BkConstraint::CoordinateTypeEnum ConstraintCoordinate::getCoordinateType() const
 {
@@ -28,10 +25,7 @@ void ConstraintCoordinate::setMotorDesiredVelocity(BkReal velocity)
     mConstraint->setMotorDesiredVelocity(mIndex, velocity);
 }
 
-BkReal ConstraintCoordinate::getMotorDesiredVelocity() const
-{
-    return mConstraint->getMotorDesiredVelocity(mIndex);
-}
+BkReal ConstraintCoordinate::getMotorDesiredVelocity() const { return mConstraint->getMotorDesiredVelocity(mIndex); }
 
 void ConstraintCoordinate::setMotorMaximumForce(BkReal force)
 {
@@ -39,10 +33,7 @@ void ConstraintCoordinate::setMotorMaximumForce(BkReal force)
     c->setMotorMinimumAndMaximumForce(mIndex, c->getMotorMinimumForce(mIndex), force);
 }
 
-BkReal ConstraintCoordinate::getMotorMaximumForce() const
-{
-    return mConstraint->getMotorMaximumForce(mIndex);
-}
+BkReal ConstraintCoordinate::getMotorMaximumForce() const { return mConstraint->getMotorMaximumForce(mIndex); }
 
 void ConstraintCoordinate::setMotorMinimumForce(BkReal force)
 {
@@ -50,80 +41,35 @@ void ConstraintCoordinate::setMotorMinimumForce(BkReal force)
     c->setMotorMinimumAndMaximumForce(mIndex, force, c->getMotorMaximumForce(mIndex));
 }
 
-BkReal ConstraintCoordinate::getMotorMinimumForce() const
-{
-    return mConstraint->getMotorMinimumForce(mIndex);
-}
+BkReal ConstraintCoordinate::getMotorMinimumForce() const { return mConstraint->getMotorMinimumForce(mIndex); }
 
-void ConstraintCoordinate::setMotorLoss(BkReal loss)
-{
-    mConstraint->setMotorLoss(mIndex, loss);
-}
+void ConstraintCoordinate::setMotorLoss(BkReal loss) { mConstraint->setMotorLoss(mIndex, loss); }
 
-BkReal ConstraintCoordinate::getMotorLoss() const
-{
-    return mConstraint->getMotorLoss(mIndex);
-}
+BkReal ConstraintCoordinate::getMotorLoss() const { return mConstraint->getMotorLoss(mIndex); }
 
-void ConstraintCoordinate::setLockPosition(BkReal position)
-{
-    mConstraint->setLockPosition(mIndex, position);
-}
+void ConstraintCoordinate::setLockPosition(BkReal position) { mConstraint->setLockPosition(mIndex, position); }
 
-BkReal ConstraintCoordinate::getLockPosition() const
-{
-    return mConstraint->getLockPosition(mIndex);
-}
+BkReal ConstraintCoordinate::getLockPosition() const { return mConstraint->getLockPosition(mIndex); }
 
-void ConstraintCoordinate::setLockVelocity(BkReal velocity)
-{
-    mConstraint->setLockVelocity(mIndex, velocity);
-}
+void ConstraintCoordinate::setLockVelocity(BkReal velocity) { mConstraint->setLockVelocity(mIndex, velocity); }
 
-BkReal ConstraintCoordinate::getLockVelocity() const
-{
-    return mConstraint->getLockVelocity(mIndex);
-}
+BkReal ConstraintCoordinate::getLockVelocity() const { return mConstraint->getLockVelocity(mIndex); }
 
-void ConstraintCoordinate::setLockMaximumForce(BkReal force)
-{
-    mConstraint->setLockMaximumForce(mIndex, force);
-}
+void ConstraintCoordinate::setLockMaximumForce(BkReal force) { mConstraint->setLockMaximumForce(mIndex, force); }
 
-BkReal ConstraintCoordinate::getLockMaximumForce() const
-{
-    return mConstraint->getLockMaximumForce(mIndex);
-}
+BkReal ConstraintCoordinate::getLockMaximumForce() const { return mConstraint->getLockMaximumForce(mIndex); }
 
-void ConstraintCoordinate::setLockStiffness(BkReal stiffness)
-{
-    mConstraint->setLockStiffness(mIndex, stiffness);
-}
+void ConstraintCoordinate::setLockStiffness(BkReal stiffness) { mConstraint->setLockStiffness(mIndex, stiffness); }
 
-BkReal ConstraintCoordinate::getLockStiffness() const
-{
-    return mConstraint->getLockStiffness(mIndex);
-}
+BkReal ConstraintCoordinate::getLockStiffness() const { return mConstraint->getLockStiffness(mIndex); }
 
-void ConstraintCoordinate::setLockDamping(BkReal damping)
-{
-    mConstraint->setLockDamping(mIndex, damping);
-}
+void ConstraintCoordinate::setLockDamping(BkReal damping) { mConstraint->setLockDamping(mIndex, damping); }
 
-BkReal ConstraintCoordinate::getLockDamping() const
-{
-    return mConstraint->getLockDamping(mIndex);
-}
+BkReal ConstraintCoordinate::getLockDamping() const { return mConstraint->getLockDamping(mIndex); }
 
-void ConstraintCoordinate::setCoordinateOffset(BkReal offset)
-{
-    mConstraint->setCoordinateOffset(mIndex, offset);
-}
+void ConstraintCoordinate::setCoordinateOffset(BkReal offset) { mConstraint->setCoordinateOffset(mIndex, offset); }
 
-BkReal ConstraintCoordinate::getCoordinateOffset() const
-{
-    return mConstraint->getCoordinateOffset(mIndex);
-}
+BkReal ConstraintCoordinate::getCoordinateOffset() const { return mConstraint->getCoordinateOffset(mIndex); }
 
 void ConstraintCoordinate::setCoordinateCurrentPosition(BkReal value)
 {
@@ -135,25 +81,16 @@ BkReal ConstraintCoordinate::getCoordinateCurrentPosition() const
     return mConstraint->getCoordinateCurrentPosition(mIndex);
 }
 
-BkReal ConstraintCoordinate::getCoordinateVelocity() const
-{
-    return mConstraint->getCoordinateVelocity(mIndex);
-}
+BkReal ConstraintCoordinate::getCoordinateVelocity() const { return mConstraint->getCoordinateVelocity(mIndex); }
 
-BkReal ConstraintCoordinate::getCoordinateForce() const
-{
-    return mConstraint->getCoordinateForce(mIndex);
-}
+BkReal ConstraintCoordinate::getCoordinateForce() const { return mConstraint->getCoordinateForce(mIndex); }
 
 BkReal ConstraintCoordinate::getCoordinateControlForce() const
 {
     return mConstraint->getCoordinateControlForce(mIndex);
 }
 
-BkReal ConstraintCoordinate::getCoordinateLimitForce() const
-{
-    return mConstraint->getCoordinateLimitForce(mIndex);
-}
+BkReal ConstraintCoordinate::getCoordinateLimitForce() const { return mConstraint->getCoordinateLimitForce(mIndex); }
 
 void ConstraintCoordinate::setMinLimitPosition(BkReal position)
 {
@@ -275,24 +212,12 @@ BkReal ConstraintCoordinate::getMaxLimitMaximumForce() const
     return mConstraint->getLimitMaximumForce(mIndex, BkConstraint::kLimitUpper);
 }
 
-void ConstraintCoordinate::setLimitsActive(bool on)
-{
-    mConstraint->setLimitsActive(mIndex, on);
-}
+void ConstraintCoordinate::setLimitsActive(bool on) { mConstraint->setLimitsActive(mIndex, on); }
 
-bool ConstraintCoordinate::getLimitsActive() const
-{
-    return mConstraint->getLimitsActive(mIndex);
-}
+bool ConstraintCoordinate::getLimitsActive() const { return mConstraint->getLimitsActive(mIndex); }
 
-bool ConstraintCoordinate::getFrictionAvailable() const
-{
-    return mConstraint->getCoordinateFrictionAvailable(mIndex);
-}
+bool ConstraintCoordinate::getFrictionAvailable() const { return mConstraint->getCoordinateFrictionAvailable(mIndex); }
 
-BkConstraintFriction* ConstraintCoordinate::getFriction() const
-{
-    return mConstraint->getCoordinateFriction(mIndex);
-}
+BkConstraintFriction* ConstraintCoordinate::getFriction() const { return mConstraint->getCoordinateFriction(mIndex); }
 
 } // namespace Bk

@@ -86,10 +86,10 @@ TEST_F(BkConstraintAttachmentTest, TransformsFollowTheType)
         bool withPart;
         bool empty;
     } cases[] = {
-        {Attachment::kAttachmentAbsolute, true, false},      {Attachment::kAttachmentAbsolute, false, false},
-        {Attachment::kAttachmentRelativePart, true, false},  {Attachment::kAttachmentSlave, true, false},
-        {Attachment::kAttachmentRelativePart, false, false}, {Attachment::kAttachmentRelativePartCOM, true, false},
-        {Attachment::kAttachmentRelativePart, true, true},   {Attachment::kAttachmentAbsolute, true, true},
+        {Attachment::kAttachmentAbsolute, true, false},       {Attachment::kAttachmentAbsolute, false, false},
+        {Attachment::kAttachmentRelativePart, true, false},   {Attachment::kAttachmentSlave, true, false},
+        {Attachment::kAttachmentRelativePart, false, false},  {Attachment::kAttachmentRelativePartCOM, true, false},
+        {Attachment::kAttachmentRelativePart, true, true},    {Attachment::kAttachmentAbsolute, true, true},
         {Attachment::kAttachmentRelativePartCOM, true, true},
     };
     for (const Case& k : cases) {

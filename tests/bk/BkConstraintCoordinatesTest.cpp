@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <float.h>
+#include <math.h>
 
 using namespace Bk;
 
@@ -105,7 +106,7 @@ TEST_F(BkConstraintCoordinates, StoredValues)
     EXPECT_EQ(hinge->getLimitPosition(0, BkConstraint::kLimitLower), 0.5) << "the order is not checked";
 
     hinge->setLimitMaximumForce(0, BkConstraint::kLimitUpper, 40);
-    for (BkReal refused : {0.0, -1.0, NAN}) {
+    for (BkReal refused : {0.0, -1.0, static_cast<double>(NAN)}) {
         BkMessageCapture capture;
         hinge->setLimitMaximumForce(0, BkConstraint::kLimitUpper, refused);
         ASSERT_EQ(capture.warnings.size(), 1u);

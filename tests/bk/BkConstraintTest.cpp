@@ -45,8 +45,8 @@ void expectNear(const BkVector3& a, const BkVector3& b, double tolerance, const 
 
 // A hinge whose reset the test can call.
 struct ResettableHinge : BkHinge {
-    using BkHinge::BkHinge;
     using BkHinge::_reset;
+    using BkHinge::BkHinge;
 };
 
 class BkConstraintTest : public ::testing::Test {
@@ -423,20 +423,25 @@ TEST_F(BkConstraintTest, BadIdsAreReported)
         std::function<void(BkHinge&, int)> call;
     };
     const std::vector<Case> cases = {
-        {"setControl", -1, false, [](BkHinge& c, int i) { EXPECT_FALSE(c.setControl(i, BkConstraint::kControlLocked)); }},
-        {"setControl", 1, false, [](BkHinge& c, int i) { EXPECT_FALSE(c.setControl(i, BkConstraint::kControlLocked)); }},
+        {"setControl", -1, false,
+         [](BkHinge& c, int i) { EXPECT_FALSE(c.setControl(i, BkConstraint::kControlLocked)); }},
+        {"setControl", 1, false,
+         [](BkHinge& c, int i) { EXPECT_FALSE(c.setControl(i, BkConstraint::kControlLocked)); }},
         {"getLockStiffness", 1, false, [](BkHinge& c, int i) { EXPECT_EQ(c.getLockStiffness(i), 0); }},
         {"setLimitsActive", -1, false, [](BkHinge& c, int i) { c.setLimitsActive(i, true); }},
-        {"getLimitPosition", 1, false, [](BkHinge& c, int i) { EXPECT_EQ(c.getLimitPosition(i, BkConstraint::kLimitLower), 0); }},
+        {"getLimitPosition", 1, false,
+         [](BkHinge& c, int i) { EXPECT_EQ(c.getLimitPosition(i, BkConstraint::kLimitLower), 0); }},
         {"setUpperLimit", 1, false, [](BkHinge& c, int i) { c.setUpperLimit(i, 1, 0, 0, 1, 0); }},
         {"getCoordinateFriction", -1, false, [](BkHinge& c, int i) { EXPECT_EQ(c.getCoordinateFriction(i), nullptr); }},
         {"setRelaxationStiffness", -1, false, [](BkHinge& c, int e) { c.setRelaxationStiffness(e, 10); }},
         {"setRelaxationStiffness", 16, false, [](BkHinge& c, int e) { c.setRelaxationStiffness(e, 10); }},
-        {"getConstraintEquationForce", 16, false, [](BkHinge& c, int e) { EXPECT_EQ(c.getConstraintEquationForce(e), 0); }},
+        {"getConstraintEquationForce", 16, false,
+         [](BkHinge& c, int e) { EXPECT_EQ(c.getConstraintEquationForce(e), 0); }},
         {"enableRelaxation", -1, false, [](BkHinge& c, int e) { c.enableRelaxation(e, true); }},
         {"getFriction", -1, true, [](BkHinge& c, int a) { EXPECT_EQ(c.getFriction(a, true), nullptr); }},
         {"getFriction", 3, true, [](BkHinge& c, int a) { EXPECT_EQ(c.getFriction(a, false), nullptr); }},
-        {"getFrictionForceLastFrame", -1, true, [](BkHinge& c, int a) { EXPECT_EQ(c.getFrictionForceLastFrame(a, true), 0); }},
+        {"getFrictionForceLastFrame", -1, true,
+         [](BkHinge& c, int a) { EXPECT_EQ(c.getFrictionForceLastFrame(a, true), 0); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.name << "(" << k.id << ")");
@@ -444,15 +449,17 @@ TEST_F(BkConstraintTest, BadIdsAreReported)
         k.call(h, k.id);
         if (k.fatal) {
             ASSERT_EQ(capture.fatals.size(), 1u);
-            EXPECT_NE(capture.fatals[0].text.find("BkConstraint::setFriction: axis must be 0,1,2\n"), std::string::npos);
+            EXPECT_NE(capture.fatals[0].text.find("BkConstraint::setFriction: axis must be 0,1,2\n"),
+                      std::string::npos);
             EXPECT_TRUE(capture.warnings.empty());
         } else {
             ASSERT_EQ(capture.warnings.size(), 1u);
             const bool coordinate = std::string(k.name).find("Relax") == std::string::npos &&
                                     std::string(k.name).find("Equation") == std::string::npos;
             char text[256];
-            snprintf(text, sizeof text, coordinate ? "BkConstraint::%s: invalid coordinate id %d.\n"
-                                                   : "BkConstraint::%s: invalid equation id %d.\n",
+            snprintf(text, sizeof text,
+                     coordinate ? "BkConstraint::%s: invalid coordinate id %d.\n"
+                                : "BkConstraint::%s: invalid equation id %d.\n",
                      k.name, k.id);
             EXPECT_EQ(capture.warnings[0].text, text);
             EXPECT_TRUE(capture.fatals.empty());

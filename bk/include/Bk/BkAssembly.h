@@ -13,6 +13,7 @@ BK_API_BEGIN
 namespace Bk {
 
 class BkConstraint;
+class BkPart;
 class BkUniverse;
 
 class BkAssembly : public BkBaseUserData {
@@ -26,6 +27,9 @@ public:
     BkUniverse* getUniverse() const { return mUniverse; }
     /// Called by the universe when it takes or releases the assembly.
     void setUniverse(BkUniverse* universe) { mUniverse = universe; }
+    /// Takes the part out of the assembly; returns it, or null when it was not held (no
+    /// assembly holds parts yet).
+    BkPart* removePart(BkPart* part);
 
     /// Takes the constraint out of the assembly and returns it, or null when it was not
     /// held. No assembly holds constraints yet, so this always answers null.

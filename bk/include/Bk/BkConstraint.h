@@ -329,10 +329,10 @@ protected:
     QodcSingleLimit* _getSingleLimit(CoordinateID i, LimitEnum which);
     const QodcSingleLimit* _getSingleLimit(CoordinateID i, LimitEnum which) const;
 
-
 private:
-    friend class BkUniverse;
     friend class BkAssembly;
+    friend class BkPart;
+    friend class BkUniverse;
     /// Called by the universe when it takes or releases the constraint: the record leaves the
     /// old world and enters the new one, enabled again when the host asked for it.
     void setUniverse(BkUniverse* universe);
@@ -357,23 +357,23 @@ private:
     /// The friction force of record k in the last step.
     BkReal frictionForceLastFrame(int k) const;
 
-    int mKinematicPartIndex;         ///< slot whose part responds kinematically; -1 for none
-    QodBaseConstraint* mConstraint;  ///< the owned record, or null
-    BkUniverse* mUniverse;           ///< the universe that holds the constraint, or null
-    BkAssembly* mAssembly;           ///< the assembly that holds the constraint, or null
+    int mKinematicPartIndex;        ///< slot whose part responds kinematically; -1 for none
+    QodBaseConstraint* mConstraint; ///< the owned record, or null
+    BkUniverse* mUniverse;          ///< the universe that holds the constraint, or null
+    BkAssembly* mAssembly;          ///< the assembly that holds the constraint, or null
 
 protected:
-    PartPtrArray mPartList;                 ///< one entry per slot; null is the world
-    AttachmentArray mAttachmentListRef;     ///< the cached attachment record of each slot
-    PartAttachmentArray mPartAttachments;   ///< one owned accessor per slot
-    EquationArray mEquations;               ///< owned equation accessors, listed by init()
-    CoordinateArray mCoordinates;           ///< owned coordinate accessors, listed by init()
+    PartPtrArray mPartList;               ///< one entry per slot; null is the world
+    AttachmentArray mAttachmentListRef;   ///< the cached attachment record of each slot
+    PartAttachmentArray mPartAttachments; ///< one owned accessor per slot
+    EquationArray mEquations;             ///< owned equation accessors, listed by init()
+    CoordinateArray mCoordinates;         ///< owned coordinate accessors, listed by init()
 
 private:
-    bool mEnabled;                   ///< what the host asked for
-    bool mRigidState;                ///< whether the constraint is a rigid link of part merging
-    bool mEnabledInternal;           ///< whether the record should be in the enabled list
-    bool mPooled;                    ///< built over a pool record: counted among the pool's users
+    bool mEnabled;         ///< what the host asked for
+    bool mRigidState;      ///< whether the constraint is a rigid link of part merging
+    bool mEnabledInternal; ///< whether the record should be in the enabled list
+    bool mPooled;          ///< built over a pool record: counted among the pool's users
 };
 
 } // namespace Bk

@@ -17,7 +17,13 @@ class BkHinge : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record (three position rows, then the
     /// orientation row about the third axis, then the one about the secondary axis).
-    enum ConstraintEquation { kConstraintP0 = 0, kConstraintP1 = 1, kConstraintP2 = 2, kConstraintA1 = 4, kConstraintA2 = 3 };
+    enum ConstraintEquation {
+        kConstraintP0 = 0,
+        kConstraintP1 = 1,
+        kConstraintP2 = 2,
+        kConstraintA1 = 4,
+        kConstraintA2 = 3
+    };
     /// The part whose attachment frame orients the three position rows; none: the world axes.
     enum LinearAxisReferencePartIndex {
         kLinearAxisReferencePartIndex0 = 0,
@@ -25,7 +31,7 @@ public:
         kLinearAxisReferencePartIndexNone = -1
     };
     /// The id of the angle about the primary axis.
-    static const int kAngularCoordinate = 0;
+    static constexpr int kAngularCoordinate = 0;
 
     /// A hinge without parts or attachment.
     BkHinge();
