@@ -25,8 +25,7 @@ protected:
     {
         BkFrame::release();
         universe = &BkFrame::instance()->getUniverse();
-        bar = new BkPart();
-        QodBodyMakeDynamic(bar->getQodBody());
+        bar = new BkPart(1.0);
         universe->addPart(bar);
         const BkReal at[3] = {0, 0, 0}, axis[3] = {0, 1, 0};
         hinge = new BkHinge(bar, nullptr, at, axis);

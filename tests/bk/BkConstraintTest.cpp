@@ -58,11 +58,10 @@ protected:
     }
     void TearDown() override { BkFrame::release(); }
 
-    // A dynamic part, in the universe unless told otherwise.
+    // A dynamic part of 1 kg, in the universe unless told otherwise.
     BkPart* newPart(bool inUniverse = true)
     {
-        BkPart* p = new BkPart();
-        QodBodyMakeDynamic(p->getQodBody());
+        BkPart* p = new BkPart(1.0);
         if (inUniverse)
             universe->addPart(p);
         return p;
