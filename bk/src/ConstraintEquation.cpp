@@ -26,32 +26,39 @@ void ConstraintEquation::enableRelaxation(bool on) { constraint()->enableRelaxat
 
 bool ConstraintEquation::isRelaxationEnabled() const { return mConstraint->getRelaxationEnabled(mIndex); }
 
+// The row's force bounds: [0] lower, [1] upper.
+void ConstraintEquation::bounds(BkReal* b) const
+{
+    b[0] = b[1] = 0;
+    mConstraint->getRelaxationMinMaxForce(mIndex, b[0], b[1]);
+}
+
 void ConstraintEquation::setRelaxationMinForce(BkReal force)
 {
-    BkReal minimum = 0, maximum = 0;
-    mConstraint->getRelaxationMinMaxForce(mIndex, minimum, maximum);
-    constraint()->setRelaxationMinMaxForce(mIndex, force, maximum);
+    BkReal b[2];
+    bounds(b);
+    constraint()->setRelaxationMinMaxForce(mIndex, force, b[1]);
 }
 
 BkReal ConstraintEquation::getRelaxationMinForce() const
 {
-    BkReal minimum = 0, maximum = 0;
-    mConstraint->getRelaxationMinMaxForce(mIndex, minimum, maximum);
-    return minimum;
+    BkReal b[2];
+    bounds(b);
+    return b[0];
 }
 
 void ConstraintEquation::setRelaxationMaxForce(BkReal force)
 {
-    BkReal minimum = 0, maximum = 0;
-    mConstraint->getRelaxationMinMaxForce(mIndex, minimum, maximum);
-    constraint()->setRelaxationMinMaxForce(mIndex, minimum, force);
+    BkReal b[2];
+    bounds(b);
+    constraint()->setRelaxationMinMaxForce(mIndex, b[0], force);
 }
 
 BkReal ConstraintEquation::getRelaxationMaxForce() const
 {
-    BkReal minimum = 0, maximum = 0;
-    mConstraint->getRelaxationMinMaxForce(mIndex, minimum, maximum);
-    return maximum;
+    BkReal b[2];
+    bounds(b);
+    return b[1];
 }
 
 BkReal ConstraintEquation::getLastForce() const { return mConstraint->getConstraintEquationForce(mIndex); }

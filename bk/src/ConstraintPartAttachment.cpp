@@ -29,19 +29,21 @@ BkVector3 ConstraintPartAttachment::getPositionRel() const
     return p;
 }
 
-BkVector3 ConstraintPartAttachment::getPrimaryAxisRel() const
+// Row k (0 primary, 1 secondary) of the slot's frame, relative to the part or in the world.
+BkVector3 ConstraintPartAttachment::axis(int k, bool world) const
 {
-    BkVector3 p, s;
-    mConstraint->getPartAttachmentAxesRel(mIndex, p.v, s.v);
-    return p;
+    BkVector3 axes[2];
+    if (world) {
+        mConstraint->getPartAttachmentAxes(mIndex, axes[0].v, axes[1].v);
+    } else {
+        mConstraint->getPartAttachmentAxesRel(mIndex, axes[0].v, axes[1].v);
+    }
+    return axes[k];
 }
 
-BkVector3 ConstraintPartAttachment::getSecondaryAxisRel() const
-{
-    BkVector3 p, s;
-    mConstraint->getPartAttachmentAxesRel(mIndex, p.v, s.v);
-    return s;
-}
+BkVector3 ConstraintPartAttachment::getPrimaryAxisRel() const { return axis(0, false); }
+
+BkVector3 ConstraintPartAttachment::getSecondaryAxisRel() const { return axis(1, false); }
 
 void ConstraintPartAttachment::setPrimaryAxisRel(const BkVector3& axis)
 {
@@ -68,18 +70,8 @@ BkVector3 ConstraintPartAttachment::getPosition() const
     return p;
 }
 
-BkVector3 ConstraintPartAttachment::getPrimaryAxis() const
-{
-    BkVector3 p, s;
-    mConstraint->getPartAttachmentAxes(mIndex, p.v, s.v);
-    return p;
-}
+BkVector3 ConstraintPartAttachment::getPrimaryAxis() const { return axis(0, true); }
 
-BkVector3 ConstraintPartAttachment::getSecondaryAxis() const
-{
-    BkVector3 p, s;
-    mConstraint->getPartAttachmentAxes(mIndex, p.v, s.v);
-    return s;
-}
+BkVector3 ConstraintPartAttachment::getSecondaryAxis() const { return axis(1, true); }
 
 } // namespace Bk

@@ -48,9 +48,7 @@ void configure(QodBaseConstraint* record, Setting setting)
     QodcLimit* l = QodConstraintGetIndexedLimit(record, 0);
     switch (setting) {
     case kFree: break;
-    case kMotor:
-        QodLimitSetMotor(l, -1.5, -20, 20);
-        break;
+    case kMotor: QodLimitSetMotor(l, -1.5, -20, 20); break;
     case kLockSpring:
         QodLimitSetLockParameters(l, -0.05, -50, 50);
         QodLimitSetLockSpring(l, 8, 0.5);

@@ -49,6 +49,7 @@ public:
 
 private:
     BkConstraint* constraint() const { return const_cast<BkConstraint*>(mConstraint); }
+    void bounds(BkReal* b) const;
 
     const BkConstraint* const mConstraint; ///< the constraint that owns the accessor
     const int mIndex;                      ///< the equation id

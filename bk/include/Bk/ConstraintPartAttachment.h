@@ -40,6 +40,8 @@ public:
     BkVector3 getSecondaryAxis() const;
 
 private:
+    BkVector3 axis(int k, bool world) const;
+
     const BkConstraint* const mConstraint; ///< the constraint that owns the accessor
     const int mIndex;                      ///< the part slot
 };
