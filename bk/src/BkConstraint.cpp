@@ -187,9 +187,7 @@ void BkConstraint::setPart(int index, BkPart* part)
     }
 }
 
-BkPart* BkConstraint::getPart(int index) { return isSlot(index) ? mPartList[index] : nullptr; }
-
-const BkPart* BkConstraint::getPart(int index) const { return isSlot(index) ? mPartList[index] : nullptr; }
+BkPart* BkConstraint::getPart(int index) const { return isSlot(index) ? mPartList[index] : nullptr; }
 
 int BkConstraint::getPartCount() const
 {

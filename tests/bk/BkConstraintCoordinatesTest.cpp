@@ -4,6 +4,7 @@
 #include "Bk/BkHinge.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
+#include "Bk/ConstraintCoordinate.h"
 #include "BkMessageCapture.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
@@ -122,6 +123,32 @@ TEST_F(BkConstraintCoordinates, StoredValues)
     hinge->setLockStiffness(0, 50);
     EXPECT_EQ(hinge->getLockDamping(0), 4) << "the damping is kept";
     EXPECT_EQ(hinge->getLockPosition(0), 0.1);
+
+    hinge->setLockVelocity(0, 0.3);
+    hinge->setMotorStopAtLock(0, true);
+    EXPECT_TRUE(hinge->getMotorStopAtLock(0));
+    EXPECT_EQ(hinge->getLockVelocity(0), 0) << "a motor that stops at the lock stops the lock";
+
+    // The coordinate accessor's Min and Max act on the lower and upper stop.
+    ConstraintCoordinate* angular = hinge->getConstraintCoordinates()[0];
+    angular->setMinLimitPosition(-0.25);
+    angular->setMaxLimitVelocity(0.5);
+    angular->setMotorMinimumForce(-3);
+    EXPECT_EQ(hinge->getLimitPosition(0, BkConstraint::kLimitLower), -0.25);
+    EXPECT_EQ(angular->getMaxLimitVelocity(), 0.5);
+    EXPECT_EQ(hinge->getLimitVelocity(0, BkConstraint::kLimitLower), 0);
+    EXPECT_EQ(hinge->getMotorMinimumForce(0), -3);
+    EXPECT_EQ(hinge->getMotorMaximumForce(0), 7) << "the other bound is kept";
+
+    // A stop is reached within the tolerance, and only while the limits are active.
+    hinge->setLimitPositions(0, -0.25, 0.25);
+    hinge->setCoordinateCurrentPosition(0, 0.2);
+    hinge->setCoordinateInternalPosition(0, 0.2 - hinge->getCoordinateOffset(0));
+    EXPECT_FALSE(hinge->isLimitReached(0, BkConstraint::kLimitUpper, 0.1));
+    hinge->setLimitsActive(0, true);
+    EXPECT_TRUE(hinge->isLimitReached(0, BkConstraint::kLimitUpper, 0.1));
+    EXPECT_FALSE(hinge->isLimitReached(0, BkConstraint::kLimitUpper, 0.01));
+    EXPECT_FALSE(hinge->isLimitExceeded(0));
 }
 
 TEST_F(BkConstraintCoordinates, MovingLockJoinsTheKinematicList)

@@ -148,10 +148,14 @@ TEST_F(BkConstraintTest, DestructionReleasesUniverseAndPool)
     BkHinge* h = new BkHinge(a, b, at, axis);
     universe->addConstraint(h);
     ASSERT_TRUE(listed(h));
+    ASSERT_EQ(a->getConstraintCount(), 1);
+    ASSERT_EQ(b->getConstraintCount(), 1);
     QodWorld* world = universe->getQodWorld();
     delete h;
     EXPECT_EQ(QodConstraintGetFirst(world), nullptr);
     EXPECT_TRUE(universe->getConstraints().empty());
+    EXPECT_EQ(a->getConstraintCount(), 0);
+    EXPECT_EQ(b->getConstraintCount(), 0);
 
     // The last constraint frees the pool (LeakSanitizer sees a leak otherwise); the next makes one.
     BkHinge* again = new BkHinge();
@@ -500,4 +504,45 @@ TEST_F(BkConstraintTest, DestroyingAnEnabledHingeDisablesIt)
     delete h;
     EXPECT_EQ(QodConstraintGetFirst(world), nullptr);
     EXPECT_EQ(universe->getParts().size(), 1u);
+}
+
+TEST_F(BkConstraintTest, KinematicResponseResultsAndWeakModes)
+{
+    BkPart* a = newPart();
+    BkPart* b = newPart();
+    BkHinge h;
+    h.setForcePartKinematicResponseIndex(2);
+    EXPECT_EQ(h.getForcePartKinematicResponseIndex(), -1) << "an index past the slots is ignored";
+    h.setForcePartKinematicResponseIndex(1);
+    EXPECT_EQ(h.getForcePartKinematicResponse(), nullptr) << "the slot is empty";
+    h.setPart(1, b);
+    EXPECT_EQ(h.getForcePartKinematicResponse(), b) << "setPart re-applies the kinematic slot";
+    EXPECT_EQ(h.getQoConstraint()->bclH.bodySeenAsKinematic, b->getQodBody());
+    h.setForcePartKinematicResponse(a);
+    EXPECT_EQ(h.getForcePartKinematicResponse(), a);
+    EXPECT_EQ(h.getForcePartKinematicResponseIndex(), 1) << "the part alone does not move the index";
+    h.setForcePartKinematicResponseIndex(-1);
+    EXPECT_EQ(h.getForcePartKinematicResponse(), nullptr);
+
+    QodBaseConstraint* record = h.getQoConstraint();
+    record->head.resultForce[1][0] = 3;
+    record->head.resultTorque[1][2] = 4;
+    BkVector3 f, t;
+    h.getPartForce(1, f.v);
+    h.getPartTorque(1, t.v);
+    EXPECT_EQ(f, BkVector3(3, 0, 0));
+    EXPECT_EQ(t, BkVector3(0, 0, 4));
+    h.resetDynamics();
+    h.getPartForce(1, f.v);
+    EXPECT_EQ(f, BkVector3());
+
+    EXPECT_FALSE(h.getWeak());
+    h.setWeak(true);
+    EXPECT_TRUE(h.getWeak());
+    EXPECT_EQ(QodConstraintGetWeak(record), 2);
+    h.setWeakOneFrame();
+    EXPECT_TRUE(h.getWeakOneFrame());
+    EXPECT_FALSE(h.getWeak());
+    h.setWeak(false);
+    EXPECT_EQ(QodConstraintGetWeak(record), 0);
 }

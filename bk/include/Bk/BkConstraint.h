@@ -80,8 +80,8 @@ public:
     /// Puts part (or none) in slot index and re-binds the slot's record body to the body that
     /// simulates the part; a null part on an empty slot changes nothing.
     virtual void setPart(int index, BkPart* part);
-    BkPart* getPart(int index);
-    const BkPart* getPart(int index) const;
+    /// The slot's part, or null.
+    BkPart* getPart(int index) const;
     /// The number of slots that hold a part.
     int getPartCount() const;
     /// The number of slots.
