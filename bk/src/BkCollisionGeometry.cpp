@@ -663,10 +663,11 @@ void BkCollisionGeometry::updateMassPropertiesPart()
 
 void BkCollisionGeometry::updateMassPropertiesCollisionGeometry()
 {
-    if (!mPart || !mQocModelID)
+    const BkMassProperties* mp = mPart ? mPart->getMassProperties() : nullptr;
+    if (!mp || !mQocModelID)
         return;
     BkReal com[3];
-    mPart->getMassProperties().getCOMPositionLocal(com);
+    mp->getCOMPositionLocal(com);
     QocModelSetCOMRelativePosition(mQocModelID, com);
 }
 
@@ -764,8 +765,7 @@ BkCollisionGeometryState::BkCollisionGeometryState()
     : mMassEnabled(false), mCollisionEnabled(false), mFluidInteractionEnabled(false),
       mTemporarilyDisabledFlag(BkCollisionGeometry::kNotTemporaryDisabled), mStatic(false), mFastMoving(false),
       mRelativeDensity(0)
-{
-}
+{}
 
 void BkCollisionGeometryState::restore()
 {
@@ -845,9 +845,10 @@ void BkCollisionGeometry::invariant() const
     BkAssertImplementation(kFile, 1290, !(parent && mPart),
                            "BkCollisionGeometry::invariant: a collision geometry cannot both have a parent and be in a "
                            "part\n");
-    BkAssertImplementation(kFile, 1291, !(mPart && mPart->getUniverse() && mPart->getUniverse() != mUniverse),
-                           "BkCollisionGeometry::invariant: a collision geometry cannot be in a different universe than "
-                           "it's part\n");
+    BkAssertImplementation(
+        kFile, 1291, !(mPart && mPart->getUniverse() && mPart->getUniverse() != mUniverse),
+        "BkCollisionGeometry::invariant: a collision geometry cannot be in a different universe than "
+        "it's part\n");
     const bool inSpace = mQocModelID && mQocModelID->mSpace;
     BkAssertImplementation(kFile, 1292, !mUniverse || inSpace == mCollisionEnabled,
                            "BkCollisionGeometry::invariant: a model is in a space if, and only if, it's collision "

@@ -66,9 +66,8 @@ bool BkCompositeCollisionGeometry::addCollisionGeometry(BkCollisionGeometry* geo
 {
     if (!geometry)
         return false;
-    if (geometry == this ||
-        (geometry->isOfClassType(getStaticClassType()) &&
-         static_cast<BkCompositeCollisionGeometry*>(geometry)->isAncestorOf(this))) {
+    if (geometry == this || (geometry->isOfClassType(getStaticClassType()) &&
+                             static_cast<BkCompositeCollisionGeometry*>(geometry)->isAncestorOf(this))) {
         BkWarning(0, "BkCompositeCollisionGeometry::addCollisionGeometry: Cannot add the specified collision geometry, "
                      "because it is our ancestor.\n");
         return false;

@@ -68,8 +68,7 @@ public:
             : mBuoyancyCenter(0, 0, 0), mDragCoefficient(1, 1, 1), mAddedMassCoefficient(1, 1, 1),
               mDragMomentCoefficient(0, 0, 0), mAddedMassMomentCoefficient(1, 1, 1), mMagnusCoefficient(0),
               mBuoyancyForceScale(1)
-        {
-        }
+        {}
 
         void setBuoyancyCenter(const BkVector3& v) { mBuoyancyCenter = v; }
         const BkVector3& getBuoyancyCenter() const { return mBuoyancyCenter; }
@@ -220,8 +219,8 @@ public:
     void invariant() const;
 
     /// Fits the shape to the points and places the geometry at the fitted transform.
-    void computeSmallestEnclosing(const BkVector3* points, size_t count, BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,
-                                  bool isPositionLocked);
+    void computeSmallestEnclosing(const BkVector3* points, size_t count,
+                                  BkGeometry::eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked);
     void computeSmallestEnclosing(const BkArray<BkVector3>& points, BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,
                                   bool isPositionLocked);
 
@@ -261,10 +260,10 @@ protected:
     /// Takes the given state's fields (the state's geometry is not checked).
     void restoreFields(BkCollisionGeometryState* state);
 
-    BkGeometry* mGeometry;         ///< the shape, one reference held
-    BkUniverse* mUniverse;         ///< the universe, or null
-    BkPart* mPart;                 ///< the part, or null
-    BkTransform mTransform;        ///< relative to the part or parent; else the world transform
+    BkGeometry* mGeometry;          ///< the shape, one reference held
+    BkUniverse* mUniverse;          ///< the universe, or null
+    BkPart* mPart;                  ///< the part, or null
+    BkTransform mTransform;         ///< relative to the part or parent; else the world transform
     BkTransform mAbsoluteTransform; ///< the world transform when the model compounds it
     bool mCollisionEnabled;
     bool mMassEnabled;

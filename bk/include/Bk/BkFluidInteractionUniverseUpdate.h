@@ -69,7 +69,7 @@ public:
 private:
     CollisionGeometryArray mCollisionGeometries; ///< the geometries with fluid interaction
     FluidStateArray mFluidStates;                ///< owned, by decreasing default density
-    bool mMultithreaded;          ///< forces may be computed on the thread pool
+    bool mMultithreaded;                         ///< forces may be computed on the thread pool
 };
 
 } // namespace Bk
