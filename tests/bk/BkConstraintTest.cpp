@@ -546,3 +546,38 @@ TEST_F(BkConstraintTest, KinematicResponseResultsAndWeakModes)
     h.setWeak(false);
     EXPECT_EQ(QodConstraintGetWeak(record), 0);
 }
+
+// The record keeps attachment points relative to the body's centre of mass; when the part's
+// centre of mass moves, the points stay where they are on the part, for a disabled hinge too.
+TEST_F(BkConstraintTest, DisabledHingeKeepsItsAttachmentWhenTheCentreOfMassMoves)
+{
+    for (bool inUniverse : {true, false}) {
+        SCOPED_TRACE(inUniverse ? "in the universe" : "outside any universe");
+        BkPart* bar = newPart(inUniverse);
+        BkTransform tm;
+        tm.rotateSelf(BkVector3(0, 0, 1), M_PI / 2);
+        tm.setTranslation(1, 2, 3);
+        bar->setTransform(tm);
+        const BkReal at[3] = {1, 2, 3.5}, axis[3] = {0, 1, 0};
+        BkHinge* h = new BkHinge(bar, nullptr, at, axis);
+        universe->addConstraint(h);
+        h->enable(false);
+        BkVector3 before, beforeWorld;
+        h->getPartAttachmentPositionRel(0, before.v);
+        h->getPartAttachmentPosition(0, beforeWorld.v);
+
+        bar->setCOMOffset(0.1, -0.2, 0.3);
+        BkVector3 com;
+        bar->getCOMPosition(com.v);
+        ASSERT_GT((com - tm.t()).length(), 0.1) << "the centre of mass moved";
+        BkVector3 after, afterWorld;
+        h->getPartAttachmentPositionRel(0, after.v);
+        h->getPartAttachmentPosition(0, afterWorld.v);
+        expectNear(after, before, 1e-12, "point on the part");
+        expectNear(afterWorld, beforeWorld, 1e-12, "world point");
+        EXPECT_FALSE(h->isEnabled());
+        EXPECT_FALSE(listed(h));
+        delete h;
+        delete bar;
+    }
+}

@@ -4,6 +4,8 @@
 // The hinge scenes of the tests: a bar of 1 kg, 0.1 x 0.1 x 1 m, whose long axis is its
 // local z axis, hinged at one end in the frame's universe.
 
+#include "Bk/BkBox.h"
+#include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkFrame.h"
 #include "Bk/BkHinge.h"
 #include "Bk/BkPart.h"
@@ -27,23 +29,20 @@ const double kLongMoment = kMass / 12 * (2 * kWidth * kWidth);
 // About a short axis through the end (parallel axes): I = I_cm + m d^2.
 const double kEndMoment = kShortMoment + kMass * kArm * kArm;
 
-// A dynamic bar of the universe with the box's mass properties, centred at centre and turned
-// by angle about axis.
+// A dynamic bar of the universe: a box part of 1 kg, centred at centre and turned by angle
+// about axis. Its inertia comes from the box.
 inline Bk::BkPart* newBar(Bk::BkUniverse& universe, const Bk::BkVector3& centre, const Bk::BkVector3& axis,
                           double angle)
 {
     Bk::BkPart* bar = new Bk::BkPart(kMass);
+    bar->addCollisionGeometry(new Bk::BkCollisionGeometry(new Bk::BkBox(kWidth, kWidth, kLength)));
+    bar->setMass(kMass);
     Bk::BkTransform tm;
     if (angle != 0)
         tm.rotateSelf(axis, angle);
     tm.setTranslation(centre);
     bar->setTransform(tm);
     universe.addPart(bar);
-    // The part applies its dynamic control type, with its mass properties, in its pre-step;
-    // the box's moments go onto the body after that.
-    bar->preStep();
-    const QoVector3 inertia[3] = {{kShortMoment, 0, 0}, {0, kShortMoment, 0}, {0, 0, kLongMoment}};
-    QodBodySetInertiaTensor(bar->getQodBody(), inertia);
     return bar;
 }
 
