@@ -346,8 +346,7 @@ TEST_F(BkCollisionGeometryTest, CloneIsAloneWithTheSourcesPlacementAndDefaults)
 
 TEST_F(BkCollisionGeometryTest, DefaultFluidForceFollowsTheShapeKind)
 {
-    const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                               {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
     struct Case {
         BkGeometry* shape;
         BkFluidInteractionForceFn expected;
@@ -368,7 +367,8 @@ TEST_F(BkCollisionGeometryTest, DefaultFluidForceFollowsTheShapeKind)
         EXPECT_EQ(g.getFluidInteractionForceFn(), c.expected) << name;
         EXPECT_TRUE(g.isFluidInteractionEnabled()) << name;
     }
-    for (BkGeometry* unsupported : {static_cast<BkGeometry*>(new BkPlane()), static_cast<BkGeometry*>(new BkHeightField())}) {
+    for (BkGeometry* unsupported :
+         {static_cast<BkGeometry*>(new BkPlane()), static_cast<BkGeometry*>(new BkHeightField())}) {
         BkMessageCapture messages;
         const std::string name = unsupported->getClassName();
         BkCollisionGeometry g(unsupported);
