@@ -530,3 +530,15 @@ TEST_F(BkCollisionGeometryTest, ShapeWithoutRecordMakesNoModel)
         mFrame->step();
     EXPECT_EQ(part->getMass(), 2.0) << "the geometry without a model adds no mass";
 }
+
+TEST_F(BkCollisionGeometryTest, SmallestEnclosingOfAnEmptyArrayIsARangeError)
+{
+    BkCollisionGeometry g(new BkBox(1, 1, 1));
+    const BkTransform where = BkTransform::createTranslation(1, 2, 3);
+    g.setTransformRelative(where);
+    BkMessageCapture messages;
+    g.computeSmallestEnclosing(BkArray<BkVector3>(), BkGeometry::kNoAxis, false);
+    ASSERT_EQ(messages.fatals.size(), 1u);
+    EXPECT_NE(messages.fatals[0].text.find("BkArray::isValidIndex : range error\n"), std::string::npos);
+    EXPECT_TRUE(g.getTransformAbsolute() == where);
+}

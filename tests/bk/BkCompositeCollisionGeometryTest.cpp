@@ -147,10 +147,14 @@ TEST_F(BkCompositeCollisionGeometryTest, CyclesAndRepeatsAreRefused)
     EXPECT_EQ(mComposite->getParent(), nullptr);
 
     messages.warnings.clear();
-    mComposite->setGeometry(new BkBox(1, 1, 1));
+    BkBox* shape = new BkBox(1, 1, 1);
+    shape->ref();
+    mComposite->setGeometry(shape);
     ASSERT_EQ(messages.warnings.size(), 1u);
     EXPECT_EQ(messages.warnings[0].text, "BkCompositeCollisionGeometry: composites don't have geometries. Ignoring.\n");
     EXPECT_EQ(mComposite->getGeometry(), nullptr);
+    EXPECT_EQ(shape->referenceCount(), 1) << "the composite takes no reference";
+    shape->unref();
 }
 
 TEST_F(BkCompositeCollisionGeometryTest, MaterialAndDensityGoToEveryChild)
