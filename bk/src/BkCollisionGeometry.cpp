@@ -312,14 +312,7 @@ void BkCollisionGeometry::setGeometry(BkGeometry* geometry)
         if (mQocModelID && mQocModelID->mSpace)
             mUniverse->removeQocModel(mQocModelID);
     }
-    if (QocModel* m = mQocModelID) {
-        m->mGlobalTM = nullptr;
-        m->mRelTM = nullptr;
-        m->mRefTM = nullptr;
-        m->mCollisionGeometry = nullptr;
-        QocModelDestroy(m);
-        mQocModelID = nullptr;
-    }
+    destroyModel();
     if (BkGeometry* old = mGeometry) {
         if (sAutomaticGeometryOwnerListMaintenance)
             old->removeOwner(this);
@@ -356,6 +349,19 @@ void BkCollisionGeometry::setGeometry(BkGeometry* geometry)
     updateFluidInteractionProperties();
     setDirtyFlag();
     setRequestID(BkGeometry::getDefaultRequestID(geometry), true);
+}
+
+void BkCollisionGeometry::destroyModel()
+{
+    if (QocModel* m = mQocModelID) {
+        // The model forgets the transforms and the back pointer it borrowed from this object.
+        m->mGlobalTM = nullptr;
+        m->mRelTM = nullptr;
+        m->mRefTM = nullptr;
+        m->mCollisionGeometry = nullptr;
+        QocModelDestroy(m);
+        mQocModelID = nullptr;
+    }
 }
 
 bool BkCollisionGeometry::sharesSpacePairsWith(const BkCollisionGeometry* other) const

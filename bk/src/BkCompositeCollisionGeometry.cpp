@@ -33,14 +33,7 @@ BkCompositeCollisionGeometry::~BkCompositeCollisionGeometry()
     destroyCollisionGeometries();
     detachFromOwners();
     // The composite model goes with its composite geometry; the children are gone already.
-    if (QocModel* m = mQocModelID) {
-        m->mGlobalTM = nullptr;
-        m->mRelTM = nullptr;
-        m->mRefTM = nullptr;
-        m->mCollisionGeometry = nullptr;
-        QocModelDestroy(m);
-        mQocModelID = nullptr;
-    }
+    destroyModel();
 }
 
 BkCompositeCollisionGeometryState::~BkCompositeCollisionGeometryState()

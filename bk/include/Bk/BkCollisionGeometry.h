@@ -257,6 +257,8 @@ protected:
     void setModelVelocityPointers();
     /// The steps of the destructor that every kind shares before its model goes.
     void detachFromOwners();
+    /// Destroys the owned model, if any.
+    void destroyModel();
     /// Takes the given state's fields (the state's geometry is not checked).
     void restoreFields(BkCollisionGeometryState* state);
 
