@@ -67,6 +67,15 @@ protected:
         return p;
     }
 
+    // Turned 90 degrees about z and moved to (1, 2, 3).
+    static BkTransform turned()
+    {
+        BkTransform tm;
+        tm.rotateSelf(BkVector3(0, 0, 1), M_PI / 2);
+        tm.setTranslation(1, 2, 3);
+        return tm;
+    }
+
     BkUniverse* universe = nullptr;
 };
 
@@ -205,9 +214,7 @@ TEST_F(BkConstraintTest, RigidStateNeedsEveryPart)
 // One table over the frames of a part turned 90 degrees about z and moved to (1, 2, 3).
 TEST_F(BkConstraintTest, FramesOnATurnedPart)
 {
-    BkTransform tm;
-    tm.rotateSelf(BkVector3(0, 0, 1), M_PI / 2);
-    tm.setTranslation(1, 2, 3);
+    const BkTransform tm = turned();
     BkPart* a = newPart();
     a->setTransform(tm);
     BkHinge h;
@@ -267,9 +274,7 @@ TEST_F(BkConstraintTest, FramesOnATurnedPart)
 
 TEST_F(BkConstraintTest, AttachmentRecords)
 {
-    BkTransform tm;
-    tm.rotateSelf(BkVector3(0, 0, 1), M_PI / 2);
-    tm.setTranslation(1, 2, 3);
+    const BkTransform tm = turned();
     BkPart* a = newPart();
     a->setTransform(tm);
     typedef BkConstraintAttachment Attachment;
@@ -554,9 +559,7 @@ TEST_F(BkConstraintTest, DisabledHingeKeepsItsAttachmentWhenTheCentreOfMassMoves
     for (bool inUniverse : {true, false}) {
         SCOPED_TRACE(inUniverse ? "in the universe" : "outside any universe");
         BkPart* bar = newPart(inUniverse);
-        BkTransform tm;
-        tm.rotateSelf(BkVector3(0, 0, 1), M_PI / 2);
-        tm.setTranslation(1, 2, 3);
+        const BkTransform tm = turned();
         bar->setTransform(tm);
         const BkReal at[3] = {1, 2, 3.5}, axis[3] = {0, 1, 0};
         BkHinge* h = new BkHinge(bar, nullptr, at, axis);
