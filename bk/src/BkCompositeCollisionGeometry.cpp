@@ -46,13 +46,34 @@ BkCompositeCollisionGeometryState::~BkCompositeCollisionGeometryState()
 
 bool BkCompositeCollisionGeometry::isAncestorOf(const BkCollisionGeometry* geometry) const
 {
-    if (!geometry || geometry == this || !geometry->getQocModel())
+    if (!geometry || geometry == this)
         return false;
-    for (QocModel* m = geometry->getQocModel()->mParent; m; m = m->mParent) {
-        if (m->mCollisionGeometry == this)
+    for (const BkCompositeCollisionGeometry* p = geometry->getParent(); p; p = p->getParent()) {
+        if (p == this)
             return true;
     }
     return false;
+}
+
+void BkCompositeCollisionGeometry::attachChildModel(BkCollisionGeometry* child)
+{
+    QocModel* m = child->getQocModel();
+    if (!m || !mQocModelID)
+        return;
+    QocComposite* c = compositeOf(mQocModelID);
+    (child->isHole() ? c->m_holes : c->m_models).push_back(m);
+    QocCompositeGeometryRebuild(mQocModelID->mGeometry);
+}
+
+void BkCompositeCollisionGeometry::detachChildModel(BkCollisionGeometry* child)
+{
+    QocModel* m = child->getQocModel();
+    if (!m || !mQocModelID)
+        return;
+    QocComposite* c = compositeOf(mQocModelID);
+    c->m_models.eraseAll(m);
+    c->m_holes.eraseAll(m);
+    QocCompositeGeometryRebuild(mQocModelID->mGeometry);
 }
 
 bool BkCompositeCollisionGeometry::addCollisionGeometry(BkCollisionGeometry* geometry)
@@ -76,14 +97,8 @@ bool BkCompositeCollisionGeometry::addCollisionGeometry(BkCollisionGeometry* geo
         universe->removeCollisionGeometry(geometry);
 
     geometry->setParent(this);
-    if (QocModel* child = geometry->getQocModel()) {
-        QocModel* m = mQocModelID;
-        QocComposite* c = compositeOf(m);
-        (geometry->isHole() ? c->m_holes : c->m_models).push_back(child);
-        QocCompositeGeometryRebuild(m->mGeometry);
-        // The child moves with the composite: it reads the composite model's velocities.
-        child->mSetVelocityPtrFn(child, m->linearVelocity, m->angularVelocity, m->linearAcceleration);
-    }
+    attachChildModel(geometry);
+    geometry->updateBodyProperties();
     geometry->setStatic(isStatic());
     geometry->setFastMoving(isFastMoving());
     updateMassPropertiesPart();
@@ -95,13 +110,9 @@ BkCollisionGeometry* BkCompositeCollisionGeometry::removeCollisionGeometry(BkCol
     if (!geometry || !mCollisionGeometries.erase(geometry))
         return nullptr;
     geometry->setParent(nullptr);
-    if (QocModel* child = geometry->getQocModel()) {
-        QocComposite* c = compositeOf(mQocModelID);
-        (geometry->isHole() ? c->m_holes : c->m_models).eraseAll(child);
-        QocCompositeGeometryRebuild(mQocModelID->mGeometry);
-        // Free again, it no longer reads the velocities of the composite's body.
-        geometry->updateBodyProperties();
-    }
+    detachChildModel(geometry);
+    // Free again, it no longer reads the velocities of the composite's body.
+    geometry->updateBodyProperties();
     geometry->setStatic(false);
     geometry->setFastMoving(false);
     updateMassPropertiesPart();

@@ -204,3 +204,24 @@ TEST_F(BkCompositeCollisionGeometryTest, StateRestoresOnlyChildrenItStillHolds)
     EXPECT_EQ(c->getPart(), nullptr);
     delete copy;
 }
+
+TEST_F(BkCompositeCollisionGeometryTest, ChildChangingItsShapeStaysListedOnce)
+{
+    mLeft->setGeometry(new BkSphere(2));
+    ASSERT_NE(mLeft->getQocModel(), nullptr);
+    EXPECT_EQ(mLeft->getParent(), mComposite);
+    EXPECT_EQ(mLeft->getQocModel()->mParent, mComposite->getQocModel());
+    size_t listed = 0;
+    for (QocModel* m : record()->m_models)
+        listed += m == mLeft->getQocModel();
+    EXPECT_EQ(listed, 1u);
+    EXPECT_EQ(record()->m_models.size(), 2u);
+
+    // Without a shape the child has no model but is still the composite's: destroying it
+    // takes it out of the list.
+    mLeft->setGeometry(nullptr);
+    EXPECT_EQ(record()->m_models.size(), 1u);
+    EXPECT_EQ(mLeft->getParent(), mComposite);
+    delete mLeft;
+    EXPECT_EQ(mComposite->getCollisionGeometries().size(), 1u);
+}
