@@ -2,6 +2,7 @@
 #include "Bk/BkBox.h"
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkCompositeCollisionGeometry.h"
+#include "Bk/BkFluidInteractionForces.h"
 #include "Bk/BkFrame.h"
 #include "Bk/BkMaterial.h"
 #include "Bk/BkPart.h"
@@ -224,4 +225,20 @@ TEST_F(BkCompositeCollisionGeometryTest, ChildChangingItsShapeStaysListedOnce)
     EXPECT_EQ(mLeft->getParent(), mComposite);
     delete mLeft;
     EXPECT_EQ(mComposite->getCollisionGeometries().size(), 1u);
+}
+
+TEST_F(BkCompositeCollisionGeometryTest, FluidDefaultsReachEveryChild)
+{
+    EXPECT_TRUE(mComposite->setDefaultFluidInteractionForceFn());
+    EXPECT_EQ(mComposite->getFluidInteractionForceFn(), &BkAddCompositeFluidInteractionForce);
+    for (BkCollisionGeometry* child : mComposite->getCollisionGeometries())
+        EXPECT_EQ(child->getFluidInteractionForceFn(), &BkAddSphereFluidInteractionForce);
+    BkCollisionGeometry::FluidInteractionData data;
+    data.setBuoyancyForceScale(0.25);
+    mComposite->setFluidInteractionData(data);
+    EXPECT_EQ(mComposite->getFluidInteractionData(), nullptr) << "the composite keeps no data";
+    for (BkCollisionGeometry* child : mComposite->getCollisionGeometries()) {
+        ASSERT_NE(child->getFluidInteractionData(), nullptr);
+        EXPECT_EQ(child->getFluidInteractionData()->getBuoyancyForceScale(), 0.25);
+    }
 }
