@@ -17,6 +17,15 @@ namespace {
 
 QocComposite* compositeOf(QocModel* model) { return reinterpret_cast<QocComposite*>(model->mGeometry); }
 
+// Calls on the children skip null entries.
+template <typename F> void forEachChild(const BkCompositeCollisionGeometry::CollisionGeometryContainer& children, F f)
+{
+    for (BkCollisionGeometry* child : children) {
+        if (child)
+            f(child);
+    }
+}
+
 } // namespace
 
 BkCompositeCollisionGeometry::BkCompositeCollisionGeometry()
@@ -143,26 +152,17 @@ void BkCompositeCollisionGeometry::snapHoleSurfaces() {}
 
 void BkCompositeCollisionGeometry::setMaterial(BkMaterial* material)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setMaterial(material);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setMaterial(material); });
 }
 
 void BkCompositeCollisionGeometry::registerMaterial(BkUniverse* universe)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->registerMaterial(universe);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->registerMaterial(universe); });
 }
 
 void BkCompositeCollisionGeometry::setRelativeDensity(BkReal density)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setRelativeDensity(density);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setRelativeDensity(density); });
 }
 
 void BkCompositeCollisionGeometry::getCOM(BkReal* com) const { com[0] = com[1] = com[2] = 0; }
@@ -187,37 +187,27 @@ BkVector3 BkCompositeCollisionGeometry::getExtremePoint(const BkVector3& directi
 void BkCompositeCollisionGeometry::updateAbsoluteTransform()
 {
     BkCollisionGeometry::updateAbsoluteTransform();
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->updateAbsoluteTransform();
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->updateAbsoluteTransform(); });
 }
 
 bool BkCompositeCollisionGeometry::setDefaultFluidInteractionForceFn()
 {
     setFluidInteractionForceFn(BkAddCompositeFluidInteractionForce);
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setDefaultFluidInteractionForceFn();
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setDefaultFluidInteractionForceFn(); });
     return true;
 }
 
 void BkCompositeCollisionGeometry::setFluidInteractionData(const BkReal* buoyancyCenterOffset, const BkReal* drag,
                                                            BkReal buoyancyForceScale, BkReal magnus)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setFluidInteractionData(buoyancyCenterOffset, drag, buoyancyForceScale, magnus);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) {
+        child->setFluidInteractionData(buoyancyCenterOffset, drag, buoyancyForceScale, magnus);
+    });
 }
 
 void BkCompositeCollisionGeometry::setFluidInteractionData(const FluidInteractionData& data)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setFluidInteractionData(data);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setFluidInteractionData(data); });
 }
 
 void BkCompositeCollisionGeometry::setGeometry(BkGeometry*)
@@ -228,28 +218,19 @@ void BkCompositeCollisionGeometry::setGeometry(BkGeometry*)
 void BkCompositeCollisionGeometry::setStatic(bool isStatic)
 {
     BkCollisionGeometry::setStatic(isStatic);
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setStatic(isStatic);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setStatic(isStatic); });
 }
 
 void BkCompositeCollisionGeometry::setFastMoving(bool fastMoving)
 {
     BkCollisionGeometry::setFastMoving(fastMoving);
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setFastMoving(fastMoving);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setFastMoving(fastMoving); });
 }
 
 void BkCompositeCollisionGeometry::updateReferenceFrame()
 {
     BkCollisionGeometry::updateReferenceFrame();
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->updateReferenceFrame();
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->updateReferenceFrame(); });
 }
 
 // --- states and clones ---------------------------------------------------------------------
