@@ -86,7 +86,8 @@ QoI16 QocConvexMeshRegisterType();
 
 /// Makes the pool of the pairs' warm-start records (0, registering nothing, when that fails),
 /// pushes QocConvexMeshInteractionsTermAction as a term action and registers the convex mesh
-/// against convex mesh, box, sphere, cylinder and plane, and its ray function. Returns 1.
+/// against convex mesh, box, sphere, cylinder and plane, and its ray function. Returns 1. The
+/// capsule, terrain and triangle-list pairs are registered on their own.
 int QocConvexMeshPrimitivesRegisterInteractions();
 /// The (9, 9) interaction: the convex hello and goodbye and QocConvexMeshConvexMeshIntersect.
 int QocConvexMeshConvexMeshRegisterInteraction();
@@ -97,19 +98,65 @@ void QocConvexMeshConvexMeshGoodbye(QocModelPair* p);
 /// Frees the pool with all its records and the shared box polyhedra of the box pairs.
 void QocConvexMeshInteractionsTermAction();
 
-/// The contact test of two convex meshes.
+// Pair tests (pair, result): 1 when the bodies touch (with contacts unless the request asks for
+// none), else 0. The primitive, or the convex mesh against the plane, terrain or triangle list, is
+// model 1 of the registered order. Contacts go into the result's buffer, at most the request's
+// contactMaxCount (never beyond the buffer, whose room is cut to it).
+
+/// Two convex meshes, each with its margin.
 int QocConvexMeshConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result);
-/// The convex mesh against the primitives and the plane, and its ray function.
+/// A box against a convex mesh.
+int QocBoxConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result);
+/// A sphere, as a point with the radius as margin, against a convex mesh.
+int QocSphereConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result);
+/// A cylinder, exact, against a convex mesh.
+int QocCylinderConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result);
+/// A capsule, its axis segment with the radius as margin, against a convex mesh. Each contact's
+/// indexElement1 names the capsule's part it lies at: -1 within (radius + summed tolerances) of
+/// the end at -h along the axis, else 1 within that of the end at +h, else 0.
+int QocCapsuleConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result);
+/// A convex mesh against a plane: the polyhedron's edges clipped by the plane, each contact with
+/// the separation of the lowest vertex plus 0.001 (the margin does not enter), at most 500 before
+/// the reduction.
+int QocConvexMeshPlaneIntersect(QocModelPair* p, QocIntersectResult* result);
+/// A convex mesh against a height field, cell triangle by triangle; indexElement2 is the
+/// triangle's index. At most 400 contacts before the reduction.
+int QocConvexMeshRGHeightFieldIntersect(QocModelPair* p, QocIntersectResult* result);
+/// A convex mesh against the triangles a list's box generator writes into the result's scratch
+/// list (never into the model's own list); indexElement1 -1, indexElement2 the triangle's index.
+/// 0 without a scratch list or a box generator.
+int QocConvexMeshTriangleListIntersect(QocModelPair* p, QocIntersectResult* result);
+
+/// Registrars: each stores the convex hello and goodbye with its pair's intersect function, the
+/// reversed type order with the swap flag. Each returns 1.
 int QocBoxConvexMeshRegisterInteraction();
 int QocSphereConvexMeshRegisterInteraction();
 int QocCylinderConvexMeshRegisterInteraction();
+int QocCapsuleConvexMeshRegisterInteraction();
 int QocConvexMeshPlaneRegisterInteraction();
+/// The terrain and triangle-list registrars also make the shared triangle polyhedron when it is
+/// missing and push its term action.
+int QocConvexMeshRGHeightFieldRegisterInteraction();
+int QocConvexMeshTriangleListRegisterInteraction();
+/// Hello and goodbye only, for two cylinders: no intersect function.
+int QocCylinderCylinderAsConvexRegisterInteraction();
+/// The convex mesh's ray function.
 int QocConvexMeshLineSegmentRegisterInteraction();
-/// The convex mesh against triangle lists, capsules and height fields: not built yet, so these
-/// keep their place in the collision layer's start and register nothing for now.
-void QocConvexMeshTriangleListRegisterInteraction();
-void QocCapsuleConvexMeshRegisterInteraction();
-void QocConvexMeshRGHeightFieldRegisterInteraction();
+
+// Variants on two models through the common convex path; data is the pair's warm-start record
+// (null: a fresh start), the count limit the result's contactMaxCount. 1 on touch.
+
+/// Box m1 against box m2, both as box polyhedra.
+int BoxBoxFnConvex(QocIntersectResult* result, QocModel* m1, QocModel* m2, const QoReal& tolerance, void* data);
+/// Box m1 against sphere m2, a point with the radius as margin.
+int BoxSphereFnConvex(QocIntersectResult* result, QocModel* m1, QocModel* m2, const QoReal& tolerance, void* data);
+/// Cylinder m1 against cylinder m2, both exact.
+int CylinderCylinderFnConvex(QocIntersectResult* result, QocModel* m1, QocModel* m2, const QoReal& tolerance,
+                             void* data);
+/// Cylinder m1, exact, against box m2.
+int CylinderBoxFnConvex(QocIntersectResult* result, QocModel* m1, QocModel* m2, const QoReal& tolerance, void* data);
+/// Always 0.
+int SphylBoxFn(QocIntersectResult* result, QocModel* m1, QocModel* m2, const QoReal& tolerance, void* data);
 
 QOC_API_END
 

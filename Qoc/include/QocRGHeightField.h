@@ -10,17 +10,34 @@ QOC_API_BEGIN
 
 #include "QocGeometry.h"
 
-/// The height-field record.
+/// The height-field record. Cell (i, j) is split along its diagonal from vertex (i+1, j) to
+/// vertex (i, j+1) into triangle 0, vertices (i, j), (i+1, j), (i, j+1), and triangle 1, vertices
+/// (i+1, j), (i+1, j+1), (i, j+1); triangle k of the cell has index 2·(j·m_xNbTiles + i) + k.
 struct CxRGHeightField_ {
-    QocGeometry m_g;            ///< header: type id 8, skin 0
-    QoReal* m_heightArray;      ///< borrowed heights, x fastest
-    bool* m_cellsDisabledArray; ///< borrowed flag per cell (i + j·(xVertexCount − 1)); null: all enabled
-    int m_xNbVertices;          ///< vertex count along x
-    int m_yNbVertices;          ///< vertex count along y
-    QoReal m_xIncrement;        ///< cell size along x
-    QoReal m_yIncrement;        ///< cell size along y
-    QoReal m_x0;                ///< local x of vertex (0, 0)
-    QoReal m_y0;                ///< local y of vertex (0, 0)
+    QocGeometry m_g;                 ///< header: type id 8, skin 0
+    QoReal* m_heightArray;           ///< borrowed heights, x fastest
+    bool* m_cellsDisabledArray;      ///< borrowed flag per cell (i + j·m_xNbTiles); null: all enabled
+    int m_xNbVertices;               ///< vertex count along x
+    int m_yNbVertices;               ///< vertex count along y
+    QoReal m_xIncrement;             ///< cell size along x
+    QoReal m_yIncrement;             ///< cell size along y
+    QoReal m_x0;                     ///< local x of vertex (0, 0)
+    QoReal m_y0;                     ///< local y of vertex (0, 0)
+    int m_xNbTiles;                  ///< cells along x: m_xNbVertices − 1
+    int m_yNbTiles;                  ///< cells along y: m_yNbVertices − 1
+    QoReal m_xLength;                ///< m_xNbTiles·m_xIncrement
+    QoReal m_yLength;                ///< m_yNbTiles·m_yIncrement
+    QoReal m_InvXIncrement;          ///< 1 / m_xIncrement
+    QoReal m_InvYIncrement;          ///< 1 / m_yIncrement
+    QoReal m_zMin;                   ///< lowest height of an enabled vertex
+    QoReal m_zMax;                   ///< highest height of an enabled vertex
+    QoReal m_forceTriangleNormalTol; ///< stored, 0 at creation
+    bool m_useExtendedBoundingBox;   ///< the box reaches far below m_zMin (solid terrain); on at creation
+    QoReal m_surfaceThickness;       ///< depth of the box below m_zMin without the extended box
+    QoReal m_zMaxExtension;          ///< added on top of m_zMax in the box
+    QoReal* m_triangleSin;           ///< per-edge neighbour sines, 3 per triangle; null: none kept
+    QoReal* m_triangleCos;           ///< per-edge neighbour cosines, as m_triangleSin
+    bool m_flattenLimits;            ///< the border edges count as flat
 };
 typedef QocGeometry* QocRGHeightFieldID;
 
@@ -34,10 +51,19 @@ void QocRGHeightFieldGetParameters(QocRGHeightFieldID g, QoReal** heightArray, b
 /// Frees the record (never the borrowed arrays); null is ignored.
 void QocRGHeightFieldDestroy(QocRGHeightFieldID g);
 
-/// Registers the height-field type; nothing yet: the field's pair tests have not landed, so
-/// the type, its pair tests against primitives and the primitive distances to it keep their
-/// place in the collision layer's start and register nothing for now.
+/// The height-field type id: 8 once registered, -1 before.
+QoI16 QocRGHeightFieldGetTypeId();
+/// Registers the height-field type (id 8, "RGHeightField") with its bounds, bounding-sphere,
+/// support-point, mass-property and destroy functions. A field's creation registers it too.
 void QocRGHeightFieldRegisterType();
+/// Recomputes the lowest and highest height over the enabled vertices (a field without one
+/// keeps the largest real as minimum and its negation as maximum).
+void QocRGHeightFieldComputeMinMaxHeight(QocRGHeightFieldID g);
+/// The stored lowest and highest height.
+void QocRGHeightFieldGetMinMaxHeight(QocRGHeightFieldID g, QoReal* minHeight, QoReal* maxHeight);
+
+/// The field's pair tests against primitives and the primitive distances to it have not landed:
+/// these keep their place in the collision layer's start and register nothing for now.
 void QocRGHeightFieldPrimitivesRegisterInteractions();
 void QocPrimitiveRGHeightFieldRegisterDistance();
 

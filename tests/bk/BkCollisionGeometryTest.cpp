@@ -542,3 +542,27 @@ TEST_F(BkCollisionGeometryTest, SmallestEnclosingOfAnEmptyArrayIsARangeError)
     EXPECT_NE(messages.fatals[0].text.find("BkArray::isValidIndex : range error\n"), std::string::npos);
     EXPECT_TRUE(g.getTransformAbsolute() == where);
 }
+
+TEST_F(BkCollisionGeometryTest, AbsoluteTransformIsReachedFromAnyFrame)
+{
+    const BkTransform frame = turnedAboutZ(0.7, BkVector3(2, -1, 0.5));
+    const BkTransform wanted = turnedAboutZ(-0.4, BkVector3(-3, 4, 1));
+    BkPart* part = dynamicPart();
+    part->setTransform(frame);
+    BkCompositeCollisionGeometry* composite = new BkCompositeCollisionGeometry();
+    composite->setTransformRelative(frame);
+    BkCollisionGeometry* free = box();
+    BkCollisionGeometry* onPart = box();
+    BkCollisionGeometry* child = box();
+    part->addCollisionGeometry(onPart);
+    composite->addCollisionGeometry(child);
+    for (BkCollisionGeometry* g : {free, onPart, child}) {
+        g->setTransformAbsolute(wanted);
+        g->updateAbsoluteTransform();
+        EXPECT_TRUE(g->getTransformAbsolute().isEqual(wanted, 1e-12)) << (g == free     ? "free"
+                                                                          : g == onPart ? "on a part"
+                                                                                        : "in a composite");
+    }
+    delete free;
+    delete composite;
+}

@@ -2,6 +2,7 @@
 #include "Bk/BkBox.h"
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkCompositeCollisionGeometry.h"
+#include "Bk/BkFluidInteractionForces.h"
 #include "Bk/BkFrame.h"
 #include "Bk/BkMaterial.h"
 #include "Bk/BkPart.h"
@@ -203,4 +204,41 @@ TEST_F(BkCompositeCollisionGeometryTest, StateRestoresOnlyChildrenItStillHolds)
     EXPECT_EQ((*c->getCollisionGeometries().begin())->getGeometry(), mLeft->getGeometry());
     EXPECT_EQ(c->getPart(), nullptr);
     delete copy;
+}
+
+TEST_F(BkCompositeCollisionGeometryTest, ChildChangingItsShapeStaysListedOnce)
+{
+    mLeft->setGeometry(new BkSphere(2));
+    ASSERT_NE(mLeft->getQocModel(), nullptr);
+    EXPECT_EQ(mLeft->getParent(), mComposite);
+    EXPECT_EQ(mLeft->getQocModel()->mParent, mComposite->getQocModel());
+    size_t listed = 0;
+    for (QocModel* m : record()->m_models)
+        listed += m == mLeft->getQocModel();
+    EXPECT_EQ(listed, 1u);
+    EXPECT_EQ(record()->m_models.size(), 2u);
+
+    // Without a shape the child has no model but is still the composite's: destroying it
+    // takes it out of the list.
+    mLeft->setGeometry(nullptr);
+    EXPECT_EQ(record()->m_models.size(), 1u);
+    EXPECT_EQ(mLeft->getParent(), mComposite);
+    delete mLeft;
+    EXPECT_EQ(mComposite->getCollisionGeometries().size(), 1u);
+}
+
+TEST_F(BkCompositeCollisionGeometryTest, FluidDefaultsReachEveryChild)
+{
+    EXPECT_TRUE(mComposite->setDefaultFluidInteractionForceFn());
+    EXPECT_EQ(mComposite->getFluidInteractionForceFn(), &BkAddCompositeFluidInteractionForce);
+    for (BkCollisionGeometry* child : mComposite->getCollisionGeometries())
+        EXPECT_EQ(child->getFluidInteractionForceFn(), &BkAddSphereFluidInteractionForce);
+    BkCollisionGeometry::FluidInteractionData data;
+    data.setBuoyancyForceScale(0.25);
+    mComposite->setFluidInteractionData(data);
+    EXPECT_EQ(mComposite->getFluidInteractionData(), nullptr) << "the composite keeps no data";
+    for (BkCollisionGeometry* child : mComposite->getCollisionGeometries()) {
+        ASSERT_NE(child->getFluidInteractionData(), nullptr);
+        EXPECT_EQ(child->getFluidInteractionData()->getBuoyancyForceScale(), 0.25);
+    }
 }

@@ -407,3 +407,53 @@ TEST_F(BkPartGeometryTest, CentreOfMassFrameReachesTheBodyOutsideAUniverse)
     QodBodyGetCenterOfMassRelativeTransform(p.getQodBody(), rel);
     EXPECT_NEAR(rel[3][0], 1.0, 1e-12) << "the body's centre-of-mass frame follows, out of a universe too";
 }
+
+TEST_F(BkPartGeometryTest, SettersLockWhatTheySetAndUnlockingRecomputes)
+{
+    BkPart p;
+    p.setControl(BkPart::kControlDynamic);
+    p.addCollisionGeometry(cubeAt(0));
+    p.addCollisionGeometry(cubeAt(3));
+
+    p.setCOMOffset(0, 1, 0);
+    EXPECT_TRUE(p.getLockCOM());
+    EXPECT_FALSE(p.getLockMass());
+    double com[3];
+    p.getCOMOffset(com);
+    EXPECT_EQ(com[1], 1.0);
+    QoVector4 rel[4];
+    QodBodyGetCenterOfMassRelativeTransform(p.getQodBody(), rel);
+    EXPECT_NEAR(rel[3][1], 1.0, 1e-12) << "the body's centre-of-mass frame follows";
+    p.setLockCOM(false);
+    p.getCOMOffset(com);
+    EXPECT_NEAR(com[0], 1.5, 1e-12) << "unlocked: back to the geometries' centre";
+    EXPECT_NEAR(com[1], 0.0, 1e-12);
+
+    // Refused: a mass or a diagonal element not above 0.
+    const MassReading before = read(p);
+    const double good[3][3] = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
+    const double flat[3][3] = {{1, 0, 0}, {0, 0, 0}, {0, 0, 3}};
+    p.setMassAndInertia(-1, good);
+    p.setMassAndInertia(5, flat);
+    expectSame(read(p), before, "refused setMassAndInertia");
+    EXPECT_FALSE(p.getLockMass() || p.getLockInertia());
+    p.setMassAndInertia(5, good);
+    EXPECT_EQ(p.getMass(), 5.0);
+    EXPECT_TRUE(p.getLockMass() && p.getLockInertia());
+
+    // Another part's properties and locks.
+    BkPart q;
+    q.setControl(BkPart::kControlDynamic);
+    q.setMassFromPart(&p);
+    EXPECT_EQ(q.getMass(), 5.0);
+    EXPECT_TRUE(q.getLockMass() && q.getLockInertia());
+    EXPECT_FALSE(q.getLockCOM());
+
+    // An animated part takes no mass.
+    BkPart animated;
+    animated.setMass(4);
+    EXPECT_EQ(animated.getMass(), 0.0);
+    double I[3][3];
+    animated.getInertiaLocal(I);
+    expectDiagonal(I, 0, 0, 0, "animated");
+}

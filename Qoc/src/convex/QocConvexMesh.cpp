@@ -301,23 +301,6 @@ int QocConvexMeshPrimitivesRegisterInteractions()
     return 1;
 }
 
-// The pair tests against triangle lists, capsules and height fields have not landed; their
-// registrations keep their place in the collision layer's start.
-void QocConvexMeshTriangleListRegisterInteraction() {}
-void QocCapsuleConvexMeshRegisterInteraction() {}
-void QocConvexMeshRGHeightFieldRegisterInteraction() {}
-
-int QocConvexMeshConvexMeshRegisterInteraction()
-{
-    QocInteractions rec;
-    QocInteractionsInit(&rec);
-    rec.helloFn = QocConvexMeshConvexMeshHello;
-    rec.goodbyeFn = QocConvexMeshConvexMeshGoodbye;
-    rec.intersectFn = QocConvexMeshConvexMeshIntersect;
-    QocInteractionTableSetElement(kQocGeometryConvex, kQocGeometryConvex, &rec, nullptr);
-    return 1;
-}
-
 QoBool QocConvexMeshConvexMeshHello(QocModelPair* p)
 {
     return ConvexConvexHelloFn(p->model1, p->model2, &p->m_cachedData);

@@ -12,7 +12,9 @@ QocGeometry* createRecord(size_t bytes, QoI16 (*getTypeId)(), QoI16 (*registerTy
     QocGeometry* g = (QocGeometry*)QoMemoryAPI_create(bytes);
     if (!g)
         return nullptr;
-    if (getTypeId() == -1)
+    // A framework stopped and started again has an empty registry while the kind still
+    // remembers its fixed id, so the registry is asked, not the id.
+    if (!QocGeometryTypeIdIsValid(getTypeId()))
         registerType();
     QocGeometryInitObject(g, getTypeId());
     return g;

@@ -95,6 +95,24 @@ TEST(QocPrimitiveTypeIds, RegisterOnFirstCreateInAFreshProcess)
     EXPECT_EXIT(exit(freshProcessTypeIdChecks() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
+TEST(QocPrimitiveTypeIds, CreateAfterARestartRegistersInTheNewFramework)
+{
+    // A stopped framework forgets its registry; the kinds keep their fixed ids, and their first
+    // creation in the new framework must register them again or nothing can destroy them.
+    QocDefaultInit();
+    QocGeometryDestroy(QocBoxCreate(1, 1, 1));
+    QocGeometryDestroy(QocTriangleListCreate(1, 1, 1, nullptr));
+    QocTerm();
+    QocDefaultInit();
+    QocGeometryID box = QocBoxCreate(1, 2, 3);
+    QocGeometryID list = QocTriangleListCreate(1, 1, 1, nullptr);
+    ASSERT_TRUE(box && list);
+    EXPECT_STREQ(QocGeometryGetTypeName(box), "Box");
+    EXPECT_STREQ(QocGeometryGetTypeName(list), "TriangleList");
+    QocGeometryDestroy(box);
+    QocGeometryDestroy(list);
+}
+
 TEST_F(QocPrimitiveTypes, RecordsKeepTheirDerivedFields)
 {
     QocGeometryID box = QocBoxCreate(2, 4, 6);
