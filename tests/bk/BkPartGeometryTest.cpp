@@ -457,3 +457,19 @@ TEST_F(BkPartGeometryTest, SettersLockWhatTheySetAndUnlockingRecomputes)
     animated.getInertiaLocal(I);
     expectDiagonal(I, 0, 0, 0, "animated");
 }
+
+TEST_F(BkPartGeometryTest, CompositeGivesItsMassWeightedInertiaAsOneGeometry)
+{
+    // The composite's own mass properties are those of its children together: cubes at
+    // x = ±1 of density 1 give m = 2 and I_y = 2·(1/6) + 2·1·1², as through the part.
+    BkCompositeCollisionGeometry composite;
+    composite.addCollisionGeometry(cubeAt(-1));
+    composite.addCollisionGeometry(cubeAt(1));
+    BkPart p;
+    p.setControl(BkPart::kControlDynamic);
+    p.setMassPropertiesFromGeometry(&composite);
+    const MassReading r = read(p);
+    EXPECT_NEAR(r.mass, 2.0, 1e-12);
+    expectDiagonal(r.inertia, 2 * kCube, 2 * kCube + 2, 2 * kCube + 2, "composite");
+    EXPECT_TRUE(p.getLockMass() && p.getLockCOM() && p.getLockInertia());
+}
