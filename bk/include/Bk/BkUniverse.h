@@ -432,7 +432,8 @@ private:
     /// between steps; a nested walk of the same list gets storage of its own.
     template <typename Container> class ScratchCopy;
 
-    template <typename Notify> void notifyObservers(Notify notify);
+    // Called with the library's own lambdas: its instances stay inside the library.
+    template <typename Notify> BK_INTERNAL void notifyObservers(Notify notify);
     void replayContent(BkUniverseObserver* observer, bool added);
     template <typename T>
     bool addContent(SortedVector<T*>& list, T* object, T* (BkUniverse::*removeFromOther)(T*),
