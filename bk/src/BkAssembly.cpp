@@ -10,4 +10,6 @@ BkAssembly::~BkAssembly()
         mUniverse->removeAssembly(this);
 }
 
+BkPart* BkAssembly::removePart(BkPart*) { return nullptr; }
+
 } // namespace Bk

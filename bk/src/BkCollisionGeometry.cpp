@@ -5,7 +5,8 @@
 namespace Bk {
 
 BkCollisionGeometry::BkCollisionGeometry()
-    : mDirtyFlag(false), mMassEnabled(true), mQocModelID(nullptr), mStatic(false), mUniverse(nullptr)
+    : mDirtyFlag(false), mMassEnabled(true), mQocModelID(nullptr), mStatic(false), mFastMoving(false), mPart(nullptr),
+      mUniverse(nullptr)
 {
     BkCollisionDetection_INCREF();
 }

@@ -1,5 +1,6 @@
 #include "Bk/BkConstraint.h"
 
+#include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
 
 #include "QoMemoryAPI.h"
@@ -31,12 +32,12 @@ QoPool* BkConstraint::getConstraintPool()
 
 BkConstraint::BkConstraint()
     : mConstraint(nullptr), mMaxPartCount(0), mPooled(false), mUniverse(nullptr), mEnabled(true),
-      mEnabledInternal(false)
+      mEnabledInternal(false), mParts{}
 {}
 
 BkConstraint::BkConstraint(QodBaseConstraint* record, int partCount)
     : mConstraint(record), mMaxPartCount(partCount), mPooled(true), mUniverse(nullptr), mEnabled(true),
-      mEnabledInternal(false)
+      mEnabledInternal(false), mParts{}
 {
     getConstraintPool();
     ++gConstraintCount;
@@ -68,6 +69,22 @@ BkConstraint::~BkConstraint()
         QoMemoryAPI.destroy(gConstraintPool);
         gConstraintPool = nullptr;
     }
+}
+
+BkPart* BkConstraint::getPart(int index) const
+{
+    return index >= 0 && index < mMaxPartCount && index < 6 ? mParts[index] : nullptr;
+}
+
+void BkConstraint::setPart(int index, BkPart* part)
+{
+    if (index < 0 || index >= mMaxPartCount || index >= 6 || mParts[index] == part)
+        return;
+    if (mParts[index])
+        mParts[index]->_removeConstraint(this);
+    mParts[index] = part;
+    if (part)
+        part->_addConstraint(this);
 }
 
 bool BkConstraint::partsInUniverse() const

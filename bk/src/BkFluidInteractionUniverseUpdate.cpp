@@ -40,4 +40,10 @@ BkFluidState* BkFluidInteractionUniverseUpdate::getFluidState(int i) const
     return mFluidStates[static_cast<size_t>(i)];
 }
 
+void BkPartFluidData::update(const BkVector3& linearAcceleration, const BkVector3& angularAcceleration)
+{
+    mFilteredLinAcc = linearAcceleration * 0.1 + mFilteredLinAcc * 0.9;
+    mFilteredAngAcc = angularAcceleration * 0.1 + mFilteredAngAcc * 0.9;
+}
+
 } // namespace Bk

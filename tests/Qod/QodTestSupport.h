@@ -82,6 +82,8 @@ public:
 // A part whose geometries the test sets directly.
 class TestPart : public Bk::BkPart {
 public:
+    // The geometries belong to the test, not to the part.
+    ~TestPart() { mCollisionGeometries.clear(); }
     void add(Bk::BkCollisionGeometry* g) { mCollisionGeometries.insert(g); }
 };
 

@@ -156,10 +156,7 @@ TEST_F(BkFrameUniverse, ForcedIterativeSolverSolvesGroupZeroAndIsRestored)
         options().setForceIterativeSolver(true);
         options().setForceIterativeSolverIterationCount(7);
         BkUniverse& u = frame->getUniverse();
-        BkPart* p = new BkPart();
-        u.addPart(p);
-        QodBodyMakeDynamic(p->getQodBody());
-        QodBodyEnable(p->getQodBody());
+        u.addPart(new BkPart(1.0));
         BkSolverParameters* g0 = u.getSolverParameters(0);
         g0->setConstraintSolver(0);
         g0->setConstraintIterativeSolverMaxIteration(20);

@@ -494,7 +494,10 @@ TEST_F(BkUniverseIterators, NoEnabledBodyGivesAnEmptyWalk)
 {
     BkUniverse u(10, 10, nullptr);
     EXPECT_TRUE(u.dynamicPartBegin() == u.dynamicPartEnd());
-    u.addPart(new BkPart()); // in the world, not enabled
+    BkPart* animated = new BkPart();
+    u.addPart(animated);
+    // Its first pre-step would make the body kinematic and disable it; do that here.
+    QodBodyDisable(animated->getQodBody()); // in the world, not enabled
     EXPECT_TRUE(u.dynamicPartBegin() == u.dynamicPartEnd());
     EXPECT_EQ(*u.dynamicPartEnd(), nullptr);
     EXPECT_TRUE(BkUniverse::DynamicPartIterator(nullptr) == u.dynamicPartEnd());

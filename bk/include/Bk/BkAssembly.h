@@ -12,6 +12,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
+class BkPart;
 class BkUniverse;
 
 class BkAssembly : public BkBaseUserData {
@@ -25,6 +26,9 @@ public:
     BkUniverse* getUniverse() const { return mUniverse; }
     /// Called by the universe when it takes or releases the assembly.
     void setUniverse(BkUniverse* universe) { mUniverse = universe; }
+    /// Takes the part out of the assembly; returns it, or null when it was not held (no
+    /// assembly holds parts yet).
+    BkPart* removePart(BkPart* part);
 
     /// Before collision detection, with the universe not stepping.
     virtual void preStep() {}

@@ -10,6 +10,7 @@ struct QocModel;
 
 namespace Bk {
 
+class BkPart;
 class BkUniverse;
 
 /// The object layer's collision object: a shape placed on a part. This form carries the
@@ -28,6 +29,13 @@ public:
     virtual bool isStatic() const { return mStatic; }
     /// Marks the geometry static or not; nothing happens when the value is unchanged.
     virtual void setStatic(bool isStatic);
+    /// The part the geometry is placed on, or null; set by the part.
+    BkPart* getPart() const { return mPart; }
+    void setPart(BkPart* part) { mPart = part; }
+    /// Whether the geometry moves fast enough to need continuous collision; set by the part.
+    bool getFastMoving() const { return mFastMoving; }
+    void setFastMoving(bool fastMoving) { mFastMoving = fastMoving; }
+
     /// The collision model the geometry owns, or null.
     QocModel* getQocModel() const { return mQocModelID; }
     /// Whether the geometry contributes to its part's mass properties.
@@ -53,6 +61,8 @@ protected:
 
 private:
     bool mStatic;
+    bool mFastMoving;
+    BkPart* mPart;
     BkUniverse* mUniverse; ///< the universe that holds the geometry, or null
 };
 

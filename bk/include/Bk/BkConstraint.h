@@ -11,6 +11,7 @@ struct QodBaseConstraint;
 
 namespace Bk {
 
+class BkPart;
 class BkUniverse;
 
 /// The object-layer constraint that owns one dynamics constraint record. This form carries
@@ -31,6 +32,11 @@ public:
     QodBaseConstraint* getQoConstraint() const { return mConstraint; }
     /// The number of part slots.
     int getMaxPartCount() const { return mMaxPartCount; }
+
+    /// The part in a slot, or null (also for a slot out of range).
+    BkPart* getPart(int index) const;
+    /// Puts a part (or null) into a slot; the part that leaves the slot is told first.
+    virtual void setPart(int index, BkPart* part);
 
     /// Asks for the constraint to act (or not); it acts once it is in a universe and its
     /// parts are.
@@ -57,6 +63,7 @@ protected:
     void enableBodies();
 
 private:
+    friend class BkPart;
     friend class BkUniverse;
     /// Called by the universe when it takes or releases the constraint: the record leaves the
     /// old world and enters the new one, enabled again when the host asked for it.
@@ -72,6 +79,7 @@ private:
     BkUniverse* mUniverse;          ///< the universe that holds the constraint, or null
     bool mEnabled;                  ///< what the host asked for
     bool mEnabledInternal;          ///< whether the record should be in the enabled list
+    BkPart* mParts[6];              ///< the part slots
 };
 
 } // namespace Bk

@@ -11,10 +11,27 @@ BK_API_BEGIN
 
 #include "Bk/BkArray.h"
 #include "Bk/BkUniverse.h"
+#include "Bk/BkVector3.h"
 
 namespace Bk {
 
 class BkFluidState;
+
+/// A part's filtered linear and angular accelerations, read by the added-mass forces. Each
+/// is a running filter fed once per step by the dynamic part.
+class BkPartFluidData {
+public:
+    BkPartFluidData() : mFilteredLinAcc(0, 0, 0), mFilteredAngAcc(0, 0, 0) {}
+
+    const BkVector3& getFilteredLinearAcceleration() const { return mFilteredLinAcc; }
+    const BkVector3& getFilteredAngularAcceleration() const { return mFilteredAngAcc; }
+    /// Each filtered value becomes 0.1 times the new one plus 0.9 times itself.
+    void update(const BkVector3& linearAcceleration, const BkVector3& angularAcceleration);
+
+private:
+    BkVector3 mFilteredLinAcc;
+    BkVector3 mFilteredAngAcc;
+};
 
 class BkFluidInteractionUniverseUpdate : public BkUniverse::UpdateSubscriber {
 public:

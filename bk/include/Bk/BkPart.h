@@ -4,25 +4,41 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkArray.h"
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkCollisionRuleContainer.h"
+#include "Bk/BkStdAllocator.h"
+#include "Bk/BkEulerAngles.h"
 #include "Bk/BkTransform.h"
+#include "Bk/BkVector3.h"
 #include "Bk/SortedVector.h"
+
+#include <list>
 
 struct QodBody;
 
 namespace Bk {
 
+class BkAssembly;
 class BkCollisionGeometry;
+class BkConstraint;
+class BkMassProperties;
+class BkPartAnimationContext;
+class BkPartFluidData;
+class BkPartMergeData;
 class BkUniverse;
+class FrictionDirectionSubscriber;
 
-/// A rigid part: one dynamics body from a process-wide pool and the set of collision
-/// geometries attached to it. This form carries what the universe and the dynamics body
-/// reach through the part: its body (whose back pointer names the part), its universe, its
-/// applied control type, its hooks around a step (which do nothing yet), its geometries and
-/// its placement, which its mass properties use as their reference frame.
+/// A rigid part: one dynamics body from a process-wide pool, its collision geometries, its
+/// mass properties and a control type saying how the body moves: animated (moved by the
+/// host, kinematic), dynamic (moved by the solver) or static (fixed).
 ///
-/// The body pool is made by the first part and freed with the last one.
+/// The desired control type is what the host asked for; the applied type is what the body
+/// currently does. They differ while a change waits for the part's next pre-step in a
+/// universe and while the part is frozen (applied static).
+///
+/// The body pool is made by the first part and freed with the last one. Parts take no locks:
+/// change them on the host's thread outside a step.
 class BkPart : public BkBaseUserData, public BkCollisionRuleContainer {
 public:
     /// The ways a part moves: moved by the host, by the solver, or not at all.
@@ -30,52 +46,317 @@ public:
 
     /// The part's collision geometries, ordered by address, each at most once.
     typedef SortedVector<BkCollisionGeometry*> CollisionGeometryContainer;
+    typedef BkArray<BkConstraint*> ConstraintArray;
 
-    /// An animated part with a body from the pool.
+    /// A handle to the i-th contact of a part.
+    class Contact {
+    public:
+        Contact(BkPart* part, unsigned int index) : mPart(part), mIndex(index) {}
+        BkPart* getPart() const { return mPart; }
+        unsigned int getIndex() const { return mIndex; }
+
+    private:
+        BkPart* mPart;
+        unsigned int mIndex;
+    };
+
+    /// An animated part without geometry; its control is applied by its first pre-step in a
+    /// universe.
     BkPart();
-    /// Leaves its universe, then gives the body back to the pool.
+    /// With a mass of exactly 0 the same as BkPart(); otherwise a dynamic part of that mass
+    /// (locked), with an inertia of mass times the identity.
+    explicit BkPart(double mass);
+    /// Destroys the geometries, leaves the assembly and the universe, lets go of the
+    /// constraints and gives the body back to the pool.
     ~BkPart() override;
 
+    BK_DERIVED_CLASS_ID(kBkPart_ID, BkBase)
     const char* getClassName() const override { return "BkPart"; }
     BkCollisionRule::Priority getCollisionRulePriority() const override { return BkCollisionRule::PriorityPart; }
 
-    /// The sorted set of the part's collision geometries.
-    const CollisionGeometryContainer& getCollisionGeometries() const { return mCollisionGeometries; }
+    BkUniverse* getUniverse() const { return mUniverse; }
+    BkAssembly* getAssembly() const { return mAssembly; }
+    /// Stores the assembly and marks every collision geometry dirty.
+    void setAssembly(BkAssembly* assembly);
 
-    /// The part's transform, identity at construction. The reference stays valid, and
-    /// follows every change, for the part's whole life.
-    const BkTransform& getTransform() const { return mTransform; }
-    /// Stores the transform.
-    void setTransform(const BkTransform& tm) { mTransform = tm; }
-
-    /// The applied control type.
-    EntityControlTypeEnum getEffectiveControl() const { return mInternalControl; }
     /// The part's own body.
     QodBody* getQodBody() const { return mQodBodyID; }
     /// The body that simulates the part: its merge root's, its own when not merged.
     QodBody* getRootQodBody() const;
 
-    /// The universe the part belongs to, or null.
-    BkUniverse* getUniverse() const { return mUniverse; }
-    /// Called by the universe when it takes or releases the part: the collision rules move,
-    /// the old universe takes the body out of its world and the new one puts it in.
-    void setUniverse(BkUniverse* universe);
+    /// The filtered accelerations read by the fluid forces.
+    const BkPartFluidData& getFluidData() const { return *mFluidData; }
+    void setFluidData(const BkPartFluidData& data);
 
-    /// Before collision detection, with the universe not stepping.
-    void preStep() {}
-    /// After integration, with the universe not stepping.
-    void postStep() {}
+    // --- control
+
+    /// Sets the desired control type; nothing happens when it is already the desired one.
+    void setControl(EntityControlTypeEnum control);
+    EntityControlTypeEnum getControl() const { return mControlType; }
+    /// Freezes the part (it behaves as static) or thaws it.
+    void freeze(bool freeze);
+    bool isFrozen() const { return mFreezeState; }
+    /// The applied control type.
+    EntityControlTypeEnum getEffectiveControl() const { return mInternalControl; }
+
+    bool getFastMoving() const { return mFastMoving; }
+    /// Passes the flag to every collision geometry.
+    void setFastMoving(bool fastMoving);
+    /// When set, every part that becomes dynamic, and every part made with a mass, is made
+    /// fast moving.
+    static void setAutoFastMoving(bool autoFastMoving) { sAutoFastMoving = autoFastMoving; }
+    static bool getAutoFastMoving() { return sAutoFastMoving; }
+
+    // --- universe hooks, called by the universe only
+
+    /// Moves the part out of its old universe and into the new one.
+    void setUniverse(BkUniverse* universe);
+    /// Before collision detection: applies a pending control change and saves the user forces.
+    void preStep();
+    /// After integration: feeds the fluid filter and clears the solver force.
+    void postStep();
+
+    // --- transform
+
+    /// Teleports the part; a transform equal to the current one within 1e-14 leaves the
+    /// body alone.
+    void setTransform(const BkTransform& tm);
+    /// Moves the part kinematically to tm over dt, giving it the velocities of the move.
+    void setTransform(const BkTransform& tm, double dt);
+    void setPositionKinematic(const double* pos, double dt);
+    void setPosition(double x, double y, double z);
+    void setPosition(const double* pos);
+    void setOrientationEulerAngles(const double* ori, BkEulerAngles::BkEulerAnglesOrder order);
+    void setOrientationEulerAngles(double x, double y, double z, BkEulerAngles::BkEulerAnglesOrder order);
+    /// Normalises q (w, x, y, z) in place unless its squared length is within 1e-7 of 1; a
+    /// zero or non-finite quaternion is refused with a warning.
+    void setOrientationQuaternion(double* q);
+    void setOrientationQuaternion(double w, double x, double y, double z);
+
+    /// The body's transform. The reference stays valid, and follows every change, for the
+    /// part's whole life.
+    const BkTransform& getTransform() const;
+    const BkTransform* getTransformPtr() const { return &getTransform(); }
+    void getTransform(double tm[4][4]) const;
+    BkVector3 getPosition() const;
+    void getPosition(double* pos) const;
+    void getOrientationQuaternion(double* q) const;
+    void getOrientationEulerAngles(double* ori, BkEulerAngles::BkEulerAnglesOrder order) const;
+
     /// Refreshes the absolute transforms of the part's collision geometries.
-    void updateTransform() {}
+    void updateTransform();
+
+    // --- velocities and accelerations
+
+    void setLinearVelocity(const BkVector3& v);
+    void setLinearVelocity(const double* v);
+    void setLinearVelocity(double x, double y, double z);
+    void setAngularVelocity(const BkVector3& w);
+    void setAngularVelocity(const double* w);
+    void setAngularVelocity(double x, double y, double z);
+    BkVector3 getLinearVelocity() const;
+    void getLinearVelocity(double* v) const;
+    void getLinearVelocity(double& x, double& y, double& z) const;
+    BkVector3 getAngularVelocity() const;
+    void getAngularVelocity(double* w) const;
+    void getAngularVelocity(double& x, double& y, double& z) const;
+    double* getLinearVelocityPtr();
+    double* getAngularVelocityPtr();
+    void getVelocityPointers(double** linear, double** angular);
+    BkVector3 getLinearVelocityAtAbsolutePosition(const BkVector3& position) const;
+    void getVelocityAtPoint(const double* point, double* lv) const;
+    BkVector3 getLinearVelocityAtRelativePosition(const BkVector3& position) const;
+    /// The solver's angular momentum; zero unless the applied type is dynamic.
+    BkVector3 getAngularMomentum() const;
+    void getAngularMomentum(double* l) const;
+    /// 0 unless the applied type is dynamic.
+    double getKineticEnergy() const;
+    BkVector3 getLinearAcceleration() const;
+    void getLinearAcceleration(double* a) const;
+    BkVector3 getAngularAcceleration() const;
+    void getAngularAcceleration(double* a) const;
+    BkVector3 getLinearAccelerationAtAbsolutePosition(const BkVector3& position) const;
+    void getAccelerationAtPoint(const double* point, double* la) const;
+    BkVector3 getLinearAccelerationAtRelativePosition(const BkVector3& position) const;
+
+    // --- forces, torques and impulses (world coordinates); nothing unless dynamic
+
+    void addForce(const BkVector3& force);
+    void addForce(const double* force);
+    void addForce(double x, double y, double z);
+    void addForceAtAbsolutePosition(const BkVector3& force, const BkVector3& position);
+    void addForceAtPosition(const double* f, const double* p);
+    void addForceAtRelativePosition(const BkVector3& force, const BkVector3& position);
+    void addForceAtLocalPosition(const double* f, const double* p);
+    void addTorque(const BkVector3& torque);
+    void addTorque(const double* torque);
+    void addTorque(double x, double y, double z);
+    void addImpulse(const BkVector3& impulse);
+    void addImpulse(const double* impulse);
+    void addImpulse(double x, double y, double z);
+    void addImpulseAtAbsolutePosition(const BkVector3& impulse, const BkVector3& position);
+    void addImpulseAtPosition(const double* impulse, const double* p);
+    void addImpulseAtRelativePosition(const BkVector3& impulse, const BkVector3& position);
+    BkVector3 getForce() const;
+    void getForce(double* f) const;
+    BkVector3 getTorque() const;
+    void getTorque(double* t) const;
+    BkVector3 getLastForce() const;
+    void getLastForce(double* f) const;
+    BkVector3 getLastTorque() const;
+    void getLastTorque(double* t) const;
+    void getLastForceAndTorque(double* f, double* t) const;
+
+    // --- sleep, damping and solver settings
+
+    /// Dynamic: enables the body (or disables it for false); animated: wakes the bodies
+    /// connected to it; static: nothing.
+    void wakeDynamics(bool enable);
+    bool isDynamicsAwake() const;
+    bool isMoving() const;
+    /// Sets the steps the body has been awake; only when the applied type is dynamic.
+    void setEnabledSteps(int steps);
+    int getEnabledSteps() const;
+    void resetDynamics();
+    void setAutoSleepThreshold(double lin_speed, double lin_accel, double ang_speed, double ang_accel, int step);
+    void setAutoSleepLinearSpeedThreshold(double v);
+    void setAutoSleepLinearAccelerationThreshold(double v);
+    void setAutoSleepAngularSpeedThreshold(double v);
+    void setAutoSleepAngularAccelerationThreshold(double v);
+    void setAutoSleepStepLiveThreshold(int steps);
+    double getAutoSleepLinearSpeedThreshold() const;
+    double getAutoSleepLinearAccelerationThreshold() const;
+    double getAutoSleepAngularSpeedThreshold() const;
+    double getAutoSleepAngularAccelerationThreshold() const;
+    int getAutoSleepStepLiveThreshold() const;
+    /// The dynamics library's defaults for new bodies.
+    static void setDefaultAutoSleepParameters(double lin_speed, double lin_accel, double ang_speed, double ang_accel,
+                                              int step);
+    static void getDefaultAutoSleepParameters(double& lin_speed, double& lin_accel, double& ang_speed,
+                                              double& ang_accel, int& step);
+    void setLinearVelocityDamping(double d);
+    double getLinearVelocityDamping() const;
+    void setAngularVelocityDamping(double d);
+    double getAngularVelocityDamping() const;
+    void setSphericalInertiaEnabled(bool enabled);
+    bool getSphericalInertiaEnabled() const;
+    /// The own body's user group; in a universe the group's solver parameters are made.
+    void setSolverGroup(int group);
+    int getSolverGroup() const { return mSolverGroup; }
+    /// The user group of the merge root's body.
+    int getEffectiveSolverGroup() const;
+    /// Sets only the merge root's body's user group.
+    void setMergedSolverGroup(int group);
+    int getLastPartitionIndex() const;
+    void setFastSpinAxisEnabled(bool enabled);
+    bool getFastSpinAxisEnabled() const { return mFastSpinAxisEnabled; }
+    void setFastSpinAxisRelative(const BkVector3& axis);
+    void setFastSpinAxisRel(double x, double y, double z);
+    void setFastSpinAxisRel(const double* axis);
+    void setFastSpinAxisAbsolute(const BkVector3& axis);
+    void setFastSpinAxis(double x, double y, double z);
+    void setFastSpinAxis(const double* axis);
+    BkVector3 getFastSpinAxisRelative() const { return mFastSpinAxis; }
+    /// Copies the stored axis; returns whether the axis is enabled.
+    bool getFastSpinAxisRel(double* axis) const;
+    BkVector3 getFastSpinAxisAbsolute() const;
+    bool getFastSpinAxis(double* axis) const;
+    /// The part owns the installed subscriber: installing another one deletes it, installing
+    /// it again changes nothing, null removes it.
+    void setFrictionDirectionSubscriber(FrictionDirectionSubscriber* subscriber);
+    FrictionDirectionSubscriber* getFrictionDirectionSubscriber() const;
+
+    // --- geometries, mass and constraints
+
+    /// The sorted set of the part's collision geometries.
+    const CollisionGeometryContainer& getCollisionGeometries() const { return mCollisionGeometries; }
+    /// Marks every collision geometry dirty for the universe's collision rules.
+    void dirtyCollisionGeometries();
+    /// Destroys every collision geometry, keeping the mass properties.
+    void destroyCollisionGeometries();
+    /// Sets the mass (greater than 0), scaling the inertia, and locks it; only for a part
+    /// whose desired type is dynamic.
+    void setMass(double mass);
+    /// The own mass; 0 without mass properties.
+    double getMass() const;
+    const BkMassProperties* getMassProperties() const { return mMassProperties; }
+    /// The centre of mass in world coordinates; zeros unless the desired type is dynamic.
+    void getCOMPosition(double* position) const;
+    int getConstraintCount() const { return static_cast<int>(mConstraintsArr.size()); }
+    /// Null when the list is empty.
+    BkConstraint* getConstraint(int index) const;
+    /// Called by the constraint when it takes the part into one of its slots.
+    void _addConstraint(BkConstraint* constraint);
+    /// Called by the constraint before it clears or replaces one of its slots for the part.
+    void _removeConstraint(BkConstraint* constraint);
+
+    // --- merging; every part is its own merge root for now
+
+    BkPart* getMergeRoot() const { return const_cast<BkPart*>(this); }
+    BkPart* getMergeParent() const { return const_cast<BkPart*>(this); }
+    bool isMergeRoot() const { return true; }
+    bool isMerged() const { return false; }
+    BkTransform getMergeRootRelativeTransform() const { return BkTransform(); }
+    /// Takes the part out of its compound and returns the compound's root (the part itself
+    /// when not merged).
+    BkPart* unMerge(bool forced);
+    /// Merges child into parent's compound; a part with itself does nothing.
+    static void merge(BkPart* parent, BkPart* child);
+
+protected:
+    EntityControlTypeEnum _getDesiredControl() const { return mFreezeState ? kControlStatic : mControlType; }
+    bool _canApplyControl() const { return mControlTypeDirty && mUniverse; }
+    void _updateControl();
+    void _applyControl(EntityControlTypeEnum control);
+    void _freeze(bool freeze);
+
+    void _preMassPropertiesChange();
+    void _postMassPropertiesChange();
+    void _applyMassProperties(const BkMassProperties& massProperties);
+    /// Recomputes the mass properties from the geometries.
+    void _updateMass();
+
+    void _updateFromMergeParent() {}
+    void _setMergeControlState() {}
+
+    BkTransform mPrevTransform;
+    EntityControlTypeEnum mControlType; ///< desired
+    bool mControlTypeDirty;             ///< the control must be applied again
+    bool mFreezeState;
+    BkPartAnimationContext* mAnimationContext; ///< owned, null until asked for
+    QodBody* mQodBodyID;                       ///< the own body, from the global pool
+    ConstraintArray mConstraintsArr;
+    BkMassProperties* mMassProperties; ///< owned
+    bool mMassLocked;
+    bool mCOMLocked;
+    bool mInertiaLocked;
+    int mSolverGroup;
+    BkPartMergeData* mPartMergeData; ///< owned, null while never merged
+    BkPartFluidData* mFluidData;     ///< owned
+    std::list<Contact, BkStdAllocator<Contact>> mContacts;
+    bool mFastMoving;
+    bool mFastSpinAxisEnabled;
+    BkVector3 mFastSpinAxis; ///< in part coordinates
+
+private:
+    void init();
+    /// Gives the body the fast-spin axis, or none when disabled.
+    void applyFastSpinAxis();
+    /// The merge root when both the part and the root are applied dynamic, else null.
+    BkPart* dynamicRoot();
+    /// Whether the universe is stepping; warns with the message when it is.
+    bool warnIfStepping(const char* message) const;
+
+    BkUniverse* mUniverse;
+    BkAssembly* mAssembly;
 
 protected:
     CollisionGeometryContainer mCollisionGeometries;
-    BkTransform mTransform;                 ///< the part's placement in the world
-    EntityControlTypeEnum mInternalControl; ///< the applied control type
-    QodBody* mQodBodyID;                    ///< the own body, from the global pool
 
 private:
-    BkUniverse* mUniverse; ///< the universe that holds the part, or null
+    EntityControlTypeEnum mInternalControl; ///< applied
+
+    static bool sAutoFastMoving;
 };
 
 } // namespace Bk

@@ -1,0 +1,7 @@
+#include "Bk/FrictionDirectionSubscriber.h"
+
+namespace Bk {
+
+FrictionDirectionSubscriber::~FrictionDirectionSubscriber() {}
+
+} // namespace Bk
