@@ -13,6 +13,22 @@ BkFluidInteractionUniverseUpdate::~BkFluidInteractionUniverseUpdate()
 
 void BkFluidInteractionUniverseUpdate::update(BkUniverse* universe) { (void)universe; }
 
+void BkFluidInteractionUniverseUpdate::addCollisionGeometry(BkCollisionGeometry* geometry)
+{
+    if (!geometry)
+        return;
+    for (BkCollisionGeometry* listed : mCollisionGeometries) {
+        if (listed == geometry)
+            return;
+    }
+    mCollisionGeometries.push_back(geometry);
+}
+
+bool BkFluidInteractionUniverseUpdate::removeCollisionGeometry(BkCollisionGeometry* geometry)
+{
+    return geometry && mCollisionGeometries.eraseOnce(geometry);
+}
+
 void BkFluidInteractionUniverseUpdate::addFluidState(BkFluidState* state)
 {
     if (!state)

@@ -32,6 +32,7 @@ struct QodWorld;
 
 namespace Bk {
 
+class BkCollisionGeometry;
 class BkContactMaterial;
 class BkMaterial;
 class BkMaterialTable;
@@ -115,6 +116,9 @@ public:
     void updateTransitions() {}
     /// Turns every user contact off after a step; nothing yet.
     void postUpdate() {}
+    /// Gives the geometry's existing pairs the request of its new request id; pairs are not
+    /// kept yet, so there is nothing to change.
+    void updatePairsForNewCollisionGeometryRequest(BkCollisionGeometry* geometry) { (void)geometry; }
     /// The smallest collision-safe time the last update found.
     BkReal getCollisionSafeTime() const { return mSafeTime; }
     /// Test hook: holds the collision-safe time at a value the test chooses, as a pair test would.

@@ -4,10 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The update subscriber that applies a universe's fluid forces once per step. It owns the
-/// fluid states it lists, each once, ordered by decreasing default density (a new state goes
-/// ahead of those of equal density), and deletes those still listed when it goes. The forces
-/// come with the fluid-interaction subsystem; update applies none yet.
+/// The update subscriber that applies a universe's fluid forces once per step. It lists the
+/// collision geometries that take part in fluid interaction, each once, in insertion order
+/// (not owned), and owns the fluid states it lists, each once, ordered by decreasing default
+/// density (a new state goes ahead of those of equal density), deleting those still listed
+/// when it goes. The forces come with the fluid-interaction subsystem; update applies none
+/// yet.
 
 #include "Bk/BkArray.h"
 #include "Bk/BkUniverse.h"
@@ -15,6 +17,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
+class BkCollisionGeometry;
 class BkFluidState;
 
 /// A part's filtered linear and angular accelerations, read by the added-mass forces. Each
@@ -36,6 +39,7 @@ private:
 class BkFluidInteractionUniverseUpdate : public BkUniverse::UpdateSubscriber {
 public:
     typedef BkArray<BkFluidState*> FluidStateArray;
+    typedef BkArray<BkCollisionGeometry*> CollisionGeometryArray;
 
     /// No fluid state, multithreaded.
     BkFluidInteractionUniverseUpdate() : mMultithreaded(true) {}
@@ -43,6 +47,12 @@ public:
     ~BkFluidInteractionUniverseUpdate() override;
 
     void update(BkUniverse* universe) override;
+
+    /// Appends the geometry unless it is listed or null.
+    void addCollisionGeometry(BkCollisionGeometry* geometry);
+    /// Removes the geometry, keeping the order of the others; false when it is not listed.
+    bool removeCollisionGeometry(BkCollisionGeometry* geometry);
+    const CollisionGeometryArray& getCollisionGeometries() const { return mCollisionGeometries; }
 
     /// Lists the state at its place by density; a null or listed state changes nothing.
     void addFluidState(BkFluidState* state);
@@ -57,8 +67,9 @@ public:
     void setMultithreaded(bool on) { mMultithreaded = on; }
 
 private:
-    FluidStateArray mFluidStates; ///< owned, by decreasing default density
-    bool mMultithreaded;          ///< forces may be computed on the thread pool
+    CollisionGeometryArray mCollisionGeometries; ///< the geometries with fluid interaction
+    FluidStateArray mFluidStates;                ///< owned, by decreasing default density
+    bool mMultithreaded;                         ///< forces may be computed on the thread pool
 };
 
 } // namespace Bk

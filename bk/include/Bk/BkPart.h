@@ -6,6 +6,8 @@ BK_API_BEGIN
 
 #include "Bk/BkArray.h"
 #include "Bk/BkBaseUserData.h"
+#include "Bk/BkBoundingBox.h"
+#include "Bk/BkBoundingSphere.h"
 #include "Bk/BkCollisionRuleContainer.h"
 #include "Bk/BkStdAllocator.h"
 #include "Bk/BkEulerAngles.h"
@@ -15,6 +17,7 @@ BK_API_BEGIN
 
 #include <list>
 
+struct QoCListNode;
 struct QodBody;
 
 namespace Bk {
@@ -22,6 +25,7 @@ namespace Bk {
 class BkAssembly;
 class BkCollisionGeometry;
 class BkConstraint;
+class BkDynamicsContact;
 class BkMassProperties;
 class BkPartAnimationContext;
 class BkPartFluidData;
@@ -54,10 +58,33 @@ public:
         Contact(BkPart* part, unsigned int index) : mPart(part), mIndex(index) {}
         BkPart* getPart() const { return mPart; }
         unsigned int getIndex() const { return mIndex; }
+        /// The part's mIndex-th contact now, or null while it has fewer.
+        BkDynamicsContact* getContact() const;
 
     private:
         BkPart* mPart;
         unsigned int mIndex;
+    };
+
+    /// Walks the contact records in the constraint list of the part's body.
+    class DynamicsContactIterator {
+    public:
+        DynamicsContactIterator() : m_pContactNode(nullptr) {}
+        explicit DynamicsContactIterator(QoCListNode* node) : m_pContactNode(node) {}
+        /// The node's contact record, seen as a dynamics contact.
+        BkDynamicsContact* operator*() const;
+        DynamicsContactIterator& operator++();
+        DynamicsContactIterator operator++(int)
+        {
+            DynamicsContactIterator before(*this);
+            ++*this;
+            return before;
+        }
+        bool operator==(const DynamicsContactIterator& o) const { return m_pContactNode == o.m_pContactNode; }
+        bool operator!=(const DynamicsContactIterator& o) const { return m_pContactNode != o.m_pContactNode; }
+
+    private:
+        QoCListNode* m_pContactNode; ///< a node holding a contact, or null at the end
     };
 
     /// An animated part without geometry; its control is applied by its first pre-step in a
@@ -270,18 +297,89 @@ public:
 
     /// The sorted set of the part's collision geometries.
     const CollisionGeometryContainer& getCollisionGeometries() const { return mCollisionGeometries; }
-    /// Marks every collision geometry dirty for the universe's collision rules.
-    void dirtyCollisionGeometries();
+    /// Takes the geometry from its composite, part and universe and attaches it; false for
+    /// null, a hole (with a warning) or a geometry the part holds.
+    bool addCollisionGeometry(BkCollisionGeometry* geometry);
+    /// Detaches the geometry; null when the part does not hold it.
+    BkCollisionGeometry* removeCollisionGeometry(BkCollisionGeometry* geometry);
+    /// Detaches and deletes the geometry; false when the part does not hold it (true for null).
+    bool destroyCollisionGeometry(BkCollisionGeometry* geometry);
     /// Destroys every collision geometry, keeping the mass properties.
     void destroyCollisionGeometries();
-    /// Sets the mass (greater than 0), scaling the inertia, and locks it; only for a part
-    /// whose desired type is dynamic.
+    /// Brings every geometry's model in line with its flags in the space.
+    void updateCollision();
+    /// Marks every collision geometry dirty for the universe's collision rules.
+    void dirtyCollisionGeometries();
+    /// The box of the geometries that are not temporarily disabled (empty without any).
+    BkBoundingBox getBoundingBox() const;
+    /// False, with both corners at the part's position, when the box is empty.
+    bool getBoundingBox(double* minCorner, double* maxCorner) const;
+    BkBoundingSphere getBoundingSphere() const;
+    /// False, with the centre at the part's position and radius 0, when the sphere is empty.
+    bool getBoundingSphere(double* center, double* radius) const;
+    /// The geometries' combined mass, inertia per unit mass and centre of mass in part
+    /// coordinates, and volume when asked; the part does not change.
+    void getGeometryMassProperties(double* mass, double inertiaTensor[3][3], double* COM, double* volume) const;
+
+    // The mass setters act only on a part whose desired type is dynamic, unless said; each
+    // locks what it set, so that later geometry changes no longer overwrite it.
+
+    /// Sets the mass (greater than 0), scaling the inertia, and locks it.
     void setMass(double mass);
+    /// Mass above 0 and a positive diagonal: sets both and locks them.
+    void setMassAndInertia(double mass, const double inertiaTensor[3][3]);
+    /// Always: copies all three and locks them.
+    void setMassProperties(const BkMassProperties& massProperties);
+    /// Both parts desired dynamic: copies the other's properties and its locks.
+    void setMassFromPart(const BkPart* other);
+    /// Always: adds mp placed by relTM, locking all three.
+    void addMassProperties(const BkMassProperties& mp, const BkTransform& relTM);
+    /// Always: subtracts mp placed by relTM, locking all three.
+    void subtractMassProperties(const BkMassProperties& mp, const BkTransform& relTM);
+    /// The geometry's mass properties from its density; locks all three.
+    void setMassPropertiesFromGeometry(BkCollisionGeometry* geometry);
+    /// Keeps the mass and takes the geometry's shape of inertia and centre of mass; nothing
+    /// when the geometry has no mass.
+    void setInertiaAndCOMFromGeometry(BkCollisionGeometry* geometry);
+    /// With geometry: clears the locks and recomputes from the geometries.
+    void resetMassPropertiesFromCollisionGeometry();
+    /// The centre of mass in part coordinates; locks it.
+    void setCOMOffset(const double* offset);
+    void setCOMOffset(double x, double y, double z);
+    /// The centre of mass at a world position; locks it.
+    void setCOMPosition(const double* position);
+    /// Always: stores the lock; unlocking recomputes from the geometries.
+    void setLockMass(bool lock);
+    void setLockCOM(bool lock);
+    void setLockInertia(bool lock);
+    /// Always: sets the three locks without a recomputation.
+    void lockMassProperties();
+    bool getLockMass() const { return mMassLocked; }
+    bool getLockCOM() const { return mCOMLocked; }
+    bool getLockInertia() const { return mInertiaLocked; }
+
     /// The own mass; 0 without mass properties.
     double getMass() const;
     const BkMassProperties* getMassProperties() const { return mMassProperties; }
-    /// The centre of mass in world coordinates; zeros unless the desired type is dynamic.
+    /// The compound's properties when merged, else the own ones.
+    const BkMassProperties* getMergedMassProperties() const { return mMassProperties; }
+    // The getters below give zeros unless the desired type is dynamic.
+    void getInertiaAbsolute(double inertia[3][3]) const;
+    void getInertiaLocal(double inertia[3][3]) const;
+    /// Principal moments and axes; only the moments are zeroed.
+    void getOrthogonalInertia(double moments[3][3], double axes[4][4]) const;
+    /// The centre of mass in part coordinates.
+    void getCOMOffset(double* offset) const;
+    /// The centre of mass in world coordinates.
     void getCOMPosition(double* position) const;
+
+    // --- contacts of the part's body
+
+    int getContactCount() const;
+    /// The handle of the index-th contact; its address stays valid for the part's life.
+    Contact* getContact(unsigned int index);
+    DynamicsContactIterator dynamicsContactBegin() const;
+    DynamicsContactIterator dynamicsContactEnd() const { return DynamicsContactIterator(); }
     int getConstraintCount() const { return static_cast<int>(mConstraintsArr.size()); }
     /// Null when the list is empty.
     BkConstraint* getConstraint(int index) const;
@@ -310,11 +408,19 @@ protected:
     void _applyControl(EntityControlTypeEnum control);
     void _freeze(bool freeze);
 
+    friend class BkCollisionGeometry;
+
     void _preMassPropertiesChange();
     void _postMassPropertiesChange();
+    /// Gives the body the mass, the inertia and the centre-of-mass frame.
     void _applyMassProperties(const BkMassProperties& massProperties);
-    /// Recomputes the mass properties from the geometries.
+    /// Recomputes the mass properties from the geometries unless all three are locked.
     void _updateMass();
+    /// Keeps the constraint's attachments on this body in place while the centre-of-mass
+    /// frame becomes comRelTM.
+    void _adaptConstraintAttachmentPosition(BkConstraint* constraint, const BkTransform& comRelTM);
+    /// Every geometry reads the part's centre of mass again.
+    void _updateCollisionGeometryCOMOffset();
 
     void _updateFromMergeParent() {}
     void _setMergeControlState() {}

@@ -331,6 +331,8 @@ struct OwnedGeometry : Bk::BkCollisionGeometry {
         mQocModelID = m;
         mMassEnabled = massEnabled;
     }
+    // The test frees the models itself, before the geometries go.
+    ~OwnedGeometry() override { mQocModelID = nullptr; }
 };
 
 // The model-list mass skips mass-disabled geometries and places each model by its
