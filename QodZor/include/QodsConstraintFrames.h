@@ -90,6 +90,20 @@ inline void QodsPrefetchPartitionMachinery(const StepperData* sd)
     }
 }
 
+/// Starts fetching the solver records of a partition's bodies (at most the first
+/// four), whose body list is already in the cache: the setup reads their transform,
+/// inertia, velocities and momenta.
+inline void QodsPrefetchPartitionBodies(const StepperData* sd)
+{
+    const int n = sd->nb < 4 ? sd->nb : 4;
+    for (int i = 0; i < n; ++i) {
+        const char* p = reinterpret_cast<const char*>(sd->b[i]);
+        for (size_t line = 0; line < sizeof(QodsBody); line += 64) {
+            __builtin_prefetch(p + line);
+        }
+    }
+}
+
 /// Work on up to 16 partitions, run one after another on one worker in the order
 /// they were added. Every kind empties the unit (count 0) when it has run.
 class BasePartitionWorkUnit : public Bk::BkThreadPool::WorkUnit {

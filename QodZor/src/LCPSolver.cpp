@@ -314,7 +314,27 @@ private:
     bool mValid = false;
 };
 
+bool gUnconstrainedShortcut = true;
+
+// Whether the first iteration of a solve whose rows all start free converges: its
+// iterate is the unconstrained solution z0 = A^-1 b, and a full pass of the state update
+// changes nothing exactly when no row of z0 leaves its box (the residuals only count
+// for rows at a bound). A partition without bounded rows always ends here, without the
+// hash table, the dense factor and the product with A of the general iteration.
+bool firstIterateConverges(const QoReal* z0, const QoReal* lo, const QoReal* hi, const int* index, int n, QoReal tol)
+{
+    for (int i = 0; i < n; ++i) {
+        // The state update's own test, so that a NaN stays free as it does there.
+        if (index[i] != free_variable || z0[i] < lo[i] - tol || z0[i] > hi[i] + tol) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+void lcp_set_unconstrained_shortcut(bool on) { gUnconstrainedShortcut = on; }
 
 void lcp_simple_hash_tbl::reset() { n = 0; }
 
@@ -351,23 +371,11 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
     const int maxIterations = params->max_iterations;
 
     pool->push();
-    lcp_simple_hash_tbl table = {pool, 0, 0, nullptr};
-    if (maxIterations >= 0) {
-        table.sz = (size_t)maxIterations + 2;
-        table.keys = takeAligned<unsigned int>(pool, table.sz, "hash keys");
-    }
     QoReal* z0 = takeAligned<QoReal>(pool, (size_t)np, "z0");
-    QoReal* w =
-        static_cast<QoReal*>(pool->create_aligned_zeroed(((size_t)np * sizeof(QoReal) + 15) / 16 * 16, 16, "w"));
-    // The matrices solve and multiply over padded vectors, so the iterate lives in a
-    // padded array and reaches x only at the end: x need hold no more than n values.
-    QoReal* xs = takeAligned<QoReal>(pool, (size_t)np, "x");
-
     for (int i = 0; i < np; ++i) {
         z0[i] = i < n ? b[i] : 0;
     }
     A->solve(z0, 1);
-    memcpy(xs, z0, (size_t)np * sizeof(QoReal));
 
     if (!params->warm_start) {
         for (int i = 0; i < n; ++i) {
@@ -379,6 +387,24 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
             index[i] = kDiscardedAndZero;
         }
     }
+    if (maxIterations > 0 && gUnconstrainedShortcut && firstIterateConverges(z0, lo, hi, index, n, tol)) {
+        memcpy(x, z0, (size_t)n * sizeof(QoReal));
+        pool->pop();
+        // The first iteration converged; it counts as a cap reached when it is all the cap allows.
+        return maxIterations > 1 ? 1 : -maxIterations;
+    }
+
+    lcp_simple_hash_tbl table = {pool, 0, 0, nullptr};
+    if (maxIterations >= 0) {
+        table.sz = (size_t)maxIterations + 2;
+        table.keys = takeAligned<unsigned int>(pool, table.sz, "hash keys");
+    }
+    QoReal* w =
+        static_cast<QoReal*>(pool->create_aligned_zeroed(((size_t)np * sizeof(QoReal) + 15) / 16 * 16, 16, "w"));
+    // The matrices solve and multiply over padded vectors, so the iterate lives in a
+    // padded array and reaches x only at the end: x need hold no more than n values.
+    QoReal* xs = takeAligned<QoReal>(pool, (size_t)np, "x");
+    memcpy(xs, z0, (size_t)np * sizeof(QoReal));
 
     int result = 0;
     if (maxIterations < 0) {

@@ -16,4 +16,9 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
                                      QodsLCPSolverParameters* params, QoMemoryPool* pool, void* user,
                                      lcp_factor_mode factorMode);
 
+// Whether a solve whose first iterate already converges stops there without the pivoting
+// machinery (on by default; the result is the same either way). The tests turn it off
+// to compare the two paths.
+void lcp_set_unconstrained_shortcut(bool on);
+
 #endif

@@ -198,7 +198,17 @@ void InternalConstraintFrames::work(bool threadedRun)
     if (threadedRun) {
         runAll(setup_work_units, P);
     } else {
+        // The bodies' records are read for the first time in this pass: they are
+        // fetched a few partitions ahead, once the partition's body list has arrived.
+        const unsigned ahead = kQodsPrefetchDistance / 2;
         for (unsigned k = 0; k < P; ++k) {
+            if (k + kQodsPrefetchDistance < P) {
+                QodsPrefetchStepperData(mSteppers[k + kQodsPrefetchDistance]);
+                __builtin_prefetch(mSteppers[k + ahead]->b);
+            }
+            if (k + 2 < P) {
+                QodsPrefetchPartitionBodies(mSteppers[k + 2]);
+            }
             setupPartition(mSteppers[k], (int)k);
         }
     }

@@ -10,6 +10,7 @@ BkAssembly::~BkAssembly()
         mUniverse->removeAssembly(this);
 }
 
+BkConstraint* BkAssembly::removeConstraint(BkConstraint*) { return nullptr; }
 BkPart* BkAssembly::removePart(BkPart*) { return nullptr; }
 
 } // namespace Bk

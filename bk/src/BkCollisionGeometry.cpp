@@ -58,6 +58,7 @@ void BkCollisionGeometry::init()
     mQocModelID = nullptr;
     mFluidInteractionForceFn = nullptr;
     mFluidInteractionData = nullptr;
+    mParentComposite = nullptr;
     BkCollisionDetection_INCREF();
 }
 
@@ -106,13 +107,6 @@ BkCollisionGeometry::~BkCollisionGeometry()
 }
 
 // --- reading -------------------------------------------------------------------------------
-
-BkCompositeCollisionGeometry* BkCollisionGeometry::getParent() const
-{
-    if (!mQocModelID || !mQocModelID->mParent)
-        return nullptr;
-    return static_cast<BkCompositeCollisionGeometry*>(mQocModelID->mParent->mCollisionGeometry);
-}
 
 const BkTransform& BkCollisionGeometry::getTransformAbsolute() const
 {
@@ -235,6 +229,10 @@ void BkCollisionGeometry::setModelVelocityPointers()
         m->mBody = body;
         m->mSetVelocityPtrFn(m, QodBodyGetLinearVelocityPtr(body), QodBodyGetAngularVelocityPtr(body),
                              QodBodyGetLinearAccelerationPtr(body));
+    } else if (QocModel* parent = mParentComposite ? mParentComposite->getQocModel() : nullptr) {
+        // A child moves with its composite and reads the composite model's velocities.
+        m->mBody = nullptr;
+        m->mSetVelocityPtrFn(m, parent->linearVelocity, parent->angularVelocity, parent->linearAcceleration);
     } else {
         m->mBody = nullptr;
         m->mSetVelocityPtrFn(m, QocDefault0Velocity, QocDefault0Velocity, QocDefault0Velocity);
@@ -306,20 +304,18 @@ void BkCollisionGeometry::setGeometry(BkGeometry* geometry)
 {
     if (geometry == mGeometry)
         return;
+    // Inside a composite the old model leaves the composite's lists and the new one, if
+    // any, takes its place.
+    BkCompositeCollisionGeometry* parent = mParentComposite;
+    if (parent)
+        parent->detachChildModel(this);
     if (mUniverse) {
         if (mFluidInteractionEnabled)
             mUniverse->fluidInteractionStepper()->removeCollisionGeometry(this);
         if (mQocModelID && mQocModelID->mSpace)
             mUniverse->removeQocModel(mQocModelID);
     }
-    if (QocModel* m = mQocModelID) {
-        m->mGlobalTM = nullptr;
-        m->mRelTM = nullptr;
-        m->mRefTM = nullptr;
-        m->mCollisionGeometry = nullptr;
-        QocModelDestroy(m);
-        mQocModelID = nullptr;
-    }
+    destroyModel();
     if (BkGeometry* old = mGeometry) {
         if (sAutomaticGeometryOwnerListMaintenance)
             old->removeOwner(this);
@@ -347,6 +343,10 @@ void BkCollisionGeometry::setGeometry(BkGeometry* geometry)
     geometry->build();
     if (sAutomaticGeometryOwnerListMaintenance)
         geometry->addOwner(this);
+    if (parent && mQocModelID) {
+        mQocModelID->mParent = parent->getQocModel();
+        parent->attachChildModel(this);
+    }
 
     updateBodyProperties();
     updateReferenceFrame();
@@ -356,6 +356,19 @@ void BkCollisionGeometry::setGeometry(BkGeometry* geometry)
     updateFluidInteractionProperties();
     setDirtyFlag();
     setRequestID(BkGeometry::getDefaultRequestID(geometry), true);
+}
+
+void BkCollisionGeometry::destroyModel()
+{
+    if (QocModel* m = mQocModelID) {
+        // The model forgets the transforms and the back pointer it borrowed from this object.
+        m->mGlobalTM = nullptr;
+        m->mRelTM = nullptr;
+        m->mRefTM = nullptr;
+        m->mCollisionGeometry = nullptr;
+        QocModelDestroy(m);
+        mQocModelID = nullptr;
+    }
 }
 
 bool BkCollisionGeometry::sharesSpacePairsWith(const BkCollisionGeometry* other) const
@@ -423,12 +436,11 @@ void BkCollisionGeometry::setUniverse(BkUniverse* universe)
 
 void BkCollisionGeometry::setParent(BkCompositeCollisionGeometry* composite)
 {
-    if (!mQocModelID)
+    if (composite == mParentComposite)
         return;
-    QocModel* parentModel = composite ? composite->getQocModel() : nullptr;
-    if (parentModel == mQocModelID->mParent)
-        return;
-    mQocModelID->mParent = parentModel;
+    mParentComposite = composite;
+    if (mQocModelID)
+        mQocModelID->mParent = composite ? composite->getQocModel() : nullptr;
     updateReferenceFrame();
     updateAbsoluteTransform();
     setDirtyFlag();

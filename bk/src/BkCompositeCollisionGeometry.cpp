@@ -17,6 +17,15 @@ namespace {
 
 QocComposite* compositeOf(QocModel* model) { return reinterpret_cast<QocComposite*>(model->mGeometry); }
 
+// Calls on the children skip null entries.
+template <typename F> void forEachChild(const BkCompositeCollisionGeometry::CollisionGeometryContainer& children, F f)
+{
+    for (BkCollisionGeometry* child : children) {
+        if (child)
+            f(child);
+    }
+}
+
 } // namespace
 
 BkCompositeCollisionGeometry::BkCompositeCollisionGeometry()
@@ -33,14 +42,7 @@ BkCompositeCollisionGeometry::~BkCompositeCollisionGeometry()
     destroyCollisionGeometries();
     detachFromOwners();
     // The composite model goes with its composite geometry; the children are gone already.
-    if (QocModel* m = mQocModelID) {
-        m->mGlobalTM = nullptr;
-        m->mRelTM = nullptr;
-        m->mRefTM = nullptr;
-        m->mCollisionGeometry = nullptr;
-        QocModelDestroy(m);
-        mQocModelID = nullptr;
-    }
+    destroyModel();
 }
 
 BkCompositeCollisionGeometryState::~BkCompositeCollisionGeometryState()
@@ -53,13 +55,34 @@ BkCompositeCollisionGeometryState::~BkCompositeCollisionGeometryState()
 
 bool BkCompositeCollisionGeometry::isAncestorOf(const BkCollisionGeometry* geometry) const
 {
-    if (!geometry || geometry == this || !geometry->getQocModel())
+    if (!geometry || geometry == this)
         return false;
-    for (QocModel* m = geometry->getQocModel()->mParent; m; m = m->mParent) {
-        if (m->mCollisionGeometry == this)
+    for (const BkCompositeCollisionGeometry* p = geometry->getParent(); p; p = p->getParent()) {
+        if (p == this)
             return true;
     }
     return false;
+}
+
+void BkCompositeCollisionGeometry::attachChildModel(BkCollisionGeometry* child)
+{
+    QocModel* m = child->getQocModel();
+    if (!m || !mQocModelID)
+        return;
+    QocComposite* c = compositeOf(mQocModelID);
+    (child->isHole() ? c->m_holes : c->m_models).push_back(m);
+    QocCompositeGeometryRebuild(mQocModelID->mGeometry);
+}
+
+void BkCompositeCollisionGeometry::detachChildModel(BkCollisionGeometry* child)
+{
+    QocModel* m = child->getQocModel();
+    if (!m || !mQocModelID)
+        return;
+    QocComposite* c = compositeOf(mQocModelID);
+    c->m_models.eraseAll(m);
+    c->m_holes.eraseAll(m);
+    QocCompositeGeometryRebuild(mQocModelID->mGeometry);
 }
 
 bool BkCompositeCollisionGeometry::addCollisionGeometry(BkCollisionGeometry* geometry)
@@ -83,14 +106,8 @@ bool BkCompositeCollisionGeometry::addCollisionGeometry(BkCollisionGeometry* geo
         universe->removeCollisionGeometry(geometry);
 
     geometry->setParent(this);
-    if (QocModel* child = geometry->getQocModel()) {
-        QocModel* m = mQocModelID;
-        QocComposite* c = compositeOf(m);
-        (geometry->isHole() ? c->m_holes : c->m_models).push_back(child);
-        QocCompositeGeometryRebuild(m->mGeometry);
-        // The child moves with the composite: it reads the composite model's velocities.
-        child->mSetVelocityPtrFn(child, m->linearVelocity, m->angularVelocity, m->linearAcceleration);
-    }
+    attachChildModel(geometry);
+    geometry->updateBodyProperties();
     geometry->setStatic(isStatic());
     geometry->setFastMoving(isFastMoving());
     updateMassPropertiesPart();
@@ -102,13 +119,9 @@ BkCollisionGeometry* BkCompositeCollisionGeometry::removeCollisionGeometry(BkCol
     if (!geometry || !mCollisionGeometries.erase(geometry))
         return nullptr;
     geometry->setParent(nullptr);
-    if (QocModel* child = geometry->getQocModel()) {
-        QocComposite* c = compositeOf(mQocModelID);
-        (geometry->isHole() ? c->m_holes : c->m_models).eraseAll(child);
-        QocCompositeGeometryRebuild(mQocModelID->mGeometry);
-        // Free again, it no longer reads the velocities of the composite's body.
-        geometry->updateBodyProperties();
-    }
+    detachChildModel(geometry);
+    // Free again, it no longer reads the velocities of the composite's body.
+    geometry->updateBodyProperties();
     geometry->setStatic(false);
     geometry->setFastMoving(false);
     updateMassPropertiesPart();
@@ -139,26 +152,17 @@ void BkCompositeCollisionGeometry::snapHoleSurfaces() {}
 
 void BkCompositeCollisionGeometry::setMaterial(BkMaterial* material)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setMaterial(material);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setMaterial(material); });
 }
 
 void BkCompositeCollisionGeometry::registerMaterial(BkUniverse* universe)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->registerMaterial(universe);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->registerMaterial(universe); });
 }
 
 void BkCompositeCollisionGeometry::setRelativeDensity(BkReal density)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setRelativeDensity(density);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setRelativeDensity(density); });
 }
 
 void BkCompositeCollisionGeometry::getCOM(BkReal* com) const { com[0] = com[1] = com[2] = 0; }
@@ -183,37 +187,27 @@ BkVector3 BkCompositeCollisionGeometry::getExtremePoint(const BkVector3& directi
 void BkCompositeCollisionGeometry::updateAbsoluteTransform()
 {
     BkCollisionGeometry::updateAbsoluteTransform();
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->updateAbsoluteTransform();
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->updateAbsoluteTransform(); });
 }
 
 bool BkCompositeCollisionGeometry::setDefaultFluidInteractionForceFn()
 {
     setFluidInteractionForceFn(BkAddCompositeFluidInteractionForce);
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setDefaultFluidInteractionForceFn();
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setDefaultFluidInteractionForceFn(); });
     return true;
 }
 
 void BkCompositeCollisionGeometry::setFluidInteractionData(const BkReal* buoyancyCenterOffset, const BkReal* drag,
                                                            BkReal buoyancyForceScale, BkReal magnus)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setFluidInteractionData(buoyancyCenterOffset, drag, buoyancyForceScale, magnus);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) {
+        child->setFluidInteractionData(buoyancyCenterOffset, drag, buoyancyForceScale, magnus);
+    });
 }
 
 void BkCompositeCollisionGeometry::setFluidInteractionData(const FluidInteractionData& data)
 {
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setFluidInteractionData(data);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setFluidInteractionData(data); });
 }
 
 void BkCompositeCollisionGeometry::setGeometry(BkGeometry*)
@@ -224,28 +218,19 @@ void BkCompositeCollisionGeometry::setGeometry(BkGeometry*)
 void BkCompositeCollisionGeometry::setStatic(bool isStatic)
 {
     BkCollisionGeometry::setStatic(isStatic);
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setStatic(isStatic);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setStatic(isStatic); });
 }
 
 void BkCompositeCollisionGeometry::setFastMoving(bool fastMoving)
 {
     BkCollisionGeometry::setFastMoving(fastMoving);
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->setFastMoving(fastMoving);
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->setFastMoving(fastMoving); });
 }
 
 void BkCompositeCollisionGeometry::updateReferenceFrame()
 {
     BkCollisionGeometry::updateReferenceFrame();
-    for (BkCollisionGeometry* child : mCollisionGeometries) {
-        if (child)
-            child->updateReferenceFrame();
-    }
+    forEachChild(mCollisionGeometries, [&](BkCollisionGeometry* child) { child->updateReferenceFrame(); });
 }
 
 // --- states and clones ---------------------------------------------------------------------

@@ -613,7 +613,6 @@ void BkPart::addForce(const BkVector3& force)
 }
 
 void BkPart::addForce(const double* force) { addForce(BkVector3(force)); }
-void BkPart::addForce(double x, double y, double z) { addForce(BkVector3(x, y, z)); }
 
 void BkPart::addForceAtAbsolutePosition(const BkVector3& force, const BkVector3& position)
 {
@@ -654,7 +653,6 @@ void BkPart::addTorque(const BkVector3& torque)
 }
 
 void BkPart::addTorque(const double* torque) { addTorque(BkVector3(torque)); }
-void BkPart::addTorque(double x, double y, double z) { addTorque(BkVector3(x, y, z)); }
 
 void BkPart::addImpulse(const BkVector3& impulse)
 {
@@ -669,7 +667,6 @@ void BkPart::addImpulse(const BkVector3& impulse)
 }
 
 void BkPart::addImpulse(const double* impulse) { addImpulse(BkVector3(impulse)); }
-void BkPart::addImpulse(double x, double y, double z) { addImpulse(BkVector3(x, y, z)); }
 
 void BkPart::addImpulseAtAbsolutePosition(const BkVector3& impulse, const BkVector3& position)
 {

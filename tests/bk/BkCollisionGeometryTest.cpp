@@ -23,6 +23,7 @@
 
 #include <math.h>
 
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -346,8 +347,7 @@ TEST_F(BkCollisionGeometryTest, CloneIsAloneWithTheSourcesPlacementAndDefaults)
 
 TEST_F(BkCollisionGeometryTest, DefaultFluidForceFollowsTheShapeKind)
 {
-    const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},
-                               {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+    const double cube[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
     struct Case {
         BkGeometry* shape;
         BkFluidInteractionForceFn expected;
@@ -368,7 +368,8 @@ TEST_F(BkCollisionGeometryTest, DefaultFluidForceFollowsTheShapeKind)
         EXPECT_EQ(g.getFluidInteractionForceFn(), c.expected) << name;
         EXPECT_TRUE(g.isFluidInteractionEnabled()) << name;
     }
-    for (BkGeometry* unsupported : {static_cast<BkGeometry*>(new BkPlane()), static_cast<BkGeometry*>(new BkHeightField())}) {
+    for (BkGeometry* unsupported :
+         {static_cast<BkGeometry*>(new BkPlane()), static_cast<BkGeometry*>(new BkHeightField())}) {
         BkMessageCapture messages;
         const std::string name = unsupported->getClassName();
         BkCollisionGeometry g(unsupported);
@@ -452,6 +453,48 @@ TEST_F(BkCollisionGeometryTest, InvariantReportsEachViolatedRule)
     mUniverse->insertQocModel(g->getQocModel());
 }
 
+TEST_F(BkCollisionGeometryTest, InvariantNamesTheLineOfEachBrokenRule)
+{
+    struct Case {
+        unsigned line;
+        std::function<void(BkCollisionGeometry*, BkPart*)> breakIt, mendIt;
+    } cases[] = {
+        {1289, [this](BkCollisionGeometry* g, BkPart*) { g->setUniverse(mUniverse); },
+         [](BkCollisionGeometry* g, BkPart*) { g->setUniverse(nullptr); }},
+        {1290, [](BkCollisionGeometry* g, BkPart* p) { g->setPart(p); },
+         [](BkCollisionGeometry* g, BkPart*) { g->setPart(nullptr); }},
+    };
+    BkPart* part = dynamicPart();
+    for (const Case& c : cases) {
+        BkCompositeCollisionGeometry composite;
+        BkCollisionGeometry* child = box();
+        composite.addCollisionGeometry(child);
+        BkMessageCapture messages;
+        c.breakIt(child, part);
+        child->invariant();
+        bool named = false;
+        for (const auto& m : messages.fatals)
+            named |= m.text.rfind("BkCollisionGeometry: " + std::to_string(c.line) + ": ", 0) == 0;
+        EXPECT_TRUE(named) << c.line;
+        c.mendIt(child, part);
+    }
+
+    // A part in a universe whose geometry is not (1291), and a model whose body is not the
+    // part's (1293).
+    BkCollisionGeometry* g = box();
+    part->addCollisionGeometry(g);
+    BkMessageCapture messages;
+    mUniverse->removeCollisionGeometry(g);
+    g->getQocModel()->mBody = nullptr;
+    g->invariant();
+    ASSERT_EQ(messages.fatals.size(), 2u);
+    EXPECT_EQ(messages.fatals[0].text.substr(0, 26), "BkCollisionGeometry: 1291:");
+    EXPECT_EQ(messages.fatals[1].text, "BkCollisionGeometry: 1293: BkCollisionGeometry::invariant: a model's body must "
+                                       "match it's part's body\n");
+    g->updateBodyProperties();
+    mUniverse->addCollisionGeometry(g);
+}
+
 TEST_F(BkCollisionGeometryTest, NonFiniteRelativeDensityIsRefused)
 {
     BkCollisionGeometry g(new BkBox(1, 1, 1));
@@ -486,4 +529,40 @@ TEST_F(BkCollisionGeometryTest, ShapeWithoutRecordMakesNoModel)
     for (int i = 0; i < 3; ++i)
         mFrame->step();
     EXPECT_EQ(part->getMass(), 2.0) << "the geometry without a model adds no mass";
+}
+
+TEST_F(BkCollisionGeometryTest, SmallestEnclosingOfAnEmptyArrayIsARangeError)
+{
+    BkCollisionGeometry g(new BkBox(1, 1, 1));
+    const BkTransform where = BkTransform::createTranslation(1, 2, 3);
+    g.setTransformRelative(where);
+    BkMessageCapture messages;
+    g.computeSmallestEnclosing(BkArray<BkVector3>(), BkGeometry::kNoAxis, false);
+    ASSERT_EQ(messages.fatals.size(), 1u);
+    EXPECT_NE(messages.fatals[0].text.find("BkArray::isValidIndex : range error\n"), std::string::npos);
+    EXPECT_TRUE(g.getTransformAbsolute() == where);
+}
+
+TEST_F(BkCollisionGeometryTest, AbsoluteTransformIsReachedFromAnyFrame)
+{
+    const BkTransform frame = turnedAboutZ(0.7, BkVector3(2, -1, 0.5));
+    const BkTransform wanted = turnedAboutZ(-0.4, BkVector3(-3, 4, 1));
+    BkPart* part = dynamicPart();
+    part->setTransform(frame);
+    BkCompositeCollisionGeometry* composite = new BkCompositeCollisionGeometry();
+    composite->setTransformRelative(frame);
+    BkCollisionGeometry* free = box();
+    BkCollisionGeometry* onPart = box();
+    BkCollisionGeometry* child = box();
+    part->addCollisionGeometry(onPart);
+    composite->addCollisionGeometry(child);
+    for (BkCollisionGeometry* g : {free, onPart, child}) {
+        g->setTransformAbsolute(wanted);
+        g->updateAbsoluteTransform();
+        EXPECT_TRUE(g->getTransformAbsolute().isEqual(wanted, 1e-12)) << (g == free     ? "free"
+                                                                          : g == onPart ? "on a part"
+                                                                                        : "in a composite");
+    }
+    delete free;
+    delete composite;
 }

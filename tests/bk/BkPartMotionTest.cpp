@@ -50,7 +50,7 @@ TEST_F(PartInUniverse, AForceEqualToTheWeightHoldsThePart)
     const double m = 2.0;
     BkPart* p = add(m);
     for (int i = 0; i < 30; ++i) {
-        p->addForce(0, 0, m * kG);
+        p->addForce(BkVector3(0, 0, m * kG));
         step();
     }
     EXPECT_NEAR(p->getLinearVelocity()[2], 0.0, 1e-12);
@@ -61,9 +61,9 @@ TEST_F(PartInUniverse, ImpulsesTorquesAndOffCentreForcesActAsNewtonSays)
 {
     universe->setGravity(0, 0, 0);
     BkPart* impulsed = add(2.0);
-    impulsed->addImpulse(1, 0, 0);
+    impulsed->addImpulse(BkVector3(1, 0, 0));
     BkPart* turned = add(2.5);
-    turned->addTorque(0, 0, 1);
+    turned->addTorque(BkVector3(0, 0, 1));
     BkPart* pushed = add(1.0);
     pushed->addForceAtRelativePosition(BkVector3(1, 0, 0), BkVector3(0, 1, 0));
     // r x F = (0, 1, 0) x (1, 0, 0) = (0, 0, -1)
@@ -81,11 +81,11 @@ TEST_F(PartInUniverse, ForcesOnAnimatedAndStaticPartsChangeNothing)
         BkPart* p = add(0.0);
         p->setControl(type);
         step();
-        p->addForce(1, 2, 3);
+        p->addForce(BkVector3(1, 2, 3));
         p->addForceAtAbsolutePosition(BkVector3(1, 0, 0), BkVector3(0, 1, 0));
         p->addForceAtRelativePosition(BkVector3(1, 0, 0), BkVector3(0, 1, 0));
-        p->addTorque(1, 2, 3);
-        p->addImpulse(1, 2, 3);
+        p->addTorque(BkVector3(1, 2, 3));
+        p->addImpulse(BkVector3(1, 2, 3));
         p->addImpulseAtAbsolutePosition(BkVector3(1, 0, 0), BkVector3(0, 1, 0));
         p->addImpulseAtRelativePosition(BkVector3(1, 0, 0), BkVector3(0, 1, 0));
         EXPECT_EQ(p->getForce(), BkVector3(0, 0, 0));
@@ -105,8 +105,8 @@ TEST_F(PartInUniverse, TransformsWithinTheToleranceLeaveTheBody)
     const BkTransform start = turnedPose();
     struct Case {
         const char* what;
-        double relative;  // scale applied to every rotation and translation element
-        bool fourthOnly;  // change only the fourth column instead
+        double relative; // scale applied to every rotation and translation element
+        bool fourthOnly; // change only the fourth column instead
         bool moves;
     } cases[] = {
         {"1e-15 relative everywhere", 1e-15, false, false},

@@ -44,6 +44,9 @@ TEST(BkPartConstruction, AZeroMassGivesAnAnimatedPartAndAMassADynamicOne)
     EXPECT_TRUE(animated.isOfClassType(kBkPart_ID));
     EXPECT_TRUE(animated.isOfClassType(kBkBase_ID));
     EXPECT_EQ(BkPart::getStaticClassType(), 264);
+    EXPECT_STREQ(animated.getClassName(), "BkPart");
+    const BkCollisionRuleContainer& container = animated;
+    EXPECT_EQ(container.getCollisionRulePriority(), BkCollisionRule::PriorityPart);
 
     ProbePart dynamic(2.5);
     EXPECT_EQ(dynamic.getControl(), BkPart::kControlDynamic);
@@ -233,7 +236,7 @@ TEST_F(PartInUniverse, ARecoveredStepAppliesTheHostForceOverTheWholeStep)
     options.setStepperMode(BkFrameStepperOption::kModeSafe);
     RejectFirstSlice* check = new RejectFirstSlice();
     options.getCheckSubscriberArray().push_back(check);
-    p->addForce(f, 0, 0);
+    p->addForce(BkVector3(f, 0, 0));
     BkMessageCapture messages; // the recovery's notice
     step();
     options.getCheckSubscriberArray().eraseOnce(check);
@@ -322,6 +325,18 @@ TEST_F(PartInUniverse, ThePartOwnsItsFrictionDirectionSubscriber)
     p->setFrictionDirectionSubscriber(new CountedSubscriber(&deathsC));
     universe->destroyPart(p);
     EXPECT_EQ(deathsC, 1) << "the part's destructor deletes the installed subscriber";
+}
+
+TEST_F(PartInUniverse, AFrictionCallbackTheLibraryInstalledIsNotThePartsToDelete)
+{
+    // A car-wheel record gives its wheel body the library's own callback, whose data is an
+    // axis: the part neither reports it as its subscriber nor deletes it.
+    static double axis[3] = {0, 1, 0};
+    BkPart* p = add(1.0);
+    QodBodySetFrictionDirectionCB(p->getQodBody(), QodBodyFrictionDirectionPerpendicularToAxisCB, axis);
+    EXPECT_EQ(p->getFrictionDirectionSubscriber(), nullptr);
+    universe->destroyPart(p);
+    EXPECT_EQ(axis[1], 1.0);
 }
 
 // --- lifetime

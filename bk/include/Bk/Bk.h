@@ -3,6 +3,7 @@
 
 /// The object layer.
 
+#include "Bk/AttachmentInterface.h"
 #include "Bk/BSpline.h"
 #include "Bk/Bezier.h"
 #include "Bk/BkAcceptNotificationBase.h"
@@ -36,6 +37,7 @@
 #include "Bk/BkCommandLine.h"
 #include "Bk/BkCompositeCollisionGeometry.h"
 #include "Bk/BkConstraint.h"
+#include "Bk/BkConstraintAttachment.h"
 #include "Bk/BkConstraintFriction.h"
 #include "Bk/BkConstraintSolverFactory.h"
 #include "Bk/BkConstraintSolverFactoryImpl.h"
@@ -64,6 +66,7 @@
 #include "Bk/BkGeometry.h"
 #include "Bk/BkGeometryTools.h"
 #include "Bk/BkHeightField.h"
+#include "Bk/BkHinge.h"
 #include "Bk/BkID.h"
 #include "Bk/BkIThread.h"
 #include "Bk/BkInertiaTensor.h"
@@ -89,6 +92,7 @@
 #include "Bk/BkNameValidation.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkPartAnimationContext.h"
+#include "Bk/BkPartMergeData.h"
 #include "Bk/BkPartitionFilter.h"
 #include "Bk/BkPartitionStatistics.h"
 #include "Bk/BkPlane.h"
@@ -150,6 +154,10 @@
 #include "Bk/BkVector2.h"
 #include "Bk/BkVector3.h"
 #include "Bk/BkVector6.h"
+#include "Bk/ConstraintAccessor.h"
+#include "Bk/ConstraintCoordinate.h"
+#include "Bk/ConstraintEquation.h"
+#include "Bk/ConstraintPartAttachment.h"
 #include "Bk/DumpFileHelper.h"
 #include "Bk/FrictionDirectionSubscriber.h"
 #include "Bk/SortedVector.h"

@@ -12,6 +12,7 @@ BK_API_BEGIN
 
 namespace Bk {
 
+class BkConstraint;
 class BkPart;
 class BkUniverse;
 
@@ -29,6 +30,10 @@ public:
     /// Takes the part out of the assembly; returns it, or null when it was not held (no
     /// assembly holds parts yet).
     BkPart* removePart(BkPart* part);
+
+    /// Takes the constraint out of the assembly and returns it, or null when it was not
+    /// held. No assembly holds constraints yet, so this always answers null.
+    BkConstraint* removeConstraint(BkConstraint* constraint);
 
     /// Before collision detection, with the universe not stepping.
     virtual void preStep() {}

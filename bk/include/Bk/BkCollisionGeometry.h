@@ -160,8 +160,8 @@ public:
 
     BkUniverse* getUniverse() const { return mUniverse; }
     BkPart* getPart() const { return mPart; }
-    /// The composite whose model is this model's parent, or null.
-    BkCompositeCollisionGeometry* getParent() const;
+    /// The composite that holds the geometry, or null.
+    BkCompositeCollisionGeometry* getParent() const { return mParentComposite; }
     const BkTransform& getTransformRelative() const { return mTransform; }
     /// The transform the model reads as its world transform.
     const BkTransform& getTransformAbsolute() const;
@@ -257,6 +257,8 @@ protected:
     void setModelVelocityPointers();
     /// The steps of the destructor that every kind shares before its model goes.
     void detachFromOwners();
+    /// Destroys the owned model, if any.
+    void destroyModel();
     /// Takes the given state's fields (the state's geometry is not checked).
     void restoreFields(BkCollisionGeometryState* state);
 
@@ -276,6 +278,9 @@ protected:
     BkFluidInteractionForceFn mFluidInteractionForceFn;
     FluidInteractionData* mFluidInteractionData; ///< owned, made on first use
     BkSequentialID mCollisionGeometryID;
+    /// The composite that holds the geometry, kept also while there is no model, so that a
+    /// child without a model still leaves its composite when it goes.
+    BkCompositeCollisionGeometry* mParentComposite;
 
     static bool sAutomaticGeometryOwnerListMaintenance;
 

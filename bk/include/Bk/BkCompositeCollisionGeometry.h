@@ -75,6 +75,13 @@ public:
     void snapHoleSurfaces();
 
 protected:
+    friend class BkCollisionGeometry;
+
+    /// Lists the child's model among the solids or the holes and hands it the velocities.
+    void attachChildModel(BkCollisionGeometry* child);
+    /// Takes the child's model out of both lists.
+    void detachChildModel(BkCollisionGeometry* child);
+
     CollisionGeometryContainer mCollisionGeometries;
 };
 

@@ -210,17 +210,14 @@ public:
 
     void addForce(const BkVector3& force);
     void addForce(const double* force);
-    void addForce(double x, double y, double z);
     void addForceAtAbsolutePosition(const BkVector3& force, const BkVector3& position);
     void addForceAtPosition(const double* f, const double* p);
     void addForceAtRelativePosition(const BkVector3& force, const BkVector3& position);
     void addForceAtLocalPosition(const double* f, const double* p);
     void addTorque(const BkVector3& torque);
     void addTorque(const double* torque);
-    void addTorque(double x, double y, double z);
     void addImpulse(const BkVector3& impulse);
     void addImpulse(const double* impulse);
-    void addImpulse(double x, double y, double z);
     void addImpulseAtAbsolutePosition(const BkVector3& impulse, const BkVector3& position);
     void addImpulseAtPosition(const double* impulse, const double* p);
     void addImpulseAtRelativePosition(const BkVector3& impulse, const BkVector3& position);

@@ -1,0 +1,38 @@
+#ifndef BK_ATTACHMENT_INTERFACE_H
+#define BK_ATTACHMENT_INTERFACE_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// The common interface of things attached to one part: the part, and the attachment point
+/// and axes relative to it.
+
+#include "Bk/BkVector3.h"
+
+namespace Bk {
+
+class BkConstraint;
+class BkPart;
+
+class AttachmentInterface {
+public:
+    virtual ~AttachmentInterface() {}
+    virtual void setPart(BkPart* part) = 0;
+    virtual void setPositionRel(const BkVector3& position) = 0;
+    virtual void setPrimaryAxisRel(const BkVector3& axis) = 0;
+    virtual void setSecondaryAxisRel(const BkVector3& axis) = 0;
+    virtual BkPart* getPart() const = 0;
+    virtual BkVector3 getPositionRel() const = 0;
+    virtual BkVector3 getPrimaryAxisRel() const = 0;
+    virtual BkVector3 getSecondaryAxisRel() const = 0;
+    /// Nothing by default.
+    virtual void createConstraint() {}
+    virtual BkConstraint* getConstraint() const = 0;
+    virtual int getIndex() const = 0;
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

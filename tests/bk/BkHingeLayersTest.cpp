@@ -1,0 +1,146 @@
+// The object-layer hinge against the same hinge built directly in the dynamics library:
+// the object layer adds no simulation of its own, so both move alike.
+
+#include "Bk/BkHinge.h"
+#include "BkHingeScene.h"
+#include "QodBaseConstraint.h"
+#include "QodBody.h"
+#include "QodJoints.h"
+#include "QodWorld.h"
+#include "QodcLimit.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+using namespace Bk;
+using namespace BkHingeScene;
+
+namespace {
+
+enum Setting { kFree, kMotor, kLockSpring, kStops };
+
+// The object layer's settings of each case.
+void configure(BkHinge& hinge, Setting setting)
+{
+    const int c = BkHinge::kAngularCoordinate;
+    switch (setting) {
+    case kFree: break;
+    case kMotor:
+        hinge.setMotorParameters(c, -1.5, 20, 0);
+        hinge.setControl(c, BkConstraint::kControlMotorized);
+        break;
+    case kLockSpring:
+        hinge.setLockParameters(c, -0.05, 50, 8, 0.5, 0);
+        hinge.setControl(c, BkConstraint::kControlLocked);
+        break;
+    case kStops:
+        hinge.setLowerLimit(c, -0.05, 0, 0, BkConstraint::sDefaultStiffness, 0);
+        hinge.setUpperLimit(c, 0.05, 0, 0, BkConstraint::sDefaultStiffness, 0);
+        hinge.setLimitsActive(c, true);
+        break;
+    }
+}
+
+// The same settings through the dynamics library's limit functions.
+void configure(QodBaseConstraint* record, Setting setting)
+{
+    QodcLimit* l = QodConstraintGetIndexedLimit(record, 0);
+    switch (setting) {
+    case kFree: break;
+    case kMotor: QodLimitSetMotor(l, -1.5, -20, 20); break;
+    case kLockSpring:
+        QodLimitSetLockParameters(l, -0.05, -50, 50);
+        QodLimitSetLockSpring(l, 8, 0.5);
+        QodLimitActivateLock(l, 1);
+        break;
+    case kStops:
+        QodSingleLimitSetStop(QodLimitGetLowerLimit(l), -0.05);
+        QodSingleLimitSetStop(QodLimitGetUpperLimit(l), 0.05);
+        QodLimitActivateLimits(l, 1);
+        break;
+    }
+}
+
+class BkHingeLayers : public ::testing::TestWithParam<Setting> {
+protected:
+    void SetUp() override { BkFrame::release(); }
+    void TearDown() override { BkFrame::release(); }
+};
+
+} // namespace
+
+TEST_P(BkHingeLayers, ObjectLayerMatchesTheDynamicsLibrary)
+{
+    BkFrame* frame = BkFrame::instance();
+    BkUniverse& universe = frame->getUniverse();
+    const double h = frame->getTimeStep();
+    const BkVector3 pivot(0, 0, 2), axis(0, 1, 0);
+    BkPart* bar = newBar(universe, hangingCentre(pivot, 0.1), axis, 0.1);
+    BkHinge* hinge = new BkHinge(bar, nullptr, pivot.v, axis.v);
+    universe.addConstraint(hinge);
+    configure(*hinge, GetParam());
+    if (GetParam() == kLockSpring) {
+        EXPECT_EQ(QodConstraintGetIndexedLimit(hinge->getQoConstraint(), 0)->currentControlState,
+                  kQodConstraintControlLockActive)
+            << "locked (2 here) is the record's lock state (1)";
+    }
+
+    // The same scene in a world of its own, with the universe world's settings.
+    QodWorld* own = universe.getQodWorld();
+    QodWorld* world = QodWorldCreate(1, 1);
+    world->params = own->params;
+    QodWorldSetPartitionGroupingMode(world, kQodPartitionUserGrouping);
+    QodGrouping* group0 = QodGroupingGet(world, 0);
+    group0->k_params = QodGroupingGet(own, 0)->k_params;
+    group0->bcl_params = QodGroupingGet(own, 0)->bcl_params;
+    QodWorldSetAutoDisable(world, QodWorldGetAutoDisable(own));
+    QodWorldSetSolverThreaded(world, QodWorldGetSolverThreaded(own));
+    QodWorldSetCouplingIterations(world, QodWorldGetCouplingIterations(own));
+
+    const QodBody* partBody = bar->getQodBody();
+    QodBody* body = QodBodyCreate(world);
+    QodBodyMakeDynamic(body);
+    QodBodySetMass(body, QodBodyGetMass(partBody));
+    QoVector3 inertia[3];
+    QodBodyGetInertiaTensor(partBody, inertia);
+    QodBodySetInertiaTensor(body, inertia);
+    QodBodySetTransform(body, QodBodyGetTransformPtr(const_cast<QodBody*>(partBody)));
+    QodBodySetLinearVelocityDamping(body, QodBodyGetLinearVelocityDamping(partBody));
+    QodBodySetAngularVelocityDamping(body, QodBodyGetAngularVelocityDamping(partBody));
+    QodBodyEnable(body);
+
+    QodBaseConstraint* record = QodHingeCreate(world);
+    QodConstraintSetBody(record, 0, body);
+    BkVector3 primary, secondary;
+    hinge->getPartAttachmentAxes(0, primary.v, secondary.v);
+    for (int slot = 0; slot < 2; ++slot) {
+        QodConstraintBodySetAxes(record, slot, axis[0], axis[1], axis[2], secondary[0], secondary[1], secondary[2]);
+        QodConstraintBodySetPosition(record, slot, pivot[0], pivot[1], pivot[2]);
+    }
+    configure(record, GetParam());
+    QodConstraintSetNeedKinematicUpdate(record, hinge->getQoConstraint()->head.needKinematicUpdate);
+    QodConstraintEnable(record);
+
+    double worstPosition = 0, worstRotation = 0;
+    for (int step = 0; step < 600; ++step) {
+        frame->step();
+        QodWorldUpdateKinematicConstraint(world, h);
+        world->safe_step = 0;
+        QodWorldStep(world, h);
+        QodWorldIntegrate(world);
+        const QoVector4* a = QodBodyGetTransformPtr(const_cast<QodBody*>(partBody));
+        const QoVector4* b = QodBodyGetTransformPtr(body);
+        for (int c = 0; c < 3; ++c) {
+            worstPosition = fmax(worstPosition, fabs(a[3][c] - b[3][c]));
+            for (int r = 0; r < 3; ++r)
+                worstRotation = fmax(worstRotation, fabs(a[r][c] - b[r][c]));
+        }
+    }
+    EXPECT_LT(worstPosition, 1e-9);
+    EXPECT_LT(worstRotation, 1e-9);
+    EXPECT_GT(fabs(swingAngle(bar) - 0.1), 1e-3) << "the bar moved";
+    QodWorldDestroy(world);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BkHingeLayers, ::testing::Values(kFree, kMotor, kLockSpring, kStops));
