@@ -8,10 +8,12 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkSphere.h"
 #include "Bk/BkUniverse.h"
+#include "BkMessageCapture.h"
 #include "QoPool.h"
 #include "QocBox.h"
 #include "QocComposite.h"
 #include "QocContact.h"
+#include "QocConvexMesh.h"
 #include "QocInteractions.h"
 #include "QocModel.h"
 #include "QocModelPair.h"
@@ -328,4 +330,64 @@ TEST_F(BkIntersectResultTest, AnOwningResultLendsScratchBuffersToPairTests)
     QocGeometryDestroy(blockGeo);
     QocGeometryDestroy(boxGeo);
     QocGeometryDestroy(holeGeo);
+}
+
+// Two margin-free unit cubes, the upper one sunk 0.05 into the lower: the brute-force builder
+// takes its raw buffer from the owning result's pool, and every contact is 0.05 deep.
+TEST_F(BkIntersectResultTest, AnOwningResultLendsTheMarginFreeConvexBuilderItsBuffer)
+{
+    QoVector3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        corners[i][0] = (i & 1) ? 0.5 : -0.5;
+        corners[i][1] = (i & 2) ? 0.5 : -0.5;
+        corners[i][2] = (i & 4) ? 0.5 : -0.5;
+    }
+    QocConvexMeshID lowerMesh = QocConvexMeshCreateHull(corners, 8, 0.0);
+    QocConvexMeshID upperMesh = QocConvexMeshCreateHull(corners, 8, 0.0);
+    ASSERT_TRUE(lowerMesh && upperMesh);
+    const double sink = 0.05;
+    QoMatrix4 lowerWorld, upperWorld;
+    identity(lowerWorld);
+    identity(upperWorld);
+    upperWorld[3][2] = 1.0 - sink;
+    QocModelID lower = QocModelCreate(lowerMesh);
+    QocModelID upper = QocModelCreate(upperMesh);
+    QocModelSetTransformPtr(lower, lowerWorld);
+    QocModelSetTransformPtr(upper, upperWorld);
+    QoReal lo[3], hi[3];
+    QocModelGetAABB(lower, lo, hi);
+    QocModelGetAABB(upper, lo, hi);
+
+    QocRequest request;
+    QocRequestInit(&request);
+    request.contactMaxCount = 8;
+    BkIntersectResult r(16);
+    QocModelPair pair;
+    memset(&pair, 0, sizeof pair);
+    QocModelPairReset(&pair, upper, lower);
+    QocHelloWithRequest(&pair, &request);
+    EXPECT_EQ(QocIntersect(&pair, r.getQocIntersectResult()), 1);
+    QocGoodbye(&pair);
+    EXPECT_TRUE(r.isPairTouching());
+    ASSERT_GT(r.getContactCount(), 0);
+    for (int i = 0; i < r.getContactCount(); ++i)
+        EXPECT_NEAR(r.getContact(i).getPenetration(), sink, 1e-9) << i;
+    EXPECT_EQ(QoPoolGetUsed(r.getQocIntersectResult()->contactPool), 0u);
+
+    // The same test over a record without a pool finds no buffer: the builder did need one.
+    {
+        BkMessageCapture capture;
+        QocIntersectResult bare = *r.getQocIntersectResult();
+        bare.contactPool = nullptr;
+        QocHelloWithRequest(&pair, &request);
+        QocIntersect(&pair, &bare);
+        QocGoodbye(&pair);
+        ASSERT_FALSE(capture.warnings.empty());
+        EXPECT_NE(capture.warnings[0].text.find("no scratch buffer"), std::string::npos);
+    }
+
+    QocModelDestroy(upper);
+    QocModelDestroy(lower);
+    QocConvexMeshDestroy(upperMesh);
+    QocConvexMeshDestroy(lowerMesh);
 }
