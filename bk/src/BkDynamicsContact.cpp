@@ -209,30 +209,38 @@ void BkDynamicsContact::resetSlidingVelocityThreshold()
     row(getRecord()).slidingVelocityThreshold = sqrt(a) * sSlidingVelocityThresholdScale;
 }
 
+// The tangential velocity, the two friction directions and the material's slide along each.
+struct BkDynamicsContact::SlidingFrame {
+    BkReal vt[3], d1[3], d2[3];
+    BkReal slide1, slide2;
+};
+
+BkDynamicsContact::SlidingFrame BkDynamicsContact::slidingFrame() const
+{
+    SlidingFrame f;
+    tangentialVelocity(getRecord(), f.vt);
+    getPrimaryDirection(f.d1);
+    getSecondaryDirection(f.d2);
+    const BkMaterialBase& m = *getContactMaterial();
+    f.slide1 = m.getSlide(BkMaterialBase::kFrictionAxisLinearPrimary);
+    f.slide2 = m.getSlide(BkMaterialBase::kFrictionAxisLinearSecondary);
+    return f;
+}
+
 BkVector3 BkDynamicsContact::getSlidingVelocity() const
 {
-    BkReal vt[3];
-    tangentialVelocity(getRecord(), vt);
-    BkReal d1[3], d2[3];
-    getPrimaryDirection(d1);
-    getSecondaryDirection(d2);
-    const BkMaterialBase& m = *getContactMaterial();
-    const BkReal slide1 = m.getSlide(BkMaterialBase::kFrictionAxisLinearPrimary);
-    const BkReal slide2 = m.getSlide(BkMaterialBase::kFrictionAxisLinearSecondary);
-    return BkVector3(vt[0] - slide1 * d1[0] - slide2 * d2[0], vt[1] - slide1 * d1[1] - slide2 * d2[1],
-                     vt[2] - slide1 * d1[2] - slide2 * d2[2]);
+    const SlidingFrame f = slidingFrame();
+    BkVector3 s;
+    for (int i = 0; i < 3; ++i)
+        s[i] = f.vt[i] - f.slide1 * f.d1[i] - f.slide2 * f.d2[i];
+    return s;
 }
 
 void BkDynamicsContact::getSlidingVelocity(BkReal& s1, BkReal& s2) const
 {
-    BkReal vt[3];
-    tangentialVelocity(getRecord(), vt);
-    BkReal d1[3], d2[3];
-    getPrimaryDirection(d1);
-    getSecondaryDirection(d2);
-    const BkMaterialBase& m = *getContactMaterial();
-    s1 = dot(vt, d1) - m.getSlide(BkMaterialBase::kFrictionAxisLinearPrimary);
-    s2 = dot(vt, d2) - m.getSlide(BkMaterialBase::kFrictionAxisLinearSecondary);
+    const SlidingFrame f = slidingFrame();
+    s1 = dot(f.vt, f.d1) - f.slide1;
+    s2 = dot(f.vt, f.d2) - f.slide2;
 }
 
 bool BkDynamicsContact::getIsSliding() const

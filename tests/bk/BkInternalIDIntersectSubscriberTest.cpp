@@ -160,9 +160,9 @@ TEST_F(BkInternalIDIntersectSubscriberTest, EventTypesOutsideTheFourAreRefused)
     std::string log;
     Named a('A', &log);
     BkInternalIDIntersectSubscriber s;
-    const auto bad = static_cast<BkUniverse::eIntersectEventType>(4);
-    const auto negative = static_cast<BkUniverse::eIntersectEventType>(-1);
-    for (auto e : {bad, negative}) {
+    // Values the enumeration can hold that name no event (kEventCount among them).
+    for (int value : {4, 7}) {
+        const auto e = static_cast<BkUniverse::eIntersectEventType>(value);
         BkMessageCapture capture;
         s.addIntersectSubscriber(1, e, &a);
         s.addIntersectSubscriber(1, 2, e, &a);

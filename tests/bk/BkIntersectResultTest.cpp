@@ -68,6 +68,25 @@ void identity(QoMatrix4 m)
         m[i][i] = 1;
 }
 
+// Tests the pair of the two models into the record, with a request of 8 contacts; answers
+// whether a pair function ran.
+QoBool testPair(QocModelID m1, QocModelID m2, QocIntersectResult* record)
+{
+    QoReal lo[3], hi[3];
+    QocModelGetAABB(m1, lo, hi);
+    QocModelGetAABB(m2, lo, hi);
+    QocRequest request;
+    QocRequestInit(&request);
+    request.contactMaxCount = 8;
+    QocModelPair pair;
+    memset(&pair, 0, sizeof pair);
+    QocModelPairReset(&pair, m1, m2);
+    QocHelloWithRequest(&pair, &request);
+    const QoBool ran = QocIntersect(&pair, record);
+    QocGoodbye(&pair);
+    return ran;
+}
+
 } // namespace
 
 TEST_F(BkIntersectResultTest, ANewOwningResultIsEmpty)
@@ -295,20 +314,9 @@ TEST_F(BkIntersectResultTest, AnOwningResultLendsScratchBuffersToPairTests)
     QocCompositeModelAddElement(comp, block, blockRel);
     QocCompositeModelAddElementHole(comp, hole, holeRel);
     QocCompositeModelBuild(comp);
-    QoReal lo[3], hi[3];
-    QocModelGetAABB(comp, lo, hi);
-    QocModelGetAABB(box, lo, hi);
 
-    QocRequest request;
-    QocRequestInit(&request);
-    request.contactMaxCount = 8;
     BkIntersectResult r(16);
-    QocModelPair pair;
-    memset(&pair, 0, sizeof pair);
-    QocModelPairReset(&pair, box, comp);
-    QocHelloWithRequest(&pair, &request);
-    EXPECT_EQ(QocIntersect(&pair, r.getQocIntersectResult()), 1);
-    QocGoodbye(&pair);
+    EXPECT_EQ(testPair(box, comp, r.getQocIntersectResult()), 1);
     EXPECT_TRUE(r.isPairTouching());
     // The wall meets the four top corners, which lie sqrt(0.5² + 0.5² + 0.8²) from the hole's
     // centre, beyond its radius of 1 by that much less 1.
@@ -354,20 +362,9 @@ TEST_F(BkIntersectResultTest, AnOwningResultLendsTheMarginFreeConvexBuilderItsBu
     QocModelID upper = QocModelCreate(upperMesh);
     QocModelSetTransformPtr(lower, lowerWorld);
     QocModelSetTransformPtr(upper, upperWorld);
-    QoReal lo[3], hi[3];
-    QocModelGetAABB(lower, lo, hi);
-    QocModelGetAABB(upper, lo, hi);
 
-    QocRequest request;
-    QocRequestInit(&request);
-    request.contactMaxCount = 8;
     BkIntersectResult r(16);
-    QocModelPair pair;
-    memset(&pair, 0, sizeof pair);
-    QocModelPairReset(&pair, upper, lower);
-    QocHelloWithRequest(&pair, &request);
-    EXPECT_EQ(QocIntersect(&pair, r.getQocIntersectResult()), 1);
-    QocGoodbye(&pair);
+    EXPECT_EQ(testPair(upper, lower, r.getQocIntersectResult()), 1);
     EXPECT_TRUE(r.isPairTouching());
     ASSERT_GT(r.getContactCount(), 0);
     for (int i = 0; i < r.getContactCount(); ++i)
@@ -379,9 +376,7 @@ TEST_F(BkIntersectResultTest, AnOwningResultLendsTheMarginFreeConvexBuilderItsBu
         BkMessageCapture capture;
         QocIntersectResult bare = *r.getQocIntersectResult();
         bare.contactPool = nullptr;
-        QocHelloWithRequest(&pair, &request);
-        QocIntersect(&pair, &bare);
-        QocGoodbye(&pair);
+        testPair(upper, lower, &bare);
         ASSERT_FALSE(capture.warnings.empty());
         EXPECT_NE(capture.warnings[0].text.find("no scratch buffer"), std::string::npos);
     }

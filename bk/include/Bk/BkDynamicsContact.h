@@ -139,6 +139,9 @@ public:
     static bool getForceContactMatching() { return sForceContactMatching; }
 
 private:
+    struct SlidingFrame;
+    SlidingFrame slidingFrame() const;
+
     static BkReal sSlidingVelocityThresholdScale;
     static bool sForceContactMatching;
 };
