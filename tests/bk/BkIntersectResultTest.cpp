@@ -2,6 +2,7 @@
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkCompositeCollisionGeometry.h"
 #include "Bk/BkFrame.h"
+#include "Bk/BkIntersect.h"
 #include "Bk/BkIntersectResult.h"
 #include "Bk/BkMaterial.h"
 #include "Bk/BkMaterialTable.h"
@@ -385,4 +386,19 @@ TEST_F(BkIntersectResultTest, AnOwningResultLendsTheMarginFreeConvexBuilderItsBu
     QocModelDestroy(lower);
     QocConvexMeshDestroy(upperMesh);
     QocConvexMeshDestroy(lowerMesh);
+}
+
+TEST_F(BkIntersectResultTest, AQuerySubscriberStartsEmptyAndTestsEveryCandidate)
+{
+    struct Accepting : BkIntersect::IntersectSubscriber {
+        bool notify(BkCollisionGeometry*) override { return true; }
+    } sub;
+    EXPECT_EQ(sub.mResult, nullptr);
+    EXPECT_EQ(sub.mTestCg, nullptr);
+    EXPECT_EQ(sub.collisionFilter(nullptr), BkIntersect::IntersectSubscriber::kIntersectionTest);
+    const int actions[] = {
+        BkIntersect::IntersectSubscriber::kIntersectionTest, BkIntersect::IntersectSubscriber::kForceIntersectionTest,
+        BkIntersect::IntersectSubscriber::kNoIntersectionTest, BkIntersect::IntersectSubscriber::kStop};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(actions[i], i);
 }

@@ -7,6 +7,8 @@ BK_API_BEGIN
 /// On-demand intersection: queries run outside the step's own collision detection, whose
 /// touching pairs are reported one by one to a query subscriber.
 
+#include <stdint.h>
+
 namespace Bk {
 
 class BkCollisionGeometry;
