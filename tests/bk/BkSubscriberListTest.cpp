@@ -1,4 +1,5 @@
 #include "Bk/BkAcceptNotificationBase.h"
+#include "Bk/BkFrame.h"
 #include "Bk/BkIntersectSubscriberList.h"
 #include "Bk/BkSubscriberListResponseHandler.h"
 
@@ -203,4 +204,22 @@ TEST(BkSubscriberList, AMemberAddedDuringADeliveryHearsTheNextEvent)
     EXPECT_EQ(log, "A");
     list.notifyIntersect(kActive, nullptr, nullptr);
     EXPECT_EQ(log, "ABA");
+}
+
+// The universe keeps its subscriptions in its bridge's lists.
+TEST(BkSubscriberList, TheUniverseSubscribesThroughItsBridge)
+{
+    BkFrame::release();
+    BkUniverse& universe = BkFrame::instance()->getUniverse();
+    std::string log;
+    Named a('A', &log), b('B', &log);
+    universe.addIntersectSubscriber(kPart, kSensor, kFirst, &a, 0);
+    universe.addIntersectSubscriber(kSensor, kPart, kFirst, &b, 0);
+    EXPECT_EQ(universe.getIntersectSubscriberPriority(kPart, kSensor, kFirst, &a), 1);
+    EXPECT_EQ(universe.getIntersectSubscriberPriority(kPart, kSensor, kActive, &a), -1);
+    EXPECT_TRUE(universe.removeIntersectSubscriber(kSensor, kPart, kFirst, &a));
+    EXPECT_FALSE(universe.removeIntersectSubscriber(kSensor, kPart, kFirst, &a));
+    EXPECT_EQ(universe.getIntersectSubscriberPriority(kPart, kSensor, kFirst, &a), -1);
+    // b stays subscribed: the universe's end deletes the list, not the subscriber.
+    BkFrame::release();
 }
