@@ -414,3 +414,37 @@ TEST_F(BkDynamicsContactTest, TheMaterialNameOutlivesTheTablesMaterial)
         EXPECT_EQ(std::string(c->getContactMaterialName()), name);
     }
 }
+
+namespace {
+QodBody* sCalledBody = nullptr;
+QodContactID sCalledContact = nullptr;
+void recordFrictionCall(QodBodyID body, QodContactID contact)
+{
+    sCalledBody = body;
+    sCalledContact = contact;
+}
+} // namespace
+
+// Body 0's friction-direction callback when it has one, else body 1's.
+TEST_F(BkDynamicsContactTest, FrictionDirectionCallbackOfTheFirstBodyThatHasOne)
+{
+    QodBody* b0 = a->getQodBody();
+    QodBody* b1 = b->getQodBody();
+    const QodFrictionDirectionCB saved0 = b0->frictionDirectionCB, saved1 = b1->frictionDirectionCB;
+    const struct {
+        bool on0, on1;
+        QodBody* called;
+    } cases[] = {{true, true, b0}, {false, true, b1}, {true, false, b0}, {false, false, nullptr}};
+    BkDynamicsContact* c = make();
+    for (const auto& k : cases) {
+        b0->frictionDirectionCB = k.on0 ? recordFrictionCall : nullptr;
+        b1->frictionDirectionCB = k.on1 ? recordFrictionCall : nullptr;
+        sCalledBody = nullptr;
+        sCalledContact = nullptr;
+        c->applyFrictionDirectionSubscriber();
+        EXPECT_EQ(sCalledBody, k.called) << k.on0 << k.on1;
+        EXPECT_EQ(sCalledContact, k.called ? c->getRecord() : nullptr);
+    }
+    b0->frictionDirectionCB = saved0;
+    b1->frictionDirectionCB = saved1;
+}
