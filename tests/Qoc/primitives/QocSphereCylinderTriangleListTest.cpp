@@ -19,7 +19,7 @@ using pairtest::Pair;
 // Triangles a generator serves, each with its own vertices and normal; what the generator
 // was asked is recorded.
 struct Served {
-    static const int kMax = 600;
+    static constexpr int kMax = 600;
     QoReal v[kMax][3][3];
     QoReal n[kMax][3];
     float cosines[kMax][3], sines[kMax][3];
