@@ -5,7 +5,11 @@
 
 namespace Bk {
 
-BkAngular1Position3::BkAngular1Position3() : BkConstraint(QodA1P3JointCreateInPool(BkConstraint::getConstraintPool()), 2) { init(); }
+BkAngular1Position3::BkAngular1Position3()
+    : BkConstraint(QodA1P3JointCreateInPool(BkConstraint::getConstraintPool()), 2)
+{
+    init();
+}
 
 BkAngular1Position3::BkAngular1Position3(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* primary,
                                          const BkReal* secondary)
@@ -15,22 +19,13 @@ BkAngular1Position3::BkAngular1Position3(BkPart* part0, BkPart* part1, const BkR
     setPartAndAttachment(1, part1, position, primary, secondary);
 }
 
-BkAngular1Position3::~BkAngular1Position3()
-{
-    enable(false);
-}
+BkAngular1Position3::~BkAngular1Position3() { enable(false); }
 
 void BkAngular1Position3::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintA1, sEquationNameA1},
-                                          {kConstraintA2, sEquationNameA2}};
+    static const BkJointName kEquations[] = {{kConstraintA1, sEquationNameA1}, {kConstraintA2, sEquationNameA2}};
     appendJointEquations(this, mEquations, kEquations);
-    static const BkJointName kCoordinates[] = {
-                                            {0, "Angular"},
-                                            {1, "Linear0"},
-                                            {2, "Linear1"},
-                                            {3, "Linear2"}};
+    static const BkJointName kCoordinates[] = {{0, "Angular"}, {1, "Linear0"}, {2, "Linear1"}, {3, "Linear2"}};
     appendJointCoordinates(this, mCoordinates, kCoordinates);
 }
 

@@ -5,7 +5,11 @@
 
 namespace Bk {
 
-BkAngular2Position3::BkAngular2Position3() : BkConstraint(QodA2P3JointCreateInPool(BkConstraint::getConstraintPool()), 2) { init(); }
+BkAngular2Position3::BkAngular2Position3()
+    : BkConstraint(QodA2P3JointCreateInPool(BkConstraint::getConstraintPool()), 2)
+{
+    init();
+}
 
 BkAngular2Position3::BkAngular2Position3(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* primary,
                                          const BkReal* secondary)
@@ -15,22 +19,14 @@ BkAngular2Position3::BkAngular2Position3(BkPart* part0, BkPart* part1, const BkR
     setPartAndAttachment(1, part1, position, primary, secondary);
 }
 
-BkAngular2Position3::~BkAngular2Position3()
-{
-    enable(false);
-}
+BkAngular2Position3::~BkAngular2Position3() { enable(false); }
 
 void BkAngular2Position3::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintA2, sEquationNameA2}};
+    static const BkJointName kEquations[] = {{kConstraintA2, sEquationNameA2}};
     appendJointEquations(this, mEquations, kEquations);
     static const BkJointName kCoordinates[] = {
-                                            {0, "Angular0"},
-                                            {1, "Angular1"},
-                                            {2, "Linear0"},
-                                            {3, "Linear1"},
-                                            {4, "Linear2"}};
+        {0, "Angular0"}, {1, "Angular1"}, {2, "Linear0"}, {3, "Linear1"}, {4, "Linear2"}};
     appendJointCoordinates(this, mCoordinates, kCoordinates);
 }
 

@@ -16,17 +16,12 @@ BkAngular3::BkAngular3(BkPart* part0, BkPart* part1, const BkReal* axis) : BkAng
     setAxis(axis);
 }
 
-BkAngular3::~BkAngular3()
-{
-    enable(false);
-}
+BkAngular3::~BkAngular3() { enable(false); }
 
 void BkAngular3::init()
 {
     static const BkJointName kEquations[] = {
-                                          {kConstraintA0, sEquationNameA0},
-                                          {kConstraintA1, sEquationNameA1},
-                                          {kConstraintA2, sEquationNameA2}};
+        {kConstraintA0, sEquationNameA0}, {kConstraintA1, sEquationNameA1}, {kConstraintA2, sEquationNameA2}};
     appendJointEquations(this, mEquations, kEquations);
 }
 

@@ -13,9 +13,9 @@ BkBallAndSocket::AngularFriction::~AngularFriction() {}
 
 // Each setter keeps the value in the object's own field, then hands it to the three records
 // through their virtual setters so that their own side effects happen.
-#define BK_ANGULAR_FRICTION_FAN_OUT(setter, value)                                                                    \
+#define BK_ANGULAR_FRICTION_FAN_OUT(setter, value)                                                                     \
     BkConstraintFriction::setter(value);                                                                               \
-    for (BkConstraintFriction* record : {mCoord0, mCoord1, mCoord2}) {                                                 \
+    for (BkConstraintFriction * record : {mCoord0, mCoord1, mCoord2}) {                                                \
         if (record) {                                                                                                  \
             record->setter(value);                                                                                     \
         }                                                                                                              \
@@ -39,10 +39,8 @@ void BkBallAndSocket::AngularFriction::setProportional(bool proportional)
 {
     BK_ANGULAR_FRICTION_FAN_OUT(setProportional, proportional)
 }
-void BkBallAndSocket::AngularFriction::setPartReferenceIndex(int index)
-{
-    BK_ANGULAR_FRICTION_FAN_OUT(setPartReferenceIndex, index)
-}
+void BkBallAndSocket::AngularFriction::setPartReferenceIndex(int index){
+    BK_ANGULAR_FRICTION_FAN_OUT(setPartReferenceIndex, index)}
 
 #undef BK_ANGULAR_FRICTION_FAN_OUT
 

@@ -5,9 +5,13 @@
 
 namespace Bk {
 
-BkConeConstraint::BkConeConstraint() : BkConstraint(QodConeLimitCreateInPool(BkConstraint::getConstraintPool()), 2) { init(); }
+BkConeConstraint::BkConeConstraint() : BkConstraint(QodConeLimitCreateInPool(BkConstraint::getConstraintPool()), 2)
+{
+    init();
+}
 
-BkConeConstraint::BkConeConstraint(BkPart* part0, BkPart* part1, const BkReal* axis1, const BkReal* axis2) : BkConeConstraint()
+BkConeConstraint::BkConeConstraint(BkPart* part0, BkPart* part1, const BkReal* axis1, const BkReal* axis2)
+    : BkConeConstraint()
 {
     setPart(0, part0);
     setPart(1, part1);
@@ -15,15 +19,11 @@ BkConeConstraint::BkConeConstraint(BkPart* part0, BkPart* part1, const BkReal* a
     setAxis2(axis2);
 }
 
-BkConeConstraint::~BkConeConstraint()
-{
-    enable(false);
-}
+BkConeConstraint::~BkConeConstraint() { enable(false); }
 
 void BkConeConstraint::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintA0, sEquationNameA0}};
+    static const BkJointName kEquations[] = {{kConstraintA0, sEquationNameA0}};
     appendJointEquations(this, mEquations, kEquations);
 }
 

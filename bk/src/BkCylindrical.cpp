@@ -5,7 +5,10 @@
 
 namespace Bk {
 
-BkCylindrical::BkCylindrical() : BkConstraint(QodCylindricalCreateInPool(BkConstraint::getConstraintPool()), 2) { init(); }
+BkCylindrical::BkCylindrical() : BkConstraint(QodCylindricalCreateInPool(BkConstraint::getConstraintPool()), 2)
+{
+    init();
+}
 
 BkCylindrical::BkCylindrical(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* axis) : BkCylindrical()
 {
@@ -24,22 +27,16 @@ BkCylindrical::BkCylindrical(BkPart* part0, BkPart* part1, const BkReal* axis) :
     setPartAttachmentPositionRel(1, 0, 0, 0);
 }
 
-BkCylindrical::~BkCylindrical()
-{
-    enable(false);
-}
+BkCylindrical::~BkCylindrical() { enable(false); }
 
 void BkCylindrical::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintP1, sEquationNameP1},
-                                          {kConstraintP2, sEquationNameP2},
-                                          {kConstraintA1, sEquationNameA1},
-                                          {kConstraintA2, sEquationNameA2}};
+    static const BkJointName kEquations[] = {{kConstraintP1, sEquationNameP1},
+                                             {kConstraintP2, sEquationNameP2},
+                                             {kConstraintA1, sEquationNameA1},
+                                             {kConstraintA2, sEquationNameA2}};
     appendJointEquations(this, mEquations, kEquations);
-    static const BkJointName kCoordinates[] = {
-                                            {0, "Linear"},
-                                            {1, "Angular"}};
+    static const BkJointName kCoordinates[] = {{0, "Linear"}, {1, "Angular"}};
     appendJointCoordinates(this, mCoordinates, kCoordinates);
 }
 

@@ -5,7 +5,10 @@
 
 namespace Bk {
 
-BkDoubleHinge::BkDoubleHinge() : BkConstraint(QodDoubleHingeCreateInPool(BkConstraint::getConstraintPool()), 2) { init(); }
+BkDoubleHinge::BkDoubleHinge() : BkConstraint(QodDoubleHingeCreateInPool(BkConstraint::getConstraintPool()), 2)
+{
+    init();
+}
 
 BkDoubleHinge::BkDoubleHinge(BkPart* part1, BkPart* part2, const BkReal* pos1, const BkReal* pos2, const BkReal* axis1,
                              const BkReal* axis2)
@@ -19,22 +22,14 @@ BkDoubleHinge::BkDoubleHinge(BkPart* part1, BkPart* part2, const BkReal* pos1, c
     BkConstraint::setPartAttachmentPosition(1, pos2);
 }
 
-BkDoubleHinge::~BkDoubleHinge()
-{
-    enable(false);
-}
+BkDoubleHinge::~BkDoubleHinge() { enable(false); }
 
 void BkDoubleHinge::init()
 {
     static const BkJointName kEquations[] = {
-                                          {kConstraintP0, sEquationNameP0},
-                                          {kConstraintA1, sEquationNameA1},
-                                          {kConstraintA2, sEquationNameA2}};
+        {kConstraintP0, sEquationNameP0}, {kConstraintA1, sEquationNameA1}, {kConstraintA2, sEquationNameA2}};
     appendJointEquations(this, mEquations, kEquations);
-    static const BkJointName kCoordinates[] = {
-                                            {0, "Distance"},
-                                            {1, "Torsion"},
-                                            {2, "Wheel"}};
+    static const BkJointName kCoordinates[] = {{0, "Distance"}, {1, "Torsion"}, {2, "Wheel"}};
     appendJointCoordinates(this, mCoordinates, kCoordinates);
 }
 

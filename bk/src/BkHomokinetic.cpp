@@ -5,7 +5,10 @@
 
 namespace Bk {
 
-BkHomokinetic::BkHomokinetic() : BkConstraint(QodHomokineticCreateInPool(BkConstraint::getConstraintPool()), 2) { init(); }
+BkHomokinetic::BkHomokinetic() : BkConstraint(QodHomokineticCreateInPool(BkConstraint::getConstraintPool()), 2)
+{
+    init();
+}
 
 BkHomokinetic::BkHomokinetic(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* axis) : BkHomokinetic()
 {
@@ -13,18 +16,14 @@ BkHomokinetic::BkHomokinetic(BkPart* part0, BkPart* part1, const BkReal* positio
     setPartAndAttachment(1, part1, position, axis, nullptr);
 }
 
-BkHomokinetic::~BkHomokinetic()
-{
-    enable(false);
-}
+BkHomokinetic::~BkHomokinetic() { enable(false); }
 
 void BkHomokinetic::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintP0, sEquationNameP0},
-                                          {kConstraintP1, sEquationNameP1},
-                                          {kConstraintP2, sEquationNameP2},
-                                          {kConstraintA0, sEquationNameA0}};
+    static const BkJointName kEquations[] = {{kConstraintP0, sEquationNameP0},
+                                             {kConstraintP1, sEquationNameP1},
+                                             {kConstraintP2, sEquationNameP2},
+                                             {kConstraintA0, sEquationNameA0}};
     appendJointEquations(this, mEquations, kEquations);
 }
 

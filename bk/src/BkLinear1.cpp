@@ -15,15 +15,11 @@ BkLinear1::BkLinear1(BkPart* part0, BkPart* part1, const BkReal* position, const
     setAxis(axis);
 }
 
-BkLinear1::~BkLinear1()
-{
-    enable(false);
-}
+BkLinear1::~BkLinear1() { enable(false); }
 
 void BkLinear1::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintP0, sEquationNameP0}};
+    static const BkJointName kEquations[] = {{kConstraintP0, sEquationNameP0}};
     appendJointEquations(this, mEquations, kEquations);
 }
 

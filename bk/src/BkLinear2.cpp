@@ -15,16 +15,11 @@ BkLinear2::BkLinear2(BkPart* part0, BkPart* part1, const BkReal* position, const
     setAxis(axis);
 }
 
-BkLinear2::~BkLinear2()
-{
-    enable(false);
-}
+BkLinear2::~BkLinear2() { enable(false); }
 
 void BkLinear2::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintP1, sEquationNameP1},
-                                          {kConstraintP2, sEquationNameP2}};
+    static const BkJointName kEquations[] = {{kConstraintP1, sEquationNameP1}, {kConstraintP2, sEquationNameP2}};
     appendJointEquations(this, mEquations, kEquations);
 }
 

@@ -14,17 +14,12 @@ BkLinear3::BkLinear3(BkPart* part0, BkPart* part1, const BkReal* position) : BkL
     setAttachmentPosition(position);
 }
 
-BkLinear3::~BkLinear3()
-{
-    enable(false);
-}
+BkLinear3::~BkLinear3() { enable(false); }
 
 void BkLinear3::init()
 {
     static const BkJointName kEquations[] = {
-                                          {kConstraintP1, sEquationNameP1},
-                                          {kConstraintP2, sEquationNameP2},
-                                          {kConstraintA0, sEquationNameA0}};
+        {kConstraintP1, sEquationNameP1}, {kConstraintP2, sEquationNameP2}, {kConstraintA0, sEquationNameA0}};
     appendJointEquations(this, mEquations, kEquations);
 }
 

@@ -5,24 +5,24 @@
 
 namespace Bk {
 
-BkMotorConstraint::BkMotorConstraint() : BkConstraint(QodMotorJointCreateInPool(BkConstraint::getConstraintPool()), 2) { init(); }
+BkMotorConstraint::BkMotorConstraint() : BkConstraint(QodMotorJointCreateInPool(BkConstraint::getConstraintPool()), 2)
+{
+    init();
+}
 
-BkMotorConstraint::BkMotorConstraint(BkPart* part1, BkPart* part2, const BkReal* pos, const BkReal* axis0, const BkReal* axis1)
+BkMotorConstraint::BkMotorConstraint(BkPart* part1, BkPart* part2, const BkReal* pos, const BkReal* axis0,
+                                     const BkReal* axis1)
     : BkMotorConstraint()
 {
     setPartAndAttachment(0, part1, pos, axis0, axis1);
     setPartAndAttachment(1, part2, pos, axis0, axis1);
 }
 
-BkMotorConstraint::~BkMotorConstraint()
-{
-    enable(false);
-}
+BkMotorConstraint::~BkMotorConstraint() { enable(false); }
 
 void BkMotorConstraint::init()
 {
-    static const BkJointName kCoordinates[] = {
-                                            {0, "Coordinate"}};
+    static const BkJointName kCoordinates[] = {{0, "Coordinate"}};
     appendJointCoordinates(this, mCoordinates, kCoordinates);
 }
 

@@ -15,22 +15,17 @@ BkPrismatic::BkPrismatic(BkPart* part0, BkPart* part1, const BkReal* position, c
     setAxis(axis);
 }
 
-BkPrismatic::~BkPrismatic()
-{
-    enable(false);
-}
+BkPrismatic::~BkPrismatic() { enable(false); }
 
 void BkPrismatic::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintP1, sEquationNameP1},
-                                          {kConstraintP2, sEquationNameP2},
-                                          {kConstraintA0, sEquationNameA0},
-                                          {kConstraintA1, sEquationNameA1},
-                                          {kConstraintA2, sEquationNameA2}};
+    static const BkJointName kEquations[] = {{kConstraintP1, sEquationNameP1},
+                                             {kConstraintP2, sEquationNameP2},
+                                             {kConstraintA0, sEquationNameA0},
+                                             {kConstraintA1, sEquationNameA1},
+                                             {kConstraintA2, sEquationNameA2}};
     appendJointEquations(this, mEquations, kEquations);
-    static const BkJointName kCoordinates[] = {
-                                            {0, "Linear"}};
+    static const BkJointName kCoordinates[] = {{0, "Linear"}};
     appendJointCoordinates(this, mCoordinates, kCoordinates);
 }
 

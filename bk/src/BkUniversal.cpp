@@ -16,22 +16,16 @@ BkUniversal::BkUniversal(BkPart* part0, BkPart* part1, const BkReal* position, c
     setAttachmentAxes(axis1, axis2);
 }
 
-BkUniversal::~BkUniversal()
-{
-    enable(false);
-}
+BkUniversal::~BkUniversal() { enable(false); }
 
 void BkUniversal::init()
 {
-    static const BkJointName kEquations[] = {
-                                          {kConstraintP0, sEquationNameP0},
-                                          {kConstraintP1, sEquationNameP1},
-                                          {kConstraintP2, sEquationNameP2},
-                                          {kConstraintA2, sEquationNameA2}};
+    static const BkJointName kEquations[] = {{kConstraintP0, sEquationNameP0},
+                                             {kConstraintP1, sEquationNameP1},
+                                             {kConstraintP2, sEquationNameP2},
+                                             {kConstraintA2, sEquationNameA2}};
     appendJointEquations(this, mEquations, kEquations);
-    static const BkJointName kCoordinates[] = {
-                                            {0, "Angular0"},
-                                            {1, "Angular1"}};
+    static const BkJointName kCoordinates[] = {{0, "Angular0"}, {1, "Angular1"}};
     appendJointCoordinates(this, mCoordinates, kCoordinates);
 }
 

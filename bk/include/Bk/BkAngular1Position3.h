@@ -14,10 +14,7 @@ namespace Bk {
 class BkAngular1Position3 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintA1 = 0,
-        kConstraintA2 = 1
-    };
+    enum ConstraintEquation { kConstraintA1 = 0, kConstraintA2 = 1 };
     static constexpr int kAngularCoordinate = 0;
     static constexpr int kLinearCoordinate0 = 1;
     static constexpr int kLinearCoordinate1 = 2;
@@ -26,7 +23,8 @@ public:
     /// A joint without parts or attachment.
     BkAngular1Position3();
     /// Joins part0 and part1, both attached at the world point position with the world axes.
-    BkAngular1Position3(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* primary, const BkReal* secondary);
+    BkAngular1Position3(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* primary,
+                        const BkReal* secondary);
     /// Disables the joint, then gives its record back.
     ~BkAngular1Position3() override;
 

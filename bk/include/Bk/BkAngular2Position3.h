@@ -14,9 +14,7 @@ namespace Bk {
 class BkAngular2Position3 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintA2 = 0
-    };
+    enum ConstraintEquation { kConstraintA2 = 0 };
     static constexpr int kAngularCoordinate0 = 0;
     static constexpr int kAngularCoordinate1 = 1;
     static constexpr int kLinearCoordinate0 = 2;
@@ -26,7 +24,8 @@ public:
     /// A joint without parts or attachment.
     BkAngular2Position3();
     /// Joins part0 and part1, both attached at the world point position with the world axes.
-    BkAngular2Position3(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* primary, const BkReal* secondary);
+    BkAngular2Position3(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* primary,
+                        const BkReal* secondary);
     /// Disables the joint, then gives its record back.
     ~BkAngular2Position3() override;
 

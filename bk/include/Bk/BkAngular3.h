@@ -14,11 +14,7 @@ namespace Bk {
 class BkAngular3 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintA0 = 0,
-        kConstraintA1 = 1,
-        kConstraintA2 = 2
-    };
+    enum ConstraintEquation { kConstraintA0 = 0, kConstraintA1 = 1, kConstraintA2 = 2 };
 
     /// A joint without parts or attachment.
     BkAngular3();

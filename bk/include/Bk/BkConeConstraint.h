@@ -14,9 +14,7 @@ namespace Bk {
 class BkConeConstraint : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintA0 = 0
-    };
+    enum ConstraintEquation { kConstraintA0 = 0 };
 
     /// A joint without parts or attachment.
     BkConeConstraint();

@@ -14,12 +14,7 @@ namespace Bk {
 class BkCylindrical : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintP1 = 0,
-        kConstraintP2 = 1,
-        kConstraintA2 = 2,
-        kConstraintA1 = 3
-    };
+    enum ConstraintEquation { kConstraintP1 = 0, kConstraintP2 = 1, kConstraintA2 = 2, kConstraintA1 = 3 };
     static constexpr int kLinearCoordinate = 0;
     static constexpr int kAngularCoordinate = 1;
 

@@ -16,11 +16,7 @@ namespace Bk {
 class BkDoubleHinge : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintP0 = 1,
-        kConstraintA2 = 2,
-        kConstraintA1 = 3
-    };
+    enum ConstraintEquation { kConstraintP0 = 1, kConstraintA2 = 2, kConstraintA1 = 3 };
     static constexpr int kDistanceCoordinate = 0;
     static constexpr int kTorsionCoordinate = 1;
     static constexpr int kWheelCoordinate = 2;
@@ -36,7 +32,6 @@ public:
 
     BK_DERIVED_CLASS_ID(kBkDoubleHinge_ID, BkConstraint)
     const char* getClassName() const override { return "BkDoubleHinge"; }
-
 
 protected:
     /// Detaches the parts and puts the record back to its defaults.

@@ -14,12 +14,7 @@ namespace Bk {
 class BkHomokinetic : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintP0 = 0,
-        kConstraintP1 = 1,
-        kConstraintP2 = 2,
-        kConstraintA0 = 3
-    };
+    enum ConstraintEquation { kConstraintP0 = 0, kConstraintP1 = 1, kConstraintP2 = 2, kConstraintA0 = 3 };
     /// The part whose attachment frame orients the three position rows; none: the world axes.
     enum LinearAxisReferencePartIndex {
         kLinearAxisReferencePartIndex0 = 0,

@@ -14,9 +14,7 @@ namespace Bk {
 class BkLinear1 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintP0 = 0
-    };
+    enum ConstraintEquation { kConstraintP0 = 0 };
 
     /// A joint without parts or attachment.
     BkLinear1();

@@ -13,10 +13,7 @@ namespace Bk {
 class BkLinear2 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintP1 = 0,
-        kConstraintP2 = 1
-    };
+    enum ConstraintEquation { kConstraintP1 = 0, kConstraintP2 = 1 };
 
     /// A joint without parts or attachment.
     BkLinear2();

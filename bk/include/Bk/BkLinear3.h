@@ -14,11 +14,7 @@ namespace Bk {
 class BkLinear3 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
-    enum ConstraintEquation {
-        kConstraintP1 = 0,
-        kConstraintP2 = 1,
-        kConstraintA0 = 2
-    };
+    enum ConstraintEquation { kConstraintP1 = 0, kConstraintP2 = 1, kConstraintA0 = 2 };
 
     /// A joint without parts or attachment.
     BkLinear3();

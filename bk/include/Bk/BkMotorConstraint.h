@@ -16,7 +16,7 @@ class BkMotorConstraint : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.
     enum ConstraintEquation {
-        
+
     };
     static constexpr int kCoordinate = 0;
 
