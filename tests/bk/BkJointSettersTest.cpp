@@ -233,8 +233,8 @@ TEST_F(BkJointSettersTest, RPROInitialOrientationEquilibriumRecapturesTheTarget)
         const char* name;
         bool equilibrium;
         bool replacePart; ///< else the axes change
-    } cases[] = {{"part, on", true, true}, {"part, off", false, true}, {"axes, on", true, false},
-                 {"axes, off", false, false}};
+    } cases[] = {
+        {"part, on", true, true}, {"part, off", false, true}, {"axes, on", true, false}, {"axes, off", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<BkPart> other(new BkPart());
