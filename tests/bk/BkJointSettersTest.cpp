@@ -1,5 +1,6 @@
 // The joints' constructors with parts and their own setters: what each leaves in the record.
 
+#include "Bk/BkAngular3.h"
 #include "Bk/BkBallAndSocket.h"
 #include "Bk/BkConeConstraint.h"
 #include "Bk/BkCylindrical.h"
@@ -9,9 +10,11 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkRPRO.h"
 #include "Bk/BkTransform.h"
+#include "Bk/BkUniversal.h"
 #include "Bk/BkVector3.h"
 #include "BkMessageCapture.h"
 #include "QodBaseConstraint.h"
+#include "QodJoints.h"
 
 #include <gtest/gtest.h>
 
@@ -286,4 +289,37 @@ TEST_F(BkJointSettersTest, RPRORefusesAZeroOrNonFiniteAttachmentQuaternion)
         expectNear(p, BkVector3(cos(0.4), 0, -sin(0.4)), 1e-9);
         expectNear(s, BkVector3(0, 1, 0), 1e-9);
     }
+}
+
+// What a reset puts back and what it keeps, beyond the table's fixed data.
+TEST_F(BkJointSettersTest, ResetClearsTheKindsOwnSettings)
+{
+    struct Universal : BkUniversal {
+        using BkUniversal::_reset;
+    } universal;
+    const BkReal axis1[3] = {1, 0, 0}, axis2[3] = {0.6, 0.8, 0};
+    universal.setAttachmentAxes(axis1, axis2);
+    const QodUniversal* record = reinterpret_cast<const QodUniversal*>(universal.getQoConstraint());
+    EXPECT_NEAR(record->bclUniversal.axis1_dot_axis2, 0.6, 1e-12) << "the cosine between the axes";
+    universal.setLinearAxisReferencePartIndex(BkUniversal::kLinearAxisReferencePartIndex1);
+    universal._reset();
+    EXPECT_EQ(record->bclUniversal.axis1_dot_axis2, 0);
+    EXPECT_EQ(universal.getLinearAxisReferencePartIndex(), BkUniversal::kLinearAxisReferencePartIndex1);
+
+    struct Angular3 : BkAngular3 {
+        using BkAngular3::_reset;
+    } angular;
+    EXPECT_FALSE(angular.getRotationIsEnabled());
+    angular.setRotationEnable(true);
+    EXPECT_TRUE(angular.getRotationIsEnabled());
+    angular._reset();
+    EXPECT_FALSE(angular.getRotationIsEnabled());
+
+    struct Ball : BkBallAndSocket {
+        using BkBallAndSocket::_reset;
+    } ball;
+    EXPECT_EQ(ball.getLinearAxisReferencePartIndex(), BkBallAndSocket::kLinearAxisReferencePartIndexNone);
+    ball.getAngularFriction()->setCoefficient(0.3);
+    ball._reset();
+    EXPECT_EQ(ball.getFriction(1, false)->getCoefficient(), 0) << "the records go back to their defaults";
 }
