@@ -3,6 +3,7 @@
 
 #include "Bk/BkHinge.h"
 #include "BkHingeScene.h"
+#include "BkMirrorWorld.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodJoints.h"
@@ -74,7 +75,6 @@ TEST_P(BkHingeLayers, ObjectLayerMatchesTheDynamicsLibrary)
 {
     BkFrame* frame = BkFrame::instance();
     BkUniverse& universe = frame->getUniverse();
-    const double h = frame->getTimeStep();
     const BkVector3 pivot(0, 0, 2), axis(0, 1, 0);
     BkPart* bar = newBar(universe, hangingCentre(pivot, 0.1), axis, 0.1);
     BkHinge* hinge = new BkHinge(bar, nullptr, pivot.v, axis.v);
@@ -87,28 +87,8 @@ TEST_P(BkHingeLayers, ObjectLayerMatchesTheDynamicsLibrary)
     }
 
     // The same scene in a world of its own, with the universe world's settings.
-    QodWorld* own = universe.getQodWorld();
-    QodWorld* world = QodWorldCreate(1, 1);
-    world->params = own->params;
-    QodWorldSetPartitionGroupingMode(world, kQodPartitionUserGrouping);
-    QodGrouping* group0 = QodGroupingGet(world, 0);
-    group0->k_params = QodGroupingGet(own, 0)->k_params;
-    group0->bcl_params = QodGroupingGet(own, 0)->bcl_params;
-    QodWorldSetAutoDisable(world, QodWorldGetAutoDisable(own));
-    QodWorldSetSolverThreaded(world, QodWorldGetSolverThreaded(own));
-    QodWorldSetCouplingIterations(world, QodWorldGetCouplingIterations(own));
-
-    const QodBody* partBody = bar->getQodBody();
-    QodBody* body = QodBodyCreate(world);
-    QodBodyMakeDynamic(body);
-    QodBodySetMass(body, QodBodyGetMass(partBody));
-    QoVector3 inertia[3];
-    QodBodyGetInertiaTensor(partBody, inertia);
-    QodBodySetInertiaTensor(body, inertia);
-    QodBodySetTransform(body, QodBodyGetTransformPtr(const_cast<QodBody*>(partBody)));
-    QodBodySetLinearVelocityDamping(body, QodBodyGetLinearVelocityDamping(partBody));
-    QodBodySetAngularVelocityDamping(body, QodBodyGetAngularVelocityDamping(partBody));
-    QodBodyEnable(body);
+    QodWorld* world = BkMirrorWorld::create(universe);
+    QodBody* body = BkMirrorWorld::copyBody(world, bar);
 
     QodBaseConstraint* record = QodHingeCreate(world);
     QodConstraintSetBody(record, 0, body);
@@ -122,23 +102,7 @@ TEST_P(BkHingeLayers, ObjectLayerMatchesTheDynamicsLibrary)
     QodConstraintSetNeedKinematicUpdate(record, hinge->getQoConstraint()->head.needKinematicUpdate);
     QodConstraintEnable(record);
 
-    double worstPosition = 0, worstRotation = 0;
-    for (int step = 0; step < 600; ++step) {
-        frame->step();
-        QodWorldUpdateKinematicConstraint(world, h);
-        world->safe_step = 0;
-        QodWorldStep(world, h);
-        QodWorldIntegrate(world);
-        const QoVector4* a = QodBodyGetTransformPtr(const_cast<QodBody*>(partBody));
-        const QoVector4* b = QodBodyGetTransformPtr(body);
-        for (int c = 0; c < 3; ++c) {
-            worstPosition = fmax(worstPosition, fabs(a[3][c] - b[3][c]));
-            for (int r = 0; r < 3; ++r)
-                worstRotation = fmax(worstRotation, fabs(a[r][c] - b[r][c]));
-        }
-    }
-    EXPECT_LT(worstPosition, 1e-9);
-    EXPECT_LT(worstRotation, 1e-9);
+    BkMirrorWorld::expectStepsAlike(frame, world, bar, body, 600);
     EXPECT_GT(fabs(swingAngle(bar) - 0.1), 1e-3) << "the bar moved";
     QodWorldDestroy(world);
 }

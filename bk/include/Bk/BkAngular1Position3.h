@@ -1,0 +1,50 @@
+#ifndef BK_ANGULAR1POSITION3_H
+#define BK_ANGULAR1POSITION3_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// Keeps part 0's primary attachment axis aligned with part 1's; the rotation about it and the
+/// three relative translations are its coordinates.
+
+#include "Bk/BkConstraint.h"
+
+namespace Bk {
+
+class BkAngular1Position3 : public BkConstraint {
+public:
+    /// Equation ids: the rows' positions in the record.
+    enum ConstraintEquation { kConstraintA1 = 0, kConstraintA2 = 1 };
+    static constexpr int kAngularCoordinate = 0;
+    static constexpr int kLinearCoordinate0 = 1;
+    static constexpr int kLinearCoordinate1 = 2;
+    static constexpr int kLinearCoordinate2 = 3;
+
+    /// A joint without parts or attachment.
+    BkAngular1Position3();
+    /// Joins part0 and part1, both attached at the world point position with the world axes.
+    BkAngular1Position3(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* primary,
+                        const BkReal* secondary);
+    /// Disables the joint, then gives its record back.
+    ~BkAngular1Position3() override;
+
+    BK_DERIVED_CLASS_ID(kBkAngular1Position3_ID, BkConstraint)
+    const char* getClassName() const override { return "BkAngular1Position3"; }
+
+    /// Friction records of the orientation rows; other ids map to none.
+    bool getConstraintEquationFrictionIndex(ConstraintEquationID e, int& index) const override;
+
+protected:
+    /// Detaches the parts and puts the record back to its defaults.
+    void _reset() override;
+    /// Names the equations and the coordinates.
+    void init();
+
+private:
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif

@@ -1,0 +1,48 @@
+#ifndef BK_LINEAR1_H
+#define BK_LINEAR1_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// Holds part 0's attachment point in the plane through part 1's normal to part 1's primary
+/// axis: one position row.
+
+#include "Bk/BkConstraint.h"
+
+namespace Bk {
+
+class BkLinear1 : public BkConstraint {
+public:
+    /// Equation ids: the rows' positions in the record.
+    enum ConstraintEquation { kConstraintP0 = 0 };
+
+    /// A joint without parts or attachment.
+    BkLinear1();
+    /// Joins part0 and part1 (either may be null, the world) at the world point position along
+    /// the world axis; neither pointer may be null.
+    BkLinear1(BkPart* part0, BkPart* part1, const BkReal* position, const BkReal* axis);
+    /// Disables the joint, then gives its record back.
+    ~BkLinear1() override;
+
+    BK_DERIVED_CLASS_ID(kBkLinear1_ID, BkConstraint)
+    const char* getClassName() const override { return "BkLinear1"; }
+
+    /// Both attachment points at one world point.
+    void setAttachmentPosition(const BkReal* position);
+    /// One world direction as the primary axis of both attachment frames.
+    void setAxis(const BkReal* axis);
+
+protected:
+    /// Detaches the parts and puts the record back to its defaults.
+    void _reset() override;
+    /// Names the equations and the coordinates.
+    void init();
+
+private:
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif
