@@ -93,8 +93,7 @@ int BkPartitionFilter::Partition::getConstraintCount() const
 
 BkPartitionFilter::Constraint BkPartitionFilter::Partition::getConstraint(int i) const
 {
-    if (!check(i >= 0 && i < getConstraintCount(),
-               "BkPartitionFilter::Partition::getConstraint index out of bounds")) {
+    if (!check(i >= 0 && i < getConstraintCount(), "BkPartitionFilter::Partition::getConstraint index out of bounds")) {
         return Constraint(nullptr, nullptr, 0, 0, 0, nullptr);
     }
     // The packer keeps only the constraints the row store took, in store order, so
