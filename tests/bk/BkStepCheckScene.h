@@ -68,10 +68,12 @@ protected:
         // The options own every installed check: switching the library's off and
         // deleting the host's leaves them as a new frame finds them.
         Options& o = options();
+        for (Options::CheckSubscriber* c : o.getCheckSubscriberArray())
+            c->setCheckSubscriberCB(nullptr);
         for (void (Options::*off)(bool) :
              {&Options::setSettle, &Options::setPartitionStatistics, &Options::setCheckFastMoving,
-              &Options::setCheckContactPenetration, &Options::setCheckAcceleration,
-              &Options::setCheckForceFrictionless, &Options::setCheckForceKinematicPart})
+              &Options::setCheckContactPenetration, &Options::setCheckAcceleration, &Options::setCheckForceFrictionless,
+              &Options::setCheckForceKinematicPart})
             (o.*off)(false);
         for (Options::CheckSubscriber* c : o.getCheckSubscriberArray())
             delete c;
@@ -136,8 +138,8 @@ protected:
     // The constraint-core pendulum: a 1 kg bar hanging at rest from the ground at pivot.
     Bk::BkHinge* pendulum(const Bk::BkVector3& pivot)
     {
-        bar = BkHingeScene::newBar(*universe, pivot - Bk::BkVector3(0, 0, BkHingeScene::kArm), Bk::BkVector3(0, 1, 0),
-                                   0);
+        bar =
+            BkHingeScene::newBar(*universe, pivot - Bk::BkVector3(0, 0, BkHingeScene::kArm), Bk::BkVector3(0, 1, 0), 0);
         Bk::BkHinge* hinge = new Bk::BkHinge(ground, bar, pivot.v, Bk::BkVector3(0, 1, 0).v);
         universe->addConstraint(hinge);
         return hinge;
