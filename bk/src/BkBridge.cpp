@@ -210,16 +210,6 @@ unsigned int BkBridge::getContactBufferCount() const
     return static_cast<unsigned int>((block->end - block->start) / pool0->elementSize);
 }
 
-void BkBridge::addIntersectSubscriber(BkUniverse::ResponseType, BkUniverse::ResponseType,
-                                      BkUniverse::eIntersectEventType, BkUniverse::IntersectSubscriber*, unsigned int)
-{}
-
-bool BkBridge::removeIntersectSubscriber(BkUniverse::ResponseType, BkUniverse::ResponseType,
-                                         BkUniverse::eIntersectEventType, const BkUniverse::IntersectSubscriber*)
-{
-    return false;
-}
-
 void BkBridge::setBroadPhaseMultithreaded(bool on)
 {
     if (mSpace)

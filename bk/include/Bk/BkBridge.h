@@ -16,11 +16,13 @@ BK_API_BEGIN
 /// container and its pool of contact buffers ("bridge contact pool 0"). This form carries
 /// the tables, the pools and the settings; the pair walks of a step come with the bridge's
 /// step, so updateContacts only records the step as the collision-safe time and the
-/// transitions, user contacts and subscriptions do nothing yet.
+/// transitions and user contacts do nothing yet. The bridge keeps the universe's intersect
+/// subscriber lists as their handler.
 
 #include "Bk/BkArray.h"
 #include "Bk/BkCollisionPairRequest.h"
 #include "Bk/BkResponsePair.h"
+#include "Bk/BkSubscriberListResponseHandler.h"
 #include "Bk/BkSymmetricTable.h"
 #include "Bk/BkTimer.h"
 #include "Bk/BkUniverse.h"
@@ -37,12 +39,12 @@ class BkContactMaterial;
 class BkMaterial;
 class BkMaterialTable;
 
-class BkBridge {
+class BkBridge : public BkSubscriberListResponseHandler {
 public:
     /// A bridge over the universe's table, space and world with contact buffers of
     /// inContactBufferSize contacts; no pair container until setCollisionPairsMaxCount.
     BkBridge(BkMaterialTable* inPropertyTable, CxSpace* inSpace, QodWorld* inWorld, unsigned int inContactBufferSize);
-    virtual ~BkBridge();
+    ~BkBridge() override;
     BkBridge(const BkBridge&) = delete;
     BkBridge& operator=(const BkBridge&) = delete;
 
@@ -125,16 +127,6 @@ public:
     void setCollisionSafeTimeForTesting(BkReal time) { mSafeTime = time; }
     /// Deletes every contact made by the host; none can be made yet.
     void deleteAllUserDynamicsContacts() {}
-
-    // --- intersect subscribers (not yet listed: adding keeps nothing)
-
-    virtual void addIntersectSubscriber(BkUniverse::ResponseType responseID1, BkUniverse::ResponseType responseID2,
-                                        BkUniverse::eIntersectEventType eventID, BkUniverse::IntersectSubscriber* inSub,
-                                        unsigned int priority);
-    virtual bool removeIntersectSubscriber(BkUniverse::ResponseType responseID1, BkUniverse::ResponseType responseID2,
-                                           BkUniverse::eIntersectEventType eventID,
-                                           const BkUniverse::IntersectSubscriber* inSub);
-    virtual void removeAllIntersectSubscriber() {}
 
     // --- switches
 
