@@ -111,6 +111,7 @@
 #include "Bk/BkReal.h"
 #include "Bk/BkRefCount.h"
 #include "Bk/BkResponse.h"
+#include "Bk/BkResponseActive_User.h"
 #include "Bk/BkResponsePair.h"
 #include "Bk/BkResponses.h"
 #include "Bk/BkRollingResistanceCoeffParams.h"
