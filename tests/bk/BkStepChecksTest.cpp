@@ -277,8 +277,9 @@ TEST_F(BkAccelerationCheckTest, ThePerSliceCheckRejectsTheSlice)
         push();
         frame->step();
         EXPECT_EQ(options().getStepperMode() == Options::kModeCollisionAndDynamics, c.aborted) << c.answer;
-        if (c.callback)
+        if (c.callback) {
             EXPECT_EQ(cb.parts, std::vector<BkPart*>{pushed});
+        }
         // An aborted step does not integrate.
         EXPECT_EQ(pushed->getPosition()[0] == x, c.aborted) << c.answer;
     }
