@@ -16,15 +16,8 @@ bool BkCheckAcceleration::postUpdateForceCheck()
             if (!part || !bkAccelerationExceeds(*part, mCheckAccelerationLinear, mCheckAccelerationAngular)) {
                 continue;
             }
-            mFailedPart = part;
-            const CheckCB::ReturnTypeEnum answer = bkAskCheckCallback(*this, part, "check acceleration failure");
-            if (!mCheckSubscriberCB || answer == CheckCB::kReturnTypeEnumBreak) {
+            if (!bkAccelerationFailure(*this, part, mFailedPart)) {
                 result = false;
-            } else if (answer == CheckCB::kReturnTypeEnumIgnore) {
-                mFailedPart = nullptr;
-            }
-            if (mFailedPart && mPrintOutput) {
-                output();
             }
         }
         if (mFailedPart) {

@@ -24,15 +24,8 @@ bool BkCheckAcceleration2::subPostUpdateForceCheck(BkPartitionFilter* filter)
             if (!part || !bkAccelerationExceeds(*part, mCheckAccelerationLinear, mCheckAccelerationAngular)) {
                 continue;
             }
-            mFailedPart = part;
-            const CheckCB::ReturnTypeEnum answer = bkAskCheckCallback(*this, part, "check acceleration failure");
-            if (!mCheckSubscriberCB || answer == CheckCB::kReturnTypeEnumBreak) {
+            if (!bkAccelerationFailure(*this, part, mFailedPart)) {
                 result = false;
-            } else if (answer == CheckCB::kReturnTypeEnumIgnore) {
-                mFailedPart = nullptr;
-            }
-            if (mFailedPart && mPrintOutput) {
-                output();
             }
         }
     }

@@ -77,6 +77,23 @@ inline bool bkAccelerationExceeds(const BkPart& part, BkReal linear2, BkReal ang
     return a.dot(a) > linear2 || alpha.dot(alpha) > angular2;
 }
 
+/// The acceleration checks' answer to a failing part: the part is recorded in failed, the
+/// callback asked (an ignored failure clears the record) and a recorded part printed.
+/// False when the callback breaks or there is none.
+inline bool bkAccelerationFailure(BkFrameStepperOption::CheckSubscriber& check, BkPart* part, BkPart*& failed)
+{
+    failed = part;
+    const CheckCB::ReturnTypeEnum answer = bkAskCheckCallback(check, part, "check acceleration failure");
+    const bool accepted = check.mCheckSubscriberCB && answer != CheckCB::kReturnTypeEnumBreak;
+    if (check.mCheckSubscriberCB && answer == CheckCB::kReturnTypeEnumIgnore) {
+        failed = nullptr;
+    }
+    if (failed && check.mPrintOutput) {
+        check.output();
+    }
+    return accepted;
+}
+
 } // namespace Bk
 
 #endif
