@@ -24,6 +24,7 @@
 #include "QodContact.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
