@@ -50,7 +50,7 @@ TEST(BkStepChecksAlloc, TenBoxStackWithChecksAllocatesNothing)
         Bk::BkPart* b = new Bk::BkPart(1);
         b->addCollisionGeometry(new Bk::BkCollisionGeometry(new Bk::BkBox(1, 1, 1)));
         b->setMass(1);
-        b->setPosition(0, 0, 0.5 + 1.001 * k);
+        b->setPosition(0, 0, 0.499 + 0.999 * k);
         u.addPart(b);
     }
     Options& o = Options::sBkFrameStepperOption;
