@@ -1,6 +1,7 @@
 #include "Bk/BkCheckAcceleration2.h"
 #include "Bk/BkCheckVelocity.h"
 #include "Bk/BkPartitionStatistics.h"
+#include "Bk/BkPlane.h"
 #include "Bk/BkSphere.h"
 #include "BkMessageCapture.h"
 #include "BkStepCheckScene.h"
@@ -361,4 +362,25 @@ TEST_F(BkStepChecksTest, AnAbortedSliceRestartsTheStatistics)
     EXPECT_EQ(capture.warnings.back().text.rfind("  step failed: ", 0), 0u);
     EXPECT_EQ(statistics.counter, 0);
     EXPECT_EQ(statistics.passes, 0);
+}
+
+// Through the bridge: a ball sunk 0.3 into a ground plane that the universe holds without a part.
+TEST_F(BkStepChecksTest, ADeepBridgeContactWithAFrozenGround)
+{
+    universe->addCollisionGeometry(new BkCollisionGeometry(new BkPlane()));
+    BkPart* ball = new BkPart(1);
+    ball->addCollisionGeometry(new BkCollisionGeometry(new BkSphere(0.5)));
+    ball->setPosition(0, 0, 0.2);
+    ball->setName("ball");
+    universe->addPart(ball);
+    options().setCheckContactPenetration(true);
+    options().setVerbose(true);
+    RecordingCB& cb = answerLastCheck(CheckCB::kReturnTypeEnumAccept);
+    BkMessageCapture capture;
+    frame->step();
+    EXPECT_EQ(cb.parts, std::vector<BkPart*>{ball});
+    EXPECT_EQ(count(capture, "part ball and part frozen part are deeply inter-penetrated.\n"), 1);
+    // The check brought the contact back to the threshold before the solve.
+    ASSERT_TRUE(universe->dynamicsContactBegin() != universe->dynamicsContactEnd());
+    EXPECT_DOUBLE_EQ((*universe->dynamicsContactBegin())->getPenetration(), 0.1);
 }
