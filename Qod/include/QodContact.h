@@ -19,6 +19,14 @@ struct QodWorld;
 typedef QodBaseConstraint* QodContactID;
 #define QodContactInvalidID ((QodContactID)0)
 
+/// Bits of QodcContact::flags.
+enum QodcContactFlag {
+    QodcContactFlagFrictionPlaneActive = 1, ///< the friction rows were built in the contact's plane
+    QodcContactFlagMatched = 4,             ///< the contact continues one of the previous step
+    QodcContactFlagNew = 8,                 ///< the record was made for this step
+    QodcContactNeedMatching = 16            ///< the contact's material asks for matching
+};
+
 struct QodcContact {
     QodcConstraintHeader head;
     QoVector3 cpos;                  ///< contact position, world

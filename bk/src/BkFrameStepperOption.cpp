@@ -12,6 +12,7 @@
 #include "Bk/BkPartitionStatistics.h"
 #include "Bk/BkSolverParameters.h"
 #include "Bk/BkUniverse.h"
+#include "BkStepCheckWalks.h"
 #include "QodWorld.h"
 
 #include <math.h>
@@ -206,9 +207,17 @@ void BkFrameStepperOption::setCheckForceFrictionless(bool on) { installCheck(mak
 void BkFrameStepperOption::setCheckForceKinematicPart(bool on)
 {
     installCheck(makeCheck(mCheckForceKinematicPart), on);
-    // Switching the check off gives the two-part constraints between dynamic parts
-    // of every universe back their normal response; that walk belongs to the
-    // universes' constraints and finds nothing in a frame without universes.
+    if (on) {
+        return;
+    }
+    // The two-part constraints between dynamic parts get their normal response back;
+    // contacts keep what the check gave them.
+    bkForEachUniverse([](BkUniverse& universe) {
+        bkForEachDynamicPairConstraint(universe, [](BkConstraint& constraint, BkPart&, BkPart&) {
+            constraint.setForcePartKinematicResponseIndex(-1);
+        });
+        return true;
+    });
 }
 
 bool BkFrameStepperOption::getSettle() const { return isInstalled(mFrameSettle); }

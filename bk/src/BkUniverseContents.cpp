@@ -11,6 +11,8 @@
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
+
+#include "Bk/BkDynamicsContact.h"
 #include "Bk/BkUniverseObserver.h"
 #include "BkUniverseScratch.h"
 #include "QodBaseConstraint.h"
@@ -392,6 +394,43 @@ BkUniverse::EnabledConstraintsIterator& BkUniverse::EnabledConstraintsIterator::
 BkUniverse::EnabledConstraintsIterator BkUniverse::EnabledConstraintsIterator::operator++(int)
 {
     EnabledConstraintsIterator was(*this);
+    ++*this;
+    return was;
+}
+
+// --- dynamics contacts -------------------------------------------------------------------
+
+namespace {
+
+QodBaseConstraint* firstContactFrom(QodBaseConstraint* record)
+{
+    while (record && !isContact(record))
+        record = QodConstraintGetNext(record);
+    return record;
+}
+
+} // namespace
+
+BkUniverse::DynamicsContactIterator BkUniverse::dynamicsContactBegin() const
+{
+    return DynamicsContactIterator(firstContactFrom(QodConstraintGetFirst(mWorld)));
+}
+
+BkDynamicsContact* BkUniverse::DynamicsContactIterator::operator*() const
+{
+    return m_pContact ? BkDynamicsContact::fromRecord(m_pContact) : nullptr;
+}
+
+BkUniverse::DynamicsContactIterator& BkUniverse::DynamicsContactIterator::operator++()
+{
+    if (m_pContact)
+        m_pContact = firstContactFrom(QodConstraintGetNext(m_pContact));
+    return *this;
+}
+
+BkUniverse::DynamicsContactIterator BkUniverse::DynamicsContactIterator::operator++(int)
+{
+    DynamicsContactIterator was(*this);
     ++*this;
     return was;
 }

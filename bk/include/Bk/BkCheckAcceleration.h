@@ -30,12 +30,17 @@ public:
     void setAngularThreshold(BkReal threshold) { mCheckAccelerationAngular = threshold * threshold; }
     BkReal getAngularThreshold() const { return sqrt(mCheckAccelerationAngular); }
 
+    /// After the solve: a part over a threshold is reported and aborts the step;
+    /// answers false when the callback breaks or is missing.
+    bool postUpdateForceCheck() override;
+    /// "BkCheckAcceleration: part %s exceeds max acceleration\n"
+    bool output() override;
+
 private:
     BkReal mCheckAccelerationLinear;  ///< squared
     BkReal mCheckAccelerationAngular; ///< squared
-    // What failed the check, written once it walks the universes' parts and constraints.
-    [[maybe_unused]] BkPart* mFailedPart;
-    [[maybe_unused]] BkConstraint* mFailedConstraint;
+    BkPart* mFailedPart;              ///< the part that failed the last walk, not kept alive
+    BkConstraint* mFailedConstraint;  ///< not written by this check
 };
 
 } // namespace Bk

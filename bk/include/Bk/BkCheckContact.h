@@ -24,11 +24,15 @@ public:
     void setContactPenetrationThreshold(BkReal threshold) { mContactPenetrationThreshold = threshold; }
     BkReal getContactPenetrationThreshold() const { return mContactPenetrationThreshold; }
 
+    /// Reports every contact deeper than the threshold and brings it back to it; answers true.
+    bool preUpdateForceCheck() override;
+    /// "part %s and part %s are deeply inter-penetrated.\n"
+    bool output() override;
+
 private:
     BkReal mContactPenetrationThreshold;
-    // The pair of a deep contact, written once the check walks the universes' contacts.
-    [[maybe_unused]] BkPart* mPart0;
-    [[maybe_unused]] BkPart* mPart1;
+    BkPart* mPart0; ///< the original parts of the last deep contact, not kept alive
+    BkPart* mPart1;
 };
 
 } // namespace Bk

@@ -22,10 +22,14 @@ public:
     void setCheckFastMovingRatio(BkReal ratio) { mCheckFastMovingRatio = ratio; }
     BkReal getCheckFastMovingRatio() const { return mCheckFastMovingRatio; }
 
+    /// Marks fast-moving the parts that would travel more than the ratio of their extent; answers true.
+    bool preUpdateForceCheck() override;
+    /// "part %s is moving fast without setFastMoving enabled\n"
+    bool output() override;
+
 private:
     BkReal mCheckFastMovingRatio;
-    // The fast part, written once the check walks the universes' parts.
-    [[maybe_unused]] BkPart* mFailedPart;
+    BkPart* mFailedPart; ///< the part last reported, not kept alive
 };
 
 } // namespace Bk

@@ -12,7 +12,11 @@ BK_API_BEGIN
 
 namespace Bk {
 
-class BkCheckForceFrictionless : public BkFrameStepperOption::CheckSubscriber {};
+class BkCheckForceFrictionless : public BkFrameStepperOption::CheckSubscriber {
+public:
+    /// Sets the linear friction model of every contact to none; answers true.
+    bool preUpdateForceCheck() override;
+};
 
 } // namespace Bk
 

@@ -20,6 +20,9 @@ public:
     void setMassThreshold(BkReal threshold) { mMassThreshold = threshold; }
     BkReal getMassThreshold() const { return mMassThreshold; }
 
+    /// Makes the heavy side respond kinematically in contacts and two-part constraints; answers true.
+    bool preUpdateForceCheck() override;
+
 private:
     BkReal mMassThreshold;
 };

@@ -21,6 +21,9 @@ public:
     void setSettlingFactor(BkReal factor) { mSettlingFactor = factor; }
     BkReal getSettlingFactor() const { return mSettlingFactor; }
 
+    /// Scales the velocities of every dynamic part; answers true.
+    bool preUpdateForceCheck() override;
+
 private:
     BkReal mSettlingFactor;
 };

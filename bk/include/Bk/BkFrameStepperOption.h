@@ -60,7 +60,8 @@ public:
     /// The base of every step check. While the check action is on, the options
     /// call each installed check before the solve, around each solved slice of
     /// partitions, after the solve and after the step; every slot returns true
-    /// by default. A false answer of a per-slice slot rejects the step.
+    /// by default. A false answer of a per-slice slot rejects the step. The options own
+    /// every installed check: a host installs a check made with new and never deletes it.
     class CheckSubscriber : public BkMemoryObject {
     public:
         /// The host's receiver of check failures.

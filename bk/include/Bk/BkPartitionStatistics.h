@@ -19,6 +19,15 @@ class BkPartitionStatistics : public BkFrameStepperOption::CheckSubscriber {
 public:
     BkPartitionStatistics() : passes(0), counter(0), timer(false) {}
 
+    /// Restarts the pass count; answers true.
+    bool preUpdateForceCheck() override;
+    /// Prints the slice's partitions and starts the timer; answers true.
+    bool subPreUpdateForceCheck(BkPartitionFilter* filter) override;
+    /// Stops the timer and prints the solve time, or the failure of an aborted step; answers true.
+    bool subPostUpdateForceCheck(BkPartitionFilter* filter) override;
+    /// Prints the count of steps since the last rejected solve and counts this one; answers true.
+    bool postStepCheck() override;
+
     int passes;    ///< slices seen in the current solve
     int counter;   ///< steps since the last rejected solve
     BkTimer timer; ///< times the solve of one slice

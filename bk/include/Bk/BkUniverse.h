@@ -46,6 +46,7 @@ class BkCollisionGeometry;
 class BkCollisionPairRequest;
 class BkConstraint;
 class BkContactMaterial;
+class BkDynamicsContact;
 class BkDynamicsExtension;
 class BkDynamicsResponseInput;
 class BkFluidInteractionUniverseUpdate;
@@ -185,6 +186,27 @@ public:
         QodBaseConstraint* mNextConstraint; ///< the record that followed it when it was reached
     };
 
+    /// A walk over the contact records of the world's enabled list, each seen as the
+    /// BkDynamicsContact it is. Disabling a contact takes it out of the walk.
+    class DynamicsContactIterator {
+    public:
+        /// The end iterator.
+        DynamicsContactIterator() : m_pContact(nullptr) {}
+        /// At the given contact record.
+        explicit DynamicsContactIterator(QodBaseConstraint* contact) : m_pContact(contact) {}
+
+        /// The current contact, null at the end.
+        BkDynamicsContact* operator*() const;
+        /// To the next contact after the current record in the enabled list, or the end.
+        DynamicsContactIterator& operator++();
+        DynamicsContactIterator operator++(int);
+        bool operator==(const DynamicsContactIterator& other) const { return m_pContact == other.m_pContact; }
+        bool operator!=(const DynamicsContactIterator& other) const { return m_pContact != other.m_pContact; }
+
+    private:
+        QodBaseConstraint* m_pContact; ///< the current contact record, null at the end
+    };
+
     typedef SortedVector<BkCollisionGeometry*> CollisionGeometryContainer;
     typedef SortedVector<BkPart*> PartContainer;
     typedef SortedVector<BkConstraint*> ConstraintContainer;
@@ -291,6 +313,9 @@ public:
     DynamicPartIterator dynamicPartEnd() const { return DynamicPartIterator(); }
     EnabledConstraintsIterator enabledConstraintsBegin() const;
     EnabledConstraintsIterator enabledConstraintsEnd() const { return EnabledConstraintsIterator(); }
+    /// The first enabled contact of the world; the end iterator when there is none.
+    DynamicsContactIterator dynamicsContactBegin() const;
+    DynamicsContactIterator dynamicsContactEnd() const { return DynamicsContactIterator(); }
 
     // --- update and intersect subscribers
 
