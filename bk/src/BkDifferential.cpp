@@ -30,8 +30,8 @@ BkDifferential::BkDifferential()
     init();
 }
 
-BkDifferential::BkDifferential(BkPart* part1, BkPart* part2, BkPart* part3, BkPart* part4, BkPart* part5,
-                               BkPart* part6, const BkReal axis1[3], const BkReal axis2[3], const BkReal axis3[3])
+BkDifferential::BkDifferential(BkPart* part1, BkPart* part2, BkPart* part3, BkPart* part4, BkPart* part5, BkPart* part6,
+                               const BkReal axis1[3], const BkReal axis2[3], const BkReal axis3[3])
     : BkDifferential()
 {
     BkPart* parts[kSlots] = {part1, part2, part3, part4, part5, part6};

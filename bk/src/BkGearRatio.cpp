@@ -121,10 +121,7 @@ void BkGearRatio::setMaxTorque(BkReal torque) { QodGearRatioSetMaxTorque(getQoCo
 BkReal BkGearRatio::getMaxTorque() const { return QodGearRatioGetMaxTorque(getQoConstraint()); }
 void BkGearRatio::setMinTorque(BkReal torque) { QodGearRatioSetMinTorque(getQoConstraint(), torque); }
 BkReal BkGearRatio::getMinTorque() const { return QodGearRatioGetMinTorque(getQoConstraint()); }
-void BkGearRatio::setDifferential(BkReal differential)
-{
-    QodGearRatioSetDifferential(getQoConstraint(), differential);
-}
+void BkGearRatio::setDifferential(BkReal differential) { QodGearRatioSetDifferential(getQoConstraint(), differential); }
 BkReal BkGearRatio::getDifferential() const { return QodGearRatioGetDifferential(getQoConstraint()); }
 
 void BkGearRatio::setBacklash(BkReal backlash)

@@ -28,7 +28,10 @@ BkScrewJoint::BkScrewJoint(BkPart* part1, BkPart* part2, BkReal ratio, const BkR
 
 BkScrewJoint::~BkScrewJoint() { enable(false); }
 
-void BkScrewJoint::init() { mEquations.push_back(new ::Bk::ConstraintEquation(this, kConstraintW0V0, "ScrewJoint equation")); }
+void BkScrewJoint::init()
+{
+    mEquations.push_back(new ::Bk::ConstraintEquation(this, kConstraintW0V0, "ScrewJoint equation"));
+}
 
 void BkScrewJoint::_reset()
 {
@@ -60,7 +63,10 @@ void BkScrewJoint::getAxis(int partIndex, BkReal* a) const
     CouplingAxes::getAxis("BkScrewJoint::getAxis", getQoConstraint(), partIndex, kSlots, a);
 }
 
-void BkScrewJoint::useIndependentReferenceAxes(bool b) { QodScrewJointUseIndependentReferenceAxes(getQoConstraint(), b); }
+void BkScrewJoint::useIndependentReferenceAxes(bool b)
+{
+    QodScrewJointUseIndependentReferenceAxes(getQoConstraint(), b);
+}
 
 void BkScrewJoint::setScrewJointRatio(BkReal ratio) { QodScrewJointSetRatio(getQoConstraint(), ratio); }
 BkReal BkScrewJoint::getScrewJointRatio() const { return QodScrewJointGetRatio(getQoConstraint()); }
@@ -68,7 +74,10 @@ void BkScrewJoint::setMaxTorque(BkReal torque) { QodScrewJointSetMaxTorque(getQo
 BkReal BkScrewJoint::getMaxTorque() const { return QodScrewJointGetMaxTorque(getQoConstraint()); }
 void BkScrewJoint::setMinTorque(BkReal torque) { QodScrewJointSetMinTorque(getQoConstraint(), torque); }
 BkReal BkScrewJoint::getMinTorque() const { return QodScrewJointGetMinTorque(getQoConstraint()); }
-void BkScrewJoint::setDifferential(BkReal differential) { QodScrewJointSetDifferential(getQoConstraint(), differential); }
+void BkScrewJoint::setDifferential(BkReal differential)
+{
+    QodScrewJointSetDifferential(getQoConstraint(), differential);
+}
 BkReal BkScrewJoint::getDifferential() const { return QodScrewJointGetDifferential(getQoConstraint()); }
 
 } // namespace Bk

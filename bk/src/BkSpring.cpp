@@ -34,7 +34,10 @@ void BkSpring::_reset()
     }
 }
 
-void BkSpring::setNaturalLength(BkReal newNaturalLength) { QodSpringSetNaturalLength(getQoConstraint(), newNaturalLength); }
+void BkSpring::setNaturalLength(BkReal newNaturalLength)
+{
+    QodSpringSetNaturalLength(getQoConstraint(), newNaturalLength);
+}
 BkReal BkSpring::getNaturalLength() const { return QodSpringGetNaturalLength(getQoConstraint()); }
 void BkSpring::setStiffness(BkReal newStiffness) { QodSpringSetStiffness(getQoConstraint(), newStiffness); }
 BkReal BkSpring::getStiffness() const { return QodSpringGetStiffness(getQoConstraint()); }

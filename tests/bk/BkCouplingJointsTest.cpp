@@ -41,16 +41,15 @@ TEST_F(BkCouplingJointsTest, IdentityEquationsAndCoordinates)
         const char* name;
         int id;
         int slots;
-        const char* equation; // the one equation, or null
+        const char* equation;   // the one equation, or null
         const char* coordinate; // the one coordinate, or null
     } cases[] = {
-        {[] { return new BkGearRatio(); }, "BkGearRatio", kBkGearRatio_ID, 4, BkConstraint::sEquationNameW0,
-         nullptr},
+        {[] { return new BkGearRatio(); }, "BkGearRatio", kBkGearRatio_ID, 4, BkConstraint::sEquationNameW0, nullptr},
         {[] { return new BkDifferential(); }, "BkDifferential", kBkDifferential_ID, 6, BkConstraint::sEquationNameW0,
          nullptr},
         {[] { return new BkScrewJoint(); }, "BkScrewJoint", kBkScrewJoint_ID, 4, "ScrewJoint equation", nullptr},
-        {[] { return new BkDistanceJoint(); }, "BkDistanceJoint", kBkDistanceJoint_ID, 2,
-         BkConstraint::sEquationNameD, nullptr},
+        {[] { return new BkDistanceJoint(); }, "BkDistanceJoint", kBkDistanceJoint_ID, 2, BkConstraint::sEquationNameD,
+         nullptr},
         {[] { return new BkSpring(); }, "BkSpring", kBkSpring_ID, 2, nullptr, "Distance"},
     };
     for (const Case& k : cases) {
