@@ -19,6 +19,14 @@ struct QodWorld;
 typedef QodBaseConstraint* QodContactID;
 #define QodContactInvalidID ((QodContactID)0)
 
+/// Bits of QodcContact::flags.
+enum QodcContactFlag {
+    QodcContactFlagFrictionPlaneActive = 1, ///< the friction rows were built in the contact's plane
+    QodcContactFlagMatched = 4,             ///< the contact continues one of the previous step
+    QodcContactFlagNew = 8,                 ///< the record was made for this step
+    QodcContactNeedMatching = 16            ///< the contact's material asks for matching
+};
+
 struct QodcContact {
     QodcConstraintHeader head;
     QoVector3 cpos;                  ///< contact position, world
@@ -32,7 +40,9 @@ struct QodcContact {
     QoReal slidingVelocityThreshold; ///< sliding-velocity threshold of the builder
     QoVector3 direction;             ///< first friction direction, world
     Bk::BkContactMaterial params;    ///< the contact's own contact material, owned
-    const char* contactMaterialName; ///< name of the material params was copied from (points into it)
+    const char* contactMaterialName; ///< name of the material params was copied from, in nameStorage; null before
+    char* nameStorage;               ///< the contact's own copy of that name (QoMemoryAPI), owned
+    size_t nameStorageSize;          ///< bytes of nameStorage
     double slip_displacement[2];     ///< integrated slip displacement along the friction directions
     int flags;                       ///< the response's match flags
     int groupIndex;                  ///< contact group, -1 for none
@@ -54,11 +64,11 @@ QodContactID QodContactCreate(QodWorld* w);
 /// material is destroyed and a default one constructed in params (not listed among the
 /// frame's live objects).
 void QodContactReset(QodContactID c);
-/// Destroys the contact's material, then returns the record to its world's pool.
+/// Destroys the contact's material and its name copy, then returns the record to its world's pool.
 /// Nothing for a record already returned. QodConstraintDestroy on a contact and the
 /// destruction of its world end the material as well.
 void QodContactDestroy(QodContactID c);
-/// Ends the life of the contact's material, leaving the record in place. Called by the
+/// Ends the life of the contact's material and frees its name copy, leaving the record in place. Called by the
 /// generic destroy paths (QodConstraintDestroyKindData) only, once per contact.
 void QodContactDestroyParams(QodContactID c);
 
@@ -80,7 +90,8 @@ QoReal QodContactGetPenetration(QodContactID c);
 /// The surface value that scales the contact's compliance and damping.
 void QodContactSetSurface(QodContactID c, QoReal v);
 QoReal QodContactGetSurface(QodContactID c);
-/// Copies every parameter of m into the contact's own material and keeps m's name.
+/// Copies every parameter of m into the contact's own material and a copy of m's name, which
+/// stays readable after m is gone; a name equal to the one held allocates nothing.
 void QodContactSetParams(QodContactID c, Bk::BkContactMaterial* m);
 /// The contact's own material.
 Bk::BkContactMaterial* QodContactGetParams(QodContactID c);

@@ -6,7 +6,11 @@
 #include "QodWorld.h"
 #include "QodcContactBuilder.h"
 
+#include "QoMemoryAPI.h"
+#include "QoMessage.h"
+
 #include <new>
+#include <string.h>
 
 static inline QodcContact& row(QodContactID c) { return ((QodContact*)c)->bclContact; }
 
@@ -49,13 +53,24 @@ void QodContactResetFields(QodBaseConstraint* c)
     new (&k.params) Bk::BkContactMaterial();
     frame->setEnableMemoryTracking(tracking);
     k.contactMaterialName = nullptr;
+    k.nameStorage = nullptr;
+    k.nameStorageSize = 0;
     k.slip_displacement[0] = k.slip_displacement[1] = 0;
     k.flags = 0;
     k.groupIndex = -1;
     k.originalBodies[0] = k.originalBodies[1] = nullptr;
 }
 
-void QodContactDestroyParams(QodContactID c) { row(c).params.~BkContactMaterial(); }
+void QodContactDestroyParams(QodContactID c)
+{
+    QodcContact& k = row(c);
+    k.params.~BkContactMaterial();
+    if (k.nameStorage)
+        QoMemoryAPI_destroy(k.nameStorage);
+    k.nameStorage = nullptr;
+    k.nameStorageSize = 0;
+    k.contactMaterialName = nullptr;
+}
 
 void QodContactDestroy(QodContactID c)
 {
@@ -91,10 +106,38 @@ QoReal QodContactGetPenetration(QodContactID c) { return row(c).penetration; }
 void QodContactSetSurface(QodContactID c, QoReal v) { row(c).surface = v; }
 QoReal QodContactGetSurface(QodContactID c) { return row(c).surface; }
 
+// The material table may delete a contact material while contacts made from it live on, so
+// the contact keeps the name in storage of its own. A contact refilled every step from the
+// same material finds the same text and allocates nothing.
+static void keepName(QodcContact& k, const char* name)
+{
+    if (!name) {
+        k.contactMaterialName = nullptr;
+        return;
+    }
+    if (k.contactMaterialName && strcmp(k.contactMaterialName, name) == 0)
+        return;
+    const size_t bytes = strlen(name) + 1;
+    if (bytes > k.nameStorageSize) {
+        char* grown = (char*)QoMemoryAPI_create(bytes);
+        if (!grown) {
+            QoWarning(0, "QodContactSetParams: no memory for the contact material's name.\n");
+            k.contactMaterialName = nullptr;
+            return;
+        }
+        if (k.nameStorage)
+            QoMemoryAPI_destroy(k.nameStorage);
+        k.nameStorage = grown;
+        k.nameStorageSize = bytes;
+    }
+    memcpy(k.nameStorage, name, bytes);
+    k.contactMaterialName = k.nameStorage;
+}
+
 void QodContactSetParams(QodContactID c, Bk::BkContactMaterial* m)
 {
     row(c).params.copyAllInternal(*m);
-    row(c).contactMaterialName = m->getName();
+    keepName(row(c), m->getName());
 }
 
 Bk::BkContactMaterial* QodContactGetParams(QodContactID c) { return &row(c).params; }

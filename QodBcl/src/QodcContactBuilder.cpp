@@ -18,11 +18,6 @@ namespace {
 
 typedef Bk::BkMaterialBase Material;
 
-// Contact flag bits: 1 is set here when both linear friction rows exist; 4 is set by the
-// collision response when the contact continues one of the previous step.
-const int kContactFlagFrictionPlaneActive = 1;
-const int kContactFlagMatched = 4;
-
 inline bool hasAxis(const Bk::BkContactMaterial& m, int axis) { return m.model[axis] != Material::kFrictionModelNone; }
 
 // v normalised, or (1, 0, 0) when it is zero.
@@ -278,7 +273,7 @@ int QodcAddContact(QodsConstraints* clist, void* constraint, const QodcConstrain
         const int r = r1 ? r1 : r2;
         slowSlide(f, r, fabs(rowRate(h, f->G, r) - f->v0[r]), thr);
     } else if (r1 && r2) {
-        k->flags |= kContactFlagFrictionPlaneActive;
+        k->flags |= QodcContactFlagFrictionPlaneActive;
         const QoReal u = rowRate(h, f->G, r1) - f->v0[r1];
         const QoReal w = rowRate(h, f->G, r2) - f->v0[r2];
         const bool slides1 = slowSlide(f, r1, fabs(u), thr);
@@ -287,7 +282,7 @@ int QodcAddContact(QodsConstraints* clist, void* constraint, const QodcConstrain
             k->slip_displacement[0] = k->slip_displacement[1] = 0;
             computeContactRelativePosition(k);
         } else {
-            const bool continuing = k->flags & kContactFlagMatched;
+            const bool continuing = k->flags & QodcContactFlagMatched;
             scale[Material::kFrictionAxisLinearPrimary] = m.staticFrictionScale[Material::kFrictionAxisLinearPrimary];
             scale[Material::kFrictionAxisLinearSecondary] =
                 m.staticFrictionScale[Material::kFrictionAxisLinearSecondary];

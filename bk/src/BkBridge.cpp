@@ -1,12 +1,20 @@
 #include "Bk/BkBridge.h"
 
+#include "Bk/BkCollisionGeometry.h"
+#include "Bk/BkDynamicsContact.h"
 #include "Bk/BkFrame.h"
+#include "Bk/BkPart.h"
+#include "Bk/BkTriListMemProvider.h"
 #include "Bk/BkMaterialTable.h"
 #include "Bk/BkMessage.h"
 #include "QoMemoryAPI.h"
 #include "QoPool.h"
 #include "QocContact.h"
 #include "QocModelPair.h"
+#include "QocSpace.h"
+#include "QodBaseConstraint.h"
+#include "QodBody.h"
+#include "QodContact.h"
 #include "cx/CxSpace.h"
 
 namespace Bk {
@@ -42,6 +50,24 @@ static_assert(sizeof(QocContact) == 96, "a contact buffer holds 96-byte contacts
 
 // A table grown to hold both ids: every pair of the old ids keeps its cell, every pair with
 // a new id gets fill. Nothing changes when both ids are already in the table.
+QoPool* newPool(unsigned int contactCount, unsigned int bufferCount, const char* name)
+{
+    QoPool* pool = static_cast<QoPool*>(QoMemoryAPI.createZeroed(sizeof(QoPool)));
+    if (!pool)
+        BkFatalError(0, "BkBridge: out of memory\n");
+    QoPoolInitResizable(pool, static_cast<int>(bufferCount), static_cast<int>(contactCount) * kContactSize, 2, 1.0f, 0);
+    QoPoolSetPoolName(pool, name);
+    return pool;
+}
+
+void freePool(QoPool* pool)
+{
+    if (pool) {
+        QoPoolTerm(pool);
+        QoMemoryAPI.destroy(pool);
+    }
+}
+
 template <typename T> void growToHold(BkSymmetricTable<T>& table, unsigned int id1, unsigned int id2, const T& fill)
 {
     const unsigned int top = id1 > id2 ? id1 : id2;
@@ -58,18 +84,15 @@ BkBridge::BkBridge(BkMaterialTable* inPropertyTable, CxSpace* inSpace, QodWorld*
       mNumInactiveEntityPairSubscribers(0), mNumSensorSensorPairSubscribers(0), mNumSensorPartPairSubscribers(0),
       mMaterialTable(inPropertyTable), mResponseTable(BkUniverse::kMaxResponseID + 1),
       mRequestTable(Req::kDefaultRequestCount), mCollisionPairsMaxCount(0), mPairs(nullptr), mSpace(inSpace),
-      mWorld(inWorld), mSafeTime(0), mCallBackEnabled(true), mBatchPartPairContact(false), mMultiThreaded(false),
-      mTimer(false), mAccIntersectSubscriberTime(0)
+      mWorld(inWorld), mSafeTime(0), mTime(0), mCallBackEnabled(true), mBatchPartPairContact(false),
+      mMultiThreaded(false), mDetectPool(nullptr), mTimer(false), mAccIntersectSubscriberTime(0)
 {
     // One pool per worker thread; the others are made when a threaded step first needs them.
     const int threads = BkFrame::instance()->getMaxThreadCount();
     mContactPool.resize(threads > 0 ? static_cast<size_t>(threads) : 1, nullptr);
-    QoPool* pool0 = static_cast<QoPool*>(QoMemoryAPI.createZeroed(sizeof(QoPool)));
-    if (!pool0)
-        BkFatalError(0, "BkBridge: out of memory\n");
-    QoPoolInitResizable(pool0, 2, static_cast<int>(inContactBufferSize) * kContactSize, 2, 1.0f, 0);
-    QoPoolSetPoolName(pool0, "bridge contact pool 0");
-    mContactPool[0] = pool0;
+    mContactPool[0] = newPool(inContactBufferSize, 2, "bridge contact pool 0");
+    mDetectPool = newPool(inContactBufferSize, 2, "bridge detection pool");
+    BkTriListMemProvider::instance().registerClient(this, static_cast<int>(mContactPool.size()), 128);
     setContactBufferSize(inContactBufferSize, 2);
 
     for (const DefaultRequest& d : kDefaults) {
@@ -88,13 +111,18 @@ BkBridge::~BkBridge()
     deleteAllUserDynamicsContacts();
     QocModelPairContainerDestroy(mPairs);
     mPairs = nullptr;
-    for (size_t i = 0; i < mContactPool.size(); ++i) {
-        if (mContactPool[i]) {
-            QoPoolTerm(mContactPool[i]);
-            QoMemoryAPI.destroy(mContactPool[i]);
-        }
-    }
+    for (size_t i = 0; i < mContactPool.size(); ++i)
+        freePool(mContactPool[i]);
+    freePool(mDetectPool);
+    mDetectPool = nullptr;
+    BkTriListMemProvider::instance().unregisterClient(this);
     mContactPool.clear();
+    mUserDynamicsContacts.clear();
+}
+
+size_t BkBridge::getContactPropertiesMaxIndex() const
+{
+    return mMaterialTable ? mMaterialTable->getMaterialCount() - 1 : 0;
 }
 
 const BkContactMaterial* BkBridge::getContactMaterial(BkMaterial* iMat1, BkMaterial* iMat2) const
@@ -168,8 +196,69 @@ bool BkBridge::setPartPartResponseRequestMaxIndex(unsigned int maxIndex)
         if (Req::kDefaultRequestSensor < kinds)
             mRequestTable.getEntry(Req::kDefaultRequestSensor, k).setContactMaxCount(0);
     }
-    // The space's staying pairs take their new requests with the bridge's pair walks.
+    forEachLivePair(true, [this](QocModelPair* p) {
+        p->request = getPartPartResponseRequest(static_cast<unsigned int>(QocModelGetRequestID(p->model1)),
+                                                static_cast<unsigned int>(QocModelGetRequestID(p->model2)))
+                         .getQocRequest();
+    });
     return true;
+}
+
+template <typename F> int BkBridge::forEachLivePair(bool withFrozen, F f)
+{
+    if (!mSpace || !mPairs)
+        return 0;
+    QocSpaceEndChanges(mSpace);
+    QocSpacePairIterator iter;
+    QocSpacePairIteratorBegin(mSpace, &iter);
+    int overflows = 0;
+    int more = 1;
+    while (more) {
+        QocModelPairContainerReset(mPairs);
+        more = QocSpaceGetPairsIncludingFrozen(mSpace, &iter, mPairs);
+        overflows += more;
+        for (int i = mPairs->helloFirst; i < mPairs->stayingEnd; ++i)
+            f(mPairs->array[i]);
+        if (withFrozen)
+            for (int i = mPairs->frozenFirst; i < mPairs->frozenEnd; ++i)
+                f(mPairs->array[i]);
+    }
+    QocModelPairContainerReset(mPairs);
+    QocSpaceBeginChanges(mSpace);
+    return overflows;
+}
+
+void BkBridge::updatePairsForNewCollisionGeometryRequest(BkCollisionGeometry* cg)
+{
+    if (!cg || !cg->getPart() || !cg->getPart()->getUniverse() || !cg->getQocModel())
+        return;
+    QocModel* model = cg->getQocModel();
+    const bool frozen = QocSpaceModelIsFrozen(model) != 0;
+    // Starting pairs take their request when they start; only staying (and frozen) ones change.
+    forEachLivePair(frozen, [this, model](QocModelPair* p) {
+        if (p->model1 != model && p->model2 != model)
+            return;
+        QocModel* other = p->model1 == model ? p->model2 : p->model1;
+        BkCollisionGeometry* ocg = QocModelGetCollisionGeometry(other);
+        if (!ocg || !ocg->getPart() || !ocg->getPart()->getUniverse())
+            return;
+        p->request = getPartPartResponseRequest(static_cast<unsigned int>(QocModelGetRequestID(p->model1)),
+                                                static_cast<unsigned int>(QocModelGetRequestID(p->model2)))
+                         .getQocRequest();
+    });
+}
+
+void BkBridge::setBatchPartPairContact(bool on)
+{
+    mBatchPartPairContact = on;
+    if (!on)
+        return;
+    const int overflows = forEachLivePair(true, [this](QocModelPair* p) {
+        if (p->responseData)
+            runGoodbye(p);
+    });
+    if (overflows != 0)
+        setCollisionPairsMaxCount(static_cast<unsigned int>(overflows) * mCollisionPairsMaxCount);
 }
 
 void BkBridge::setCollisionPairsMaxCount(unsigned int inMaxCount)
@@ -179,18 +268,32 @@ void BkBridge::setCollisionPairsMaxCount(unsigned int inMaxCount)
     QocModelPairContainerDestroy(mPairs);
     mPairs = QocModelPairContainerCreate(static_cast<int>(inMaxCount));
     mCollisionPairsMaxCount = mPairs ? inMaxCount : 0;
+    mSavedFlags.resize(mCollisionPairsMaxCount, -1);
 }
 
 void BkBridge::setContactBufferSize(unsigned int contactCount, unsigned int bufferCount)
 {
+    if (contactCount == 0) {
+        // A buffer of no contacts could never grow: every touching pair would be retested forever.
+        BkWarning(1, "BkBridge::setContactBufferSize: a contact buffer needs room for at least one contact; "
+                     "buffers unchanged.\n");
+        return;
+    }
     QoPool* pool0 = mContactPool[0];
-    BkAssert(QoPoolGetUsed(pool0) == 0, "BkBridge::setContactBufferSize: some element are still in used\n");
+    BkAssertImplementation("bk/src/BkBridge", 629, QoPoolGetUsed(pool0) == 0,
+                           "BkBridge::setContactBufferSize: some element are still in used\n");
     if (QoPoolGetUsed(pool0) != 0)
         return;
     QoPoolTerm(pool0);
     QoPoolInitResizable(pool0, static_cast<int>(bufferCount), static_cast<int>(contactCount) * kContactSize, 2, 1.0f,
                         0);
     QoPoolSetPoolName(pool0, "bridge contact pool 0");
+    if (QoPoolGetUsed(mDetectPool) == 0) {
+        QoPoolTerm(mDetectPool);
+        QoPoolInitResizable(mDetectPool, static_cast<int>(bufferCount), static_cast<int>(contactCount) * kContactSize,
+                            2, 1.0f, 0);
+        QoPoolSetPoolName(mDetectPool, "bridge detection pool");
+    }
 }
 
 unsigned int BkBridge::getContactBufferSize() const
@@ -210,14 +313,123 @@ unsigned int BkBridge::getContactBufferCount() const
     return static_cast<unsigned int>((block->end - block->start) / pool0->elementSize);
 }
 
-void BkBridge::addIntersectSubscriber(BkUniverse::ResponseType, BkUniverse::ResponseType,
-                                      BkUniverse::eIntersectEventType, BkUniverse::IntersectSubscriber*, unsigned int)
-{}
+namespace {
 
-bool BkBridge::removeIntersectSubscriber(BkUniverse::ResponseType, BkUniverse::ResponseType,
-                                         BkUniverse::eIntersectEventType, const BkUniverse::IntersectSubscriber*)
+// The counter and flag that a subscription to the key touches, or none.
+struct SubscriberCount {
+    int* count;
+    bool* flag;
+};
+
+} // namespace
+
+void BkBridge::addIntersectSubscriber(BkUniverse::ResponseType responseID1, BkUniverse::ResponseType responseID2,
+                                      BkUniverse::eIntersectEventType eventID, BkUniverse::IntersectSubscriber* inSub,
+                                      unsigned int priority)
 {
-    return false;
+    BkSubscriberListResponseHandler::addIntersectSubscriber(responseID1, responseID2, eventID, inSub, priority);
+    const bool s1 = responseID1 == BkUniverse::kResponseSensor;
+    const bool s2 = responseID2 == BkUniverse::kResponseSensor;
+    if (eventID == BkUniverse::kEventInactive) {
+        mUpdateContactForInactiveEntityPairs = true;
+        ++mNumInactiveEntityPairSubscribers;
+    }
+    if (s1 && s2) {
+        mUpdateContactForSensorSensorPairs = true;
+        ++mNumSensorSensorPairSubscribers;
+    } else if (s1 || s2) {
+        mUpdateContactForSensorPartPairs = true;
+        ++mNumSensorPartPairSubscribers;
+    }
+}
+
+bool BkBridge::removeIntersectSubscriber(BkUniverse::ResponseType responseID1, BkUniverse::ResponseType responseID2,
+                                         BkUniverse::eIntersectEventType eventID,
+                                         const BkUniverse::IntersectSubscriber* inSub)
+{
+    if (!BkSubscriberListResponseHandler::removeIntersectSubscriber(responseID1, responseID2, eventID, inSub))
+        return false;
+    const bool s1 = responseID1 == BkUniverse::kResponseSensor;
+    const bool s2 = responseID2 == BkUniverse::kResponseSensor;
+    const auto drop = [](int& count, bool& flag) {
+        if (--count <= 0) {
+            count = 0;
+            flag = false;
+        }
+    };
+    if (eventID == BkUniverse::kEventInactive)
+        drop(mNumInactiveEntityPairSubscribers, mUpdateContactForInactiveEntityPairs);
+    if (s1 && s2)
+        drop(mNumSensorSensorPairSubscribers, mUpdateContactForSensorSensorPairs);
+    else if (s1 || s2)
+        drop(mNumSensorPartPairSubscribers, mUpdateContactForSensorPartPairs);
+    return true;
+}
+
+void BkBridge::removeAllIntersectSubscriber()
+{
+    BkSubscriberListResponseHandler::removeAllIntersectSubscriber();
+    mUpdateContactForInactiveEntityPairs = mUpdateContactForSensorSensorPairs = mUpdateContactForSensorPartPairs =
+        false;
+    mNumInactiveEntityPairSubscribers = mNumSensorSensorPairSubscribers = mNumSensorPartPairSubscribers = 0;
+}
+
+BkDynamicsContact* BkBridge::createUserDynamicsContact(BkPart* p0, BkPart* p1, BkContactMaterial* cp, BkReal* position,
+                                                       BkReal* normal, BkReal penetration)
+{
+    if (!position || !normal) {
+        BkWarning(1, "BkBridge::createUserDynamicsContact: a user contact needs a position and a normal.\n");
+        return nullptr;
+    }
+    QodContactID c = QodContactCreate(mWorld);
+    if (c == QodContactInvalidID)
+        return nullptr;
+    QodContactSetBodies(c, p0 ? p0->getQodBody() : nullptr, p1 ? p1->getQodBody() : nullptr);
+    QodConstraintEnableBodiesIfMoving(c);
+    QodConstraintEnable(c);
+    QodContactSetNormal(c, normal[0], normal[1], normal[2]);
+    QodContactSetPosition(c, position[0], position[1], position[2]);
+    QodContactSetPenetration(c, penetration);
+    QodContactSetSurface(c, 0);
+    QodContactSetWeakContact(c, 0);
+    QodContactSetGroupIndex(c, 0);
+    if (cp)
+        QodContactSetParams(c, cp);
+    BkDynamicsContact* contact = BkDynamicsContact::fromRecord(c);
+    mUserDynamicsContacts.push_back(contact);
+    return contact;
+}
+
+namespace {
+
+void removeUserContact(BkDynamicsContact* contact)
+{
+    QodBaseConstraint* c = contact->getRecord();
+    QodConstraintEnableBodiesIfMoving(c);
+    QodConstraintDisable(c);
+    QodContactDestroy(c);
+}
+
+} // namespace
+
+void BkBridge::deleteUserDynamicsContact(BkDynamicsContact* userContact)
+{
+    for (size_t i = 0; i < mUserDynamicsContacts.size(); ++i) {
+        if (mUserDynamicsContacts[i] != userContact)
+            continue;
+        for (size_t j = i + 1; j < mUserDynamicsContacts.size(); ++j)
+            mUserDynamicsContacts[j - 1] = mUserDynamicsContacts[j];
+        mUserDynamicsContacts.pop_back();
+        removeUserContact(userContact);
+        return;
+    }
+}
+
+void BkBridge::deleteAllUserDynamicsContacts()
+{
+    for (size_t i = 0; i < mUserDynamicsContacts.size(); ++i)
+        removeUserContact(mUserDynamicsContacts[i]);
+    mUserDynamicsContacts.clear();
 }
 
 void BkBridge::setBroadPhaseMultithreaded(bool on)

@@ -191,12 +191,7 @@ bool BkUniverse::removeIntersectSubscriber(ResponseType responseID1, ResponseTyp
 int BkUniverse::getIntersectSubscriberPriority(ResponseType responseID1, ResponseType responseID2,
                                                eIntersectEventType eventID, const IntersectSubscriber* inSub) const
 {
-    (void)responseID1;
-    (void)responseID2;
-    (void)eventID;
-    (void)inSub;
-    // The bridge keeps no subscriber lists yet, so none exists for any key.
-    return -1;
+    return static_cast<int>(mBridge->getIntersectSubscriberPriority(responseID1, responseID2, eventID, inSub));
 }
 
 } // namespace Bk

@@ -4,6 +4,7 @@
 #include "QodJoints.h"
 #include "QodTestSupport.h"
 #include "QodcContactBuilder.h"
+#include "CountingMemoryTable.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,47 @@ TEST(QodContact, SetParamsCopiesTheWholeMaterialAndKeepsItsName)
     EXPECT_EQ(p->getFrictionCoefficient(Bk::BkMaterialBase::kFrictionAxisLinearSecondary), 0.8);
     EXPECT_TRUE(p->isLocked());
     EXPECT_FALSE(p->mAutomaticLocking);
-    EXPECT_EQ(rowOf(c).contactMaterialName, source.getName());
+    EXPECT_STREQ(rowOf(c).contactMaterialName, source.getName());
+    QodContactDestroy(c);
+}
+
+TEST(QodContact, TheMaterialNameOutlivesItsSource)
+{
+    TestWorld tw;
+    QodContactID c = QodContactCreate(tw.w);
+    {
+        Bk::BkContactMaterial source;
+        source.setName("steel+ice");
+        QodContactSetParams(c, &source);
+        EXPECT_NE(rowOf(c).contactMaterialName, source.getName());
+    }
+    // Read after the source was destroyed: under AddressSanitizer a pointer into the
+    // source's name would be a use after free.
+    EXPECT_STREQ(rowOf(c).contactMaterialName, "steel+ice");
+
+    // A longer name, then a shorter one, each read back as given.
+    const char* names[] = {"a rather longer contact material name", "wood"};
+    for (const char* name : names) {
+        Bk::BkContactMaterial other;
+        other.setName(name);
+        QodContactSetParams(c, &other);
+        EXPECT_STREQ(rowOf(c).contactMaterialName, name);
+    }
+    QodContactDestroy(c);
+}
+
+TEST(QodContact, RefillingFromTheSameMaterialAllocatesNothing)
+{
+    TestWorld tw;
+    QodContactID c = QodContactCreate(tw.w);
+    Bk::BkContactMaterial source;
+    source.setName("rubber+asphalt");
+    QodContactSetParams(c, &source);
+    CountingMemoryTable table;
+    for (int i = 0; i < 100; ++i)
+        QodContactSetParams(c, &source);
+    EXPECT_EQ(table.attempts(), 0);
+    EXPECT_STREQ(rowOf(c).contactMaterialName, "rubber+asphalt");
     QodContactDestroy(c);
 }
 

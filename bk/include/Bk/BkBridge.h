@@ -13,19 +13,26 @@ BK_API_BEGIN
 /// among themselves.
 ///
 /// The bridge borrows the universe's material table, space and world. It owns its pair
-/// container and its pool of contact buffers ("bridge contact pool 0"). This form carries
-/// the tables, the pools and the settings; the pair walks of a step come with the bridge's
-/// step, so updateContacts only records the step as the collision-safe time and the
-/// transitions, user contacts and subscriptions do nothing yet.
+/// container, its pool of contact buffers ("bridge contact pool 0") and a second pool for
+/// the on-demand detection, so that a query made from a subscriber during a step never
+/// disturbs the step's buffers. The bridge keeps the universe's intersect subscriber lists
+/// as their handler.
 
 #include "Bk/BkArray.h"
 #include "Bk/BkCollisionPairRequest.h"
+#include "Bk/BkIntersect.h"
 #include "Bk/BkResponsePair.h"
+#include "Bk/BkSubscriberListResponseHandler.h"
 #include "Bk/BkSymmetricTable.h"
 #include "Bk/BkTimer.h"
 #include "Bk/BkUniverse.h"
 
 struct QoPool;
+struct QocIntersectResult;
+struct QocIntersectThreadedData;
+struct QocModel;
+struct QocModelPair;
+struct QocTriangleList;
 struct QocModelPairContainer;
 class CxSpace;
 struct QodWorld;
@@ -34,15 +41,20 @@ namespace Bk {
 
 class BkCollisionGeometry;
 class BkContactMaterial;
+class BkDynamicsContact;
+class BkPart;
 class BkMaterial;
 class BkMaterialTable;
 
-class BkBridge {
+class BkBridge : public BkSubscriberListResponseHandler {
 public:
+    /// The answer of the on-demand detection.
+    enum CGTestEnum { kCGCollisionNone = 0, kCGCollidesAndAborted = 1, kCGCollides = 2 };
+
     /// A bridge over the universe's table, space and world with contact buffers of
     /// inContactBufferSize contacts; no pair container until setCollisionPairsMaxCount.
     BkBridge(BkMaterialTable* inPropertyTable, CxSpace* inSpace, QodWorld* inWorld, unsigned int inContactBufferSize);
-    virtual ~BkBridge();
+    ~BkBridge() override;
     BkBridge(const BkBridge&) = delete;
     BkBridge& operator=(const BkBridge&) = delete;
 
@@ -50,6 +62,8 @@ public:
 
     BkMaterialTable* getMaterialTable() const { return mMaterialTable; }
     void setMaterialTable(BkMaterialTable* table) { mMaterialTable = table; }
+    /// The material count of the table minus 1.
+    size_t getContactPropertiesMaxIndex() const;
     /// The table's contact material of the two materials.
     const BkContactMaterial* getContactMaterial(BkMaterial* iMat1, BkMaterial* iMat2) const;
 
@@ -110,36 +124,57 @@ public:
 
     // --- the step
 
-    /// Runs the step's pair tests; for now it only records dt as the collision-safe time.
-    void updateContacts(BkReal time) { mSafeTime = time; }
-    /// Ends and starts the pairs of the space's changes at once; nothing yet.
-    void updateTransitions() {}
-    /// Turns every user contact off after a step; nothing yet.
-    void postUpdate() {}
-    /// Gives the geometry's existing pairs the request of its new request id; pairs are not
-    /// kept yet, so there is nothing to change.
-    void updatePairsForNewCollisionGeometryRequest(BkCollisionGeometry* geometry) { (void)geometry; }
+    /// One step's pairs: batch by batch of the space's pairs, ends the goodbye pairs, starts
+    /// the hello pairs, tests the starting and staying ones over time and hands each outcome
+    /// to the pair's active response and to the subscribers of its ids and event.
+    void updateContacts(BkReal time);
+    /// Ends and starts the pairs of the space's changes without testing them.
+    void updateTransitions();
+    /// Ends the goodbye pairs and starts the hello pairs of the current batch.
+    void handleTransitions();
+    /// Tests the current batch and reports its frozen pairs.
+    void handleCollisions(BkReal time);
+    /// Runs the active response of the pair's cell and notifies the subscribers of one outcome.
+    void handlePairResponse(QocModelPair* pair, QocIntersectResult* result,
+                            BkUniverse::eIntersectEventType intersectEventType);
+    /// Disables every user contact; called after each step.
+    void postUpdate();
+    /// The on-demand detection of cg's pairs over time, between steps; see CGTestEnum.
+    CGTestEnum detectCollisions(BkCollisionGeometry* cg, BkReal time, BkIntersect::IntersectSubscriber* sub);
+    /// Gives the staying pairs of the geometry's model the request of their request ids.
+    void updatePairsForNewCollisionGeometryRequest(BkCollisionGeometry* cg);
     /// The smallest collision-safe time the last update found.
     BkReal getCollisionSafeTime() const { return mSafeTime; }
     /// Test hook: holds the collision-safe time at a value the test chooses, as a pair test would.
     void setCollisionSafeTimeForTesting(BkReal time) { mSafeTime = time; }
-    /// Deletes every contact made by the host; none can be made yet.
-    void deleteAllUserDynamicsContacts() {}
 
-    // --- intersect subscribers (not yet listed: adding keeps nothing)
+    // --- user dynamics contacts
 
-    virtual void addIntersectSubscriber(BkUniverse::ResponseType responseID1, BkUniverse::ResponseType responseID2,
-                                        BkUniverse::eIntersectEventType eventID, BkUniverse::IntersectSubscriber* inSub,
-                                        unsigned int priority);
-    virtual bool removeIntersectSubscriber(BkUniverse::ResponseType responseID1, BkUniverse::ResponseType responseID2,
-                                           BkUniverse::eIntersectEventType eventID,
-                                           const BkUniverse::IntersectSubscriber* inSub);
-    virtual void removeAllIntersectSubscriber() {}
+    /// A contact between the two parts' bodies (a null part is the static world), enabled for
+    /// the next step; null when the world has no contact left or position or normal is null.
+    BkDynamicsContact* createUserDynamicsContact(BkPart* p0, BkPart* p1, BkContactMaterial* cp, BkReal* position,
+                                                 BkReal* normal, BkReal penetration);
+    /// Deletes a contact made by createUserDynamicsContact; any other does nothing.
+    void deleteUserDynamicsContact(BkDynamicsContact* userContact);
+    void deleteAllUserDynamicsContacts();
+    const BkArray<BkDynamicsContact*>& getUserDynamicsContacts() const { return mUserDynamicsContacts; }
+
+    // --- intersect subscribers, with the bookkeeping of which pairs need testing
+
+    void addIntersectSubscriber(BkUniverse::ResponseType responseID1, BkUniverse::ResponseType responseID2,
+                                BkUniverse::eIntersectEventType eventID, BkUniverse::IntersectSubscriber* inSub,
+                                unsigned int priority) override;
+    bool removeIntersectSubscriber(BkUniverse::ResponseType responseID1, BkUniverse::ResponseType responseID2,
+                                   BkUniverse::eIntersectEventType eventID,
+                                   const BkUniverse::IntersectSubscriber* inSub) override;
+    void removeAllIntersectSubscriber() override;
 
     // --- switches
 
     void setCallBackEnabled(bool on) { mCallBackEnabled = on; }
-    void setBatchPartPairContact(bool on) { mBatchPartPairContact = on; }
+    /// Switching on ends the dynamics contacts of every pair and grows the pair capacity so
+    /// that the space's pairs fit in one batch.
+    void setBatchPartPairContact(bool on);
     bool getBatchPartPairContact() const { return mBatchPartPairContact; }
     void setMultithreaded(bool on) { mMultiThreaded = on; }
     bool getMultithreaded() const { return mMultiThreaded; }
@@ -155,7 +190,27 @@ public:
 
     QodWorld* getWorld() const { return mWorld; }
 
+    /// Tests the pairs at positions [startPair, endPair) of the container; the smallest safe time.
+    BkReal _handleCollision(int startPair, int endPair, QoPool* contactPool, QocTriangleList* triList,
+                            QocIntersectThreadedData* threadedData);
+    /// Hands one outcome on; on the host thread at once.
+    void _handleFinalPairResponse(QocIntersectThreadedData* threadedData, QocIntersectResult& result,
+                                  BkUniverse::eIntersectEventType intersectEventType);
+    /// The bridge's user triangle list number cacheIndex.
+    QocTriangleList* _getUserTriangleList(int cacheIndex);
+
 private:
+    /// Runs the end response of the pair's cell.
+    void runGoodbye(QocModelPair* pair);
+    /// Calls f on every starting and staying pair of the space (and frozen ones with
+    /// withFrozen), batch by batch; answers the batches after which more pairs remained.
+    template <typename F> int forEachLivePair(bool withFrozen, F f);
+    /// Tests one pair into result, doubling the pool's buffers while the pair fills them;
+    /// answers whether the buffers were grown.
+    bool testPair(QocModelPair* pair, QocIntersectResult& result, QoPool* pool, BkReal time,
+                  QocIntersectResult* accumulation);
+    /// Notifies the subscribers of the ids of the pair with a result that holds no contacts.
+    void notifyEmpty(QocModelPair* pair, BkUniverse::eIntersectEventType event, bool touch, bool gated);
     bool mUpdateContactForInactiveEntityPairs;
     bool mUpdateContactForSensorSensorPairs;
     bool mUpdateContactForSensorPartPairs;
@@ -166,17 +221,21 @@ private:
     BkMaterialTable* mMaterialTable;                        ///< the universe's table; not owned
     BkSymmetricTable<BkResponsePair> mResponseTable;        ///< cell of each pair of response ids
     BkSymmetricTable<BkCollisionPairRequest> mRequestTable; ///< request of each pair of request ids
-    BkArray<QoPool*> mContactPool;        ///< one pool of contact buffers per thread; entry 0 always made
-    unsigned int mCollisionPairsMaxCount; ///< capacity of mPairs
-    QocModelPairContainer* mPairs;        ///< the container the space fills; owned; null until sized
-    CxSpace* mSpace;                      ///< not owned
-    QodWorld* mWorld;                     ///< not owned
-    BkReal mSafeTime;                     ///< smallest collision-safe time of the last update
-    bool mCallBackEnabled;                ///< intersect subscribers are notified
-    bool mBatchPartPairContact;           ///< pairs between the same bodies are answered as one
-    bool mMultiThreaded;                  ///< pair tests may run on the thread pool
-    BkTimer mTimer;                       ///< times the intersect subscribers
-    BkReal mAccIntersectSubscriberTime;   ///< seconds spent in intersect subscribers
+    BkArray<QoPool*> mContactPool;                     ///< one pool of contact buffers per thread; entry 0 always made
+    unsigned int mCollisionPairsMaxCount;              ///< capacity of mPairs
+    QocModelPairContainer* mPairs;                     ///< the container the space fills; owned; null until sized
+    CxSpace* mSpace;                                   ///< not owned
+    QodWorld* mWorld;                                  ///< not owned
+    BkReal mSafeTime;                                  ///< smallest collision-safe time of the last update
+    BkReal mTime;                                      ///< the step of the running update
+    bool mCallBackEnabled;                             ///< intersect subscribers are notified
+    bool mBatchPartPairContact;                        ///< pairs between the same bodies are answered as one
+    bool mMultiThreaded;                               ///< pair tests may run on the thread pool
+    BkArray<BkDynamicsContact*> mUserDynamicsContacts; ///< contacts made by the host
+    BkArray<signed char> mSavedFlags;                  ///< per container position, a pair's flag before its test
+    QoPool* mDetectPool;                               ///< buffers of the on-demand detection, apart from the step's
+    BkTimer mTimer;                                    ///< times the intersect subscribers
+    BkReal mAccIntersectSubscriberTime;                ///< seconds spent in intersect subscribers
 };
 
 } // namespace Bk

@@ -307,7 +307,8 @@ public:
                                 IntersectSubscriber* inSub, unsigned int priority);
     bool removeIntersectSubscriber(ResponseType responseID1, ResponseType responseID2, eIntersectEventType eventID,
                                    const IntersectSubscriber* inSub);
-    /// The subscriber's priority; -1 when no subscriber list exists for the ids and event.
+    /// The subscriber's position in the list of the ids and event; -1 when there is no such
+    /// list or it does not hold the subscriber.
     int getIntersectSubscriberPriority(ResponseType responseID1, ResponseType responseID2, eIntersectEventType eventID,
                                        const IntersectSubscriber* inSub) const;
 

@@ -1,0 +1,55 @@
+#ifndef BK_INTERSECT_H
+#define BK_INTERSECT_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+/// On-demand intersection: queries run outside the step's own collision detection, whose
+/// touching pairs are reported one by one to a query subscriber.
+
+namespace Bk {
+
+class BkCollisionGeometry;
+class BkIntersectResult;
+
+namespace BkIntersect {
+
+/// The receiver of an on-demand query. For each candidate geometry paired with the queried
+/// one the query asks collisionFilter; for each candidate that touches it calls notify,
+/// with mResult holding the pair's result.
+class IntersectSubscriber {
+public:
+    /// The answer of collisionFilter.
+    enum IntersectAction : int32_t {
+        kIntersectionTest = 0,      ///< test the pair if the collision rules let it collide
+        kForceIntersectionTest = 1, ///< test the pair whatever the collision rules say
+        kNoIntersectionTest = 2,    ///< skip the pair
+        kStop = 3                   ///< end the query
+    };
+
+    IntersectSubscriber() : mResult(nullptr), mTestCg(nullptr) {}
+
+    /// Asked once for each candidate geometry; the default tests it under the rules.
+    virtual IntersectAction collisionFilter(BkCollisionGeometry* cg)
+    {
+        (void)cg;
+        return kIntersectionTest;
+    }
+    /// Called for each candidate that touches the queried geometry; false ends the query.
+    virtual bool notify(BkCollisionGeometry* cg) = 0;
+
+    BkIntersectResult* mResult;   ///< the result of the pair reported, valid during notify
+    BkCollisionGeometry* mTestCg; ///< the collision geometry queried
+
+protected:
+    // Not virtual: a subscriber is never deleted through this base.
+    ~IntersectSubscriber() {}
+};
+
+} // namespace BkIntersect
+
+} // namespace Bk
+
+BK_API_END
+
+#endif
