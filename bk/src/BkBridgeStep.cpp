@@ -44,10 +44,7 @@ QodBody* GetRootBody(QocModel* m)
     return b;
 }
 
-bool isParticleModel(const QocModel* m)
-{
-    return m->mGeometry && m->mGeometry->mID == kQocGeometryParticleSystem;
-}
+bool isParticleModel(const QocModel* m) { return m->mGeometry && m->mGeometry->mID == kQocGeometryParticleSystem; }
 
 bool PairNeedsCollision(QocModel* model1, QocModel* model2, bool updateContactForSensorSensorPairs,
                         bool updateContactForSensorPartPairs, bool acceptNonDynamicPairCollision)
@@ -63,8 +60,7 @@ bool PairNeedsCollision(QocModel* model1, QocModel* model2, bool updateContactFo
         QocModel* other = p1 ? model2 : model1;
         BkIntersectFilter* first = particles->mIntersectFilter;
         BkIntersectFilter* second = other->mIntersectFilter;
-        if (first &&
-            !first->isPairEnabled(particles->mParticleSystem, QocModelGetCollisionGeometry(other)))
+        if (first && !first->isPairEnabled(particles->mParticleSystem, QocModelGetCollisionGeometry(other)))
             return false;
         if (second && second != first)
             return second->isPairEnabled(particles->mParticleSystem, QocModelGetCollisionGeometry(other));
@@ -441,8 +437,7 @@ BkReal BkBridge::_handleCollision(int startPair, int endPair, QoPool* contactPoo
                 QocModelPairSetWasIntersecting(pair, 0);
             }
             if (event != kNoEvent && !batching) {
-                _handleFinalPairResponse(threadedData, result,
-                                         static_cast<BkUniverse::eIntersectEventType>(event));
+                _handleFinalPairResponse(threadedData, result, static_cast<BkUniverse::eIntersectEventType>(event));
             } else if (event == BkUniverse::kEventDisjoint) {
                 _handleFinalPairResponse(threadedData, result, BkUniverse::kEventDisjoint);
             } else if (event != kNoEvent) {

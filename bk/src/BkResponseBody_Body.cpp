@@ -298,17 +298,13 @@ void BkResponseBody_Body::operator()(BkBridge* inBridge, QocModelPair* pair, Qoc
             case Mat::kFrictionModelBoxProportionalLow:
             case Mat::kFrictionModelBoxProportionalHigh:
                 masses.find();
-                params.setBoxFrictionForce(axis, (params.model[a] == Mat::kFrictionModelBoxProportionalLow
-                                                      ? masses.low
-                                                      : masses.high) *
-                                                     params.boxMaxForce[a]);
+                params.setBoxFrictionForce(
+                    axis, (params.model[a] == Mat::kFrictionModelBoxProportionalLow ? masses.low : masses.high) *
+                              params.boxMaxForce[a]);
                 params.setFrictionModel(axis, Mat::kFrictionModelBox);
                 break;
-            case Mat::kFrictionModelNeutral:
-                params.setFrictionModel(axis, Mat::kFrictionModelNone);
-                break;
-            default:
-                break;
+            case Mat::kFrictionModelNeutral: params.setFrictionModel(axis, Mat::kFrictionModelNone); break;
+            default: break;
             }
         }
         r.originalBodies[0] = static_cast<QodBody*>(m1->mBody);

@@ -9,9 +9,9 @@ namespace Bk {
 void BkResponseStartBody_Body::operator()(BkBridge* inBridge, QocModelPair* pair, void*, void*,
                                           const BkResponsePair*) const
 {
-    BkCollisionPairRequest& request = inBridge->getPartPartResponseRequest(
-        static_cast<unsigned int>(QocModelGetRequestID(pair->model1)),
-        static_cast<unsigned int>(QocModelGetRequestID(pair->model2)));
+    BkCollisionPairRequest& request =
+        inBridge->getPartPartResponseRequest(static_cast<unsigned int>(QocModelGetRequestID(pair->model1)),
+                                             static_cast<unsigned int>(QocModelGetRequestID(pair->model2)));
     QocHelloWithRequest(pair, request.getQocRequest());
     pair->responseData = QodContactInvalidID;
 }
