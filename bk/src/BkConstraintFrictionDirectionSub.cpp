@@ -9,14 +9,12 @@ namespace Bk {
 
 BkConstraintFrictionDirectionSub::BkConstraintFrictionDirectionSub()
     : mConstraint(nullptr), mBodyID(0), mAxisID(0), mDirectionType(kFrictionDirectionPerpendicular)
-{
-}
+{}
 
 BkConstraintFrictionDirectionSub::BkConstraintFrictionDirectionSub(BkConstraint* constraint, int bodyID, int axisID,
                                                                    eFrictionDirectionType directionType)
     : mConstraint(constraint), mBodyID(bodyID), mAxisID(axisID), mDirectionType(directionType)
-{
-}
+{}
 
 bool BkConstraintFrictionDirectionSub::hasSlot() const
 {

@@ -8,9 +8,14 @@ using namespace FrictionDirectionUpdate;
 
 BkFrictionDirectionParallelToAxisSub::BkFrictionDirectionParallelToAxisSub(int axis) : mRefDir(unitAxis(axis)) {}
 
-BkFrictionDirectionParallelToAxisSub::BkFrictionDirectionParallelToAxisSub(const BkVector3& axis) : mRefDir(reference(axis)) {}
+BkFrictionDirectionParallelToAxisSub::BkFrictionDirectionParallelToAxisSub(const BkVector3& axis)
+    : mRefDir(reference(axis))
+{}
 
-void BkFrictionDirectionParallelToAxisSub::setReferenceDirection(const BkVector3& direction) { mRefDir = reference(direction); }
+void BkFrictionDirectionParallelToAxisSub::setReferenceDirection(const BkVector3& direction)
+{
+    mRefDir = reference(direction);
+}
 
 void BkFrictionDirectionParallelToAxisSub::notify(BkPart* part, BkDynamicsContactInput* contacts)
 {

@@ -6,11 +6,17 @@ namespace Bk {
 
 using namespace FrictionDirectionUpdate;
 
-BkFrictionDirectionPerpendicularToAxisSub::BkFrictionDirectionPerpendicularToAxisSub(int axis) : mRefDir(unitAxis(axis)) {}
+BkFrictionDirectionPerpendicularToAxisSub::BkFrictionDirectionPerpendicularToAxisSub(int axis) : mRefDir(unitAxis(axis))
+{}
 
-BkFrictionDirectionPerpendicularToAxisSub::BkFrictionDirectionPerpendicularToAxisSub(const BkVector3& axis) : mRefDir(reference(axis)) {}
+BkFrictionDirectionPerpendicularToAxisSub::BkFrictionDirectionPerpendicularToAxisSub(const BkVector3& axis)
+    : mRefDir(reference(axis))
+{}
 
-void BkFrictionDirectionPerpendicularToAxisSub::setReferenceDirection(const BkVector3& direction) { mRefDir = reference(direction); }
+void BkFrictionDirectionPerpendicularToAxisSub::setReferenceDirection(const BkVector3& direction)
+{
+    mRefDir = reference(direction);
+}
 
 void BkFrictionDirectionPerpendicularToAxisSub::notify(BkPart* part, BkDynamicsContactInput* contacts)
 {

@@ -10,6 +10,9 @@
 #include "Bk/BkDynamicsContactInput.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkVector3.h"
+#include "QodContact.h"
+
+#include <math.h>
 
 namespace Bk {
 namespace FrictionDirectionUpdate {
@@ -17,26 +20,33 @@ namespace FrictionDirectionUpdate {
 // 0.01 in single precision: |sin| of 0.1 for a unit axis.
 const double kMinimumSquare = 0.009999999776482582;
 
+// The contact's primary direction becomes d made unit, when d is long enough.
+inline void setWhenLongEnough(const BkVector3& d, BkDynamicsContact* contact)
+{
+    const double l2 = d.lengthSqr();
+    if (l2 > kMinimumSquare) {
+        const BkVector3 unit = d * (1 / sqrt(l2));
+        contact->setDirection(unit.v);
+    }
+}
+
+// The contact's normal, read from its record in place: copying it out through the view's
+// getter and loading it back stalls the update on every contact.
+inline BkVector3 normalOf(const BkDynamicsContact* contact)
+{
+    const double* n = reinterpret_cast<const QodContact*>(contact->getRecord())->bclContact.normal;
+    return BkVector3(n[0], n[1], n[2]);
+}
+
 inline void perpendicular(const BkVector3& axis, BkDynamicsContact* contact)
 {
-    BkVector3 n;
-    contact->getNormal(n.v);
-    BkVector3 d = n.cross(axis);
-    if (d.lengthSqr() > kMinimumSquare) {
-        d.normalize();
-        contact->setDirection(d.v);
-    }
+    setWhenLongEnough(normalOf(contact).cross(axis), contact);
 }
 
 inline void parallel(const BkVector3& axis, BkDynamicsContact* contact)
 {
-    BkVector3 n;
-    contact->getNormal(n.v);
-    BkVector3 d = axis - n * axis.dot(n);
-    if (d.lengthSqr() > kMinimumSquare) {
-        d.normalize();
-        contact->setDirection(d.v);
-    }
+    const BkVector3 n = normalOf(contact);
+    setWhenLongEnough(axis - n * axis.dot(n), contact);
 }
 
 // Either update on one contact.
@@ -59,7 +69,10 @@ inline void update(bool perpendicularToAxis, const BkVector3& axis, BkDynamicsCo
 }
 
 // A direction of the part's frame carried into the world by the part's rotation.
-inline BkVector3 worldAxis(const BkPart* part, const BkVector3& relative) { return part->getTransform().rotate(relative); }
+inline BkVector3 worldAxis(const BkPart* part, const BkVector3& relative)
+{
+    return part->getTransform().rotate(relative);
+}
 
 // A unit axis of index 0, 1 or 2; the zero vector for another index.
 inline BkVector3 unitAxis(int index)

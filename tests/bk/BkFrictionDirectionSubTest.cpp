@@ -150,7 +150,8 @@ TEST_F(BkFrictionDirectionSubTest, ConstraintAxisOfTheSlotsPart)
     const BkVector3 position(0, 0, 0), axis(1, 0, 0);
     BkHinge* hinge = new BkHinge(other, part, position.v, axis.v);
     universe->addConstraint(hinge);
-    BkConstraintFrictionDirectionSub perpendicular(hinge, 1, 0, FrictionDirectionSubscriber::kFrictionDirectionPerpendicular);
+    BkConstraintFrictionDirectionSub perpendicular(hinge, 1, 0,
+                                                   FrictionDirectionSubscriber::kFrictionDirectionPerpendicular);
     BkConstraintFrictionDirectionSub parallel(hinge, 1, 0, FrictionDirectionSubscriber::kFrictionDirectionParallel);
     EXPECT_NEAR((perpendicular.getReferenceDirection() - axis).length(), 0, 1e-12);
     prepare(0, BkVector3(0, 0, 1));
