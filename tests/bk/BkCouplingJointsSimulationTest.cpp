@@ -10,6 +10,8 @@
 #include "Bk/BkSpring.h"
 #include "Bk/BkUniverse.h"
 #include "Bk/BkVector3.h"
+#include "Bk/BkWinch.h"
+#include "QodBaseConstraint.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +193,35 @@ TEST_F(BkCouplingJointsSimulation, SpringOscillatesAboutItsSagWithItsPeriod)
     const double centre = (turns[0] + 2 * turns[1] + turns[2]) / 4;
     EXPECT_NEAR(-centre - natural, sag, 0.01 * sag);
     EXPECT_NEAR(measured, period, 0.01 * period);
+}
+
+TEST_F(BkCouplingJointsSimulation, WinchHoldsThenPaysOutAtItsSpeed)
+{
+    // A drum held still by its hinge's lock: the line length is held at ratio x (drum
+    // position + the offset), and the offset moves at the differential.
+    const double hang = 2;
+    const BkVector3 axis(1, 0, 0);
+    BkHinge* bearing = nullptr;
+    BkPart* drum = shaft(0.1, BkVector3(0, 0, 0), axis, &bearing);
+    bearing->setLockParameters(BkHinge::kAngularCoordinate, 0, 1e9, BkConstraint::sDefaultStiffness, 0, 0);
+    ASSERT_TRUE(bearing->setControl(BkHinge::kAngularCoordinate, BkConstraint::kControlLocked));
+    BkPart* load = body(10, 0.1, BkVector3(0, 0, -hang));
+    BkWinch* winch = new BkWinch(drum, anchor, load, 1, axis.v, nullptr);
+    universe->addConstraint(winch);
+    for (int step = 0; step < 120; ++step)
+        frame->step();
+    EXPECT_NEAR(load->getPosition()[2], -hang, 1e-3);
+    const double speed = 0.5;
+    winch->setDifferential(speed);
+    // The load has come to rest and gone to sleep; a changed setting does not wake it.
+    load->wakeDynamics(true);
+    drum->wakeDynamics(true);
+    for (int step = 0; step < 30; ++step)
+        frame->step();
+    const double z0 = load->getPosition()[2];
+    const int steps = 120;
+    for (int step = 0; step < steps; ++step)
+        frame->step();
+    const double lowered = z0 - load->getPosition()[2];
+    EXPECT_NEAR(lowered / (steps * h), speed, 0.02 * speed);
 }

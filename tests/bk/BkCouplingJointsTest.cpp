@@ -9,6 +9,7 @@
 #include "Bk/BkScrewJoint.h"
 #include "Bk/BkSpring.h"
 #include "Bk/BkVector3.h"
+#include "Bk/BkWinch.h"
 #include "Bk/ConstraintCoordinate.h"
 #include "Bk/ConstraintEquation.h"
 #include "BkMessageCapture.h"
@@ -51,6 +52,7 @@ TEST_F(BkCouplingJointsTest, IdentityEquationsAndCoordinates)
         {[] { return new BkDistanceJoint(); }, "BkDistanceJoint", kBkDistanceJoint_ID, 2, BkConstraint::sEquationNameD,
          nullptr},
         {[] { return new BkSpring(); }, "BkSpring", kBkSpring_ID, 2, nullptr, "Distance"},
+        {[] { return new BkWinch(); }, "BkWinch", kBkWinch_ID, 4, BkConstraint::sEquationNameD, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -280,4 +282,28 @@ TEST_F(BkCouplingJointsTest, SpringLengths)
 
     BkDistanceJoint tether(&a, &b, 2);
     EXPECT_EQ(tether.getDistance(), 2);
+}
+
+TEST_F(BkCouplingJointsTest, WinchTorquesAreMagnitudes)
+{
+    BkWinch winch;
+    EXPECT_EQ(winch.getMaxTorque(), DBL_MAX);
+    EXPECT_EQ(winch.getMinTorque(), 0);
+    EXPECT_TRUE(winch.getPositional());
+    winch.setMaxTorque(50);
+    winch.setMaxTorque(-5);
+    winch.setMaxTorque(0);
+    winch.setMinTorque(20);
+    winch.setMinTorque(-1);
+    EXPECT_EQ(winch.getMaxTorque(), 50);
+    EXPECT_EQ(winch.getMinTorque(), 20);
+    BkMessageCapture capture;
+    winch.setPositionOffsetMeanLifeTime(0);
+    BkVector3 a;
+    winch.getAxis(4, a.v);
+    ASSERT_EQ(capture.warnings.size(), 2u);
+    EXPECT_EQ(capture.warnings[0].text,
+              "BkWinch::setPositionOffsetMeanLifeTime: positionOffsetMeanLifetime must be larger than time step.\n");
+    EXPECT_EQ(a, BkVector3(0, 0, 0));
+    EXPECT_EQ(winch.getPositionOffsetMeanLifeTime(), 1.0 / 6);
 }

@@ -163,6 +163,7 @@
 #include "Bk/BkVector2.h"
 #include "Bk/BkVector3.h"
 #include "Bk/BkVector6.h"
+#include "Bk/BkWinch.h"
 #include "Bk/ConstraintAccessor.h"
 #include "Bk/ConstraintCoordinate.h"
 #include "Bk/ConstraintEquation.h"
