@@ -225,3 +225,21 @@ TEST_F(BkCouplingJointsSimulation, WinchHoldsThenPaysOutAtItsSpeed)
     const double lowered = z0 - load->getPosition()[2];
     EXPECT_NEAR(lowered / (steps * h), speed, 0.02 * speed);
 }
+
+TEST_F(BkCouplingJointsSimulation, PositionalGearOffsetDriftsAtItsDifferential)
+{
+    const BkVector3 axis(0, 0, 1);
+    BkPart* s0 = shaft(0.1, BkVector3(0, 0, 1), axis);
+    BkPart* s1 = shaft(0.1, BkVector3(1, 0, 1), axis);
+    BkGearRatio* gear = new BkGearRatio(s0, s1, 2, axis.v);
+    universe->addConstraint(gear);
+    const double differential = 1.5;
+    gear->setDifferential(differential);
+    gear->setPositional(true);
+    const double start = gear->getDifferentialReferencePosition();
+    const int steps = 60;
+    for (int step = 0; step < steps; ++step)
+        frame->step();
+    // The world's per-step update moves the offset by h x differential each step.
+    EXPECT_NEAR(gear->getDifferentialReferencePosition() - start, steps * h * differential, 1e-9);
+}
