@@ -9,6 +9,7 @@
 #include "Bk/BkArray.h"
 #include "Bk/BkAssembly.h"
 #include "Bk/BkAttachment.h"
+#include "Bk/BkAttachmentPoint.h"
 #include "Bk/BkBase.h"
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkBind.h"
