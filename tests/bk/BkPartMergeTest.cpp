@@ -212,7 +212,8 @@ TEST_F(PartMerge, TheStrongestControlTypeWins)
         {"dynamic + animated", [&] { BkPart::merge(dynamic, animated); }, BkPart::kControlAnimated},
         {"+ static", [&] { BkPart::merge(dynamic, stat); }, BkPart::kControlStatic},
         {"- static", [&] { stat->unMerge(true); }, BkPart::kControlAnimated},
-        {"+ frozen", [&] {
+        {"+ frozen",
+         [&] {
              frozen->freeze(true);
              BkPart::merge(dynamic, frozen);
          },
