@@ -137,7 +137,8 @@ TEST_F(PartAnimation, EnablingWithoutADriverOnlyWarns)
     BkMessageCapture capture;
     p->getAnimationContext()->enableAnimationDriver(nullptr);
     ASSERT_EQ(capture.warnings.size(), 1u);
-    EXPECT_EQ(capture.warnings[0].text, "BkPartAnimationContext::enableAnimationDriver: no animation driver present.\n");
+    EXPECT_EQ(capture.warnings[0].text,
+              "BkPartAnimationContext::enableAnimationDriver: no animation driver present.\n");
     EXPECT_EQ(p->getControl(), BkPart::kControlDynamic);
 }
 
