@@ -92,9 +92,8 @@ static void BM_MergeAndUnMergeAll(benchmark::State& state)
             Bk::BkPart::merge(parts[0], parts[i]);
         parts[0]->unMergeAll(true);
     }
-    state.counters["ns_per_part"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate |
-                                                                             benchmark::Counter::kInvert);
+    state.counters["ns_per_part"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // A compound of n parts takes n - 1 merges: the per-merge time shows what each costs.
     state.counters["ns_per_merge"] = benchmark::Counter(static_cast<double>(state.iterations()) * (n - 1),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -62,6 +62,18 @@ void handContactOver(QodBaseConstraint* c, int side, QodBody* s)
     }
 }
 
+/// Merges the part into root's compound (the part's root starts one when root is null);
+/// returns the compound's root, taken again since a merge can move it.
+BkPart* mergeInto(BkPart* root, BkPart* part)
+{
+    if (!part)
+        return root;
+    if (!root)
+        return part->getMergeRoot();
+    BkPart::merge(root, part);
+    return root->getMergeRoot();
+}
+
 } // namespace
 
 // clang-format off
@@ -260,16 +272,8 @@ void BkPartMergeData::getChildPartsAll(BkArray<BkPart*>& parts) const
 
 BkPart* BkPartMergeData::mergeAssembly(BkAssembly* assembly, BkPart* root)
 {
-    for (BkPart* part : assembly->getParts()) {
-        if (!part)
-            continue;
-        if (!root) {
-            root = part->getMergeRoot();
-            continue;
-        }
-        BkPart::merge(root, part);
-        root = root->getMergeRoot();
-    }
+    for (BkPart* part : assembly->getParts())
+        root = mergeInto(root, part);
     for (BkAssembly* sub : assembly->getSubAssemblies())
         if (sub)
             root = mergeAssembly(sub, root);
@@ -294,17 +298,8 @@ BkPart* BkPartMergeData::_applyRigidLink(BkAttachment* attachment)
 BkPart* BkPartMergeData::_applyRigidLink(BkConstraint* constraint)
 {
     BkPart* root = nullptr;
-    for (int i = 0; constraint && i < constraint->getMaxPartCount(); ++i) {
-        BkPart* part = constraint->getPart(i);
-        if (!part)
-            continue;
-        if (!root) {
-            root = part->getMergeRoot();
-            continue;
-        }
-        BkPart::merge(root, part);
-        root = root->getMergeRoot();
-    }
+    for (int i = 0; constraint && i < constraint->getMaxPartCount(); ++i)
+        root = mergeInto(root, constraint->getPart(i));
     return root ? root->getMergeRoot() : nullptr;
 }
 
