@@ -269,6 +269,29 @@ TEST_F(PartMerge, RigidConstraintsKeepTheirPartsMerged)
     universe->removeConstraint(&hinge);
 }
 
+TEST_F(PartMerge, ARigidConstraintBindsBothSlotsToTheRootBodyAndKeepsItsFrames)
+{
+    BkPart* a = cube(0);
+    BkPart* b = cube(1);
+    const BkReal at[3] = {0.5, 0.25, 0};
+    BkHinge hinge(a, b, at, kAxis);
+    universe->addConstraint(&hinge);
+    hinge.setRigidState(true);
+    EXPECT_EQ(hinge.getQoConstraint()->head.body[0], a->getQodBody());
+    EXPECT_EQ(hinge.getQoConstraint()->head.body[1], a->getQodBody());
+    EXPECT_TRUE(hinge.getQoConstraint()->head.merged);
+    for (int slot = 0; slot < 2; ++slot) {
+        BkVector3 p;
+        hinge.getPartAttachmentPosition(slot, p.v);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p[i], at[i], 1e-12) << "slot " << slot;
+    }
+    hinge.setRigidState(false);
+    EXPECT_FALSE(b->isMerged());
+    EXPECT_EQ(hinge.getQoConstraint()->head.body[1], b->getQodBody());
+    universe->removeConstraint(&hinge);
+}
+
 TEST_F(PartMerge, ALinkFromALonePartIntoACompoundHoldsIt)
 {
     BkPart* lone = cube(0);
