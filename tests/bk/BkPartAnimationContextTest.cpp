@@ -27,6 +27,7 @@ TEST_F(PartAnimation, AFollowerOfAHostDrivenLeaderStandsAtItBeforeTheStep)
 {
     BkPart* leader = add(0.0);
     BkPart* follower = add(0.0);
+    step(); // the follower runs its own chain until it follows, then only its leader's does
     follower->getAnimationContext()->followPart(leader, false);
     step();
     BkTransform seen;

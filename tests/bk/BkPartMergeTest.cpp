@@ -152,13 +152,16 @@ TEST_F(PartMerge, MomentumIsKeptAcrossMergeAndUnMerge)
 {
     BkPart* a = cube(-0.5);
     BkPart* b = cube(0.5);
-    a->setLinearVelocity(BkVector3(0, 0, 2));
+    const double v = 2, m = 1;
+    a->setLinearVelocity(BkVector3(0, 0, v));
+    b->setLinearVelocity(BkVector3(0, 0, v));
+    const double p = 2 * m * v;
     BkPart::merge(a, b);
     step();
-    const double p = 2 * a->getLinearVelocity()[2];
+    EXPECT_NEAR(QodBodyGetMass(a->getQodBody()) * a->getLinearVelocity()[2], p, 1e-12);
     b->unMerge(true);
     step();
-    EXPECT_NEAR(a->getLinearVelocity()[2] + b->getLinearVelocity()[2], p, 1e-9);
+    EXPECT_NEAR(m * a->getLinearVelocity()[2] + m * b->getLinearVelocity()[2], p, 1e-12);
 }
 
 TEST_F(PartMerge, MemberBranchesActOnTheRoot)
@@ -177,6 +180,17 @@ TEST_F(PartMerge, MemberBranchesActOnTheRoot)
     step();
     EXPECT_NEAR(a->getLinearVelocity()[2], 1.0 / 2, 1e-12);
     EXPECT_NEAR(a->getAngularVelocity()[1], -0.5 / (5.0 / 6.0), 1e-12);
+
+    // A member's accelerations are the root body's at the member's place.
+    b->addForce(BkVector3(0, 0, 1));
+    step();
+    BkVector3 expected, got;
+    QodBodyGetAccelerationAtPoint(a->getQodBody(), b->getTransform().t().v, expected.v);
+    b->getLinearAcceleration(got.v);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(got[i], expected[i], 1e-12);
+    EXPECT_NEAR(b->getAngularAcceleration()[1], a->getAngularAcceleration()[1], 1e-12);
+    EXPECT_NE(expected[2], 0.0);
 }
 
 TEST_F(PartMerge, AnAnimatedMemberMovedWithATimeStepCarriesTheCompound)
