@@ -8,6 +8,7 @@
 #include "Bk/BkMassProperties.h"
 #include "Bk/BkMessage.h"
 #include "Bk/BkPartAnimationContext.h"
+#include "Bk/BkPartMergeData.h"
 #include "Bk/BkQuaternion.h"
 #include "Bk/BkUniverse.h"
 #include "Bk/FrictionDirectionSubscriber.h"
@@ -135,8 +136,11 @@ BkPart::~BkPart()
         mUniverse->removePart(this);
     mMassLocked = mCOMLocked = mInertiaLocked = true;
     setFrictionDirectionSubscriber(nullptr);
-    if (mPartMergeData)
+    if (mPartMergeData) {
         unMerge(true);
+        delete mPartMergeData;
+        mPartMergeData = nullptr;
+    }
     while (!mConstraintsArr.empty()) {
         BkConstraint* c = mConstraintsArr.back();
         bool held = false;
@@ -316,9 +320,16 @@ void BkPart::preStep()
         QodBodySaveUserForces(mQodBodyID);
 }
 
+BkPartAnimationContext* BkPart::getAnimationContext()
+{
+    if (!mAnimationContext)
+        mAnimationContext = new BkPartAnimationContext(this);
+    return mAnimationContext;
+}
+
 void BkPart::postStep()
 {
-    if (isMerged() && getMergeParent() != this)
+    if (getMergeParent())
         _updateFromMergeParent();
     if (mAnimationContext)
         mAnimationContext->postStep();
@@ -879,11 +890,5 @@ FrictionDirectionSubscriber* BkPart::getFrictionDirectionSubscriber() const
         return nullptr;
     return static_cast<FrictionDirectionSubscriber*>(mQodBodyID->frictionDirectionCBData);
 }
-
-// --- merging: every part is its own root until compounds are built
-
-BkPart* BkPart::unMerge(bool) { return this; }
-
-void BkPart::merge(BkPart*, BkPart*) {}
 
 } // namespace Bk

@@ -5,6 +5,7 @@
 #include "Bk/BkMassProperties.h"
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
+#include "Bk/BkPartMergeData.h"
 #include "Bk/BkUniverse.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
@@ -418,10 +419,23 @@ void BkPart::getCOMPosition(double* position) const
 
 void BkPart::_preMassPropertiesChange()
 {
-    // Only a merged part takes its share out of a compound first; no part is merged yet.
+    // A part with a node takes its own share out of the compound before it changes.
+    if (mPartMergeData && mMassProperties->getMass() > 1e-7)
+        mPartMergeData->subtractMassProperties(*mMassProperties, BkTransform(), false);
 }
 
-void BkPart::_postMassPropertiesChange() { _applyMassProperties(*mMassProperties); }
+void BkPart::_postMassPropertiesChange()
+{
+    if (mPartMergeData)
+        mPartMergeData->addMassProperties(*mMassProperties, BkTransform(), true);
+    else
+        _applyMassProperties(*mMassProperties);
+}
+
+const BkMassProperties* BkPart::getMergedMassProperties() const
+{
+    return mPartMergeData ? &mPartMergeData->getMergedMassProperties() : mMassProperties;
+}
 
 void BkPart::_applyMassProperties(const BkMassProperties& massProperties)
 {

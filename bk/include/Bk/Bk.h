@@ -13,6 +13,7 @@
 #include "Bk/BkArray.h"
 #include "Bk/BkAssembly.h"
 #include "Bk/BkAttachment.h"
+#include "Bk/BkAttachmentPoint.h"
 #include "Bk/BkBallAndSocket.h"
 #include "Bk/BkBase.h"
 #include "Bk/BkBaseUserData.h"

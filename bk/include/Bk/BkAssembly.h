@@ -9,6 +9,9 @@ BK_API_BEGIN
 /// calls around each step, which do nothing here and which derived assemblies override.
 
 #include "Bk/BkBaseUserData.h"
+#include "Bk/SortedVector.h"
+
+#include <vector>
 
 namespace Bk {
 
@@ -18,7 +21,10 @@ class BkUniverse;
 
 class BkAssembly : public BkBaseUserData {
 public:
-    BkAssembly() : mUniverse(nullptr) {}
+    typedef SortedVector<BkPart*> PartContainer;
+    typedef std::vector<BkAssembly*> AssemblyContainer;
+
+    BkAssembly() : mRigidState(false), mUniverse(nullptr) {}
     /// Leaves its universe.
     ~BkAssembly() override;
 
@@ -35,12 +41,24 @@ public:
     /// held. No assembly holds constraints yet, so this always answers null.
     BkConstraint* removeConstraint(BkConstraint* constraint);
 
+    /// The parts, by address.
+    const PartContainer& getParts() const { return mParts; }
+    /// The direct sub-assemblies, in the order they were added.
+    const AssemblyContainer& getSubAssemblies() const { return mSubAssemblies; }
+    /// Whether the assembly holds its parts together rigidly.
+    bool getEffectiveRigidState() const { return mRigidState; }
+
     /// Before collision detection, with the universe not stepping.
     virtual void preStep() {}
     /// After contact generation, while the universe steps.
     virtual void step() {}
     /// After integration, with the universe not stepping.
     virtual void postStep() {}
+
+protected:
+    bool mRigidState;
+    PartContainer mParts;
+    AssemblyContainer mSubAssemblies;
 
 private:
     BkUniverse* mUniverse; ///< the universe that holds the assembly, or null

@@ -7,7 +7,9 @@ BK_API_BEGIN
 /// The link between two attachment points. This form carries what the universe uses of it:
 /// its universe and its pre-step hook, which does nothing yet.
 
+#include "Bk/BkAttachmentPoint.h"
 #include "Bk/BkBaseUserData.h"
+#include "Bk/BkPointer.h"
 
 namespace Bk {
 
@@ -25,8 +27,15 @@ public:
     /// Called by the universe when it takes or releases the attachment.
     void setUniverse(BkUniverse* universe) { mUniverse = universe; }
 
+    BkAttachmentPoint* getParentPoint() const { return mParent; }
+    BkAttachmentPoint* getChildPoint() const { return mChild; }
+
     /// Before collision detection, with the universe not stepping.
     void preStep() {}
+
+protected:
+    BkPointer<BkAttachmentPoint> mParent;
+    BkPointer<BkAttachmentPoint> mChild;
 
 private:
     BkUniverse* mUniverse; ///< the universe that holds the attachment, or null

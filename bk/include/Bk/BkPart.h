@@ -143,6 +143,9 @@ public:
     /// After integration: feeds the fluid filter and clears the solver force.
     void postStep();
 
+    /// The part's animation context, made on the first call.
+    BkPartAnimationContext* getAnimationContext();
+
     // --- transform
 
     /// Teleports the part; a transform equal to the current one within 1e-14 leaves the
@@ -359,7 +362,7 @@ public:
     double getMass() const;
     const BkMassProperties* getMassProperties() const { return mMassProperties; }
     /// The compound's properties when merged, else the own ones.
-    const BkMassProperties* getMergedMassProperties() const { return mMassProperties; }
+    const BkMassProperties* getMergedMassProperties() const;
     // The getters below give zeros unless the desired type is dynamic.
     void getInertiaAbsolute(double inertia[3][3]) const;
     void getInertiaLocal(double inertia[3][3]) const;
@@ -385,18 +388,45 @@ public:
     /// Called by the constraint before it clears or replaces one of its slots for the part.
     void _removeConstraint(BkConstraint* constraint);
 
-    // --- merging; every part is its own merge root for now
+    // --- merging
 
-    BkPart* getMergeRoot() const { return const_cast<BkPart*>(this); }
-    BkPart* getMergeParent() const { return const_cast<BkPart*>(this); }
-    bool isMergeRoot() const { return true; }
-    bool isMerged() const { return false; }
-    BkTransform getMergeRootRelativeTransform() const { return BkTransform(); }
+    /// The root of the part's compound; the part itself when not merged.
+    BkPart* getMergeRoot() const;
+    /// The merge parent's part, or null.
+    BkPart* getMergeParent() const;
+    /// True without a node or when the node is its own root.
+    bool isMergeRoot() const;
+    /// True when the part's node has a parent or a child.
+    bool isMerged() const;
+    /// The part's transform in its merge root's frame; the identity for a lone part.
+    BkTransform getMergeRootRelativeTransform() const;
+    /// The part's merge node, or null while it never merged.
+    BkPartMergeData* getMergeData() const { return mPartMergeData; }
     /// Takes the part out of its compound and returns the compound's root (the part itself
-    /// when not merged).
+    /// when not merged). Without force, a part that a rigid link holds stays merged.
     BkPart* unMerge(bool forced);
-    /// Merges child into parent's compound; a part with itself does nothing.
-    static void merge(BkPart* parent, BkPart* child);
+    /// Takes the whole compound apart, then merges again what its rigid links hold, or with
+    /// force forgets the links.
+    void unMergeAll(bool forced);
+    /// Merges the compounds of the two parts; the compound takes p0's solver group.
+    static void merge(BkPart* p0, BkPart* p1);
+    /// Every child, in list order, takes its place from the root, then its own children.
+    void updateMergedChildTransform();
+
+protected:
+    friend class BkPartMergeData;
+
+    /// Moves the part under parent's node (null, or the part itself: a root); false while
+    /// the universe steps.
+    bool _setMergeParent(BkPart* parent);
+    void _unMergeAll();
+    /// The compound takes the control type its members ask for.
+    void _setMergeControlState();
+    /// The compound, or a lone part that may change, takes the type.
+    void _setMergeControlState(EntityControlTypeEnum type);
+    /// A member takes its transform and velocities from the root after the step.
+    void _updateFromMergeParent();
+    BkPartMergeData* _getOrCreateMergeData();
 
 protected:
     EntityControlTypeEnum _getDesiredControl() const { return mFreezeState ? kControlStatic : mControlType; }
@@ -418,9 +448,6 @@ protected:
     void _adaptConstraintAttachmentPosition(BkConstraint* constraint, const BkTransform& comRelTM);
     /// Every geometry reads the part's centre of mass again.
     void _updateCollisionGeometryCOMOffset();
-
-    void _updateFromMergeParent() {}
-    void _setMergeControlState() {}
 
     BkTransform mPrevTransform;
     EntityControlTypeEnum mControlType; ///< desired
