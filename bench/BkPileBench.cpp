@@ -41,7 +41,21 @@ double secondsSince(std::chrono::steady_clock::time_point t0)
 struct PileRun {
     double msPerStep;
     double deepest;
+    bool diverged;
 };
+
+// A pile whose contacts sink deeper than this has come apart: a diverging run can take
+// seconds per step, so it stops there and reports the failure instead of the time.
+constexpr double kDivergedDepth = 0.25;
+
+double deepestPenetration(const std::vector<Bk::BkPart*>& boxes)
+{
+    double deepest = 0;
+    for (Bk::BkPart* b : boxes)
+        for (auto it = b->dynamicsContactBegin(); it != b->dynamicsContactEnd(); ++it)
+            deepest = std::max(deepest, (*it)->getPenetration());
+    return deepest;
+}
 
 PileRun libraryPile(bool iterative)
 {
@@ -71,18 +85,21 @@ PileRun libraryPile(bool iterative)
                 u.addPart(b);
                 boxes.push_back(b);
             }
-    for (int s = 0; s < kTimedFrom; ++s)
+    for (int s = 0; s < kTimedFrom; ++s) {
         frame->step();
+        const double deepest = deepestPenetration(boxes);
+        if (deepest > kDivergedDepth) {
+            Bk::BkFrame::release();
+            return {0, deepest, true};
+        }
+    }
     const auto t0 = std::chrono::steady_clock::now();
     for (int s = kTimedFrom; s < kSteps; ++s)
         frame->step();
     const double seconds = secondsSince(t0);
-    double deepest = 0;
-    for (Bk::BkPart* b : boxes)
-        for (auto it = b->dynamicsContactBegin(); it != b->dynamicsContactEnd(); ++it)
-            deepest = std::max(deepest, (*it)->getPenetration());
+    const double deepest = deepestPenetration(boxes);
     Bk::BkFrame::release();
-    return {1000 * seconds / (kSteps - kTimedFrom), deepest};
+    return {1000 * seconds / (kSteps - kTimedFrom), deepest, false};
 }
 
 #if BRAKAN_BENCH_BULLET_DYNAMICS
@@ -136,16 +153,16 @@ PileRun bulletPile()
     }
     for (auto& b : bodies)
         world.removeRigidBody(b.get());
-    return {1000 * seconds / (kSteps - kTimedFrom), deepest};
+    return {1000 * seconds / (kSteps - kTimedFrom), deepest, false};
 }
 #endif
 
 void BM_Pile1000(benchmark::State& state)
 {
     const bool iterative = state.range(0) != 0;
-    PileRun lib = {0, 0};
+    PileRun lib = {0, 0, false};
 #if BRAKAN_BENCH_BULLET_DYNAMICS
-    PileRun peer = {0, 0};
+    PileRun peer = {0, 0, false};
 #endif
     for (auto _ : state) {
         lib = libraryPile(iterative);
@@ -153,6 +170,8 @@ void BM_Pile1000(benchmark::State& state)
         peer = bulletPile();
 #endif
     }
+    if (lib.diverged)
+        state.SkipWithError("the library's pile came apart before the timed steps");
     state.counters["brakan_ms_per_step"] = lib.msPerStep;
     state.counters["brakan_deepest_m"] = lib.deepest;
 #if BRAKAN_BENCH_BULLET_DYNAMICS
