@@ -9,6 +9,8 @@
 #include "Bk/BkUniverse.h"
 #include "QodContact.h"
 
+#include "BenchClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -19,11 +21,6 @@ namespace {
 
 const int kContacts = 4;
 const int kRounds = 100000;
-
-double secondsSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // The perpendicular update written out on the records: d = n x a, normalised when long enough.
 void bareLoop(QodContactID first, const double a[3])

@@ -9,6 +9,8 @@
 #include "QodPartitioner.h"
 #include "QodWorld.h"
 
+#include "BenchClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,11 +18,6 @@
 namespace {
 
 const int kSteps = 600;
-
-double secondsSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // n parts of mass 1 a metre apart, falling for kSteps frame steps.
 double fallThroughFrame(int n)

@@ -12,6 +12,8 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
 
+#include "BenchClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -20,11 +22,6 @@
 namespace {
 
 const int kSteps = 300;
-
-double secondsSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // 1,000 parts of mass 1 on a grid, merged by tens when merged is set, falling for kSteps.
 double fall(bool merged)

@@ -21,6 +21,8 @@
 #include <btBulletDynamicsCommon.h>
 #endif
 
+#include "BenchClock.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -32,11 +34,6 @@ namespace {
 const int kSteps = 600;
 const int kTimedFrom = 300;
 const double kH = 1.0 / 60.0;
-
-double secondsSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
 
 struct PileRun {
     double msPerStep;
