@@ -70,9 +70,10 @@ void BkUniverse::removeCollisionRules(const CollisionRuleIDVector& ids)
         return;
     CollisionRuleIDVector sorted(ids);
     std::sort(sorted.begin(), sorted.end());
-    auto gone = std::stable_partition(mCollisionRules.begin(), mCollisionRules.end(), [&sorted](const BkCollisionRule& r) {
-        return !std::binary_search(sorted.begin(), sorted.end(), r.ID);
-    });
+    auto gone =
+        std::stable_partition(mCollisionRules.begin(), mCollisionRules.end(), [&sorted](const BkCollisionRule& r) {
+            return !std::binary_search(sorted.begin(), sorted.end(), r.ID);
+        });
     mCollisionRulesChanged.insert(mCollisionRulesChanged.end(), gone, mCollisionRules.end());
     mCollisionRules.erase(gone, mCollisionRules.end());
 }
@@ -216,7 +217,10 @@ void setPairs(BkPart* p1, BkPart* p2, bool on)
 }
 
 // True when the assembly is in a universe other than `universe`.
-bool elsewhere(const BkAssembly* a, const BkUniverse* universe) { return a->getUniverse() && a->getUniverse() != universe; }
+bool elsewhere(const BkAssembly* a, const BkUniverse* universe)
+{
+    return a->getUniverse() && a->getUniverse() != universe;
+}
 
 // The geometry with each part of the tree; disabling skips a geometry without a part.
 void setPairs(BkAssembly* a, BkCollisionGeometry* g, bool on)
