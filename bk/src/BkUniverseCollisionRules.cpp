@@ -56,26 +56,41 @@ BkUniverse::CollisionRuleIDVector BkUniverse::addCollisionRules(const CollisionR
     return ids;
 }
 
+namespace {
+
+// Moves the rules `gone` selects to the changed list and erases them, the others keeping their
+// order; without a temporary buffer, so that removing rules allocates nothing.
+template <typename Gone>
+void eraseRules(BkUniverse::CollisionRuleVector& rules, BkUniverse::CollisionRuleVector& changed, Gone gone)
+{
+    for (const BkCollisionRule& r : rules)
+        if (gone(r))
+            changed.push_back(r);
+    rules.erase(std::remove_if(rules.begin(), rules.end(), gone), rules.end());
+}
+
+} // namespace
+
 void BkUniverse::removeCollisionRule(BkCollisionRule::Identifier id)
 {
-    auto gone = std::stable_partition(mCollisionRules.begin(), mCollisionRules.end(),
-                                      [id](const BkCollisionRule& r) { return r.ID != id; });
-    mCollisionRulesChanged.insert(mCollisionRulesChanged.end(), gone, mCollisionRules.end());
-    mCollisionRules.erase(gone, mCollisionRules.end());
+    eraseRules(mCollisionRules, mCollisionRulesChanged, [id](const BkCollisionRule& r) { return r.ID == id; });
 }
 
 void BkUniverse::removeCollisionRules(const CollisionRuleIDVector& ids)
 {
     if (ids.empty())
         return;
+    // A short list is searched as it is; a long one sorted once.
+    const size_t kShort = 16;
+    if (ids.size() <= kShort) {
+        eraseRules(mCollisionRules, mCollisionRulesChanged,
+                   [&ids](const BkCollisionRule& r) { return std::find(ids.begin(), ids.end(), r.ID) != ids.end(); });
+        return;
+    }
     CollisionRuleIDVector sorted(ids);
     std::sort(sorted.begin(), sorted.end());
-    auto gone =
-        std::stable_partition(mCollisionRules.begin(), mCollisionRules.end(), [&sorted](const BkCollisionRule& r) {
-            return !std::binary_search(sorted.begin(), sorted.end(), r.ID);
-        });
-    mCollisionRulesChanged.insert(mCollisionRulesChanged.end(), gone, mCollisionRules.end());
-    mCollisionRules.erase(gone, mCollisionRules.end());
+    eraseRules(mCollisionRules, mCollisionRulesChanged,
+               [&sorted](const BkCollisionRule& r) { return std::binary_search(sorted.begin(), sorted.end(), r.ID); });
 }
 
 void BkUniverse::removeCollisionRules()
