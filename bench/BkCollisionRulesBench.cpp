@@ -148,12 +148,14 @@ static void BM_RulesChangedPartRule(benchmark::State& state)
     std::vector<double> steps, passes;
     int sink = 0;
     for (auto _ : state) {
-        const double step = timeEach(n, [&] {
-            const BkCollisionRule::Identifier id = u.addCollisionRule(rule);
-            u.stepCollisionRules();
-            u.removeCollisionRule(id);
-            u.stepCollisionRules();
-        }) / 2;
+        const double step = timeEach(n,
+                                     [&] {
+                                         const BkCollisionRule::Identifier id = u.addCollisionRule(rule);
+                                         u.stepCollisionRules();
+                                         u.removeCollisionRule(id);
+                                         u.stepCollisionRules();
+                                     }) /
+                            2;
         const double pass = timeEach(n, [&] { sink += barePass(u, rule); });
         steps.push_back(step);
         passes.push_back(pass);

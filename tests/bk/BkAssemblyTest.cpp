@@ -385,6 +385,42 @@ TEST_F(Assemblies, PlacementMovesTheTreeRigidly)
     EXPECT_NEAR(root->getOrientationEulerAngles()[2], 0.5, 1e-9);
 }
 
+namespace {
+
+// An extension that keeps the last transform handed to it.
+class RecordingExtension : public Bk::BkDynamicsExtension {
+public:
+    void transform(const BkTransform& tm) override { last = tm; }
+    BkTransform last;
+};
+
+} // namespace
+
+TEST_F(Assemblies, PreTransformActsInEachPartsFrameAndHandsTheExtensionsTheInverse)
+{
+    std::unique_ptr<BkAssembly> root(new BkAssembly());
+    BkAssembly* sub = new BkAssembly();
+    root->addSubAssembly(sub);
+    BkPart* p = box(1, 2, 3);
+    BkPart* q = box(-1, 0, 4);
+    root->addPart(p);
+    sub->addPart(q);
+    RecordingExtension* extension = new RecordingExtension();
+    root->addExtension(extension);
+    const BkTransform m(BkVector3(0.5, -1, 2), BkVector3(0.2, 0.9, -0.4), Bk::BkEulerAngles::defaultEulerOrder);
+    BkTransform expectedP(p->getTransform()), expectedQ(q->getTransform());
+    expectedP.preCompound(m);
+    expectedQ.preCompound(m);
+    root->preTransform(m.m);
+    expectNear(p->getTransform(), expectedP, 1e-9, "P becomes M P");
+    expectNear(q->getTransform(), expectedQ, 1e-9, "in sub-assemblies too");
+    BkTransform inverse(m);
+    inverse.invert();
+    expectNear(extension->last, inverse, 1e-12, "the extension receives the inverse");
+    root->transform(m.m);
+    expectNear(extension->last, m, 1e-12, "and M itself from transform");
+}
+
 TEST_F(Assemblies, AggregatesOverTheParts)
 {
     std::unique_ptr<BkAssembly> root(new BkAssembly());

@@ -271,3 +271,29 @@ TEST_F(UniverseRules, NearnessFollowsTheSpacesBounds)
     right->removePart(b);
     EXPECT_FALSE(universe->isPairNearby(left, right));
 }
+
+TEST_F(UniverseRules, ContainersCommitTheirRulesAtThePreStepAndTakeThemAlong)
+{
+    BkPart* a = box(0, 0, 5);
+    BkPart* b = box(3, 0, 5);
+    a->appendCollisionRule(R(a, b, false, 0));
+    EXPECT_TRUE(universe->getCollisionRules().empty()) << "handed over in the pre-step";
+    step();
+    ASSERT_EQ(universe->getCollisionRules().size(), 1u);
+    EXPECT_EQ(universe->getCollisionRules()[0].priority, R::PriorityPart);
+    EXPECT_FALSE(enabled(a, b));
+    a->removeCollisionRule(0u);
+    step();
+    EXPECT_TRUE(universe->getCollisionRules().empty());
+    EXPECT_TRUE(enabled(a, b));
+
+    BkAssembly* assembly = new BkAssembly();
+    assembly->appendCollisionRule(R(a, b, false, 0));
+    universe->addAssembly(assembly);
+    ASSERT_EQ(universe->getCollisionRules().size(), 1u) << "added with the assembly";
+    EXPECT_EQ(universe->getCollisionRules()[0].priority, R::PriorityAssembly);
+    BkUniverse other(16, 64, nullptr);
+    other.addAssembly(assembly);
+    EXPECT_TRUE(universe->getCollisionRules().empty());
+    EXPECT_EQ(other.getCollisionRules().size(), 1u);
+}
