@@ -41,8 +41,9 @@ BkCollisionRule::Identifier BkUniverse::addCollisionRule(const BkCollisionRule& 
 {
     BkCollisionRule copy(rule);
     copy.ID = mCollisionRulesNextID++;
-    // Before the first rule that does not sort before it: equivalent rules keep their order of addition.
-    mCollisionRules.insert(std::upper_bound(mCollisionRules.begin(), mCollisionRules.end(), copy), copy);
+    // Before the first rule that does not sort before it: of two equivalent rules (the same
+    // priority and targets) the later one comes first and decides.
+    mCollisionRules.insert(std::lower_bound(mCollisionRules.begin(), mCollisionRules.end(), copy), copy);
     mCollisionRulesChanged.push_back(copy);
     return copy.ID;
 }

@@ -6,6 +6,8 @@
 
 #include "BkPartTestSupport.h"
 
+#include <algorithm>
+
 using Bk::BkAssembly;
 using Bk::BkBox;
 using Bk::BkCollisionGeometry;
@@ -91,6 +93,15 @@ TEST_F(UniverseRules, IdentifiersStartAtOneAndRemovingTheOnlyForbidReenables)
     EXPECT_TRUE(enabled(a, b));
     EXPECT_EQ(universe->getCollisionRules().size(), 1u);
     EXPECT_EQ(universe->addCollisionRule(R(a, c, false, R::PriorityPart)), 3u) << "identifiers are not reused";
+    // Of two rules on the same targets at the same priority, the later one sorts first.
+    universe->addCollisionRule(R(a, c, true, R::PriorityPart));
+    step();
+    EXPECT_TRUE(enabled(a, c));
+    const BkUniverse::CollisionRuleVector& rules = universe->getCollisionRules();
+    auto position = [&rules](R::Identifier id) {
+        return std::find_if(rules.begin(), rules.end(), [id](const R& r) { return r.ID == id; }) - rules.begin();
+    };
+    EXPECT_EQ(position(4), position(3) - 1);
 }
 
 TEST_F(UniverseRules, ResumingAfterASuspensionReappliesEveryRule)
