@@ -134,8 +134,11 @@ void BkUniverse::applyCollisionRules(const CollisionGeometryContainer& geometrie
             if (rule.appliesTo(t1))
                 mCollisionRulesTemp.push_back(rule);
         QocModel* m1 = g1->getQocModel();
+        QocSpaceID space = QocModelGetSpace(m1);
+        if (!space)
+            continue;
         for (BkCollisionGeometry* g2 : geometries) {
-            if (!usable(g2) || (t1.part && g2->getPart() == t1.part) || !sameSpace(g1, g2))
+            if (!usable(g2) || (t1.part && g2->getPart() == t1.part) || QocModelGetSpace(g2->getQocModel()) != space)
                 continue;
             const Target t2(g2);
             bool collide = true;
