@@ -468,3 +468,21 @@ TEST_F(Assemblies, AggregatesOverTheParts)
     std::unique_ptr<Bk::BkMassProperties> own(root->computeAbsoluteMassProperties(false));
     EXPECT_NEAR(own->getMass(), light->getMassProperties()->getMass(), 1e-12);
 }
+
+TEST(BkAssemblyClass, RunTimeTypeAndANewAssembly)
+{
+    BkAssembly a;
+    EXPECT_EQ(BkAssembly::getStaticClassType(), 386);
+    EXPECT_TRUE(a.isOfClassType(386));
+    EXPECT_TRUE(a.isOfClassType(Bk::BkBase::getStaticClassType()));
+    EXPECT_TRUE(a.isOfExactClassType(386));
+    EXPECT_STREQ(a.getClassName(), "BkAssembly");
+    EXPECT_TRUE(a.getSelfCollide());
+    EXPECT_FALSE(a.getRigidState());
+    EXPECT_EQ(a.getUniverse(), nullptr);
+    EXPECT_EQ(a.getContainer(), nullptr);
+    EXPECT_EQ(a.getCollisionRulePriority(), Bk::BkCollisionRule::PriorityAssembly);
+    // Both interfaces reach the same hook.
+    const Bk::BkCollisionRuleContainer& rules = a;
+    EXPECT_EQ(rules.getCollisionRulePriority(), Bk::BkCollisionRule::PriorityAssembly);
+}
