@@ -77,7 +77,10 @@ void alignRow(BkReal M[3][3], int row, int axis)
 }
 
 // One end on the solid's face on the side of the centre.
-BkReal toFace(BkReal t, BkReal solidHalf, BkReal holeHalf) { return t > 0 ? solidHalf - holeHalf : holeHalf - solidHalf; }
+BkReal toFace(BkReal t, BkReal solidHalf, BkReal holeHalf)
+{
+    return t > 0 ? solidHalf - holeHalf : holeHalf - solidHalf;
+}
 
 void boxInBox(BkCollisionGeometry* hole, BkBoxHole* shape, const BkTransform& solidTM, const BkReal B[3])
 {

@@ -112,9 +112,8 @@ BkReal distancePointSurface(BkCollisionGeometry* g, const BkVector3& point, BkVe
         // No surface to measure to: the same answer as a shape without a point distance.
         return DBL_MAX;
     }
-    BkHeightField* field = shape->isOfExactClassType(BkHeightField::getStaticClassType())
-                               ? static_cast<BkHeightField*>(shape)
-                               : nullptr;
+    BkHeightField* field =
+        shape->isOfExactClassType(BkHeightField::getStaticClassType()) ? static_cast<BkHeightField*>(shape) : nullptr;
     const bool bvTree = shape->isOfExactClassType(BkTriangleMeshBVTree::getStaticClassType());
     const bool uvGrid = shape->isOfExactClassType(BkTriangleMeshUVGrid::getStaticClassType());
     if (!field && !bvTree && !uvGrid) {

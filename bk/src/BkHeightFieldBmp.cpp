@@ -71,8 +71,7 @@ bool CreateHeightMatrixFromBmp(const char* filename, BkReal rMult, BkReal gMult,
         if (check == kQocuBmpNot24Bits) {
             BkWarning(0, "CreateHeightMatrixFromBmp: %s is not 24bpp and so cannot be loaded.\n", filename);
         } else if (check == kQocuBmpCompressed) {
-            BkWarning(0, "CreateHeightMatrixFromBmp: %s is in a compressed format and will not be loaded.\n",
-                      filename);
+            BkWarning(0, "CreateHeightMatrixFromBmp: %s is in a compressed format and will not be loaded.\n", filename);
         } else if (check == kQocuBmpRowsPastEnd) {
             BkWarning(0, "CreateHeightMatrixFromBmp: %s declares more pixel rows than it holds and cannot be loaded.\n",
                       filename);

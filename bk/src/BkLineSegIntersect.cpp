@@ -66,8 +66,7 @@ bool BkLineSegIntersectWithCollisionGeometry(const BkCollisionGeometry* cg, cons
 }
 
 bool BkLineSegIntersectWithCollisionGeometry(const BkCollisionGeometry* cg, const BkReal* inOrig, const BkReal* inDest,
-                                             BkArray<BkLineSegIntersectResult>& outOverlap,
-                                             BkLineSegIntersectSub* sub)
+                                             BkArray<BkLineSegIntersectResult>& outOverlap, BkLineSegIntersectSub* sub)
 {
     if (!cg)
         return false;

@@ -76,9 +76,15 @@ void QocRGHeightFieldSetParameters(QocRGHeightFieldID g, QoReal* heightArray, bo
                              yIncrement, x0, y0, forceTriNormalTol, useExtendedBBox, surfThickness);
 }
 
-void QocRGHeightFieldSetUseExtendedBoundingBox(QocRGHeightFieldID g, bool b) { asField(g)->m_useExtendedBoundingBox = b; }
+void QocRGHeightFieldSetUseExtendedBoundingBox(QocRGHeightFieldID g, bool b)
+{
+    asField(g)->m_useExtendedBoundingBox = b;
+}
 
-int QocRGHeightFieldGetUseExtendedBoundingBox(QocRGHeightFieldID g) { return asField(g)->m_useExtendedBoundingBox ? 1 : 0; }
+int QocRGHeightFieldGetUseExtendedBoundingBox(QocRGHeightFieldID g)
+{
+    return asField(g)->m_useExtendedBoundingBox ? 1 : 0;
+}
 
 void QocRGHeightFieldSetSurfaceThickness(QocRGHeightFieldID g, QoReal t) { asField(g)->m_surfaceThickness = t; }
 
@@ -171,4 +177,7 @@ void QocPrimitiveRGHeightFieldSetFlattenHeightFieldLimits(QocRGHeightFieldID g, 
     asField(g)->m_flattenLimits = b;
 }
 
-int QocPrimitiveRGHeightFieldGetFlattenHeightFieldLimits(QocRGHeightFieldID g) { return asField(g)->m_flattenLimits ? 1 : 0; }
+int QocPrimitiveRGHeightFieldGetFlattenHeightFieldLimits(QocRGHeightFieldID g)
+{
+    return asField(g)->m_flattenLimits ? 1 : 0;
+}

@@ -52,8 +52,7 @@ bool BkLineSegIntersectWithCollisionGeometry(const BkCollisionGeometry* cg, cons
 /// Every hit of the segment on cg, nearest first; outOverlap is resized to their number and
 /// left alone on a miss.
 bool BkLineSegIntersectWithCollisionGeometry(const BkCollisionGeometry* cg, const BkReal* inOrig, const BkReal* inDest,
-                                             BkArray<BkLineSegIntersectResult>& outOverlap,
-                                             BkLineSegIntersectSub* sub);
+                                             BkArray<BkLineSegIntersectResult>& outOverlap, BkLineSegIntersectSub* sub);
 /// The nearest hit among the universe's collision geometries, or with inAnyHit the first
 /// found in the universe's order. The filter may skip geometries or stop the query.
 bool BkLineSegIntersect(const BkUniverse* universe, const BkVector3& inOrig, const BkVector3& inDest, bool inAnyHit,
