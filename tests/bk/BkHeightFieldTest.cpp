@@ -246,16 +246,17 @@ std::vector<BmpCase> bmpCases()
     cases.push_back({"white3x2", bmp(3, 2, 255), true, 3, 2, nullptr});
     auto b32 = bmp(3, 2, 255);
     b32[28] = 32;
-    cases.push_back({"32bpp", b32, false, 0, 0, "CreateHeightMatrixFromBmp: %s is not 24bpp and so cannot be loaded.\n"});
+    cases.push_back(
+        {"32bpp", b32, false, 0, 0, "CreateHeightMatrixFromBmp: %s is not 24bpp and so cannot be loaded.\n"});
     auto shifted = bmp(3, 2, 255);
     shifted[10] = 58;
     shifted.insert(shifted.begin() + 54, 4, 0);
-    cases.push_back(
-        {"offset58", shifted, true, 3, 2, "CreateHeightMatrixFromBmp: Unexpected header length in %s, continuing...\n"});
+    cases.push_back({"offset58", shifted, true, 3, 2,
+                     "CreateHeightMatrixFromBmp: Unexpected header length in %s, continuing...\n"});
     auto packed = bmp(3, 2, 255);
     packed[30] = 1;
-    cases.push_back(
-        {"compressed", packed, false, 0, 0, "CreateHeightMatrixFromBmp: %s is in a compressed format and will not be loaded.\n"});
+    cases.push_back({"compressed", packed, false, 0, 0,
+                     "CreateHeightMatrixFromBmp: %s is in a compressed format and will not be loaded.\n"});
     auto header = bmp(3, 2, 255);
     header.resize(40);
     cases.push_back({"truncatedHeader", header, false, 0, 0, nullptr});
