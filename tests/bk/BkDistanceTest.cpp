@@ -124,7 +124,8 @@ TEST_F(Distance, PointToHeightFieldIsSigned)
     BkCollisionGeometry field(new BkHeightField(4, 4, 1, 1, 0.25));
     BkVector3 closest(9, 9, 9);
     EXPECT_EQ(DBL_MAX, distancePointSurface(&field, BkVector3(0.3, 0.2, 1.0), &closest));
-    QocInteractionTableRegisterApproximateDistanceFn(QocSphereGetTypeId(), QocRGHeightFieldGetTypeId(), sphereOverField);
+    QocInteractionTableRegisterApproximateDistanceFn(QocSphereGetTypeId(), QocRGHeightFieldGetTypeId(),
+                                                     sphereOverField);
     const double above = distancePointSurface(&field, BkVector3(0.3, 0.2, 0.25 + 0.75), &closest);
     const double below = distancePointSurface(&field, BkVector3(0.3, 0.2, 0.25 - 0.75), nullptr);
     QocInteractionTableRegisterApproximateDistanceFn(QocSphereGetTypeId(), QocRGHeightFieldGetTypeId(), nullptr);
