@@ -4,14 +4,13 @@
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkCompositeCollisionGeometry.h"
 #include "Bk/BkHeightField.h"
+#include "Bk/BkIntersect.h"
+#include "Bk/BkIntersectResult.h"
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkTriListMemProvider.h"
 #include "Bk/BkTriangleMeshUVGrid.h"
-#include "QocContact.h"
-#include "QocInteractions.h"
 #include "QocLineSegIntersect.h"
-#include "QocModelPair.h"
 
 #include <float.h>
 #include <math.h>
@@ -131,18 +130,13 @@ BkReal BkElevation::getObjectListPositionElevation(BkReal* pos, int up, const Bk
 namespace {
 
 // Whether the probe touches any candidate.
-bool probeTouches(const BkArray<BkCollisionGeometry*>& candidates, BkCollisionGeometry* probe)
+bool probeTouches(const BkArray<BkCollisionGeometry*>& candidates, BkCollisionGeometry* probe,
+                  BkIntersectResult& result)
 {
-    QocContact contacts[16];
     for (BkCollisionGeometry* g : candidates) {
-        QocModelPair pair;
-        QocModelPairReset(&pair, g->getQocModel(), probe->getQocModel());
-        QocIntersectResult result = {};
-        result.contacts = contacts;
-        result.contactMaxCount = 16;
-        result.userTriangleList = BkTriListMemProvider::instance().getDefaultTriList();
-        QocIntersect(&pair, &result);
-        if (result.contactCount != 0)
+        result.reset();
+        BkIntersect::intersectPair(g, probe, &result);
+        if (result.getContactCount() != 0)
             return true;
     }
     return false;
@@ -185,11 +179,12 @@ BkReal BkElevation::getObjectListBBoxElevation(BkReal* minCorner, BkReal* maxCor
     at.makeTranslation(place);
     BkCollisionGeometry* probe = new BkCollisionGeometry(box);
     probe->setTransformRelative(at);
+    BkIntersectResult result(16);
     auto touchesAt = [&](BkReal offset) {
         BkVector3 d = size;
         d[up] = height + 2 * offset;
         box->setDimensions(d[0], d[1], d[2]);
-        return probeTouches(candidates, probe);
+        return probeTouches(candidates, probe, result);
     };
     BkReal offset = 0, lastFree = 0, step = height / 4;
     for (int k = 0; k < 1000; ++k) {

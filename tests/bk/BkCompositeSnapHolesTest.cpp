@@ -22,14 +22,14 @@ enum Hole { kBoxHole, kCylinderHole };
 
 struct SnapCase {
     const char* name;
-    Solid solid;            // a 2 × 2 × 2 box, or a cylinder of radius 1 and height 2
-    Hole hole;              // box dims (dx, dy, dz), or cylinder (radius, height, -)
+    Solid solid; // a 2 × 2 × 2 box, or a cylinder of radius 1 and height 2
+    Hole hole;   // box dims (dx, dy, dz), or cylinder (radius, height, -)
     double dims[3];
-    BkVector3 axis;         // turn of the hole about this axis by |axis| radians
-    BkVector3 at;           // hole origin
-    double wantDims[3];     // box hole dims, or (radius, height, -)
+    BkVector3 axis;     // turn of the hole about this axis by |axis| radians
+    BkVector3 at;       // hole origin
+    double wantDims[3]; // box hole dims, or (radius, height, -)
     BkVector3 wantAt;
-    BkVector3 wantZ;        // the hole's z axis afterwards
+    BkVector3 wantZ; // the hole's z axis afterwards
 };
 
 const double r45 = 0.7853981633974483;
@@ -37,28 +37,69 @@ const double cut = (0.9f * 1.0 - 0.2) / sqrt(0.5 * 0.5 + 0.6 * 0.6); // 0.9·r �
 
 const SnapCase kCases[] = {
     // Turned 45° about z, the cross-section well inside: the turn stays, the depth snaps to the top.
-    {"turned45", kBoxSolid, kBoxHole, {0.4, 0.4, 0.6}, {0, 0, r45}, {0, 0, 0.3}, {0.4, 0.4, 0.6}, {0, 0, 1 - 0.3},
+    {"turned45",
+     kBoxSolid,
+     kBoxHole,
+     {0.4, 0.4, 0.6},
+     {0, 0, r45},
+     {0, 0, 0.3},
+     {0.4, 0.4, 0.6},
+     {0, 0, 1 - 0.3},
      {0, 0, 1}},
     // Over 90 % along z: a through hole as long as the solid, centred on that axis.
     {"through", kBoxSolid, kBoxHole, {0.5, 0.5, 1.9}, {0, 0, 0}, {0.1, 0, 0.05}, {0.5, 0.5, 2}, {0.1, 0, 0}, {0, 0, 1}},
     // A second axis over 90 % is cut to 90 % and centred.
-    {"twoAxes", kBoxSolid, kBoxHole, {1.95, 0.5, 1.9}, {0, 0, 0}, {0, 0.2, 0.05}, {2, 0.5, 2 * kNinety}, {0, 0.2, 0},
+    {"twoAxes",
+     kBoxSolid,
+     kBoxHole,
+     {1.95, 0.5, 1.9},
+     {0, 0, 0},
+     {0, 0.2, 0.05},
+     {2, 0.5, 2 * kNinety},
+     {0, 0.2, 0},
      {0, 0, 1}},
     // A small hole near the top face becomes a pocket flush with it.
-    {"pocket", kBoxSolid, kBoxHole, {0.4, 0.4, 0.4}, {0, 0, 0}, {0.1, 0.2, 0.7}, {0.4, 0.4, 0.4}, {0.1, 0.2, 0.8},
+    {"pocket",
+     kBoxSolid,
+     kBoxHole,
+     {0.4, 0.4, 0.4},
+     {0, 0, 0},
+     {0.1, 0.2, 0.7},
+     {0.4, 0.4, 0.4},
+     {0.1, 0.2, 0.8},
      {0, 0, 1}},
     // A cylinder hole along x in the box: its end on the +x face, the rest kept within 90 %.
-    {"cylinderInBox", kBoxSolid, kCylinderHole, {0.2, 0.6, 0},
-     {0, 1.5707963267948966, 0}, {0.2, 0.5, 0.85}, {0.2, 0.6, 0}, {1 - 0.3, 0.5, kNinety - 0.2}, {1, 0, 0}},
+    {"cylinderInBox",
+     kBoxSolid,
+     kCylinderHole,
+     {0.2, 0.6, 0},
+     {0, 1.5707963267948966, 0},
+     {0.2, 0.5, 0.85},
+     {0.2, 0.6, 0},
+     {1 - 0.3, 0.5, kNinety - 0.2},
+     {1, 0, 0}},
     // A box hole in the cylinder: its end on the bottom face.
-    {"boxInCylinder", kCylinderSolid, kBoxHole, {0.4, 0.4, 0.6}, {0, 0, 0}, {0.1, 0, -0.2}, {0.4, 0.4, 0.6},
-     {0.1, 0, 0.3 - 1}, {0, 0, 1}},
-    // A tilted cylinder hole in the cylinder turns parallel, its radial offset cut to 0.9·r − hr.
-    {"tiltedCylinder", kCylinderSolid, kCylinderHole, {0.2, 0.6, 0}, {0.3, 0, 0}, {0.5, 0.6, 0.1}, {0.2, 0.6, 0},
-     {0.5 * cut, 0.6 * cut, 1 - 0.3}, {0, 0, 1}},
-    // Outside every solid: unchanged.
-    {"outside", kBoxSolid, kBoxHole, {0.4, 0.4, 0.4}, {0, 0, 0.2}, {5, 0, 0}, {0.4, 0.4, 0.4}, {5, 0, 0},
+    {"boxInCylinder",
+     kCylinderSolid,
+     kBoxHole,
+     {0.4, 0.4, 0.6},
+     {0, 0, 0},
+     {0.1, 0, -0.2},
+     {0.4, 0.4, 0.6},
+     {0.1, 0, 0.3 - 1},
      {0, 0, 1}},
+    // A tilted cylinder hole in the cylinder turns parallel, its radial offset cut to 0.9·r − hr.
+    {"tiltedCylinder",
+     kCylinderSolid,
+     kCylinderHole,
+     {0.2, 0.6, 0},
+     {0.3, 0, 0},
+     {0.5, 0.6, 0.1},
+     {0.2, 0.6, 0},
+     {0.5 * cut, 0.6 * cut, 1 - 0.3},
+     {0, 0, 1}},
+    // Outside every solid: unchanged.
+    {"outside", kBoxSolid, kBoxHole, {0.4, 0.4, 0.4}, {0, 0, 0.2}, {5, 0, 0}, {0.4, 0.4, 0.4}, {5, 0, 0}, {0, 0, 1}},
 };
 
 TEST(BkCompositeSnapHoles, Rules)
