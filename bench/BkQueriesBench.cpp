@@ -49,8 +49,8 @@ void BM_PointElevationHeightField(benchmark::State& state)
             hi = fmax(hi, heights.back());
         }
     Bk::BkPart* ground = new Bk::BkPart(1.0);
-    ground->addCollisionGeometry(
-        new Bk::BkCollisionGeometry(new Bk::BkHeightField(kSide - 1, kSide - 1, 1, 1, 0, 0, heights)));
+    Bk::BkHeightField* field = new Bk::BkHeightField(kSide - 1, kSide - 1, 1, 1, 0, 0, heights);
+    ground->addCollisionGeometry(new Bk::BkCollisionGeometry(field));
     ground->setControl(Bk::BkPart::kControlStatic);
     u.addPart(ground);
     const Bk::BkPart* obstacles[1] = {ground};
@@ -70,12 +70,13 @@ void BM_PointElevationHeightField(benchmark::State& state)
     };
     std::function<void()> peer;
 #ifdef BRAKAN_BENCH_BULLET
-    btHeightfieldTerrainShape shape(kSide, kSide, &heights[0], lo, hi, 2, false);
+    // The peer reads the same height array as ours.
+    btHeightfieldTerrainShape shape(kSide, kSide, &field->getHeights()[0], lo, hi, 2, false);
     btCollisionObject object;
     object.setCollisionShape(&shape);
     // Bullet centres its terrain on the middle of its bounds.
-    object.setWorldTransform(btTransform(btMatrix3x3::getIdentity(),
-                                         btVector3(0.5 * (kSide - 1), 0.5 * (kSide - 1), 0.5 * (lo + hi))));
+    object.setWorldTransform(
+        btTransform(btMatrix3x3::getIdentity(), btVector3(0.5 * (kSide - 1), 0.5 * (kSide - 1), 0.5 * (lo + hi))));
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;

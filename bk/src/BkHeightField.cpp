@@ -212,7 +212,6 @@ void BkHeightField::setUseExtendedBoundingBox(bool b)
 {
     BK_HEIGHT_FIELD_NEEDS_RECORD("BkHeightField::setUseExtendedBoundingBox: call build() prior to this call.\n", );
     QocRGHeightFieldSetUseExtendedBoundingBox(mQocGeometryID, b);
-    updateOwners();
 }
 
 bool BkHeightField::getUseExtendedBoundingBox() const

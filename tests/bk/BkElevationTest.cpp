@@ -5,6 +5,7 @@
 #include "Bk/BkElevation.h"
 #include "Bk/BkHeightField.h"
 #include "Bk/BkPlane.h"
+#include "Bk/BkTriangleMeshUVGrid.h"
 #include "BkMessageCapture.h"
 #include "BkPartTestSupport.h"
 
@@ -108,6 +109,19 @@ TEST_F(Elevation, HeightFieldBesideThePointAddsNothing)
     const BkPart* ground = staticPart(new BkBox(10, 10, 1), translation(0, 0, -1.5));
     EXPECT_NEAR(-1.0, pointElevation(-3, 0.5, 0, {field, ground}, n), 1e-12);
     EXPECT_NEAR(1.0, n[2], 1e-12);
+}
+
+TEST_F(Elevation, UncreatedTerrainAddsNothing)
+{
+    // A terrain mesh not yet created answers its limit; that is no surface.
+    BkMessageCapture capture;
+    const BkPart* terrain = staticPart(new BkTriangleMeshUVGrid());
+    const BkPart* ground = staticPart(new BkPlane());
+    double n[3];
+    EXPECT_EQ(kNone, pointElevation(0, 0, 0, {terrain}, n));
+    EXPECT_NEAR(0.0, pointElevation(0, 0, 0, {terrain, ground}, n), 1e-12);
+    EXPECT_NEAR(1.0, n[2], 1e-12);
+    EXPECT_EQ("BkTriangleMeshUVGrid::getElevation: terrain not created.", capture.warnings.back().text);
 }
 
 TEST_F(Elevation, TiltedHeightFieldIsNotAskedDirectly)
