@@ -3,6 +3,7 @@
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkHeightField.h"
 #include "BkMessageCapture.h"
+#include "QocRGHeightField.h"
 #include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,26 @@ TEST(BkHeightField, DisabledCellsHaveNoElevation)
     EXPECT_EQ(1.0, f.getElevation(-0.5, 0.5, nullptr, 10));
     f.build(2, 2, 1, 1, 1.0);
     EXPECT_FALSE(f.getCellDisabled(1, 1));
+}
+
+TEST(BkHeightField, DefaultPrimitiveBufferSize)
+{
+    const int before = gQocBoxRGHeightFieldContactBufferSize;
+    BkHeightField::setDefaultPrimitiveBufferSize(64);
+    EXPECT_EQ(64, gQocBoxRGHeightFieldContactBufferSize);
+    EXPECT_EQ(64, gQocSphereRGHeightFieldContactBufferSize);
+    EXPECT_EQ(64, gQocCylinderRGHeightFieldContactBufferSize);
+    EXPECT_EQ(64, gQocCapsuleRGHeightFieldContactBufferSize);
+    {
+        BkMessageCapture capture;
+        BkHeightField::setDefaultPrimitiveBufferSize(0);
+        ASSERT_EQ(1u, capture.fatals.size());
+        EXPECT_NE(std::string::npos, capture.fatals[0].text.find("buffer size must be larger than 0"));
+    }
+    EXPECT_EQ(64, gQocCapsuleRGHeightFieldContactBufferSize);
+    BkHeightField::setDefaultPrimitiveBufferSize(before);
+    gQocSphereRGHeightFieldContactBufferSize = gQocCapsuleRGHeightFieldContactBufferSize = 128;
+    gQocCylinderRGHeightFieldContactBufferSize = 400;
 }
 
 TEST(BkHeightField, CollisionGeometryTakesTheNonConvexRequest)

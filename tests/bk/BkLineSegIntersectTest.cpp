@@ -192,6 +192,12 @@ TEST(BkLineSegIntersectResult, ResetGivesTheDefaults)
     EXPECT_EQ(0, r.mPosition[0]);
 }
 
+TEST(BkLineSegIntersectDeathTest, ManySegmentsNeedResults)
+{
+    const double o[1][3] = {{0, 0, 0}}, d[1][3] = {{1, 0, 0}};
+    EXPECT_DEATH(BkLineSegArrayIntersect(nullptr, o, d, 1, false, nullptr, nullptr), "outOverlap can't be NULL");
+}
+
 TEST(BkLineSegIntersect, NullUniverse)
 {
     EXPECT_FALSE(BkLineSegIntersect(nullptr, BkVector3(0, 0, 0), BkVector3(1, 0, 0), false, nullptr, nullptr));
