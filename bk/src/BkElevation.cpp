@@ -26,8 +26,8 @@ template <typename Fn> void visitGeometry(BkCollisionGeometry* g, Fn& fn)
 {
     if (!g)
         return;
-    if (g->getGeometry() && g->getCollisionEnable()) {
-        fn(g);
+    if (BkGeometry* shape = g->getGeometry(); shape && g->getCollisionEnable()) {
+        fn(g, shape);
     } else if (g->isOfExactClassType(BkCompositeCollisionGeometry::getStaticClassType())) {
         for (BkCollisionGeometry* child : static_cast<BkCompositeCollisionGeometry*>(g)->getCollisionGeometries())
             visitGeometry(child, fn);
@@ -57,12 +57,11 @@ bool validUp(int up)
 // The elevation of an upright terrain through its own query, along its local axis up; false
 // when the shape is not such a terrain. Beside the grid, over a disabled cell or before the
 // terrain exists the answer is no surface at all.
-bool directElevation(const BkCollisionGeometry* g, const BkReal* pos, int up, BkReal* outUp, BkVector3* outNormal,
-                     bool* outFound)
+bool directElevation(const BkCollisionGeometry* g, const BkGeometry* shape, const BkReal* pos, int up, BkReal* outUp,
+                     BkVector3* outNormal, bool* outFound)
 {
-    const BkGeometry* shape = g->getGeometry();
     const bool field = shape->isOfExactClassType(BkHeightField::getStaticClassType());
-    const bool grid = shape->isOfExactClassType(BkTriangleMeshUVGrid::getStaticClassType());
+    const bool grid = !field && shape->isOfExactClassType(BkTriangleMeshUVGrid::getStaticClassType());
     // A height field measures along its local z: its direct path serves only z up.
     if (!(grid || (field && up == 2)))
         return false;
@@ -97,14 +96,14 @@ BkReal BkElevation::getObjectListPositionElevation(BkReal* pos, int up, const Bk
     BkReal origin[3] = {pos[0], pos[1], pos[2]}, dest[3] = {pos[0], pos[1], pos[2]};
     origin[up] = kSpan;
     dest[up] = -kSpan;
-    QocTriangleList* scratch = BkTriListMemProvider::instance().getDefaultTriList();
+    QocTriangleList* scratch = nullptr;
     BkReal best = kNone;
     BkVector3 normal(0, 0, 0);
-    forEachCandidate(obstacles, obstacleCount, [&](BkCollisionGeometry* g) {
+    forEachCandidate(obstacles, obstacleCount, [&](BkCollisionGeometry* g, BkGeometry* shape) {
         BkReal hitUp = 0;
         BkVector3 n;
         bool found = false;
-        if (directElevation(g, pos, up, &hitUp, &n, &found)) {
+        if (directElevation(g, shape, pos, up, &hitUp, &n, &found)) {
             // Within the probe's span and above the best so far.
             if (found && hitUp <= origin[up] && hitUp >= dest[up] && (best == kNone || origin[up] - best < hitUp)) {
                 normal = n;
@@ -115,6 +114,8 @@ BkReal BkElevation::getObjectListPositionElevation(BkReal* pos, int up, const Bk
         }
         QocLineSegIntersectResult hit = {};
         hit.index = -1;
+        if (!scratch)
+            scratch = BkTriListMemProvider::instance().getDefaultTriList();
         hit.userTriangleList = scratch;
         if (QocLineSegIntersect(g->getQocModel(), origin, dest, &hit, nullptr) &&
             (best == kNone || hit.distance < best)) {
@@ -150,7 +151,7 @@ BkReal BkElevation::getObjectListBBoxElevation(BkReal* minCorner, BkReal* maxCor
     if (obstacleCount < 1 || !validUp(up))
         return kNone;
     BkArray<BkCollisionGeometry*> candidates;
-    forEachCandidate(obstacles, obstacleCount, [&](BkCollisionGeometry* g) { candidates.push_back(g); });
+    forEachCandidate(obstacles, obstacleCount, [&](BkCollisionGeometry* g, BkGeometry*) { candidates.push_back(g); });
     if (candidates.empty())
         return kNone;
     const BkVector3 size = BkVector3(maxCorner) - BkVector3(minCorner);

@@ -375,11 +375,7 @@ BkReal BkHeightField::getMinMaxElevation(const BkReal* bbmin, const BkReal* bbma
 
 BkReal BkHeightField::getElevation(BkReal inX, BkReal inY, BkReal* outNormal, BkReal maxHeight) const
 {
-    if (!mQocGeometryID)
-        return kNone;
-    BkReal lo, hi;
-    QocRGHeightFieldGetMinMaxHeight(mQocGeometryID, &lo, &hi);
-    if (lo > maxHeight)
+    if (!mQocGeometryID || fieldOf(mQocGeometryID)->m_zMin > maxHeight)
         return kNone;
     BkReal h;
     if (!outNormal) {
