@@ -71,8 +71,7 @@ void HandleCollisionWorkUnit::process()
     mSafeTime = mBridge->_handleCollision(start, end, contactPool, triList, &threadedData);
 }
 
-LocalThreadLocker::LocalThreadLocker(QocIntersectThreadedData* data)
-    : mMutex(data ? data->responseMutex : nullptr)
+LocalThreadLocker::LocalThreadLocker(QocIntersectThreadedData* data) : mMutex(data ? data->responseMutex : nullptr)
 {
     if (mMutex)
         BkMutexLock(mMutex);
@@ -138,7 +137,8 @@ void BkBridge::handOnDeferred(QocIntersectThreadedData* data)
 {
     for (int j = 0; j < data->finalResultCount; ++j) {
         QocIntersectResult& outcome = data->finalResults[j];
-        handlePairResponse(outcome.pair, &outcome, static_cast<BkUniverse::eIntersectEventType>(data->finalEventType[j]));
+        handlePairResponse(outcome.pair, &outcome,
+                           static_cast<BkUniverse::eIntersectEventType>(data->finalEventType[j]));
     }
     data->finalResultCount = 0;
     QocIntersectResult& slot = data->finalResults[0];

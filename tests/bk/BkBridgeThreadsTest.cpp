@@ -66,8 +66,7 @@ protected:
     {
         if (listening)
             for (BkUniverse::eIntersectEventType e : {BkUniverse::kEventFirst, BkUniverse::kEventActive})
-                universe->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, e,
-                                                    &witness);
+                universe->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, e, &witness);
         GroundScene::TearDown();
     }
     // n resting boxes in a row, 2 m apart: n box-ground pairs.
