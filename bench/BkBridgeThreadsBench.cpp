@@ -91,8 +91,8 @@ struct Scene {
         for (int s = 0; s < 60; ++s)
             frame->step();
         for (size_t c = 0; c < cgs.size(); c += 2) {
-            for (Bk::BkCollisionGeometryPair* p :
-                 {universe->getCollisionGeometryPair(cgs[c], plane), universe->getCollisionGeometryPair(cgs[c], cgs[c + 1])})
+            for (Bk::BkCollisionGeometryPair* p : {universe->getCollisionGeometryPair(cgs[c], plane),
+                                                   universe->getCollisionGeometryPair(cgs[c], cgs[c + 1])})
                 if (p)
                     pairs.push_back(p->getModelPair());
         }
@@ -187,7 +187,13 @@ void BM_BridgeThreadsUpdateContacts(benchmark::State& state)
     state.counters["S_over_0.75A"] = speedup / (0.75 * amdahl);
     state.counters["allocs_per_call"] = static_cast<double>(allocs);
 }
-BENCHMARK(BM_BridgeThreadsUpdateContacts)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(3)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_BridgeThreadsUpdateContacts)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char name[Logger::kLogNameRoom];
     memset(name, 'x', sizeof name);
     Logger::DetailsLevel level = Logger::kVerbose;
-    const bool ok = Logger::readConfiguration(text.data(), text.size(), "fuzz.cfg", 4294967295u, name, sizeof name,
-                                              &level);
+    const bool ok =
+        Logger::readConfiguration(text.data(), text.size(), "fuzz.cfg", 4294967295u, name, sizeof name, &level);
     if (ok) {
         // A name of at most the room, terminated, with the counter in it.
         const size_t n = strnlen(name, sizeof name);

@@ -39,7 +39,8 @@ Read readText(const std::string& text, Logger::DetailsLevel start = Logger::kVer
 
 TEST(BkIntersectSubscriberLoggingConfig, EntriesGiveANameAndLevelOrARefusal)
 {
-    const std::string firstEntry = "The first entry in the config file *(cfg%s) must be \"filename: myLoggingFileName\"";
+    const std::string firstEntry =
+        "The first entry in the config file *(cfg%s) must be \"filename: myLoggingFileName\"";
     const std::string tooLong = "BkIntersectSubscriberLogging: the log file name in config file cfg%s is too long.\n";
     struct Case {
         std::string text;
@@ -81,9 +82,10 @@ TEST(BkIntersectSubscriberLoggingConfig, TheCounterGoesBeforeTheFileNamesLastDot
         uint32_t counter;
         const char* expected;
     };
-    for (const Case& c : {Case{"log.txt", 0, "log0.txt"}, Case{"log.txt", 1, "log1.txt"},
-                          Case{"dir.d/contacts", 0, "dir.d/contacts0"}, Case{"contacts", 7, "contacts7"},
-                          Case{"run.1/log", 0, "run.1/log0"}, Case{"a.b.c", 3, "a.b3.c"}, Case{"%s.txt", 0, "%s0.txt"}}) {
+    for (const Case& c :
+         {Case{"log.txt", 0, "log0.txt"}, Case{"log.txt", 1, "log1.txt"}, Case{"dir.d/contacts", 0, "dir.d/contacts0"},
+          Case{"contacts", 7, "contacts7"}, Case{"run.1/log", 0, "run.1/log0"}, Case{"a.b.c", 3, "a.b3.c"},
+          Case{"%s.txt", 0, "%s0.txt"}}) {
         const Read r = readText(std::string("filename: ") + c.name, Logger::kVerbose, c.counter);
         EXPECT_TRUE(r.ok) << c.name;
         EXPECT_EQ(r.name, c.expected) << c.name;
@@ -201,18 +203,18 @@ TEST_F(Logging, RecordsNameThePairAndItsContactMaterial)
              cm->getName());
     char six[256];
     snprintf(six, sizeof six, ", %16.6g, %16.6g, %16.6g, %16.6g, %16.6g, %16d\n", cm->getRestitution(),
-             cm->getRestitutionThreshold(), cm->getCompliance(), cm->getDamping(), cm->getAdhesiveForce(),
-             cm->options);
+             cm->getRestitutionThreshold(), cm->getCompliance(), cm->getDamping(), cm->getAdhesiveForce(), cm->options);
     char verboseOrder[128];
     snprintf(verboseOrder, sizeof verboseOrder, ", 1st order, %10.6f, %10.6f", cm->getRollingResistanceBaseCoeff(),
              cm->getRollingResistanceSpeedFactor());
     char axis[256];
-    snprintf(axis, sizeof axis,
-             ", Linear Primary, Friction Model Scaled Box, %16.6g, slip,  %16.6g, slide, %16.6g, static friction scale, "
-             "%16.6g",
-             0.7, cm->getSlip(BkMaterialBase::kFrictionAxisLinearPrimary),
-             cm->getSlide(BkMaterialBase::kFrictionAxisLinearPrimary),
-             cm->getStaticFrictionScale(BkMaterialBase::kFrictionAxisLinearPrimary));
+    snprintf(
+        axis, sizeof axis,
+        ", Linear Primary, Friction Model Scaled Box, %16.6g, slip,  %16.6g, slide, %16.6g, static friction scale, "
+        "%16.6g",
+        0.7, cm->getSlip(BkMaterialBase::kFrictionAxisLinearPrimary),
+        cm->getSlide(BkMaterialBase::kFrictionAxisLinearPrimary),
+        cm->getStaticFrictionScale(BkMaterialBase::kFrictionAxisLinearPrimary));
     // The line after the time.
     const auto afterTime = [](const std::string& line) { return line.substr(line.find(',')); };
     const std::string t = tail;
