@@ -1,3 +1,4 @@
+#include "Bk/BkAssembly.h"
 #include "Bk/BkFrame.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
@@ -52,6 +53,18 @@ TEST_F(BkUniverseObserverTest, RegisteringTwiceReplaysOnce)
     universe->unregisterObserver(&observer, true);
     EXPECT_EQ(log, "o:part+ o:part- ");
     EXPECT_EQ(observer.getObservedUniverse(), nullptr);
+}
+
+TEST_F(BkUniverseObserverTest, ReplayTellsTheAssemblyBeforeItsParts)
+{
+    BkAssembly* assembly = new BkAssembly();
+    assembly->addPart(new BkPart(1.0));
+    assembly->addPart(new BkPart(1.0));
+    universe->addAssembly(assembly);
+    LoggingObserver observer(&log, "o");
+    universe->registerObserver(&observer, true);
+    EXPECT_EQ(log, "o:assembly+ o:part+ o:part+ ");
+    universe->unregisterObserver(&observer, false);
 }
 
 TEST_F(BkUniverseObserverTest, DeletingAnObserverCallsNoneOfItsOwnHandlers)
