@@ -612,8 +612,11 @@ template <typename Fn> void forPartsOf(const BkAssembly* a, bool recursive, Fn f
 
 BkMassProperties* BkAssembly::computeAbsoluteMassProperties(bool recursive) const
 {
+    // The new record is expressed in the world frame. Each part's record is carried there by the
+    // part's transform: += would take a record in the identity frame to share the part's frame
+    // and stack every part at its own origin.
     BkMassProperties* mp = new BkMassProperties();
-    forPartsOf(this, recursive, [mp](BkPart* p) { *mp += *p->getMassProperties(); });
+    forPartsOf(this, recursive, [mp](BkPart* p) { mp->addMassProperties(*p->getMassProperties(), p->getTransform()); });
     return mp;
 }
 

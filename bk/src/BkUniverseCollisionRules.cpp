@@ -41,8 +41,9 @@ BkCollisionRule::Identifier BkUniverse::addCollisionRule(const BkCollisionRule& 
 {
     BkCollisionRule copy(rule);
     copy.ID = mCollisionRulesNextID++;
-    // Before the first rule that does not sort before it: equivalent rules keep their order of addition.
-    mCollisionRules.insert(std::upper_bound(mCollisionRules.begin(), mCollisionRules.end(), copy), copy);
+    // Before the first rule that does not sort before it: of two equivalent rules (the same
+    // priority and targets) the later one comes first and decides.
+    mCollisionRules.insert(std::lower_bound(mCollisionRules.begin(), mCollisionRules.end(), copy), copy);
     mCollisionRulesChanged.push_back(copy);
     return copy.ID;
 }
@@ -56,25 +57,41 @@ BkUniverse::CollisionRuleIDVector BkUniverse::addCollisionRules(const CollisionR
     return ids;
 }
 
+namespace {
+
+// Moves the rules `gone` selects to the changed list and erases them, the others keeping their
+// order; without a temporary buffer, so that removing rules allocates nothing.
+template <typename Gone>
+void eraseRules(BkUniverse::CollisionRuleVector& rules, BkUniverse::CollisionRuleVector& changed, Gone gone)
+{
+    for (const BkCollisionRule& r : rules)
+        if (gone(r))
+            changed.push_back(r);
+    rules.erase(std::remove_if(rules.begin(), rules.end(), gone), rules.end());
+}
+
+} // namespace
+
 void BkUniverse::removeCollisionRule(BkCollisionRule::Identifier id)
 {
-    auto gone = std::stable_partition(mCollisionRules.begin(), mCollisionRules.end(),
-                                      [id](const BkCollisionRule& r) { return r.ID != id; });
-    mCollisionRulesChanged.insert(mCollisionRulesChanged.end(), gone, mCollisionRules.end());
-    mCollisionRules.erase(gone, mCollisionRules.end());
+    eraseRules(mCollisionRules, mCollisionRulesChanged, [id](const BkCollisionRule& r) { return r.ID == id; });
 }
 
 void BkUniverse::removeCollisionRules(const CollisionRuleIDVector& ids)
 {
     if (ids.empty())
         return;
+    // A short list is searched as it is; a long one sorted once.
+    const size_t kShort = 16;
+    if (ids.size() <= kShort) {
+        eraseRules(mCollisionRules, mCollisionRulesChanged,
+                   [&ids](const BkCollisionRule& r) { return std::find(ids.begin(), ids.end(), r.ID) != ids.end(); });
+        return;
+    }
     CollisionRuleIDVector sorted(ids);
     std::sort(sorted.begin(), sorted.end());
-    auto gone = std::stable_partition(mCollisionRules.begin(), mCollisionRules.end(), [&sorted](const BkCollisionRule& r) {
-        return !std::binary_search(sorted.begin(), sorted.end(), r.ID);
-    });
-    mCollisionRulesChanged.insert(mCollisionRulesChanged.end(), gone, mCollisionRules.end());
-    mCollisionRules.erase(gone, mCollisionRules.end());
+    eraseRules(mCollisionRules, mCollisionRulesChanged,
+               [&sorted](const BkCollisionRule& r) { return std::binary_search(sorted.begin(), sorted.end(), r.ID); });
 }
 
 void BkUniverse::removeCollisionRules()
@@ -117,8 +134,11 @@ void BkUniverse::applyCollisionRules(const CollisionGeometryContainer& geometrie
             if (rule.appliesTo(t1))
                 mCollisionRulesTemp.push_back(rule);
         QocModel* m1 = g1->getQocModel();
+        QocSpaceID space = QocModelGetSpace(m1);
+        if (!space)
+            continue;
         for (BkCollisionGeometry* g2 : geometries) {
-            if (!usable(g2) || (t1.part && g2->getPart() == t1.part) || !sameSpace(g1, g2))
+            if (!usable(g2) || (t1.part && g2->getPart() == t1.part) || QocModelGetSpace(g2->getQocModel()) != space)
                 continue;
             const Target t2(g2);
             bool collide = true;
@@ -216,7 +236,10 @@ void setPairs(BkPart* p1, BkPart* p2, bool on)
 }
 
 // True when the assembly is in a universe other than `universe`.
-bool elsewhere(const BkAssembly* a, const BkUniverse* universe) { return a->getUniverse() && a->getUniverse() != universe; }
+bool elsewhere(const BkAssembly* a, const BkUniverse* universe)
+{
+    return a->getUniverse() && a->getUniverse() != universe;
+}
 
 // The geometry with each part of the tree; disabling skips a geometry without a part.
 void setPairs(BkAssembly* a, BkCollisionGeometry* g, bool on)

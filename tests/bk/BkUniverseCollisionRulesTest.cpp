@@ -6,6 +6,8 @@
 
 #include "BkPartTestSupport.h"
 
+#include <algorithm>
+
 using Bk::BkAssembly;
 using Bk::BkBox;
 using Bk::BkCollisionGeometry;
@@ -91,6 +93,15 @@ TEST_F(UniverseRules, IdentifiersStartAtOneAndRemovingTheOnlyForbidReenables)
     EXPECT_TRUE(enabled(a, b));
     EXPECT_EQ(universe->getCollisionRules().size(), 1u);
     EXPECT_EQ(universe->addCollisionRule(R(a, c, false, R::PriorityPart)), 3u) << "identifiers are not reused";
+    // Of two rules on the same targets at the same priority, the later one sorts first.
+    universe->addCollisionRule(R(a, c, true, R::PriorityPart));
+    step();
+    EXPECT_TRUE(enabled(a, c));
+    const BkUniverse::CollisionRuleVector& rules = universe->getCollisionRules();
+    auto position = [&rules](R::Identifier id) {
+        return std::find_if(rules.begin(), rules.end(), [id](const R& r) { return r.ID == id; }) - rules.begin();
+    };
+    EXPECT_EQ(position(4), position(3) - 1);
 }
 
 TEST_F(UniverseRules, ResumingAfterASuspensionReappliesEveryRule)
@@ -270,4 +281,30 @@ TEST_F(UniverseRules, NearnessFollowsTheSpacesBounds)
     EXPECT_TRUE(universe->isPairNearby(left, right));
     right->removePart(b);
     EXPECT_FALSE(universe->isPairNearby(left, right));
+}
+
+TEST_F(UniverseRules, ContainersCommitTheirRulesAtThePreStepAndTakeThemAlong)
+{
+    BkPart* a = box(0, 0, 5);
+    BkPart* b = box(3, 0, 5);
+    a->appendCollisionRule(R(a, b, false, 0));
+    EXPECT_TRUE(universe->getCollisionRules().empty()) << "handed over in the pre-step";
+    step();
+    ASSERT_EQ(universe->getCollisionRules().size(), 1u);
+    EXPECT_EQ(universe->getCollisionRules()[0].priority, R::PriorityPart);
+    EXPECT_FALSE(enabled(a, b));
+    a->removeCollisionRule(0u);
+    step();
+    EXPECT_TRUE(universe->getCollisionRules().empty());
+    EXPECT_TRUE(enabled(a, b));
+
+    BkAssembly* assembly = new BkAssembly();
+    assembly->appendCollisionRule(R(a, b, false, 0));
+    universe->addAssembly(assembly);
+    ASSERT_EQ(universe->getCollisionRules().size(), 1u) << "added with the assembly";
+    EXPECT_EQ(universe->getCollisionRules()[0].priority, R::PriorityAssembly);
+    BkUniverse other(16, 64, nullptr);
+    other.addAssembly(assembly);
+    EXPECT_TRUE(universe->getCollisionRules().empty());
+    EXPECT_EQ(other.getCollisionRules().size(), 1u);
 }
