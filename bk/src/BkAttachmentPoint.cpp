@@ -46,6 +46,17 @@ bool isWithin(const BkAssembly* assembly, const BkAssembly* ancestor)
     return false;
 }
 
+// A point's frame is relative to its part, whatever form the constraint's record was given in.
+void asPartRelative(BkConstraintAttachment& attachment)
+{
+    if (attachment.getType() == BkConstraintAttachment::kAttachmentRelativePart || !attachment.getPart())
+        return;
+    BkTransform world;
+    attachment.getTransform(world);
+    attachment.setType(BkConstraintAttachment::kAttachmentRelativePart);
+    attachment.setTransform(world);
+}
+
 } // namespace
 
 bool BkAttachmentPoint::Locator::operator()(const BkAttachment* attachment) const
@@ -89,6 +100,14 @@ int BkAttachmentPoint::constraintSlot() const
     return 0;
 }
 
+BkConstraintAttachment BkAttachmentPoint::slotAttachment(int slot) const
+{
+    BkConstraintAttachment attachment;
+    mConstraint->getAttachment(slot, attachment);
+    asPartRelative(attachment);
+    return attachment;
+}
+
 BkAttachmentPoint::AttachmentArray BkAttachmentPoint::detachForChange()
 {
     AttachmentArray attached(mAttachments);
@@ -107,8 +126,7 @@ void BkAttachmentPoint::setRelativeTransform(const BkTransform& relative)
     const AttachmentArray attached = detachForChange();
     if (mConstraint) {
         const int slot = constraintSlot();
-        BkConstraintAttachment attachment(BkConstraintAttachment::kAttachmentRelativePart);
-        mConstraint->getAttachment(slot, attachment);
+        BkConstraintAttachment attachment = slotAttachment(slot);
         attachment.setRelativeTransform(relative);
         mConstraint->setAttachment(slot, attachment);
     }
@@ -121,8 +139,7 @@ void BkAttachmentPoint::setTransform(const BkTransform& world)
     const AttachmentArray attached = detachForChange();
     if (mConstraint) {
         const int slot = constraintSlot();
-        BkConstraintAttachment attachment(BkConstraintAttachment::kAttachmentRelativePart);
-        mConstraint->getAttachment(slot, attachment);
+        BkConstraintAttachment attachment = slotAttachment(slot);
         attachment.setTransform(world);
         mConstraint->setAttachment(slot, attachment);
         attachment.getRelativeTransform(mOffsetTransform);
@@ -222,6 +239,7 @@ bool BkAttachmentPoint::setConstraint(BkConstraint* constraint)
     if (!setPart(slots[slot].getPart()))
         return false;
     mConstraint = constraint;
+    asPartRelative(slots[slot]);
     slots[slot].getRelativeTransform(mOffsetTransform);
     return true;
 }

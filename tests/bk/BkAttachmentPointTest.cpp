@@ -190,6 +190,20 @@ TEST_F(BkAttachmentPointTest, ConstraintGivesThePointItsPartAndFrame)
     attachment.getRelativeTransform(slot);
     EXPECT_EQ(p->getRelativeTransform(), slot);
     expectNear(p->getTransform().t(), BkVector3(0.5, 0, 0), 1e-12);
+
+    // A slot given in world coordinates still gives the point a frame relative to its part.
+    BkAttachmentPoint* q = point("q", nullptr, asmA);
+    BkHinge* world = new BkHinge(pb, nullptr, at, axis);
+    world->enable(false);
+    asmA->addConstraint(world);
+    BkConstraintAttachment absolute(BkConstraintAttachment::kAttachmentAbsolute);
+    absolute.setPart(pb);
+    absolute.setPosition(BkVector3(2.5, 0, 0));
+    absolute.setAxis(BkVector3(0, 1, 0), BkVector3(0, 0, 1));
+    world->setAttachment(0, absolute);
+    ASSERT_TRUE(q->setConstraint(world));
+    expectNear(q->getRelPosition(), BkVector3(0.5, 0, 0), 1e-12);
+    expectNear(q->getTransform().t(), BkVector3(2.5, 0, 0), 1e-12);
 }
 
 TEST_F(BkAttachmentPointTest, MovingAnAttachedPointKeepsItAttached)

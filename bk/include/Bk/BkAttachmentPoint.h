@@ -13,6 +13,7 @@ BK_API_BEGIN
 
 #include "Bk/BkArray.h"
 #include "Bk/BkBaseUserData.h"
+#include "Bk/BkConstraintAttachment.h"
 #include "Bk/BkPointer.h"
 #include "Bk/BkTransform.h"
 
@@ -108,6 +109,8 @@ private:
     static void reattach(const AttachmentArray& attachments);
     /// The constraint slot of the point's part; 0 when the part is not in the constraint.
     int constraintSlot() const;
+    /// The constraint's record of the slot as a frame relative to the point's part.
+    BkConstraintAttachment slotAttachment(int slot) const;
     /// The first attachment of the point matching the locator, or null.
     BkAttachment* find(const Locator& locator) const;
 };
