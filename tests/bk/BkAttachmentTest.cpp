@@ -148,6 +148,22 @@ TEST_F(HingeAttachment, ThePointWithTheConstraintBecomesTheParent)
     EXPECT_EQ(hinge->getPart(1), b);
 }
 
+TEST_F(HingeAttachment, TheCollisionRuleMovesWithTheAttachmentToAnotherUniverse)
+{
+    ASSERT_TRUE(onA->attachTo(onB));
+    BkAttachment* attachment = onA->getAttachments()[0];
+    const size_t before = universe->getCollisionRules().size();
+    frame->step();
+    ASSERT_EQ(universe->getCollisionRules().size(), before + 1);
+    std::unique_ptr<BkUniverse> second(new BkUniverse(10, 10, nullptr));
+    const size_t elsewhere = second->getCollisionRules().size();
+    second->addAssembly(holder);
+    EXPECT_EQ(attachment->getUniverse(), second.get());
+    EXPECT_EQ(universe->getCollisionRules().size(), before);
+    attachment->preStep();
+    EXPECT_EQ(second->getCollisionRules().size(), elsewhere + 1);
+}
+
 TEST_F(HingeAttachment, AConstraintWhoseSlotsAreTakenIsNotUsable)
 {
     BkPart* third = new BkPart(1.0);
