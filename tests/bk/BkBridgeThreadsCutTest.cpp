@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,21 @@ TEST(BkBridgeThreadsCut, SlicesFollowThePairCountAndTheThreads)
     for (const Case& c : cases) {
         EXPECT_EQ(cut(c.n, c.threads, c.groups.empty() ? nullptr : &c.groups), c.expected)
             << c.n << " pairs, " << c.threads << " threads";
+    }
+}
+
+// Twice the pair capacity below the thread count still leaves room for one outcome, which
+// the deferral stores before it checks for a full array.
+TEST(BkBridgeThreadsCut, AUnitHoldsAtLeastOneOutcome)
+{
+    QocIntersectThreadedData shared;
+    memset(&shared, 0, sizeof shared);
+    for (int capacity : {0, -1, 3}) {
+        HandleCollisionWorkUnit unit(nullptr, shared, capacity);
+        EXPECT_EQ(unit.threadedData.maxFinalResults, capacity > 0 ? capacity : 1);
+        EXPECT_NE(unit.threadedData.finalResults, nullptr);
+        EXPECT_NE(unit.threadedData.finalEventType, nullptr);
+        EXPECT_EQ(unit.threadedData.finalResultCount, 0);
     }
 }
 

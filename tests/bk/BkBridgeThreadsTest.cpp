@@ -201,17 +201,30 @@ TEST_F(BridgeThreads, APoolWithoutWorkersLeavesTheBatchToTheHost)
 
 TEST_F(BridgeThreads, QueriesFromWorkerHandOnsNeitherAssertNorChangeTheStep)
 {
-    frame->setMaxThreadCount(4);
-    universe->setContactBufferSize(8, 2);
-    const std::vector<BkPart*> boxes = row(16);
-    witness.query = true;
-    listen();
-    BkMessageCapture capture;
-    steps(3);
-    EXPECT_TRUE(capture.fatals.empty());
-    EXPECT_GT(witness.onWorkers, 0);
-    EXPECT_FALSE(witness.overlapped);
-    expectOncePerStep(boxes, 3);
+    // The same scene with and without a query from every outcome: positions after three steps.
+    std::vector<double> heights[2];
+    for (int withQueries = 0; withQueries < 2; ++withQueries) {
+        if (withQueries) {
+            TearDown();
+            SetUp();
+        }
+        frame->setMaxThreadCount(4);
+        universe->setContactBufferSize(8, 2);
+        const std::vector<BkPart*> boxes = row(16);
+        witness.query = withQueries == 1;
+        witness.parts.clear();
+        witness.onWorkers = 0;
+        listen();
+        BkMessageCapture capture;
+        steps(3);
+        EXPECT_TRUE(capture.fatals.empty());
+        EXPECT_GT(witness.onWorkers, 0);
+        EXPECT_FALSE(witness.overlapped);
+        expectOncePerStep(boxes, 3);
+        for (BkPart* b : boxes)
+            heights[withQueries].push_back(b->getPosition()[2]);
+    }
+    EXPECT_EQ(heights[0], heights[1]);
 }
 
 // The bodies' transforms after each step, and the contact count of each step.
