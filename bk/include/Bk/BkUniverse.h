@@ -61,6 +61,7 @@ class BkPart;
 class BkResponsePair;
 class BkSolverParameters;
 class BkUniverseObserver;
+class BkUniverseState;
 
 /// Takes one reference on the collision layer. The first reference starts it: the framework,
 /// the geometry types, the pair tests and distance functions in their fixed order, the default
@@ -342,6 +343,15 @@ public:
 
     /// The pieces of the last step.
     const UniverseTimings& getUniverseTimings() const { return mUniverseTimings; }
+
+    // --- saved states (BkUniverseState.cpp)
+
+    /// A new snapshot of every object, the gravity and the pair requests' contact counts,
+    /// owned by the caller.
+    BkUniverseState* createState() const;
+    /// Puts a state taken from this universe back, regenerates the contacts and tells the
+    /// observers; false for null or another universe's state.
+    bool restoreState(BkUniverseState* state);
 
     // --- observers
 
