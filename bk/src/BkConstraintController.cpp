@@ -35,20 +35,11 @@ void BkConstraintController::init(BkConstraint* constraint, BkReal increment, Bk
 void BkConstraintController::baseStep(int action, BkReal value)
 {
     switch (action) {
-    case kActionIncreaseValue:
-        mCurrVal += mValInc;
-        break;
-    case kActionDecreaseValue:
-        mCurrVal -= mValInc;
-        break;
-    case kActionSetValue:
-        mCurrVal = value;
-        break;
-    case kActionResetValue:
-        mCurrVal = 0.0;
-        break;
-    default:
-        break;
+    case kActionIncreaseValue: mCurrVal += mValInc; break;
+    case kActionDecreaseValue: mCurrVal -= mValInc; break;
+    case kActionSetValue: mCurrVal = value; break;
+    case kActionResetValue: mCurrVal = 0.0; break;
+    default: break;
     }
     if (mCurrVal > mValMax) {
         mCurrVal = mValMax;

@@ -4,8 +4,7 @@ namespace Bk {
 
 BkLockController::BkLockController(BkReal maxForce) : mMaxForce(maxForce) {}
 
-void BkLockController::init(BkConstraint* constraint, BkReal increment, BkReal minimum, BkReal maximum,
-                            int coordinate)
+void BkLockController::init(BkConstraint* constraint, BkReal increment, BkReal minimum, BkReal maximum, int coordinate)
 {
     BkConstraintController::init(constraint, increment, minimum, maximum, coordinate);
     if (mConstraint) {

@@ -21,12 +21,7 @@ namespace Bk {
 
 class BkConstraintController {
 public:
-    enum eActionType {
-        kActionIncreaseValue = 0,
-        kActionDecreaseValue = 1,
-        kActionSetValue = 2,
-        kActionResetValue = 3
-    };
+    enum eActionType { kActionIncreaseValue = 0, kActionDecreaseValue = 1, kActionSetValue = 2, kActionResetValue = 3 };
 
     static int getStaticClassType() { return kBkConstraintController; }
     /// The controller's id followed by BkRefCount's.
