@@ -70,6 +70,7 @@
 #include "Bk/BkDynamicsResponseInput.h"
 #include "Bk/BkEnum.h"
 #include "Bk/BkEulerAngles.h"
+#include "Bk/BkFind.h"
 #include "Bk/BkFixedArray.h"
 #include "Bk/BkFluidInteractionForces.h"
 #include "Bk/BkFluidInteractionUniverseUpdate.h"
