@@ -51,6 +51,7 @@
 #include "Bk/BkConstraintSolverFactory.h"
 #include "Bk/BkConstraintSolverFactoryImpl.h"
 #include "Bk/BkConstraintSolverRegistry.h"
+#include "Bk/BkContactGear.h"
 #include "Bk/BkContactMaterial.h"
 #include "Bk/BkContactProperties.h"
 #include "Bk/BkConvexMesh.h"
