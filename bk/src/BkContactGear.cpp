@@ -1,5 +1,7 @@
 #include "Bk/BkContactGear.h"
 
+#include "Bk/BkContactGearState.h"
+
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/ConstraintEquation.h"
@@ -305,6 +307,23 @@ void BkContactGear::computeWormGearLeadAngleFromGearLength(BkReal gearLen)
         }
         storeLeadTangent(gearLen / (radius * kTwoPi * teeth));
     }
+}
+
+BkConstraintState* BkContactGear::createStateImpl() const
+{
+    BkContactGearState* state = new BkContactGearState();
+    state->mOffsetPosition = getOffsetPosition();
+    return state;
+}
+
+bool BkContactGear::restoreStateImpl(BkConstraintState* baseState)
+{
+    BkContactGearState* state = dynamic_cast<BkContactGearState*>(baseState);
+    if (!state) {
+        return false;
+    }
+    setOffsetPosition(state->mOffsetPosition);
+    return true;
 }
 
 } // namespace Bk

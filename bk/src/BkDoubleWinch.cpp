@@ -1,5 +1,7 @@
 #include "Bk/BkDoubleWinch.h"
 
+#include "Bk/BkDoubleWinchState.h"
+
 #include "Bk/BkMessage.h"
 #include "Bk/ConstraintEquation.h"
 
@@ -25,8 +27,7 @@ bool isPulley(const char* operation, int index)
 
 } // namespace
 
-BkDoubleWinch::BkDoubleWinch()
-    : BkConstraint(QodDoubleWinchJointCreateInPool(BkConstraint::getConstraintPool()), 2)
+BkDoubleWinch::BkDoubleWinch() : BkConstraint(QodDoubleWinchJointCreateInPool(BkConstraint::getConstraintPool()), 2)
 {
     init();
 }
@@ -143,5 +144,23 @@ void BkDoubleWinch::setLineAttachmentPositionAccuracy(int iterationCount)
 }
 
 int BkDoubleWinch::getLineAttachmentPositionAccuracy() { return QodDoubleWinchJointGetLineAttachmentIterationCount(); }
+
+BkConstraintState* BkDoubleWinch::createStateImpl() const
+{
+    BkDoubleWinchState* state = new BkDoubleWinchState();
+    state->mLineLength = getLineLength();
+    return state;
+}
+
+bool BkDoubleWinch::restoreStateImpl(BkConstraintState* baseState)
+{
+    BkDoubleWinchState* state = dynamic_cast<BkDoubleWinchState*>(baseState);
+    if (!state) {
+        return false;
+    }
+    setLineLength(state->mLineLength);
+    recomputeLineAttachment();
+    return true;
+}
 
 } // namespace Bk

@@ -1,5 +1,7 @@
 #include "Bk/BkSumDistance.h"
 
+#include "Bk/BkSumDistanceState.h"
+
 #include "Bk/BkMessage.h"
 #include "Bk/ConstraintEquation.h"
 
@@ -236,6 +238,23 @@ void BkSumDistance::insertPart(int index, BkPart* part, const BkVector3& attachm
     }
     setPart(index, part);
     setPartAttachmentPositionRel(index, attachmentPosition.v);
+}
+
+BkConstraintState* BkSumDistance::createStateImpl() const
+{
+    BkSumDistanceState* state = new BkSumDistanceState();
+    state->mDistance = getDistance();
+    return state;
+}
+
+bool BkSumDistance::restoreStateImpl(BkConstraintState* baseState)
+{
+    BkSumDistanceState* state = dynamic_cast<BkSumDistanceState*>(baseState);
+    if (!state) {
+        return false;
+    }
+    setDistance(state->mDistance);
+    return true;
 }
 
 } // namespace Bk

@@ -92,7 +92,8 @@ TEST_F(BkLineJointsTest, DoubleWinchLine)
     const int count = BkDoubleWinch::getLineAttachmentPositionAccuracy();
     BkDoubleWinch::setLineAttachmentPositionAccuracy(0);
     ASSERT_EQ(capture.warnings.size(), 4u);
-    EXPECT_EQ(capture.warnings[3].text, "BkDoubleWinch::setLineAttachmentPositionAccuracy: requires iteration count > 0");
+    EXPECT_EQ(capture.warnings[3].text,
+              "BkDoubleWinch::setLineAttachmentPositionAccuracy: requires iteration count > 0");
     EXPECT_EQ(BkDoubleWinch::getLineAttachmentPositionAccuracy(), count);
     BkDoubleWinch::setLineAttachmentPositionAccuracy(count + 1);
     EXPECT_EQ(BkDoubleWinch::getLineAttachmentPositionAccuracy(), count + 1);

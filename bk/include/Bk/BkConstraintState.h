@@ -32,17 +32,17 @@ public:
               mInternalPosition(0)
         {}
 
-        bool mLimited;                              ///< whether the limits were active
-        BkReal mUpperLimit;                         ///< upper limit position, saved only when limited
-        BkReal mLowerLimit;                         ///< lower limit position, saved only when limited
-        BkReal mUpperLimitVel;                      ///< upper limit velocity, saved only when limited
-        BkReal mLowerLimitVel;                      ///< lower limit velocity, saved only when limited
+        bool mLimited;                                ///< whether the limits were active
+        BkReal mUpperLimit;                           ///< upper limit position, saved only when limited
+        BkReal mLowerLimit;                           ///< lower limit position, saved only when limited
+        BkReal mUpperLimitVel;                        ///< upper limit velocity, saved only when limited
+        BkReal mLowerLimitVel;                        ///< lower limit velocity, saved only when limited
         BkConstraint::CoordinateControlEnum mControl; ///< free, motorized or locked
-        BkReal mLock;                               ///< lock position
-        BkReal mPosition;                           ///< the coordinate offset
-        BkReal mLockVel;                            ///< lock velocity
-        BkReal mMotorVel;                           ///< motor desired velocity
-        BkReal mInternalPosition;                   ///< stored position without the offset
+        BkReal mLock;                                 ///< lock position
+        BkReal mPosition;                             ///< the coordinate offset
+        BkReal mLockVel;                              ///< lock velocity
+        BkReal mMotorVel;                             ///< motor desired velocity
+        BkReal mInternalPosition;                     ///< stored position without the offset
     };
 
     /// One part slot's saved part and frame relative to that part.
@@ -50,9 +50,9 @@ public:
     public:
         Attachment() : mPositionRel(0, 0, 0), mPrimaryAxisRel(1, 0, 0), mSecondaryAxisRel(0, 1, 0) {}
 
-        BkPointer<BkPart> mPart;    ///< the slot's part; null for an empty slot or once the part is gone
-        BkVector3 mPositionRel;     ///< attachment point relative to the part
-        BkVector3 mPrimaryAxisRel;  ///< primary axis relative to the part
+        BkPointer<BkPart> mPart;     ///< the slot's part; null for an empty slot or once the part is gone
+        BkVector3 mPositionRel;      ///< attachment point relative to the part
+        BkVector3 mPrimaryAxisRel;   ///< primary axis relative to the part
         BkVector3 mSecondaryAxisRel; ///< secondary axis relative to the part
     };
 
@@ -63,10 +63,10 @@ public:
     /// Restores the state on its constraint; nothing once that constraint is gone.
     void restore();
 
-    BkPointer<BkConstraint> mInstance;      ///< the constraint the state was taken from
-    bool mEnabled;                          ///< whether the host had the constraint enabled
-    std::vector<Attachment*> mAttachments;  ///< one per part slot, in slot order; owned
-    std::vector<Coordinate*> mCoordinates;  ///< one per coordinate, in id order; owned
+    BkPointer<BkConstraint> mInstance;     ///< the constraint the state was taken from
+    bool mEnabled;                         ///< whether the host had the constraint enabled
+    std::vector<Attachment*> mAttachments; ///< one per part slot, in slot order; owned
+    std::vector<Coordinate*> mCoordinates; ///< one per coordinate, in id order; owned
 
 private:
     BkConstraintState(const BkConstraintState&);

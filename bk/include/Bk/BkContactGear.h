@@ -80,6 +80,8 @@ public:
     void computeWormGearLeadAngleFromGearLength(BkReal gearLen);
 
 protected:
+    BkConstraintState* createStateImpl() const override;
+    bool restoreStateImpl(BkConstraintState* baseState) override;
     void _reset() override;
     void _getReferencePosition(int part, BkVector3& pos) const;
     void _setReferencePosition(int part, BkVector3 pos);

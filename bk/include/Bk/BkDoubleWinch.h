@@ -65,6 +65,8 @@ public:
     static int getLineAttachmentPositionAccuracy();
 
 protected:
+    BkConstraintState* createStateImpl() const override;
+    bool restoreStateImpl(BkConstraintState* baseState) override;
     void _reset() override;
 
 private:

@@ -28,14 +28,14 @@ public:
     /// Restores the state on its part; nothing once that part is gone.
     void restore();
 
-    BkPointer<BkPart> mInstance;                           ///< the part the state was taken from
+    BkPointer<BkPart> mInstance;                                 ///< the part the state was taken from
     std::vector<BkCollisionGeometryState*> mCollisionGeometries; ///< one per geometry of the part; owned
-    BkTransform mTransform;                                ///< the body's transform
-    BkVector3 mLinearVelocity;                             ///< the body's linear velocity
-    BkVector3 mAngularVelocity;                            ///< the body's angular velocity
-    BkPart::EntityControlTypeEnum mControl;                ///< the desired control type
-    bool mFrozen;                                          ///< the frozen flag
-    bool mDynamicsAwake;                                   ///< whether the part was dynamic and awake
+    BkTransform mTransform;                                      ///< the body's transform
+    BkVector3 mLinearVelocity;                                   ///< the body's linear velocity
+    BkVector3 mAngularVelocity;                                  ///< the body's angular velocity
+    BkPart::EntityControlTypeEnum mControl;                      ///< the desired control type
+    bool mFrozen;                                                ///< the frozen flag
+    bool mDynamicsAwake;                                         ///< whether the part was dynamic and awake
 
 private:
     BkPartState(const BkPartState&);

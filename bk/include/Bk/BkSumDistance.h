@@ -75,6 +75,8 @@ public:
     void insertPart(int index, BkPart* part, const BkVector3& attachmentPosition);
 
 protected:
+    BkConstraintState* createStateImpl() const override;
+    bool restoreStateImpl(BkConstraintState* baseState) override;
     void _reset() override;
 
 private:
