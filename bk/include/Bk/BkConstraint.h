@@ -274,6 +274,14 @@ public:
     /// 1 when the row's compliance was overridden last step, -1 its damping, else 0.
     int complianceOverride(ConstraintEquationID e) const;
 
+    // --- saved states
+
+    /// A new snapshot of the enable state, the coordinates' settings and the slots' parts and
+    /// part-relative frames, owned by the caller; null when the joint class makes none.
+    BkConstraintState* createState() const;
+    /// Puts a state taken from this constraint back; false for null or another's state.
+    bool restoreState(BkConstraintState* state);
+
     // --- the whole constraint
 
     /// Replaces the rows by a full lock of all relative motion, or restores them.
@@ -305,9 +313,11 @@ protected:
     /// of 1000 records of the largest kind's size; it grows by doubling blocks.
     static QoPool* getConstraintPool();
 
-    /// Saved states; the base saves nothing.
-    virtual BkConstraintState* createStateImpl() const { return nullptr; }
-    virtual bool restoreStateImpl(BkConstraintState*) { return false; }
+    /// Makes the empty state object: a joint class with more state returns its own derived
+    /// state with its extra values filled; the base returns a plain BkConstraintState.
+    virtual BkConstraintState* createStateImpl() const;
+    /// Restores what a joint class added to its state; the base has nothing to add.
+    virtual bool restoreStateImpl(BkConstraintState* state);
     /// Takes every part out of its slot; joint classes then re-initialise their record.
     virtual void _reset();
     /// The friction record of an equation; the base maps none.

@@ -30,6 +30,7 @@ class BkMassProperties;
 class BkPartAnimationContext;
 class BkPartFluidData;
 class BkPartMergeData;
+class BkPartState;
 class BkUniverse;
 class FrictionDirectionSubscriber;
 
@@ -233,6 +234,13 @@ public:
     BkVector3 getLastTorque() const;
     void getLastTorque(double* t) const;
     void getLastForceAndTorque(double* f, double* t) const;
+
+    // --- saved states
+
+    /// A new snapshot of the part and its geometries, owned by the caller.
+    BkPartState* createState();
+    /// Puts a state taken from this part back; false for null or another part's state.
+    bool restoreState(BkPartState* state);
 
     // --- sleep, damping and solver settings
 
