@@ -1,11 +1,16 @@
 #include "Bk/BkAttachmentPoint.h"
 
+#include "Bk/BkAssembly.h"
 #include "Bk/BkPart.h"
 
 namespace Bk {
 
-BkAttachmentPoint::BkAttachmentPoint() {}
+BkAttachmentPoint::BkAttachmentPoint() : mAssembly(nullptr) {}
 
-BkAttachmentPoint::~BkAttachmentPoint() {}
+BkAttachmentPoint::~BkAttachmentPoint()
+{
+    if (mAssembly)
+        mAssembly->removeAttachmentPoint(this);
+}
 
 } // namespace Bk

@@ -12,6 +12,7 @@
 #include "Bk/BkAngular3.h"
 #include "Bk/BkArray.h"
 #include "Bk/BkAssembly.h"
+#include "Bk/BkAssemblyContainer.h"
 #include "Bk/BkAttachment.h"
 #include "Bk/BkAttachmentPoint.h"
 #include "Bk/BkBallAndSocket.h"
