@@ -2,6 +2,7 @@
 
 #include "Bk/BkAssembly.h"
 #include "Bk/BkAttachment.h"
+#include "Bk/BkAttachmentPoint.h"
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkConstraint.h"
 #include "Bk/BkDynamicsExtension.h"
@@ -80,9 +81,8 @@ template <class T, class Find> T* depthFirst(const char* name, BkAssembly* assem
 
 BkCollisionGeometry* collisionGeometry(const char* name)
 {
-    return inEveryUniverse<BkCollisionGeometry>(name, [](const char* n, BkUniverse* u) {
-        return collisionGeometry(n, u);
-    });
+    return inEveryUniverse<BkCollisionGeometry>(name,
+                                                [](const char* n, BkUniverse* u) { return collisionGeometry(n, u); });
 }
 
 BkCollisionGeometry* collisionGeometry(const char* name, BkUniverse* universe)
@@ -114,6 +114,11 @@ BkConstraint* constraint(const char* name, BkUniverse* universe)
     return universe ? first(universe->getConstraints(), name) : nullptr;
 }
 
+BkConstraint* constraint(const char* name, BkAssembly* assembly)
+{
+    return assembly ? first(assembly->getConstraints(), name) : nullptr;
+}
+
 BkAttachment* attachment(const char* name)
 {
     return inEveryUniverse<BkAttachment>(name, [](const char* n, BkUniverse* u) { return attachment(n, u); });
@@ -122,6 +127,34 @@ BkAttachment* attachment(const char* name)
 BkAttachment* attachment(const char* name, BkUniverse* universe)
 {
     return universe ? first(universe->getAttachments(), name) : nullptr;
+}
+
+BkAttachment* attachment(const char* name, BkAssembly* assembly)
+{
+    return assembly ? first(assembly->getAttachments(), name) : nullptr;
+}
+
+BkAttachmentPoint* attachmentPoint(const char* name)
+{
+    return inEveryUniverse<BkAttachmentPoint>(name, [](const char* n, BkUniverse* u) { return attachmentPoint(n, u); });
+}
+
+BkAttachmentPoint* attachmentPoint(const char* name, BkUniverse* universe)
+{
+    if (!name || !universe) {
+        return nullptr;
+    }
+    for (BkAssembly* a : universe->getAssemblies()) {
+        if (BkAttachmentPoint* found = attachmentPoint(name, a)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+BkAttachmentPoint* attachmentPoint(const char* name, BkAssembly* assembly)
+{
+    return assembly ? first(assembly->getAttachmentPoints(), name) : nullptr;
 }
 
 BkAssembly* assembly(const char* name)
@@ -149,6 +182,15 @@ BkDynamicsExtension* extension(const char* name, BkUniverse* universe)
     return universe ? first(universe->getExtensions(), name) : nullptr;
 }
 
+BkDynamicsExtension* extension(const char* name, BkAssembly* assembly)
+{
+    if (!assembly) {
+        return nullptr;
+    }
+    const BkDynamicsExtensionContainer& container = *assembly;
+    return first(container.getExtensions(), name);
+}
+
 namespace Recursive {
 
 BkCollisionGeometry* collisionGeometry(const char* name, BkAssembly* assembly)
@@ -166,6 +208,30 @@ BkCollisionGeometry* collisionGeometry(const char* name, BkAssembly* assembly)
 BkPart* part(const char* name, BkAssembly* assembly)
 {
     return depthFirst<BkPart>(name, assembly, [](const char* n, BkAssembly* a) { return Find::part(n, a); });
+}
+
+BkConstraint* constraint(const char* name, BkAssembly* assembly)
+{
+    return depthFirst<BkConstraint>(name, assembly,
+                                    [](const char* n, BkAssembly* a) { return Find::constraint(n, a); });
+}
+
+BkAttachment* attachment(const char* name, BkAssembly* assembly)
+{
+    return depthFirst<BkAttachment>(name, assembly,
+                                    [](const char* n, BkAssembly* a) { return Find::attachment(n, a); });
+}
+
+BkAttachmentPoint* attachmentPoint(const char* name, BkAssembly* assembly)
+{
+    return depthFirst<BkAttachmentPoint>(name, assembly,
+                                         [](const char* n, BkAssembly* a) { return Find::attachmentPoint(n, a); });
+}
+
+BkDynamicsExtension* extension(const char* name, BkAssembly* assembly)
+{
+    return depthFirst<BkDynamicsExtension>(name, assembly,
+                                           [](const char* n, BkAssembly* a) { return Find::extension(n, a); });
 }
 
 BkAssembly* assembly(const char* name, BkAssembly* parent)

@@ -6,6 +6,7 @@
 
 #include "Bk/BkAssembly.h"
 #include "Bk/BkAttachment.h"
+#include "Bk/BkAttachmentPoint.h"
 #include "Bk/BkBox.h"
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkDynamicsExtension.h"
@@ -18,13 +19,12 @@ using namespace Bk;
 
 namespace {
 
-// An assembly whose parts and sub-assemblies the test fills directly.
-class TestAssembly : public BkAssembly {
-public:
-    explicit TestAssembly(const char* name) { setName(name); }
-    void holdPart(BkPart* p) { mParts.insert(p); }
-    void holdSub(BkAssembly* a) { mSubAssemblies.push_back(a); }
-};
+BkAssembly* namedAssembly(const char* name)
+{
+    BkAssembly* a = new BkAssembly();
+    a->setName(name);
+    return a;
+}
 
 BkPart* namedPart(const char* name)
 {
@@ -93,7 +93,7 @@ TEST_F(BkFindTest, EveryKindOfTheUniverse)
     BkAttachment* at = new BkAttachment();
     at->setName("bolt");
     u.addAttachment(at);
-    TestAssembly* as = new TestAssembly("frame");
+    BkAssembly* as = namedAssembly("frame");
     u.addAssembly(as);
 
     EXPECT_EQ(Find::collisionGeometry("shell"), g);
@@ -108,28 +108,57 @@ TEST_F(BkFindTest, EveryKindOfTheUniverse)
 
 TEST_F(BkFindTest, RecursiveSearchIsDepthFirstAndSkipsTheRoot)
 {
-    BkFrame::instance();
+    BkUniverse& u = BkFrame::instance()->getUniverse();
     // root: [first: [deep "target"], second "target"]
-    TestAssembly root("target"), first("first"), deep("target"), second("target");
-    root.holdSub(&first);
-    first.holdSub(&deep);
-    root.holdSub(&second);
-    EXPECT_EQ(Find::Recursive::assembly("target", &root), &deep);
-    EXPECT_EQ(Find::assembly("target", &root), &second);
-    EXPECT_EQ(Find::Recursive::assembly("target", &deep), nullptr);
+    BkAssembly* root = namedAssembly("target");
+    BkAssembly* first = namedAssembly("first");
+    BkAssembly* deep = namedAssembly("target");
+    BkAssembly* second = namedAssembly("target");
+    ASSERT_TRUE(root->addSubAssembly(first));
+    ASSERT_TRUE(first->addSubAssembly(deep));
+    ASSERT_TRUE(root->addSubAssembly(second));
+    u.addAssembly(root);
+    EXPECT_EQ(Find::Recursive::assembly("target", root), deep);
+    EXPECT_EQ(Find::assembly("target", root), second);
+    EXPECT_EQ(Find::Recursive::assembly("target", deep), nullptr);
 
     BkPart* own = namedPart("leaf");
     BkPart* nested = namedPart("leaf");
     BkCollisionGeometry* g = new BkCollisionGeometry(new BkBox(1, 1, 1));
     g->setName("skin");
     nested->addCollisionGeometry(g);
-    second.holdPart(own);
-    first.holdPart(nested);
-    // first comes before second; its parts before those of its sub-assemblies.
-    EXPECT_EQ(Find::Recursive::part("leaf", &root), nested);
-    EXPECT_EQ(Find::Recursive::part("leaf", &second), own);
-    EXPECT_EQ(Find::part("leaf", &root), nullptr);
-    EXPECT_EQ(Find::Recursive::collisionGeometry("skin", &root), g);
-    delete own;
-    delete nested;
+    second->addPart(own);
+    deep->addPart(nested);
+    // first's sub-assembly deep comes before second.
+    EXPECT_EQ(Find::Recursive::part("leaf", root), nested);
+    EXPECT_EQ(Find::Recursive::part("leaf", second), own);
+    EXPECT_EQ(Find::part("leaf", root), nullptr);
+    EXPECT_EQ(Find::Recursive::collisionGeometry("skin", root), g);
+
+    BkHinge* pin = new BkHinge();
+    pin->setName("pin");
+    second->addConstraint(pin);
+    BkAttachmentPoint* point = new BkAttachmentPoint();
+    point->setName("hook");
+    deep->addAttachmentPoint(point);
+    EXPECT_EQ(Find::Recursive::constraint("pin", root), pin);
+    EXPECT_EQ(Find::constraint("pin", root), nullptr);
+    EXPECT_EQ(Find::Recursive::attachmentPoint("hook", root), point);
+    EXPECT_EQ(Find::attachmentPoint("hook", deep), point);
+    EXPECT_EQ(Find::Recursive::extension("hook", root), nullptr);
+}
+
+// Attachment points are found through the universe's assemblies.
+TEST_F(BkFindTest, AttachmentPointsThroughTheUniversesAssemblies)
+{
+    BkUniverse& u = BkFrame::instance()->getUniverse();
+    BkAssembly* a = namedAssembly("rig");
+    BkAttachmentPoint* point = new BkAttachmentPoint();
+    point->setName("eye");
+    a->addAttachmentPoint(point);
+    EXPECT_EQ(Find::attachmentPoint("eye"), nullptr);
+    u.addAssembly(a);
+    EXPECT_EQ(Find::attachmentPoint("eye"), point);
+    EXPECT_EQ(Find::attachmentPoint("eye", &u), point);
+    EXPECT_EQ(Find::attachmentPoint("Eye", &u), nullptr);
 }

@@ -16,6 +16,7 @@ namespace Bk {
 
 class BkAssembly;
 class BkAttachment;
+class BkAttachmentPoint;
 class BkCollisionGeometry;
 class BkConstraint;
 class BkDynamicsExtension;
@@ -35,9 +36,20 @@ BkPart* part(const char* name, BkAssembly* assembly);
 
 BkConstraint* constraint(const char* name);
 BkConstraint* constraint(const char* name, BkUniverse* universe);
+/// The assembly's own constraints.
+BkConstraint* constraint(const char* name, BkAssembly* assembly);
 
 BkAttachment* attachment(const char* name);
 BkAttachment* attachment(const char* name, BkUniverse* universe);
+/// The assembly's own attachments.
+BkAttachment* attachment(const char* name, BkAssembly* assembly);
+
+/// The attachment points of each assembly of each universe.
+BkAttachmentPoint* attachmentPoint(const char* name);
+/// The attachment points of each of the universe's assemblies.
+BkAttachmentPoint* attachmentPoint(const char* name, BkUniverse* universe);
+/// The assembly's own attachment points.
+BkAttachmentPoint* attachmentPoint(const char* name, BkAssembly* assembly);
 
 BkAssembly* assembly(const char* name);
 BkAssembly* assembly(const char* name, BkUniverse* universe);
@@ -46,6 +58,8 @@ BkAssembly* assembly(const char* name, BkAssembly* assembly);
 
 BkDynamicsExtension* extension(const char* name);
 BkDynamicsExtension* extension(const char* name, BkUniverse* universe);
+/// The assembly's extensions, read through its extension-container interface.
+BkDynamicsExtension* extension(const char* name, BkAssembly* assembly);
 
 /// Searches an assembly and, depth first, its sub-assemblies: the assembly's own objects
 /// before those of its sub-assemblies, the sub-assemblies in their order.
@@ -54,6 +68,10 @@ namespace Recursive {
 /// The geometries of each part of the assembly in order, then the sub-assemblies'.
 BkCollisionGeometry* collisionGeometry(const char* name, BkAssembly* assembly);
 BkPart* part(const char* name, BkAssembly* assembly);
+BkConstraint* constraint(const char* name, BkAssembly* assembly);
+BkAttachment* attachment(const char* name, BkAssembly* assembly);
+BkAttachmentPoint* attachmentPoint(const char* name, BkAssembly* assembly);
+BkDynamicsExtension* extension(const char* name, BkAssembly* assembly);
 /// Each direct sub-assembly, then its own sub-assemblies, in pre-order; never the
 /// assembly itself.
 BkAssembly* assembly(const char* name, BkAssembly* assembly);
