@@ -85,7 +85,7 @@ BkBridge::BkBridge(BkMaterialTable* inPropertyTable, CxSpace* inSpace, QodWorld*
       mMaterialTable(inPropertyTable), mResponseTable(BkUniverse::kMaxResponseID + 1),
       mRequestTable(Req::kDefaultRequestCount), mCollisionPairsMaxCount(0), mPairs(nullptr), mSpace(inSpace),
       mWorld(inWorld), mSafeTime(0), mTime(0), mCallBackEnabled(true), mBatchPartPairContact(false),
-      mMultiThreaded(false), mDetectPool(nullptr), mTimer(false), mAccIntersectSubscriberTime(0)
+      mMultiThreaded(false), mDetectPool(nullptr), mTimer(false), mAccIntersectSubscriberTime(0), mUpdating(false)
 {
     // One pool per worker thread; the others are made when a threaded step first needs them.
     const int threads = BkFrame::instance()->getMaxThreadCount();

@@ -202,6 +202,7 @@ void BkBridge::updateContacts(BkReal time)
     QocSpaceEndChanges(mSpace);
     QocSpacePairIterator iter;
     QocSpacePairIteratorBegin(mSpace, &iter);
+    mUpdating = true;
     int overflows = 0;
     for (;;) {
         QocModelPairContainerReset(mPairs);
@@ -213,6 +214,7 @@ void BkBridge::updateContacts(BkReal time)
             break;
         ++overflows;
     }
+    mUpdating = false;
     QocSpaceBeginChanges(mSpace);
     if ((mBatchPartPairContact || mMultiThreaded) && overflows > 1) {
         const unsigned int count = mCollisionPairsMaxCount * static_cast<unsigned int>(overflows + 1);

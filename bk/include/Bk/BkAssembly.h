@@ -29,6 +29,8 @@ namespace Bk {
 
 class BkAssemblyContainer;
 class BkAttachment;
+class BkAssemblyState;
+class BkAssemblyStateRecursive;
 class BkAttachmentPoint;
 class BkConstraint;
 class BkMassProperties;
@@ -169,7 +171,27 @@ public:
 
     BkCollisionRule::Priority getCollisionRulePriority() const override { return BkCollisionRule::PriorityAssembly; }
 
+    // --- saved states
+
+    /// A new snapshot of the flags and of the parts, constraints, attachments and extensions
+    /// (not the sub-assemblies), owned by the caller.
+    BkAssemblyState* createState();
+    /// Puts a state taken from this assembly back; false for null or another's state.
+    bool restoreState(BkAssemblyState* state);
+    /// A new snapshot of the whole tree, owned by the caller.
+    BkAssemblyStateRecursive* createStateRecursive();
+    /// Restores the sub-assemblies that are still below this one, then this one; true when
+    /// every part of the state was applied.
+    bool restoreStateRecursive(BkAssemblyStateRecursive* state);
+    /// Whether the class keeps state beyond its contents in a recursive state.
+    virtual bool hasStateRecursive() const { return false; }
+
 protected:
+    /// The empty recursive state; a derived assembly returns its own state class.
+    virtual BkAssemblyStateRecursive* createStateRecursiveImpl();
+    /// Restores what a derived assembly adds to its recursive state.
+    virtual bool restoreStateRecursiveImpl(BkAssemblyStateRecursive* state);
+
     /// Drops the rigid link so that the next pre-step rebuilds it.
     void _clearRigidLinks();
     /// Makes the pending rigid link, when the assembly is the outermost rigid one.

@@ -145,6 +145,8 @@ public:
     void updatePairsForNewCollisionGeometryRequest(BkCollisionGeometry* cg);
     /// The smallest collision-safe time the last update found.
     BkReal getCollisionSafeTime() const { return mSafeTime; }
+    /// Whether updateContacts is running: queries from its subscribers then use its pairs as they are.
+    bool isUpdatingContacts() const { return mUpdating; }
     /// Test hook: holds the collision-safe time at a value the test chooses, as a pair test would.
     void setCollisionSafeTimeForTesting(BkReal time) { mSafeTime = time; }
 
@@ -236,6 +238,7 @@ private:
     QoPool* mDetectPool;                               ///< buffers of the on-demand detection, apart from the step's
     BkTimer mTimer;                                    ///< times the intersect subscribers
     BkReal mAccIntersectSubscriberTime;                ///< seconds spent in intersect subscribers
+    bool mUpdating;                                    ///< updateContacts is running
 };
 
 } // namespace Bk

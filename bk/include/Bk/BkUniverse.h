@@ -43,10 +43,12 @@ class BkAssembly;
 class BkAttachment;
 class BkBridge;
 class BkCollisionGeometry;
+class BkCollisionGeometryPair;
 class BkCollisionPairRequest;
 class BkConstraint;
 class BkContactMaterial;
 class BkDynamicsContact;
+class BkDynamicsContactInput;
 class BkDynamicsExtension;
 class BkDynamicsResponseInput;
 class BkFluidInteractionUniverseUpdate;
@@ -56,8 +58,10 @@ class BkIntersectSubscriberLogging;
 class BkMaterial;
 class BkMaterialTable;
 class BkPart;
+class BkResponsePair;
 class BkSolverParameters;
 class BkUniverseObserver;
+class BkUniverseState;
 
 /// Takes one reference on the collision layer. The first reference starts it: the framework,
 /// the geometry types, the pair tests and distance functions in their fixed order, the default
@@ -340,6 +344,15 @@ public:
     /// The pieces of the last step.
     const UniverseTimings& getUniverseTimings() const { return mUniverseTimings; }
 
+    // --- saved states (BkUniverseState.cpp)
+
+    /// A new snapshot of every object, the gravity and the pair requests' contact counts,
+    /// owned by the caller.
+    BkUniverseState* createState() const;
+    /// Puts a state taken from this universe back, regenerates the contacts and tells the
+    /// observers; false for null or another universe's state.
+    bool restoreState(BkUniverseState* state);
+
     // --- observers
 
     /// Registers the observer once; with fakeAddContent the present contents are replayed
@@ -419,6 +432,51 @@ public:
     bool setPartPartCollisionRequestMaxIndex(int maxIndex);
     /// True when the contact logger exists and has its log file open.
     bool isLoggingCollisionValid() const;
+
+    // --- contacts, responses and collision switches, forwarded to the bridge and the space
+
+    /// A contact placed by hand between two parts (one may be null: the static world), acting
+    /// in the next step only and listed until deleted; null when neither part is dynamic here.
+    BkDynamicsContact* createUserDynamicsContact(BkPart* p0, BkPart* p1, BkContactMaterial* cp, BkReal* position,
+                                                 BkReal* normal, BkReal penetrationDepth);
+    void deleteUserDynamicsContact(BkDynamicsContact* contact);
+    void deleteAllUserDynamicsContacts();
+    const BkArray<BkDynamicsContact*>& getUserDynamicsContacts() const;
+    /// Makes the contacts match the present positions at once, outside a step; sleeping
+    /// parts are woken for it and sent back to sleep, and every update subscriber is reset.
+    void resetContacts(bool intersectSubscriberEnabled);
+    /// Refused with a warning while stepping or for a zero value.
+    void setContactBufferSize(unsigned int contactCount, unsigned int bufferCount);
+    void getContactBufferSize(unsigned int& contactCount, unsigned int& bufferCount) const;
+    /// Turning merging on regenerates the contacts first.
+    void setPartPairContactMergingEnabled(bool on);
+    bool getPartPairContactMergingEnabled() const;
+    void setResponsePairMaxIndex(int maxIndex);
+    int getResponsePairMaxIndex() const;
+    BkResponsePair& getResponsePair(ResponseType id1, ResponseType id2);
+    const BkResponsePair& getResponsePair(ResponseType id1, ResponseType id2) const;
+    void setResponsePair(ResponseType id1, ResponseType id2, const BkResponsePair& pair);
+    bool haveSameResponseFunction(ResponseType id1, ResponseType id2) const;
+    ResponseType getNewResponseIDFromTemplateID(ResponseType templateID);
+    /// The request of two request ids, the table grown first to hold both.
+    BkCollisionPairRequest& getPartPartCollisionPairRequest(int id0, int id1);
+    /// A new request id that collides with every id, itself included, as templateID does.
+    int getNewPartPartCollisionRequestID(int templateID);
+    BkCollisionPairRequest& getSensorPartCollisionPairRequest();
+    BkCollisionPairRequest& getSensorSensorCollisionPairRequest();
+    /// The dynamics contacts of the space's pair of the two geometries (none without one).
+    BkDynamicsContactInput getDynamicsContactInputOnPair(BkCollisionGeometry* cg1, BkCollisionGeometry* cg2) const;
+    /// The space's pair of the two geometries; null without one or with collision disabled.
+    BkCollisionGeometryPair* getCollisionGeometryPair(BkCollisionGeometry* cg1, BkCollisionGeometry* cg2) const;
+    void setCollisionMultithreaded(bool on);
+    void setCollisionIntersectMultithreaded(bool on);
+    bool getCollisionIntersectMultithreaded() const;
+    void setCollisionBroadPhaseMultithreaded(bool on);
+    bool getCollisionBroadPhaseMultithreaded() const;
+    void setAcceptNonDynamicPairCollision(bool on);
+    bool getAcceptNonDynamicPairCollision() const;
+    /// Switches a valid contact logger on or off; false when there is none.
+    bool setLoggingCollision(bool iEnable);
 
     // --- settings
 
