@@ -77,7 +77,7 @@ bool BkAssembly::restoreState(BkAssemblyState* state)
     bkRestoreStates(state->mAttachments, [this](const BkAttachment& a) { return a.getAssembly() == this; });
     const BkDynamicsExtensionContainer* container = this;
     bkRestoreStates(state->mExtensions,
-                [container](const BkDynamicsExtension& e) { return e.getContainer() == container; });
+                    [container](const BkDynamicsExtension& e) { return e.getContainer() == container; });
     return true;
 }
 

@@ -10,7 +10,8 @@
 namespace Bk {
 
 /// Appends the createState() of every non-null object.
-template <typename Container, typename State> void bkCollectStates(const Container& objects, std::vector<State*>& states)
+template <typename Container, typename State>
+void bkCollectStates(const Container& objects, std::vector<State*>& states)
 {
     states.reserve(states.size() + objects.size());
     for (auto* object : objects)

@@ -66,15 +66,15 @@ bool BkUniverse::restoreState(BkUniverseState* state)
     // Objects held by an assembly come back through the assembly's state, and geometries
     // on parts through their part's.
     bkRestoreStates(state->mCollisionGeometries,
-                [this](const BkCollisionGeometry& g) { return g.getUniverse() == this && !g.getPart(); });
+                    [this](const BkCollisionGeometry& g) { return g.getUniverse() == this && !g.getPart(); });
     bkRestoreStates(state->mParts, [this](const BkPart& p) { return p.getUniverse() == this && !p.getAssembly(); });
     bkRestoreStates(state->mConstraints,
-                [this](const BkConstraint& c) { return c.getUniverse() == this && !c.getAssembly(); });
+                    [this](const BkConstraint& c) { return c.getUniverse() == this && !c.getAssembly(); });
     bkRestoreStates(state->mAssemblies, [this](const BkAssembly& a) { return a.getUniverse() == this; });
     bkRestoreStates(state->mAttachments,
-                [this](const BkAttachment& a) { return a.getUniverse() == this && !a.getAssembly(); });
+                    [this](const BkAttachment& a) { return a.getUniverse() == this && !a.getAssembly(); });
     bkRestoreStates(state->mExtensions,
-                [this](const BkDynamicsExtension& e) { return e.getUniverse() == this && !e.getContainer(); });
+                    [this](const BkDynamicsExtension& e) { return e.getUniverse() == this && !e.getContainer(); });
     setGravity(state->mGravity);
     getPartPartCollisionPairRequest(0, 0).setContactMaxCount(state->mPartPartContactCount);
     getSensorPartCollisionPairRequest().setContactMaxCount(state->mPartSensorContactCount);

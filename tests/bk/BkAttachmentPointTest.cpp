@@ -175,8 +175,8 @@ TEST_F(BkAttachmentPointTest, ConstraintGivesThePointItsPartAndFrame)
         BkMessageCapture capture;
         EXPECT_FALSE(p->setConstraint(c));
         ASSERT_EQ(capture.warnings.size(), 1u);
-        EXPECT_EQ(capture.warnings[0].text, std::string("BkAttachmentPoint 'p' can not use constraint '") +
-                                                c->getName() + "'.\n");
+        EXPECT_EQ(capture.warnings[0].text,
+                  std::string("BkAttachmentPoint 'p' can not use constraint '") + c->getName() + "'.\n");
     }
     BkHinge* one = new BkHinge(pb, nullptr, at, axis);
     one->enable(false);

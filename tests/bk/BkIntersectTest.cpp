@@ -188,8 +188,8 @@ TEST_F(Intersect, QueriesFromASubscriberUseTheStepsPairsAndSkipTheUpdate)
     BkMessageCapture capture;
     frame->step();
     frame->step();
-    universe->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart,
-                                        BkUniverse::kEventActive, &during);
+    universe->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, BkUniverse::kEventActive,
+                                        &during);
     EXPECT_GT(touched, 0);
     EXPECT_TRUE(capture.fatals.empty());
     ASSERT_FALSE(capture.warnings.empty());

@@ -126,8 +126,8 @@ TEST_F(UniverseContacts, ResettingRegeneratesContactsAndKeepsSleepersAsleep)
     EXPECT_EQ(counter.resets, 2);
     EXPECT_FALSE(sleeper->isDynamicsAwake());
     EXPECT_GT(contactsBetween(second, ground), 0);
-    universe->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart,
-                                        BkUniverse::kEventFirst, &counter);
+    universe->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, BkUniverse::kEventFirst,
+                                        &counter);
     universe->removeUpdateSubscriber(&counter);
 }
 

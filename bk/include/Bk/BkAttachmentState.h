@@ -23,10 +23,10 @@ public:
     /// Restores the state on its attachment; nothing once that attachment is gone.
     void restore();
 
-    BkPointer<BkAttachment> mInstance;      ///< the attachment the state was taken from
-    BkPointer<BkAttachmentPoint> mParent;   ///< the parent point at the save
-    BkPointer<BkAttachmentPoint> mChild;    ///< the child point at the save
-    bool mAttached;                         ///< whether it was attached at the save
+    BkPointer<BkAttachment> mInstance;    ///< the attachment the state was taken from
+    BkPointer<BkAttachmentPoint> mParent; ///< the parent point at the save
+    BkPointer<BkAttachmentPoint> mChild;  ///< the child point at the save
+    bool mAttached;                       ///< whether it was attached at the save
 };
 
 } // namespace Bk
