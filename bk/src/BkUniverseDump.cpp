@@ -75,12 +75,9 @@ int materialId(const BkMaterialTable* table, const BkMaterial* material)
 const char* solverName(unsigned int solver)
 {
     switch (solver) {
-    case 0:
-        return "Std";
-    case 1:
-        return "Iterative";
-    default:
-        return "Keller";
+    case 0: return "Std";
+    case 1: return "Iterative";
+    default: return "Keller";
     }
 }
 
@@ -100,8 +97,7 @@ void printPart(FILE* out, const BkPart* part)
             }
             return;
         }
-        put(out,
-            "Dynamic : %s: mass = %g in group %d \n position = %.2f, %.2f, %.2f, euler = %.2f, %.2f, %.2f\n",
+        put(out, "Dynamic : %s: mass = %g in group %d \n position = %.2f, %.2f, %.2f, euler = %.2f, %.2f, %.2f\n",
             part->getName(), part->getMass(), part->getSolverGroup(), p[0], p[1], p[2], e[0], e[1], e[2]);
         const BkVector3 v = part->getLinearVelocity(), w = part->getAngularVelocity();
         put(out, "   v  , w    = %.2f, %.2f, %.2f and %.2f, %.2f, %.2f\n", v[0], v[1], v[2], w[0], w[1], w[2]);
@@ -111,12 +107,10 @@ void printPart(FILE* out, const BkPart* part)
         for (int r = 1; r < 3; ++r) {
             put(out, "%12.6f, %12.6f, %12.6f\n", inertia[r][0], inertia[r][1], inertia[r][2]);
         }
-        put(out,
-            "   lin_speed  = %12.6f lin_acc  = %12.6f ang_speed = %12.6f ang_ acc = %12.6f          alive = %ld\n",
+        put(out, "   lin_speed  = %12.6f lin_acc  = %12.6f ang_speed = %12.6f ang_ acc = %12.6f          alive = %ld\n",
             length(v), length(part->getLinearAcceleration()), length(w), length(part->getAngularAcceleration()),
             static_cast<long>(part->getEnabledSteps()));
-        put(out,
-            "   thresholds = %12.6f            %12.6f             %12.6f            %12.6f          alive = %ld\n",
+        put(out, "   thresholds = %12.6f            %12.6f             %12.6f            %12.6f          alive = %ld\n",
             part->getAutoSleepLinearSpeedThreshold(), part->getAutoSleepLinearAccelerationThreshold(),
             part->getAutoSleepAngularSpeedThreshold(), part->getAutoSleepAngularAccelerationThreshold(),
             static_cast<long>(part->getAutoSleepStepLiveThreshold()));
@@ -164,8 +158,8 @@ void printConstraint(FILE* out, const BkConstraint* c)
     }
     for (int i = 0; i < c->getCoordinateCount(); ++i) {
         if (c->isLocked(i)) {
-            put(out, "  Coord %d is locked at position %g with max force %g lock stiffness %g and lock damping %g\n",
-                i, c->getLockPosition(i), c->getLockMaximumForce(i), c->getLockStiffness(i), c->getLockDamping(i));
+            put(out, "  Coord %d is locked at position %g with max force %g lock stiffness %g and lock damping %g\n", i,
+                c->getLockPosition(i), c->getLockMaximumForce(i), c->getLockStiffness(i), c->getLockDamping(i));
         } else if (c->isMotorized(i)) {
             put(out, "  Coord %d is motorized at velocity %g with max force %g\n", i, c->getMotorDesiredVelocity(i),
                 c->getMotorMaximumForce(i));
@@ -173,8 +167,9 @@ void printConstraint(FILE* out, const BkConstraint* c)
             put(out, "  Coord %d is free\n", i);
         }
         if (c->getLimitsActive(i)) {
-            put(out, "  Coord %d is limited at %g %g, curr pos = %g\n", i, c->getLimitPosition(i, BkConstraint::kLimitLower),
-                c->getLimitPosition(i, BkConstraint::kLimitUpper), c->getCoordinateCurrentPosition(i));
+            put(out, "  Coord %d is limited at %g %g, curr pos = %g\n", i,
+                c->getLimitPosition(i, BkConstraint::kLimitLower), c->getLimitPosition(i, BkConstraint::kLimitUpper),
+                c->getCoordinateCurrentPosition(i));
         } else {
             put(out, "  Coord %d is not limited, curr pos = %g\n", i, c->getCoordinateCurrentPosition(i));
         }
@@ -284,15 +279,13 @@ void BkUniverse::printContent(const char* fileName) const
         put(out,
             "Parameters for group id: %d (%s), partition part max count = %3d, cross grp depth = %3d, max coupling "
             "iterations = %3d, secondary solver group = %3d\n",
-            g, solverName(p->getConstraintSolver()), p->getPartitionPartMaxCount(),
-            getPartitionerCrossGroupingDepth(), p->getConstraintSolverMaxCouplingIteration(),
-            p->getSecondarySolverGroup());
+            g, solverName(p->getConstraintSolver()), p->getPartitionPartMaxCount(), getPartitionerCrossGroupingDepth(),
+            p->getConstraintSolverMaxCouplingIteration(), p->getSecondarySolverGroup());
         put(out, "\tLC = %12.4g   LD = %12.4g   LK = %12.4g\n", p->getConstraintLinearCompliance(),
             p->getConstraintLinearDamping(), p->getConstraintLinearKineticLoss());
         put(out, "\tAC = %12.4g   AD = %12.4g   AK = %12.4g\n", p->getConstraintAngularCompliance(),
             p->getConstraintAngularDamping(), p->getConstraintAngularKineticLoss());
-        put(out,
-            "\tLCP Parameters: max iteration = %3d, scale box max iteration = %3d, scale box tolerance = %12.4g\n",
+        put(out, "\tLCP Parameters: max iteration = %3d, scale box max iteration = %3d, scale box tolerance = %12.4g\n",
             p->getConstraintStdSolverMaxIteration(), p->getScaleBoxMaxIteration(), p->getScaleBoxTolerance());
         put(out, "\tIterative Constraint Solver Parameters: max iteration = %3d, solver tolerance = %12.4g\n",
             p->getConstraintIterativeSolverMaxIteration(), p->getConstraintIterativeSolverTolerance());
@@ -334,7 +327,8 @@ void BkUniverse::verifyUniverseContent() const
         const double lo = fmin(moments[0][0], fmin(moments[1][1], moments[2][2]));
         const double hi = fmax(moments[0][0], fmax(moments[1][1], moments[2][2]));
         if (hi > kMaxInertiaRatio * lo) {
-            fprintf(stderr, "BkUniverse::verifyUniverseContent: part (%s) has high ratio of value in its inertia tensor\n",
+            fprintf(stderr,
+                    "BkUniverse::verifyUniverseContent: part (%s) has high ratio of value in its inertia tensor\n",
                     part->getName());
             fprintf(stderr, "   which might cause unstability. Suggested max ratio is %f.\n", kMaxInertiaRatio);
         }

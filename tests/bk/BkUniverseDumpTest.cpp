@@ -181,7 +181,8 @@ TEST_F(BkUniverseDumpTest, DynamicsCheckByLevel)
 
     testing::internal::CaptureStderr();
     universe->verifyDynamics("check", 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Verifying parts and constraints dynamics:\nNo problem found.\n\n\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Verifying parts and constraints dynamics:\nNo problem found.\n\n\n");
 
     testing::internal::CaptureStderr();
     universe->verifyDynamics("check", 2);
