@@ -16,8 +16,9 @@
 #include <vector>
 
 /// makeJoint(part, other or null, world anchor) gives the joint of one scene joint.
-inline void buildChainUniverse(const compare::Scene& scene,
-                               const std::function<Bk::BkConstraint*(Bk::BkPart*, Bk::BkPart*, const double*)>& makeJoint)
+inline void
+buildChainUniverse(const compare::Scene& scene,
+                   const std::function<Bk::BkConstraint*(Bk::BkPart*, Bk::BkPart*, const double*)>& makeJoint)
 {
     Bk::BkFrame::release();
     Bk::BkFrame* frame = Bk::BkFrame::instance();

@@ -35,16 +35,17 @@ void buildChain(bool generic)
 {
     compare::Scene scene;
     compare::makeScene("chain-100", &scene);
-    buildChainUniverse(scene, [generic](Bk::BkPart* part, Bk::BkPart* other, const double* anchor) -> Bk::BkConstraint* {
-        if (!generic) {
-            return new Bk::BkBallAndSocket(part, other, anchor, nullptr);
-        }
-        const double x[3] = {1, 0, 0};
-        GenericBall* ball = new GenericBall();
-        ball->setPartAndAttachment(0, part, anchor, x, nullptr);
-        ball->setPartAndAttachment(1, other, anchor, x, nullptr);
-        return ball;
-    });
+    buildChainUniverse(scene,
+                       [generic](Bk::BkPart* part, Bk::BkPart* other, const double* anchor) -> Bk::BkConstraint* {
+                           if (!generic) {
+                               return new Bk::BkBallAndSocket(part, other, anchor, nullptr);
+                           }
+                           const double x[3] = {1, 0, 0};
+                           GenericBall* ball = new GenericBall();
+                           ball->setPartAndAttachment(0, part, anchor, x, nullptr);
+                           ball->setPartAndAttachment(1, other, anchor, x, nullptr);
+                           return ball;
+                       });
     for (int i = 0; i < 10; ++i) {
         Bk::BkFrame::instance()->step();
     }

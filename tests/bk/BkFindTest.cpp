@@ -146,6 +146,17 @@ TEST_F(BkFindTest, RecursiveSearchIsDepthFirstAndSkipsTheRoot)
     EXPECT_EQ(Find::Recursive::attachmentPoint("hook", root), point);
     EXPECT_EQ(Find::attachmentPoint("hook", deep), point);
     EXPECT_EQ(Find::Recursive::extension("hook", root), nullptr);
+
+    // Extensions are read through the assembly's container interface.
+    BkDynamicsExtension* motor = new BkDynamicsExtension();
+    motor->setName("motor");
+    BkDynamicsExtensionContainer* container = deep;
+    ASSERT_TRUE(container->addExtension(motor));
+    EXPECT_EQ(Find::extension("motor", deep), motor);
+    EXPECT_EQ(Find::extension("motor", root), nullptr);
+    EXPECT_EQ(Find::Recursive::extension("motor", root), motor);
+    // The universe holds what its assemblies hold.
+    EXPECT_EQ(Find::extension("motor"), motor);
 }
 
 // Attachment points are found through the universe's assemblies.
