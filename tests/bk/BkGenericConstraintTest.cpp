@@ -56,6 +56,7 @@ class NoRows : public BkGenericConstraint {
 public:
     NoRows() : BkGenericConstraint(2, 4) {}
     void update(ConstraintInternal*) override {}
+    void reset() { _reset(); }
 };
 
 const int kStoreRows = 32;
@@ -390,6 +391,14 @@ TEST(BkGenericConstraint, IdentityEquationsAndReset)
     // The equation accessors reach the record's rows.
     g.setRelaxationStiffness(1, 123.0);
     EXPECT_DOUBLE_EQ(g.getRelaxationStiffness(1), 123.0);
+
+    // A reset keeps the record this object's, with its part count and row budget.
+    g.reset();
+    QodBaseConstraint* c = g.getQoConstraint();
+    EXPECT_EQ(c->head.mConstraint, &g);
+    EXPECT_EQ(reinterpret_cast<QodGenericConstraint*>(c)->bclGenericConstraint.bkGenericConstraint, &g);
+    EXPECT_EQ(c->bclH.n_bodies, 2);
+    EXPECT_EQ(g.getMaxRowCount(), 4);
 }
 
 TEST_F(GenericRows, RelativeQuaternionOfTheAttachmentFrames)
