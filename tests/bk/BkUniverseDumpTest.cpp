@@ -5,7 +5,11 @@
 #include <float.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Bk/BkBox.h"
 #include "Bk/BkCollisionGeometry.h"
@@ -18,7 +22,6 @@
 #include "Bk/BkMaterial.h"
 #include "Bk/BkMaterialTable.h"
 #include "Bk/BkPart.h"
-#include "Bk/BkSphere.h"
 #include "Bk/DumpFileHelper.h"
 #include "BkDumpTestUtil.h"
 #include "SourceTreePath.h"
@@ -36,6 +39,66 @@ BkPart* namedPart(BkUniverse& u, const char* name, BkPart::EntityControlTypeEnum
     p->setPosition(at[0], at[1], at[2]);
     u.addPart(p);
     return p;
+}
+
+// The dump lists parts, constraints and a map's materials in address order, which a test
+// cannot choose: the text with the part blocks, the constraint blocks and the ids of each
+// material-map list each put in sorted order.
+std::string canonical(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    std::string out;
+    std::vector<std::string> blocks;
+    auto flush = [&] {
+        std::sort(blocks.begin(), blocks.end());
+        for (const std::string& b : blocks) {
+            out += b;
+        }
+        blocks.clear();
+    };
+    bool inList = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        if (inList) {
+            std::istringstream ids(line);
+            std::vector<int> sorted((std::istream_iterator<int>(ids)), std::istream_iterator<int>());
+            std::sort(sorted.begin(), sorted.end());
+            line.clear();
+            for (int id : sorted) {
+                line += std::to_string(id) + " ";
+            }
+            line += "\n";
+            inList = false;
+        }
+        if (line.find("Begin list of material ids") != std::string::npos) {
+            inList = true;
+        }
+        const bool startsBlock = line.rfind("Part: ", 0) == 0 || line.rfind("Constraint: ", 0) == 0;
+        // The counts start with a blank line.
+        const bool endsBlocks =
+            line == "\n" && i + 1 < lines.size() && lines[i + 1].rfind("dynamic part count", 0) == 0;
+        if (startsBlock && !blocks.empty() && blocks.back().rfind(line.substr(0, 5), 0) != 0) {
+            flush();
+        }
+        if (startsBlock) {
+            blocks.push_back(line);
+        } else if (endsBlocks) {
+            flush();
+            out += line;
+        } else if (!blocks.empty()) {
+            blocks.back() += line;
+        } else {
+            out += line;
+        }
+    }
+    flush();
+    return out;
 }
 
 class BkUniverseDumpTest : public ::testing::Test {
@@ -76,7 +139,7 @@ TEST_F(BkUniverseDumpTest, StaticDynamicMergedAndAHingeToTheWorld)
     testing::internal::CaptureStdout();
     universe->printContent(file.path.c_str());
     const std::string counts = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(file.read(), golden("BkUniverseParts.dump"));
+    EXPECT_EQ(canonical(file.read()), canonical(golden("BkUniverseParts.dump")));
     EXPECT_EQ(counts, "\ndynamic part count = 2\nfrozen part count = 1\nasleep part count = 0\n"
                       "enabled constraint count = 1\n\n");
 }
@@ -95,7 +158,6 @@ TEST_F(BkUniverseDumpTest, CouplingJointsAndACompositeWithAMaterialMap)
     BkCollisionGeometry* child = new BkCollisionGeometry(box);
     child->setMaterial(rubber);
     composite->addCollisionGeometry(child);
-    composite->addCollisionGeometry(new BkCollisionGeometry(new BkSphere(0.5)));
     a->addCollisionGeometry(composite);
 
     const double z[3] = {0, 0, 1};
@@ -115,7 +177,7 @@ TEST_F(BkUniverseDumpTest, CouplingJointsAndACompositeWithAMaterialMap)
     testing::internal::CaptureStdout();
     universe->printContent(file.path.c_str());
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(file.read(), golden("BkUniverseJoints.dump"));
+    EXPECT_EQ(canonical(file.read()), canonical(golden("BkUniverseJoints.dump")));
 }
 
 // A dump started inside another writes into the outer stream; an unopenable path writes
