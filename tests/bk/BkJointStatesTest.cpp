@@ -53,8 +53,8 @@ TEST_F(BkJointStatesTest, OneValueRoundTrips)
         std::function<double(BkConstraint*)> get;
         double saved;
     } cases[] = {
-        {"contact gear", [](BkPart* p, BkPart* q) { return new BkContactGear(p, q, 1, 1, BkVector3(0, 0, 1).v,
-                                                                                BkVector3(0, 0, 1).v); },
+        {"contact gear",
+         [](BkPart* p, BkPart* q) { return new BkContactGear(p, q, 1, 1, BkVector3(0, 0, 1).v, BkVector3(0, 0, 1).v); },
          [](BkConstraint* c, double v) { static_cast<BkContactGear*>(c)->setOffsetPosition(v); },
          [](BkConstraint* c) { return static_cast<BkContactGear*>(c)->getOffsetPosition(); }, 0.125},
         {"distance joint", [](BkPart* p, BkPart* q) { return new BkDistanceJoint(p, q, 1); },

@@ -14,14 +14,17 @@ namespace Bk {
 
 class BkWinchState : public BkConstraintState {
 public:
-    BkWinchState() : mDistance(0), mFirstPartReferencePosition(0), mDifferentialReferencePosition(0), mDifferential(0), mPositionOffsetMeanLifetime(0) {}
+    BkWinchState()
+        : mDistance(0), mFirstPartReferencePosition(0), mDifferentialReferencePosition(0), mDifferential(0),
+          mPositionOffsetMeanLifetime(0)
+    {}
     ~BkWinchState() override;
 
-    BkReal mDistance; ///< line length
-    BkReal mFirstPartReferencePosition; ///< drum reference position
+    BkReal mDistance;                      ///< line length
+    BkReal mFirstPartReferencePosition;    ///< drum reference position
     BkReal mDifferentialReferencePosition; ///< drum coordinate offset
-    BkReal mDifferential; ///< drum rate offset
-    BkReal mPositionOffsetMeanLifetime; ///< time over which a positional error is corrected
+    BkReal mDifferential;                  ///< drum rate offset
+    BkReal mPositionOffsetMeanLifetime;    ///< time over which a positional error is corrected
 };
 
 } // namespace Bk
