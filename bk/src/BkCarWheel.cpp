@@ -139,9 +139,15 @@ bool BkCarWheel::getConstraintEquationFrictionIndex(ConstraintEquationID e, int&
 
 // --- power steering
 
-BkReal BkCarWheel::getPowerSteeringCurrentAngle() const { return getCoordinateCurrentPosition(PowerSteering::kSteering); }
+BkReal BkCarWheel::getPowerSteeringCurrentAngle() const
+{
+    return getCoordinateCurrentPosition(PowerSteering::kSteering);
+}
 BkReal BkCarWheel::getPowerSteeringDesiredAngle() const { return getLockPosition(PowerSteering::kSteering); }
-void BkCarWheel::setPowerSteeringDesiredAngle(const BkReal& newDesired) { PowerSteering::setDesiredAngle(*this, newDesired); }
+void BkCarWheel::setPowerSteeringDesiredAngle(const BkReal& newDesired)
+{
+    PowerSteering::setDesiredAngle(*this, newDesired);
+}
 BkReal BkCarWheel::getPowerSteeringVelocity() const { return fabs(getMotorDesiredVelocity(PowerSteering::kSteering)); }
 void BkCarWheel::setPowerSteeringVelocity(const BkReal& value) { PowerSteering::setVelocity(*this, value); }
 BkReal BkCarWheel::getPowerSteeringLoss() const { return getMotorLoss(PowerSteering::kSteering); }
@@ -154,7 +160,7 @@ BkReal BkCarWheel::getPowerSteeringMaxForce() const { return getMotorMaximumForc
 void BkCarWheel::setPowerSteeringMaxForce(const BkReal& value) { PowerSteering::setMaxForce(*this, value); }
 
 void BkCarWheel::setPowerSteeringParameters(const BkReal& velocity, const BkReal& loss, const BkReal& stiffness,
-                                      const BkReal& damping, const BkReal& maxForce)
+                                            const BkReal& damping, const BkReal& maxForce)
 {
     PowerSteering::setParameters(*this, velocity, loss, stiffness, damping, maxForce);
 }

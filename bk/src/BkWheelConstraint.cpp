@@ -21,16 +21,16 @@ const int kRoll = BkWheelConstraint::kConstraintA2;
 } // namespace
 
 BkWheelConstraint::BkWheelConstraint()
-    : BkConstraint(QodWheelConstraintCreateInPool(BkConstraint::getConstraintPool()), 2), mWheelTableCount(0),
-      mWheelTable{}
+    : BkConstraint(QodWheelConstraintCreateInPool(BkConstraint::getConstraintPool()), 2),
+      mWheelTableCount(0), mWheelTable{}
 {
     init();
 }
 
 BkWheelConstraint::BkWheelConstraint(BkPart* part1, BkPart* part2, const BkReal pos[3], const BkReal steeringAxis[3],
                                      const BkReal wheelAxis[3])
-    : BkConstraint(QodWheelConstraintCreateInPool(BkConstraint::getConstraintPool()), 2), mWheelTableCount(0),
-      mWheelTable{}
+    : BkConstraint(QodWheelConstraintCreateInPool(BkConstraint::getConstraintPool()), 2),
+      mWheelTableCount(0), mWheelTable{}
 {
     BkConstraint::setPart(0, part1);
     setPart(1, part2);
@@ -40,8 +40,8 @@ BkWheelConstraint::BkWheelConstraint(BkPart* part1, BkPart* part2, const BkReal 
 }
 
 BkWheelConstraint::BkWheelConstraint(int in_nWheelTable, const BkReal in_wheelTable[][6])
-    : BkConstraint(QodWheelConstraintCreateInPool(BkConstraint::getConstraintPool()), 2), mWheelTableCount(0),
-      mWheelTable{}
+    : BkConstraint(QodWheelConstraintCreateInPool(BkConstraint::getConstraintPool()), 2),
+      mWheelTableCount(0), mWheelTable{}
 {
     if (acceptTable("BkWheelConstraint::BkWheelConstraint", in_nWheelTable, in_wheelTable)) {
         storeTable(in_nWheelTable, in_wheelTable);
@@ -248,22 +248,37 @@ bool BkWheelConstraint::getConstraintEquationFrictionIndex(ConstraintEquationID 
 
 // --- power steering
 
-BkReal BkWheelConstraint::getPowerSteeringCurrentAngle() const { return getCoordinateCurrentPosition(PowerSteering::kSteering); }
+BkReal BkWheelConstraint::getPowerSteeringCurrentAngle() const
+{
+    return getCoordinateCurrentPosition(PowerSteering::kSteering);
+}
 BkReal BkWheelConstraint::getPowerSteeringDesiredAngle() const { return getLockPosition(PowerSteering::kSteering); }
-void BkWheelConstraint::setPowerSteeringDesiredAngle(const BkReal& newDesired) { PowerSteering::setDesiredAngle(*this, newDesired); }
-BkReal BkWheelConstraint::getPowerSteeringVelocity() const { return fabs(getMotorDesiredVelocity(PowerSteering::kSteering)); }
+void BkWheelConstraint::setPowerSteeringDesiredAngle(const BkReal& newDesired)
+{
+    PowerSteering::setDesiredAngle(*this, newDesired);
+}
+BkReal BkWheelConstraint::getPowerSteeringVelocity() const
+{
+    return fabs(getMotorDesiredVelocity(PowerSteering::kSteering));
+}
 void BkWheelConstraint::setPowerSteeringVelocity(const BkReal& value) { PowerSteering::setVelocity(*this, value); }
 BkReal BkWheelConstraint::getPowerSteeringLoss() const { return getMotorLoss(PowerSteering::kSteering); }
 void BkWheelConstraint::setPowerSteeringLoss(const BkReal& value) { setMotorLoss(PowerSteering::kSteering, value); }
 BkReal BkWheelConstraint::getPowerSteeringStiffness() const { return getLockStiffness(PowerSteering::kSteering); }
-void BkWheelConstraint::setPowerSteeringStiffness(const BkReal& value) { setLockStiffness(PowerSteering::kSteering, value); }
+void BkWheelConstraint::setPowerSteeringStiffness(const BkReal& value)
+{
+    setLockStiffness(PowerSteering::kSteering, value);
+}
 BkReal BkWheelConstraint::getPowerSteeringDamping() const { return getLockDamping(PowerSteering::kSteering); }
-void BkWheelConstraint::setPowerSteeringDamping(const BkReal& value) { setLockDamping(PowerSteering::kSteering, value); }
+void BkWheelConstraint::setPowerSteeringDamping(const BkReal& value)
+{
+    setLockDamping(PowerSteering::kSteering, value);
+}
 BkReal BkWheelConstraint::getPowerSteeringMaxForce() const { return getMotorMaximumForce(PowerSteering::kSteering); }
 void BkWheelConstraint::setPowerSteeringMaxForce(const BkReal& value) { PowerSteering::setMaxForce(*this, value); }
 
 void BkWheelConstraint::setPowerSteeringParameters(const BkReal& velocity, const BkReal& loss, const BkReal& stiffness,
-                                      const BkReal& damping, const BkReal& maxForce)
+                                                   const BkReal& damping, const BkReal& maxForce)
 {
     PowerSteering::setParameters(*this, velocity, loss, stiffness, damping, maxForce);
 }

@@ -146,8 +146,7 @@ TEST_F(BkWheelJointsTest, PowerSteeringTargetsAndSpeeds)
             c->setControl(kSteering, BkConstraint::kControlFree);
             c->setLockPosition(kSteering, k.held);
             w.desire(c.get(), k.asked);
-            EXPECT_EQ(c->getControl(kSteering),
-                      k.same ? BkConstraint::kControlLocked : BkConstraint::kControlMotorized)
+            EXPECT_EQ(c->getControl(kSteering), k.same ? BkConstraint::kControlLocked : BkConstraint::kControlMotorized)
                 << k.held << " " << k.asked;
             EXPECT_EQ(c->getLockPosition(kSteering), k.same ? k.held : k.asked);
         }
