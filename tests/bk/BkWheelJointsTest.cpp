@@ -103,6 +103,14 @@ TEST_F(BkWheelJointsTest, CarWheelEquipsItsWheelPart)
     spin = tyre.getFastSpinAxisRelative();
     spin.normalize();
     EXPECT_NEAR((spin - BkVector3(1, 0, 0)).length(), 0, 1e-12);
+
+    // The subscriber stays with the wheel part after the car wheel is gone.
+    BkPart other(1);
+    {
+        BkCarWheel gone(&chassis, &other, kOrigin, kUp, axle);
+    }
+    EXPECT_NE(dynamic_cast<BkFrictionDirectionPerpendicularToAxisSub*>(other.getFrictionDirectionSubscriber()),
+              nullptr);
 }
 
 // The power steering of both wheel joints.
@@ -363,6 +371,9 @@ TEST_F(BkWheelSimulation, CarWheelSuspensionSagsByItsLoadAndSteers)
         frame->step();
     EXPECT_NEAR(fabs(wheel->getPowerSteeringCurrentAngle()), target, 1e-3);
     EXPECT_NEAR(chassis->getAngularVelocity()[2], 0, 1e-3);
+    // Entering the universe leaves the wheel part its own subscriber.
+    EXPECT_NE(dynamic_cast<BkFrictionDirectionPerpendicularToAxisSub*>(tyre->getFrictionDirectionSubscriber()),
+              nullptr);
 }
 
 TEST_F(BkWheelSimulation, WheelConstraintVerticalSpringSags)
