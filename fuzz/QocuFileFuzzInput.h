@@ -5,6 +5,7 @@
 // the temporary directory, which the reader then opens by name. Shared by the fuzz targets and
 // the tests that run their seeds; run returns false when the reader's result breaks its contract.
 
+#include "Bk/BkHeightField.h"
 #include "QoMemoryAPI.h"
 #include "QocuConvexMeshObj.h"
 #include "QocuRGHeightFieldIO.h"
@@ -55,8 +56,9 @@ inline bool runObj(const uint8_t* data, size_t size)
     return sound;
 }
 
-// The BMP reader: a matrix, when there is one, has a positive size and finite heights no larger
-// than the sum of the multipliers.
+// The BMP readers of the collision layer and of the height-field shape: a matrix, when there is
+// one, has finite heights no larger than the sum of the multipliers, and both readers agree on
+// it (the collision layer alone refuses an image with a side of 0 pixels).
 inline bool runBmp(const uint8_t* data, size_t size)
 {
     const std::string path = inputFile(data, size, ".bmp");
@@ -65,13 +67,22 @@ inline bool runBmp(const uint8_t* data, size_t size)
     }
     QoReal* heights = nullptr;
     int width = 0, height = 0;
+    const bool qocRead =
+        QocuRGHeighFieldCreateHeightMatrixFromBmp(path.c_str(), 1.0, 2.0, 4.0, 0.5, &heights, &width, &height) != 0;
+    Bk::BkArray<double> bkHeights;
+    int bkWidth = -1, bkHeight = -1;
+    const bool bkRead =
+        Bk::CreateHeightMatrixFromBmp(path.c_str(), 1.0, 2.0, 4.0, 0.5, &bkHeights, &bkWidth, &bkHeight);
     bool sound = true;
-    if (QocuRGHeighFieldCreateHeightMatrixFromBmp(path.c_str(), 1.0, 2.0, 4.0, 0.5, &heights, &width, &height)) {
-        sound = heights && width > 0 && height > 0;
+    if (qocRead) {
+        sound = heights && width > 0 && height > 0 && bkRead && bkWidth == width && bkHeight == height &&
+                bkHeights.size() == static_cast<size_t>(width) * height;
         for (long i = 0; sound && i < static_cast<long>(width) * height; ++i) {
-            sound = heights[i] >= 0.5 && heights[i] <= 7.5;
+            sound = heights[i] >= 0.5 && heights[i] <= 7.5 && bkHeights[static_cast<size_t>(i)] == heights[i];
         }
         QoMemoryAPI.destroy(heights);
+    } else if (bkRead) {
+        sound = (bkWidth == 0 || bkHeight == 0) && bkHeights.empty();
     }
     remove(path.c_str());
     return sound;

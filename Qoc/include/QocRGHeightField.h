@@ -38,6 +38,7 @@ struct CxRGHeightField_ {
     QoReal* m_triangleSin;           ///< per-edge neighbour sines, 3 per triangle; null: none kept
     QoReal* m_triangleCos;           ///< per-edge neighbour cosines, as m_triangleSin
     bool m_flattenLimits;            ///< the border edges count as flat
+    bool m_updateAdjacentTriangles;  ///< the neighbour angles are to be maintained
 };
 typedef QocGeometry* QocRGHeightFieldID;
 
@@ -66,6 +67,55 @@ void QocRGHeightFieldGetMinMaxHeight(QocRGHeightFieldID g, QoReal* minHeight, Qo
 /// these keep their place in the collision layer's start and register nothing for now.
 void QocRGHeightFieldPrimitivesRegisterInteractions();
 void QocPrimitiveRGHeightFieldRegisterDistance();
+
+// ---------------------------------------------------------------------------
+// Parameters, options and queries
+
+/// Resets every parameter of an existing field over the borrowed arrays (the bounding-box
+/// extension back to 0, the stored minimum and maximum recomputed).
+void QocRGHeightFieldSetParameters(QocRGHeightFieldID g, QoReal* heightArray, bool* cellsDisabledArray,
+                                   int xVertexCount, int yVertexCount, QoReal xIncrement, QoReal yIncrement, QoReal x0,
+                                   QoReal y0, QoReal forceTriNormalTol, bool useExtendedBBox, QoReal surfThickness);
+/// Whether the field's bounding box reaches far below its lowest height (solid terrain).
+void QocRGHeightFieldSetUseExtendedBoundingBox(QocRGHeightFieldID g, bool b);
+int QocRGHeightFieldGetUseExtendedBoundingBox(QocRGHeightFieldID g);
+/// Depth of the bounding box below the lowest height without the extended box.
+void QocRGHeightFieldSetSurfaceThickness(QocRGHeightFieldID g, QoReal t);
+QoReal QocRGHeightFieldGetSurfaceThickness(QocRGHeightFieldID g);
+/// Moves vertex (0, 0) to local (x0, y0).
+void QocRGHeightFieldSetOrigin(QocRGHeightFieldID g, QoReal x0, QoReal y0);
+/// Stores the triangle-normal tolerance only when it lies in 0 to 1.
+void QocRGHeightFieldSetForceTriangleNormalTolerance(QocRGHeightFieldID g, QoReal tol);
+QoReal QocRGHeightFieldGetForceTriangleNormalTolerance(QocRGHeightFieldID g);
+/// Lends a disabled-cell array (one flag per cell, row by row; null: all enabled).
+void QocRGHeightFieldSetCellsDisabledArray(QocRGHeightFieldID g, bool* cells);
+/// The half-open cell window [x0, x1) × [y0, y1) that the local bounds (xmin, xmax, ymin, ymax)
+/// overlap; false when they lie wholly outside the field.
+bool QocRGHeightFieldFindIndicesOfInterest(QocRGHeightFieldID g, const QoReal* bounds, int* x0, int* x1, int* y0,
+                                           int* y1);
+/// Lowest and highest height of the vertices of the cells in the window [x0, x1) × [y0, y1).
+void QocRGHeightFieldGetIndexRangeMinMaxHeight(QocRGHeightFieldID g, int x0, int x1, int y0, int y1, QoReal* minh,
+                                               QoReal* maxh);
+/// The interpolated height at local (x, y); 0 outside the grid or over a disabled cell.
+int QocRGHeightFieldGetHeightAtLocal(QocRGHeightFieldID g, QoReal x, QoReal y, QoReal* outHeight);
+/// The same with the three corners of the triangle under the point, in corner order.
+int QocRGHeightFieldGetHeightAndVerticesAtLocal(QocRGHeightFieldID g, QoReal x, QoReal y, QoReal* outHeight,
+                                                QoReal v0[3], QoReal v1[3], QoReal v2[3]);
+
+/// Whether the per-edge neighbour angles are maintained. The field keeps the flag; the angles
+/// themselves are not computed here, so updating them does nothing.
+void QocPrimitiveRGHeightFieldSetUpdateAdjacentTrianglesEnabled(QocRGHeightFieldID g, bool b);
+int QocPrimitiveRGHeightFieldGetUpdateAdjacentTrianglesEnabled(QocRGHeightFieldID g);
+void QocPrimitiveRGHeightFieldUpdateAdjacentTriangles(QocRGHeightFieldID g);
+/// Whether the border edges of the grid count as flat.
+void QocPrimitiveRGHeightFieldSetFlattenHeightFieldLimits(QocRGHeightFieldID g, bool b);
+int QocPrimitiveRGHeightFieldGetFlattenHeightFieldLimits(QocRGHeightFieldID g);
+
+/// Contact-buffer sizes of the primitive-against-height-field pair tests.
+extern int gQocBoxRGHeightFieldContactBufferSize;
+extern int gQocSphereRGHeightFieldContactBufferSize;
+extern int gQocCylinderRGHeightFieldContactBufferSize;
+extern int gQocCapsuleRGHeightFieldContactBufferSize;
 
 QOC_API_END
 

@@ -85,14 +85,16 @@ BkBridge::BkBridge(BkMaterialTable* inPropertyTable, CxSpace* inSpace, QodWorld*
       mMaterialTable(inPropertyTable), mResponseTable(BkUniverse::kMaxResponseID + 1),
       mRequestTable(Req::kDefaultRequestCount), mCollisionPairsMaxCount(0), mPairs(nullptr), mSpace(inSpace),
       mWorld(inWorld), mSafeTime(0), mTime(0), mCallBackEnabled(true), mBatchPartPairContact(false),
-      mMultiThreaded(false), mDetectPool(nullptr), mTimer(false), mAccIntersectSubscriberTime(0)
+      mMultiThreaded(false), mDetectPool(nullptr), mTimer(false), mAccIntersectSubscriberTime(0), mUpdating(false),
+      mThreadedData(nullptr), mTriListCount(0), mThreadedBatch(false)
 {
     // One pool per worker thread; the others are made when a threaded step first needs them.
     const int threads = BkFrame::instance()->getMaxThreadCount();
     mContactPool.resize(threads > 0 ? static_cast<size_t>(threads) : 1, nullptr);
     mContactPool[0] = newPool(inContactBufferSize, 2, "bridge contact pool 0");
     mDetectPool = newPool(inContactBufferSize, 2, "bridge detection pool");
-    BkTriListMemProvider::instance().registerClient(this, static_cast<int>(mContactPool.size()), 128);
+    mTriListCount = static_cast<int>(mContactPool.size());
+    BkTriListMemProvider::instance().registerClient(this, mTriListCount, 128);
     setContactBufferSize(inContactBufferSize, 2);
 
     for (const DefaultRequest& d : kDefaults) {
@@ -109,6 +111,7 @@ BkBridge::BkBridge(BkMaterialTable* inPropertyTable, CxSpace* inSpace, QodWorld*
 BkBridge::~BkBridge()
 {
     deleteAllUserDynamicsContacts();
+    destroyThreadState();
     QocModelPairContainerDestroy(mPairs);
     mPairs = nullptr;
     for (size_t i = 0; i < mContactPool.size(); ++i)

@@ -2,6 +2,7 @@
 // events of their outcomes, and the on-demand detection between steps.
 
 #include "Bk/BkBridge.h"
+#include "BkBridgeThreads.h"
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkCompositeCollisionGeometry.h"
 #include "Bk/BkDynamicsContact.h"
@@ -202,6 +203,7 @@ void BkBridge::updateContacts(BkReal time)
     QocSpaceEndChanges(mSpace);
     QocSpacePairIterator iter;
     QocSpacePairIteratorBegin(mSpace, &iter);
+    mUpdating = true;
     int overflows = 0;
     for (;;) {
         QocModelPairContainerReset(mPairs);
@@ -213,6 +215,7 @@ void BkBridge::updateContacts(BkReal time)
             break;
         ++overflows;
     }
+    mUpdating = false;
     QocSpaceBeginChanges(mSpace);
     if ((mBatchPartPairContact || mMultiThreaded) && overflows > 1) {
         const unsigned int count = mCollisionPairsMaxCount * static_cast<unsigned int>(overflows + 1);
@@ -266,8 +269,8 @@ void BkBridge::handleCollisions(BkReal time)
     const int end = mPairs->stayingEnd;
     if (mBatchPartPairContact && end - first > 1)
         qsort(mPairs->array + first, static_cast<size_t>(end - first), sizeof(QocModelPair*), BkBridgeComparePair);
-    // Pair tests run on the host thread.
-    mSafeTime = _handleCollision(first, end, mContactPool[0], _getUserTriangleList(0), nullptr);
+    if (!runThreadedBatch(first, end))
+        mSafeTime = _handleCollision(first, end, mContactPool[0], _getUserTriangleList(0), nullptr);
 
     if (mInternalSubList.empty() || !mUpdateContactForInactiveEntityPairs)
         return;
@@ -291,9 +294,14 @@ QocTriangleList* BkBridge::_getUserTriangleList(int cacheIndex)
     return BkTriListMemProvider::instance().getTriList(this, cacheIndex);
 }
 
-void BkBridge::_handleFinalPairResponse(QocIntersectThreadedData*, QocIntersectResult& result,
+void BkBridge::_handleFinalPairResponse(QocIntersectThreadedData* threadedData, QocIntersectResult& result,
                                         BkUniverse::eIntersectEventType intersectEventType)
 {
+    // A unit's outcomes wait for the host thread.
+    if (threadedData && threadedData->finalResults) {
+        deferPairResponse(threadedData, result, intersectEventType);
+        return;
+    }
     handlePairResponse(result.pair, &result, intersectEventType);
 }
 
@@ -322,7 +330,7 @@ void BkBridge::handlePairResponse(QocModelPair* pair, QocIntersectResult* result
 }
 
 bool BkBridge::testPair(QocModelPair* pair, QocIntersectResult& result, QoPool* pool, BkReal time,
-                        QocIntersectResult* accumulation)
+                        QocIntersectResult* accumulation, QocIntersectThreadedData* unitData)
 {
     result.contactMaxCount = static_cast<uint64_t>(contactsPerBuffer(pool));
     QocPathIntersect(pair, &result, time);
@@ -332,7 +340,18 @@ bool BkBridge::testPair(QocModelPair* pair, QocIntersectResult& result, QoPool* 
     QoPoolPutStruct(pool, result.contacts);
     if (accumulation)
         QoPoolPutStruct(pool, accumulation->contacts);
-    growPool(pool, pool == mDetectPool ? "bridge detection pool" : "bridge contact pool 0");
+    {
+        // In a unit the pool also holds the deferred outcomes' buffer: they are handed on and
+        // the buffer given back first, under the response lock, which also orders the message.
+        LocalThreadLocker lock(unitData);
+        if (unitData)
+            releaseSharedBuffer(unitData);
+        growPool(pool, pool == mDetectPool ? "bridge detection pool"
+                       : unitData          ? "bridge contact pool i"
+                                           : "bridge contact pool 0");
+        if (unitData)
+            takeSharedBuffer(unitData);
+    }
     result.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
     if (accumulation) {
         accumulation->contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
@@ -378,6 +397,9 @@ BkReal BkBridge::_handleCollision(int startPair, int endPair, QoPool* contactPoo
     QocModelPair* disabled[kDisabledPairBatch];
     int disabledCount = 0;
     const auto flushDisabled = [&]() {
+        if (disabledCount == 0)
+            return;
+        LocalThreadLocker lock(threadedData);
         for (int k = 0; k < disabledCount; ++k)
             runGoodbye(disabled[k]);
         disabledCount = 0;
@@ -412,7 +434,8 @@ BkReal BkBridge::_handleCollision(int startPair, int endPair, QoPool* contactPoo
             }
         } else {
             const bool was = QocModelPairGetWasIntersecting(pair) != 0;
-            if (testPair(pair, result, contactPool, dt, batching ? &acc : nullptr)) {
+            if (testPair(pair, result, contactPool, dt, batching ? &acc : nullptr,
+                         threadedData && threadedData->finalResults ? threadedData : nullptr)) {
                 if (batching) {
                     // The group starts again with its touching pairs' flags as they were.
                     for (int j = groupFirst; j < i; ++j)
@@ -528,7 +551,11 @@ BkBridge::CGTestEnum BkBridge::detectCollisions(BkCollisionGeometry* cg, BkReal 
     memset(&result, 0, sizeof(result));
     result.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
     result.contactPool = pool;
-    result.userTriangleList = _getUserTriangleList(0);
+    // During a threaded batch the query comes from a worker's hand-on, which holds the
+    // response lock: it takes a triangle list of its own, and the shared record so that the
+    // pair tests take the collision layer's locks.
+    result.userTriangleList = _getUserTriangleList(mThreadedBatch ? mTriListCount - 1 : 0);
+    result.threadedData = mThreadedBatch ? mThreadedData : nullptr;
     result.bridge = this;
     BkIntersectResult view(&result);
     if (sub)
@@ -564,7 +591,8 @@ BkBridge::CGTestEnum BkBridge::detectCollisions(BkCollisionGeometry* cg, BkReal 
 
         QocModelPair temporary;
         QocModelPair* tested = spacePair;
-        if (root != cg) {
+        // The step's workers may be testing the space's pair: a copy of it is tested instead.
+        if (root != cg || mThreadedBatch) {
             QocModelPairReset(&temporary, other, queried);
             QocHelloWithRequest(&temporary, spacePair->request);
             tested = &temporary;

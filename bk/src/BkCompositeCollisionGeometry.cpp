@@ -146,8 +146,6 @@ void BkCompositeCollisionGeometry::destroyCollisionGeometries()
         delete child;
 }
 
-void BkCompositeCollisionGeometry::snapHoleSurfaces() {}
-
 // --- overridden slots ----------------------------------------------------------------------
 
 void BkCompositeCollisionGeometry::setMaterial(BkMaterial* material)

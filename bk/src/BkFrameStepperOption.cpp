@@ -5,6 +5,7 @@
 #include "Bk/BkCheckFastMoving.h"
 #include "Bk/BkCheckForceFrictionless.h"
 #include "Bk/BkCheckForceKinematicPart.h"
+#include "Bk/BkDynamicsContact.h"
 #include "Bk/BkFrame.h"
 #include "Bk/BkFrameSettle.h"
 #include "Bk/BkMessage.h"
@@ -132,9 +133,19 @@ void BkFrameStepperOption::setUpdateActionCollision(bool on)
 {
     mUpdateActionCollision = on;
     mStepperMode = kModeManual;
-    // For now this only stores the action: the frame then skips its steppers' detection
-    // phase, and contacts already in the world stay as they were last made.
-    // Disabling the universes' contacts here waits on the collision layer, which brings them.
+    if (on)
+        return;
+    // Without collision detection no contact may stay in force: each universe's contacts
+    // are disabled until its contact walk is empty (disabling takes one out of the walk).
+    const BkFrame* frame = BkFrame::currentInstance();
+    for (int i = 0; frame && i < frame->getUniverseCount(); ++i) {
+        const BkUniverse* u = frame->getUniverse(i);
+        if (!u)
+            continue;
+        for (BkUniverse::DynamicsContactIterator it = u->dynamicsContactBegin(); it != u->dynamicsContactEnd();
+             it = u->dynamicsContactBegin())
+            (*it)->enableContact(false);
+    }
 }
 
 void BkFrameStepperOption::setUpdateActionDynamics(bool on)

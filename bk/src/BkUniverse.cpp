@@ -284,19 +284,7 @@ BkUniverse::~BkUniverse()
     BkCollisionDetection_DECREF();
 }
 
-// --- collision rules and contacts --------------------------------------------------------
-
-void BkUniverse::stepCollisionRules()
-{
-    // No rule reaches the universe yet and pairs start enabled: nothing to apply.
-}
-
-void BkUniverse::collisionGeometryDirty(BkCollisionGeometry* geometry)
-{
-    // With no rule in force no rule concerns the geometry.
-    if (geometry)
-        geometry->mDirtyFlag = false;
-}
+// --- contacts --------------------------------------------------------
 
 BkReal BkUniverse::getCollisionSafeTime() const { return mBridge->getCollisionSafeTime(); }
 

@@ -34,7 +34,13 @@ template <typename Notify> void BkUniverse::notifyObservers(Notify notify)
 
 void BkUniverse::registerObserver(BkUniverseObserver* observer, bool fakeAddContent)
 {
-    if (!observer || !mObservers.insert(observer).second)
+    if (!observer)
+        return;
+    // An observer follows one universe: the one it followed before stops calling it, since
+    // its destructor unregisters it from the last one only.
+    if (observer->mObservedUniverse && observer->mObservedUniverse != this)
+        observer->mObservedUniverse->unregisterObserver(observer, false);
+    if (!mObservers.insert(observer).second)
         return;
     observer->mObservedUniverse = this;
     if (fakeAddContent)

@@ -8,14 +8,18 @@
 #include "Bk/BkPlane.h"
 #include "Bk/BkUniverse.h"
 
-// A ten-box stack resting on the ground makes no system allocation once it has settled: the
-// bridge reuses its pooled contact buffers and the pairs' contact records in place.
-TEST(BkContactStackAlloc, SteadyStepsAllocateNothing)
+namespace {
+
+// Allocations over steps 300 to 600 of a ten-box stack resting on the ground, its pair
+// tests on `threads` worker threads (0: on the host thread).
+long steadyStackAllocations(int threads)
 {
     Bk::BkFrame::release();
     Bk::BkFrame* frame = Bk::BkFrame::instance();
+    frame->setMaxThreadCount(threads > 0 ? threads : 1);
     Bk::BkUniverse& u = frame->getUniverse();
     u.setAutoSleep(false);
+    u.setCollisionMultithreaded(threads > 0);
     Bk::BkPart* ground = new Bk::BkPart(0);
     ground->addCollisionGeometry(new Bk::BkCollisionGeometry(new Bk::BkPlane()));
     ground->setControl(Bk::BkPart::kControlStatic);
@@ -33,6 +37,16 @@ TEST(BkContactStackAlloc, SteadyStepsAllocateNothing)
     for (int i = 300; i < 600; ++i)
         frame->step();
     sCounting = false;
-    EXPECT_EQ(sAllocations.load(), 0);
     Bk::BkFrame::release();
+    return sAllocations.load();
 }
+
+} // namespace
+
+// A ten-box stack resting on the ground makes no system allocation once it has settled: the
+// bridge reuses its pooled contact buffers and the pairs' contact records in place.
+TEST(BkContactStackAlloc, SteadyStepsAllocateNothing) { EXPECT_EQ(steadyStackAllocations(0), 0); }
+
+// The same with its pair tests on four threads, once the work units, their pools and the
+// thread pool's queue exist.
+TEST(BkContactStackAlloc, SteadyThreadedStepsAllocateNothing) { EXPECT_EQ(steadyStackAllocations(4), 0); }

@@ -23,6 +23,11 @@ bool CxRGHeightFieldFindIndicesOfInterest(const CxRGHeightField_* g, const QoRea
 /// cosine 1), except that, unless the limits are flattened, an edge on the field's border reads
 /// as open (both −2).
 void CxRGHeightFieldGetSinCos(const CxRGHeightField_* g, int i, int j, int k, QoReal sin[3], QoReal cos[3]);
+/// Sets every parameter of the record, resets the bounding-box extension and recomputes the
+/// stored minimum and maximum.
+void CxRGHeightFieldSetParams(CxRGHeightField_* f, QoReal* heights, bool* disabled, int xNbVertices, int yNbVertices,
+                              QoReal xIncrement, QoReal yIncrement, QoReal x0, QoReal y0, QoReal forceTriNormalTol,
+                              bool useExtendedBBox, QoReal surfThickness);
 /// Recomputes m_zMin and m_zMax over the enabled vertices.
 void CxRGHeightFieldComputeMinMaxHeight(CxRGHeightField_* g);
 

@@ -27,9 +27,11 @@ QoReal boxBottom(const CxRGHeightField_* f)
     return f->m_zMin - f->m_surfaceThickness;
 }
 
-void setParams(CxRGHeightField_* f, QoReal* heights, bool* disabled, int xNbVertices, int yNbVertices,
-               QoReal xIncrement, QoReal yIncrement, QoReal x0, QoReal y0, QoReal forceTriNormalTol,
-               bool useExtendedBBox, QoReal surfThickness)
+} // namespace
+
+void CxRGHeightFieldSetParams(CxRGHeightField_* f, QoReal* heights, bool* disabled, int xNbVertices, int yNbVertices,
+                              QoReal xIncrement, QoReal yIncrement, QoReal x0, QoReal y0, QoReal forceTriNormalTol,
+                              bool useExtendedBBox, QoReal surfThickness)
 {
     f->m_heightArray = heights;
     f->m_cellsDisabledArray = disabled;
@@ -51,6 +53,8 @@ void setParams(CxRGHeightField_* f, QoReal* heights, bool* disabled, int xNbVert
     f->m_zMaxExtension = 0.0;
     CxRGHeightFieldComputeMinMaxHeight(f);
 }
+
+namespace {
 
 // A vertex is disabled when every cell of the grid that touches it is.
 bool vertexDisabled(const CxRGHeightField_* f, int i, int j)
@@ -247,8 +251,9 @@ QocRGHeightFieldID QocRGHeightFieldCreate(QoReal* heightArray, bool* cellsDisabl
     f->m_xNbVertices = 0;
     f->m_yNbVertices = 0;
     f->m_flattenLimits = false;
-    setParams(f, heightArray, cellsDisabledArray, xVertexCount, yVertexCount, xIncrement, yIncrement, x0, y0, 0.0, true,
-              0.0);
+    f->m_updateAdjacentTriangles = false;
+    CxRGHeightFieldSetParams(f, heightArray, cellsDisabledArray, xVertexCount, yVertexCount, xIncrement, yIncrement, x0,
+                             y0, 0.0, true, 0.0);
     return &f->m_g;
 }
 

@@ -3,6 +3,7 @@
 #include "QoFile.h"
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
+#include "util/QocuBmpHeader.h"
 
 #include <float.h>
 #include <stdint.h>
@@ -17,11 +18,6 @@
     } while (0)
 
 namespace {
-
-const int kBmpHeaderSize = 54;
-
-// 3 × width rounded up to a multiple of 4.
-long bmpRowSize(long width) { return (3 * width + 3) & ~3L; }
 
 // Closes the descriptor (a failure only warns) and frees the buffer.
 void closeImage(int fd, QoU8* buffer)
@@ -78,33 +74,33 @@ int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult
         return 0;
     }
     // The header is read byte by byte; only the low byte of each tested field counts.
-    if (length < kBmpHeaderSize) {
+    QocuBmpHeader header = {0, 0, 0, 0};
+    const QocuBmpCheck check = QocuBmpReadHeader(file, length, &header);
+    if (check == kQocuBmpShorterThanHeader) {
         QOCU_IMAGE_WARNING("%s.bmp is shorter than a BMP header (%d of %d bytes) and will not be loaded.\n", filename,
-                           length, kBmpHeaderSize);
+                           length, static_cast<int>(kQocuBmpHeaderSize));
         closeImage(fd, file);
         return 0;
     }
-    const int offset = file[10];
-    if (offset != kBmpHeaderSize) {
+    if (header.offset != kQocuBmpHeaderSize) {
         QOCU_IMAGE_WARNING("Unexpected header length in %s.bmp, continuing...\n", filename);
     }
-    if (file[28] != 24) {
+    if (check == kQocuBmpNot24Bits) {
         QOCU_IMAGE_WARNING("%s.bmp is not 24bpp and so cannot be loaded.\n", filename);
         closeImage(fd, file);
         return 0;
     }
-    if (file[30] != 0) {
+    if (check == kQocuBmpCompressed) {
         QOCU_IMAGE_WARNING("%s.bmp is in a compressed format and will not be loaded.\n", filename);
         closeImage(fd, file);
         return 0;
     }
-    const int width = file[18] + 256 * file[19];
-    const int height = file[22] + 256 * file[23];
-    const long rowSize = bmpRowSize(width);
-    if (width == 0 || height == 0 || offset + rowSize * height > length) {
+    const int width = header.width;
+    const int height = header.height;
+    if (width == 0 || height == 0 || check == kQocuBmpRowsPastEnd) {
         QOCU_IMAGE_WARNING("%s.bmp declares %d x %d pixels at offset %d, more than its %d bytes hold; it will "
                            "not be loaded.\n",
-                           filename, width, height, offset, length);
+                           filename, width, height, header.offset, length);
         closeImage(fd, file);
         return 0;
     }
@@ -115,15 +111,7 @@ int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult
         closeImage(fd, file);
         return 0;
     }
-    for (int y = 0; y < height; ++y) {
-        const QoU8* row = file + offset + rowSize * y;
-        for (int x = 0; x < width; ++x) {
-            const QoU8* pixel = row + 3 * x;
-            // Each channel is scaled in single precision.
-            const float b = pixel[0] / 255.0f, g = pixel[1] / 255.0f, r = pixel[2] / 255.0f;
-            heights[y * width + x] = r * rMult + g * gMult + b * bMult + z0;
-        }
-    }
+    QocuBmpReadHeights(file, header, rMult, gMult, bMult, z0, heights);
     closeImage(fd, file);
     *outHeightMatrix = heights;
     *outXsize = width;
@@ -208,8 +196,8 @@ int SaveHeightArray(const char* filename, const QoReal* heights, QoReal minHeigh
     if (!filename || !heights || width <= 0 || height <= 0) {
         return 0;
     }
-    const long rowSize = bmpRowSize(width);
-    if (kBmpHeaderSize + static_cast<double>(rowSize) * height > 0xFFFFFFFFu) {
+    const long rowSize = (3L * width + 3) & ~3L;
+    if (kQocuBmpHeaderSize + static_cast<double>(rowSize) * height > 0xFFFFFFFFu) {
         return 0;
     }
     // The image goes exactly where the caller said: never behind a search prefix.
@@ -235,9 +223,9 @@ int SaveHeightArray(const char* filename, const QoReal* heights, QoReal minHeigh
         const int n = snprintf(text, sizeof text, "P6\n%d\n%d\n255\n", width, height);
         written = writeAll(out, text, static_cast<size_t>(n));
     } else {
-        QoU8 header[kBmpHeaderSize] = {'B', 'M'};
-        putLittleEndian(header + 2, static_cast<uint32_t>(kBmpHeaderSize + rowSize * height), 4);
-        putLittleEndian(header + 10, kBmpHeaderSize, 4);
+        QoU8 header[kQocuBmpHeaderSize] = {'B', 'M'};
+        putLittleEndian(header + 2, static_cast<uint32_t>(kQocuBmpHeaderSize + rowSize * height), 4);
+        putLittleEndian(header + 10, kQocuBmpHeaderSize, 4);
         putLittleEndian(header + 14, 40, 4);
         putLittleEndian(header + 18, static_cast<uint32_t>(width), 4);
         putLittleEndian(header + 22, static_cast<uint32_t>(height), 4);

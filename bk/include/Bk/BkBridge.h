@@ -24,8 +24,11 @@ BK_API_BEGIN
 #include "Bk/BkResponsePair.h"
 #include "Bk/BkSubscriberListResponseHandler.h"
 #include "Bk/BkSymmetricTable.h"
+#include "Bk/BkThreadPool.h"
 #include "Bk/BkTimer.h"
 #include "Bk/BkUniverse.h"
+
+#include <vector>
 
 struct QoPool;
 struct QocIntersectResult;
@@ -41,6 +44,7 @@ namespace Bk {
 
 class BkCollisionGeometry;
 class BkContactMaterial;
+class BK_INTERNAL HandleCollisionWorkUnit;
 class BkDynamicsContact;
 class BkPart;
 class BkMaterial;
@@ -145,6 +149,8 @@ public:
     void updatePairsForNewCollisionGeometryRequest(BkCollisionGeometry* cg);
     /// The smallest collision-safe time the last update found.
     BkReal getCollisionSafeTime() const { return mSafeTime; }
+    /// Whether updateContacts is running: queries from its subscribers then use its pairs as they are.
+    bool isUpdatingContacts() const { return mUpdating; }
     /// Test hook: holds the collision-safe time at a value the test chooses, as a pair test would.
     void setCollisionSafeTimeForTesting(BkReal time) { mSafeTime = time; }
 
@@ -198,6 +204,8 @@ public:
                                   BkUniverse::eIntersectEventType intersectEventType);
     /// The bridge's user triangle list number cacheIndex.
     QocTriangleList* _getUserTriangleList(int cacheIndex);
+    /// Deletes every work unit of the threaded pair tests.
+    void clearWorkUnits();
 
 private:
     /// Runs the end response of the pair's cell.
@@ -208,7 +216,23 @@ private:
     /// Tests one pair into result, doubling the pool's buffers while the pair fills them;
     /// answers whether the buffers were grown.
     bool testPair(QocModelPair* pair, QocIntersectResult& result, QoPool* pool, BkReal time,
-                  QocIntersectResult* accumulation);
+                  QocIntersectResult* accumulation, QocIntersectThreadedData* unitData);
+    // --- threaded pair tests
+    /// Tests the batch [first, end) on the frame's pool and hands the outcomes on; false when
+    /// the batch is to be tested on the host thread.
+    bool runThreadedBatch(int first, int end);
+    /// Grows the pool slots and triangle lists to the thread count.
+    void prepareThreadSlots(int threads);
+    /// Defers one outcome of a unit, handing its outcomes on under the lock when it is full.
+    void deferPairResponse(QocIntersectThreadedData* data, QocIntersectResult& result, int event);
+    /// Hands a unit's deferred outcomes on, in order; on a worker under the response lock.
+    void handOnDeferred(QocIntersectThreadedData* data);
+    /// Around the growth of a unit's pool: its outcomes go first and its shared buffer back.
+    void releaseSharedBuffer(QocIntersectThreadedData* data);
+    void takeSharedBuffer(QocIntersectThreadedData* data);
+    /// Restarts every contact pool smaller than the largest at the largest size.
+    void equaliseContactPools();
+    void destroyThreadState();
     /// Notifies the subscribers of the ids of the pair with a result that holds no contacts.
     void notifyEmpty(QocModelPair* pair, BkUniverse::eIntersectEventType event, bool touch, bool gated);
     bool mUpdateContactForInactiveEntityPairs;
@@ -236,6 +260,13 @@ private:
     QoPool* mDetectPool;                               ///< buffers of the on-demand detection, apart from the step's
     BkTimer mTimer;                                    ///< times the intersect subscribers
     BkReal mAccIntersectSubscriberTime;                ///< seconds spent in intersect subscribers
+    bool mUpdating;                                    ///< updateContacts is running
+    QocIntersectThreadedData* mThreadedData;           ///< shared record of threaded batches; owned
+    std::vector<HandleCollisionWorkUnit*> mCollisionWorkUnits; ///< one per worker thread; owned
+    std::vector<BkThreadPool::WorkUnit*> mQueuedUnits;         ///< the units of the running batch
+    std::vector<int> mCutStarts, mCutEnds;                     ///< the slices of the running batch
+    int mTriListCount;                                         ///< triangle lists registered with the provider
+    bool mThreadedBatch;                                       ///< a threaded batch is running
 };
 
 } // namespace Bk

@@ -6,8 +6,8 @@ BK_API_BEGIN
 
 /// The collision rules an object (a part, an assembly) holds for itself, with the
 /// identifiers its universe gave them when they were last handed over. The object hands its
-/// rules to its universe before each step and moves them when it changes universe. This
-/// form holds no rules yet, so both hooks have nothing to hand over.
+/// rules to its universe before each step and moves them when it changes universe. Every rule
+/// it stores carries the owner's priority.
 
 #include "Bk/BkCollisionRule.h"
 #include "Bk/BkStdAllocator.h"
@@ -26,10 +26,25 @@ public:
     /// The priority of the owner's rules: PriorityPart for parts, PriorityAssembly for assemblies.
     virtual BkCollisionRule::Priority getCollisionRulePriority() const = 0;
 
-    /// Hands changed rules to the universe before a step; nothing while no rule changed.
+    typedef std::vector<BkCollisionRule, BkStdAllocator<BkCollisionRule>> RuleVector;
+
+    /// The owner's rules, in its order.
+    const RuleVector& getCollisionRules() const { return mCollisionRules; }
+    /// Appends a copy of the rule whose priority is the owner's.
+    void appendCollisionRule(const BkCollisionRule& rule);
+    /// Inserts such a copy before position index, or at the end when index is at or past the
+    /// end; answers true.
+    bool insertCollisionRule(unsigned int index, const BkCollisionRule& rule);
+    /// Removes the rule at index; false when there is none.
+    bool removeCollisionRule(unsigned int index);
+    /// Removes every rule.
+    void removeCollisionRules();
+
+    /// Hands changed rules to the universe before a step: the committed ones are withdrawn
+    /// and the current ones added. Nothing while no rule changed.
     void preStepCollisionRuleContainer(BkUniverse* universe);
-    /// Moves the committed rules from the old universe to the new one; nothing while the
-    /// container holds no rules.
+    /// Withdraws the committed rules from the old universe and adds the current ones to the
+    /// new one (each side when it exists).
     void onCollisionRuleContainerUniverseChanged(BkUniverse* oldUniverse, BkUniverse* newUniverse);
 
 protected:

@@ -12,7 +12,9 @@ BK_API_BEGIN
 namespace Bk {
 
 class BkCollisionGeometry;
+class BkCollisionPairRequest;
 class BkIntersectResult;
+class BkPart;
 
 namespace BkIntersect {
 
@@ -47,6 +49,22 @@ protected:
     // Not virtual: a subscriber is never deleted through this base.
     ~IntersectSubscriber() {}
 };
+
+/// All touching pairs of the part's collision geometries, in the part's order, reported to
+/// sub (which may be null: the first touch ends the query). With updateCollisionSpace the
+/// bridge first brings its pairs up to date with the broad phase; from a subscriber during a
+/// step that update is skipped with a warning, the pairs being the step's own. True when a
+/// geometry touched something. A null part is a fatal report; a part in no universe a
+/// warning and false.
+bool intersect(BkPart* sensor, IntersectSubscriber* sub, bool updateCollisionSpace);
+/// The same for one collision geometry of a part in a universe.
+bool intersect(BkCollisionGeometry* cg, IntersectSubscriber* sub, bool updateCollisionSpace);
+/// Tests one pair directly into outResult with the pair's default request. Geometries whose
+/// bounding boxes do not overlap leave outResult as it was: reset it beforehand to read it.
+void intersectPair(const BkCollisionGeometry* p1, const BkCollisionGeometry* p2, BkIntersectResult* outResult);
+/// The same with the low-level request that req holds.
+void intersectPair(const BkCollisionGeometry* p1, const BkCollisionGeometry* p2, BkCollisionPairRequest* req,
+                   BkIntersectResult* outResult);
 
 } // namespace BkIntersect
 

@@ -8,19 +8,23 @@ BK_API_BEGIN
 /// without a record: the mesh data and its tree come with the mesh code.
 
 #include "Bk/BkGeometry.h"
+#include "Bk/BkTriangleMeshData.h"
 
 namespace Bk {
 
 class BkTriangleMeshBVTree : public BkGeometry {
 public:
     /// No record.
-    BkTriangleMeshBVTree() {}
+    BkTriangleMeshBVTree() : mMeshData(nullptr) {}
     ~BkTriangleMeshBVTree() override {}
 
     BK_DERIVED_CLASS_ID(kBkTriangleMesh_ID, BkGeometry)
     const char* getClassName() const override { return "BkTriangleMesh"; }
     /// The shape itself: it has no parameters of its own yet, so it is shared.
     BkGeometry* clone() const override;
+
+    /// The triangle data; null until the mesh is made.
+    BkTriangleMeshData* mMeshData;
 };
 
 } // namespace Bk

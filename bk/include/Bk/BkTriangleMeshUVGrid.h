@@ -8,19 +8,26 @@ BK_API_BEGIN
 /// the mesh data and the grid come with the mesh code.
 
 #include "Bk/BkGeometry.h"
+#include "Bk/BkTriangleMeshData.h"
 
 namespace Bk {
 
 class BkTriangleMeshUVGrid : public BkGeometry {
 public:
     /// No record.
-    BkTriangleMeshUVGrid() {}
+    BkTriangleMeshUVGrid() : mMeshData(nullptr) {}
     ~BkTriangleMeshUVGrid() override {}
 
     BK_DERIVED_CLASS_ID(kBkTriangleMeshUVGrid_ID, BkGeometry)
     const char* getClassName() const override { return "BkTriangleMeshUVGrid"; }
     /// The shape itself: it has no parameters of its own yet, so it is shared.
     BkGeometry* clone() const override;
+    /// The terrain's elevation under pos, with the local normal and the triangle index; until
+    /// the terrain is created it reports that and answers maxHeight.
+    double getElevation(double* pos, double* outNormal, int* outTriangle, double maxHeight) const;
+
+    /// The triangle data; null until the mesh is made.
+    BkTriangleMeshData* mMeshData;
 };
 
 } // namespace Bk

@@ -43,10 +43,12 @@ class BkAssembly;
 class BkAttachment;
 class BkBridge;
 class BkCollisionGeometry;
+class BkCollisionGeometryPair;
 class BkCollisionPairRequest;
 class BkConstraint;
 class BkContactMaterial;
 class BkDynamicsContact;
+class BkDynamicsContactInput;
 class BkDynamicsExtension;
 class BkDynamicsResponseInput;
 class BkFluidInteractionUniverseUpdate;
@@ -56,8 +58,10 @@ class BkIntersectSubscriberLogging;
 class BkMaterial;
 class BkMaterialTable;
 class BkPart;
+class BkResponsePair;
 class BkSolverParameters;
 class BkUniverseObserver;
+class BkUniverseState;
 
 /// Takes one reference on the collision layer. The first reference starts it: the framework,
 /// the geometry types, the pair tests and distance functions in their fixed order, the default
@@ -340,6 +344,15 @@ public:
     /// The pieces of the last step.
     const UniverseTimings& getUniverseTimings() const { return mUniverseTimings; }
 
+    // --- saved states (BkUniverseState.cpp)
+
+    /// A new snapshot of every object, the gravity and the pair requests' contact counts,
+    /// owned by the caller.
+    BkUniverseState* createState() const;
+    /// Puts a state taken from this universe back, regenerates the contacts and tells the
+    /// observers; false for null or another universe's state.
+    bool restoreState(BkUniverseState* state);
+
     // --- observers
 
     /// Registers the observer once; with fakeAddContent the present contents are replayed
@@ -349,13 +362,69 @@ public:
     /// it as removals. Null or an unknown observer does nothing.
     void unregisterObserver(BkUniverseObserver* observer, bool fakeRemoveContent);
 
-    // --- collision rules and contacts
+    // --- collision rules and pair enabling (BkUniverseCollisionRules.cpp)
+    //
+    // Rules are kept sorted (BkCollisionRule::operator<) and take effect at the next collision
+    // detection; the first rule that applies to a pair of geometries of different parts
+    // decides. The direct pair operations change the space's pair flags at once.
 
-    /// Enables and disables space pairs for the rules that changed; pairs start enabled and
-    /// no rule reaches the universe yet.
+    typedef std::vector<BkCollisionRule::Identifier, BkStdAllocator<BkCollisionRule::Identifier>> CollisionRuleIDVector;
+
+    /// Adds a copy with a new identifier (from 1, never reused) and answers the identifier.
+    BkCollisionRule::Identifier addCollisionRule(const BkCollisionRule& rule);
+    /// The same for each rule in order; the identifiers in the same order.
+    CollisionRuleIDVector addCollisionRules(const CollisionRuleVector& rules);
+    /// Removes the rules with that identifier; an unknown one does nothing.
+    void removeCollisionRule(BkCollisionRule::Identifier id);
+    void removeCollisionRules(const CollisionRuleIDVector& ids);
+    void removeCollisionRules();
+    const CollisionRuleVector& getCollisionRules() const { return mCollisionRules; }
+    /// While suspended no rule is applied; suspending makes every rule apply afresh after.
+    void setCollisionRulesSuspended(bool suspended);
+    bool isCollisionRulesSuspended() const { return mCollisionRulesSuspended; }
+    /// Enables and disables space pairs for the rules that changed and the dirty geometries.
     void stepCollisionRules();
-    /// A geometry marked dirty for the rules; with no rule in force it only clears its flag.
+    /// A geometry marked itself dirty: the rules are re-applied for it at the next step when
+    /// some rule concerns it; otherwise its flag is cleared at once.
     void collisionGeometryDirty(BkCollisionGeometry* geometry);
+
+    /// False for null, collision disabled, the first model in no space or the two in
+    /// different spaces; otherwise the space's answer.
+    bool enablePairIntersect(BkCollisionGeometry* g1, BkCollisionGeometry* g2);
+    bool disablePairIntersect(BkCollisionGeometry* g1, BkCollisionGeometry* g2);
+    void enablePairIntersect(BkCollisionGeometry* g, BkPart* p);
+    void disablePairIntersect(BkCollisionGeometry* g, BkPart* p);
+    void enablePairIntersect(BkPart* p1, BkPart* p2);
+    void disablePairIntersect(BkPart* p1, BkPart* p2);
+    /// The geometry with each part of the tree; the disabling form skips a part-less geometry.
+    void enablePairIntersect(BkAssembly* a, BkCollisionGeometry* g);
+    void disablePairIntersect(BkAssembly* a, BkCollisionGeometry* g);
+    void enablePairIntersect(BkAssembly* a, BkPart* p);
+    void disablePairIntersect(BkAssembly* a, BkPart* p);
+    void enablePairIntersect(BkAssembly* a1, BkAssembly* a2);
+    void disablePairIntersect(BkAssembly* a1, BkAssembly* a2);
+    /// Every pair of the geometry's model (of each geometry of the part) at once.
+    void enablePairsWith(BkCollisionGeometry* g);
+    void disablePairsWith(BkCollisionGeometry* g);
+    void enablePairsWith(BkPart* p);
+    void disablePairsWith(BkPart* p);
+    /// Every pair of two geometries whose parts are not dynamic.
+    void enableKinematicPairs();
+    void disableKinematicPairs();
+    void enableAllPairs();
+    void disableAllPairs();
+    /// False when either has collision disabled; otherwise the space's flag.
+    bool getPairIntersectEnabled(BkCollisionGeometry* g1, BkCollisionGeometry* g2) const;
+    /// The space's count of enabled pairs.
+    int getPairEnabledCount() const;
+
+    /// Whether the space's bounds of the two overlap (some geometry of each).
+    bool isPairNearby(BkCollisionGeometry* g1, BkCollisionGeometry* g2) const;
+    bool isPairNearby(BkPart* p1, BkPart* p2) const;
+    bool isPairNearby(BkAssembly* a, BkPart* p) const;
+    bool isPairNearby(BkAssembly* a1, BkAssembly* a2) const;
+
+    // --- contacts
     /// The bridge's collision-safe time of the last contact update.
     BkReal getCollisionSafeTime() const;
     /// The largest request id of the bridge's request table, and growing it.
@@ -363,6 +432,51 @@ public:
     bool setPartPartCollisionRequestMaxIndex(int maxIndex);
     /// True when the contact logger exists and has its log file open.
     bool isLoggingCollisionValid() const;
+
+    // --- contacts, responses and collision switches, forwarded to the bridge and the space
+
+    /// A contact placed by hand between two parts (one may be null: the static world), acting
+    /// in the next step only and listed until deleted; null when neither part is dynamic here.
+    BkDynamicsContact* createUserDynamicsContact(BkPart* p0, BkPart* p1, BkContactMaterial* cp, BkReal* position,
+                                                 BkReal* normal, BkReal penetrationDepth);
+    void deleteUserDynamicsContact(BkDynamicsContact* contact);
+    void deleteAllUserDynamicsContacts();
+    const BkArray<BkDynamicsContact*>& getUserDynamicsContacts() const;
+    /// Makes the contacts match the present positions at once, outside a step; sleeping
+    /// parts are woken for it and sent back to sleep, and every update subscriber is reset.
+    void resetContacts(bool intersectSubscriberEnabled);
+    /// Refused with a warning while stepping or for a zero value.
+    void setContactBufferSize(unsigned int contactCount, unsigned int bufferCount);
+    void getContactBufferSize(unsigned int& contactCount, unsigned int& bufferCount) const;
+    /// Turning merging on regenerates the contacts first.
+    void setPartPairContactMergingEnabled(bool on);
+    bool getPartPairContactMergingEnabled() const;
+    void setResponsePairMaxIndex(int maxIndex);
+    int getResponsePairMaxIndex() const;
+    BkResponsePair& getResponsePair(ResponseType id1, ResponseType id2);
+    const BkResponsePair& getResponsePair(ResponseType id1, ResponseType id2) const;
+    void setResponsePair(ResponseType id1, ResponseType id2, const BkResponsePair& pair);
+    bool haveSameResponseFunction(ResponseType id1, ResponseType id2) const;
+    ResponseType getNewResponseIDFromTemplateID(ResponseType templateID);
+    /// The request of two request ids, the table grown first to hold both.
+    BkCollisionPairRequest& getPartPartCollisionPairRequest(int id0, int id1);
+    /// A new request id that collides with every id, itself included, as templateID does.
+    int getNewPartPartCollisionRequestID(int templateID);
+    BkCollisionPairRequest& getSensorPartCollisionPairRequest();
+    BkCollisionPairRequest& getSensorSensorCollisionPairRequest();
+    /// The dynamics contacts of the space's pair of the two geometries (none without one).
+    BkDynamicsContactInput getDynamicsContactInputOnPair(BkCollisionGeometry* cg1, BkCollisionGeometry* cg2) const;
+    /// The space's pair of the two geometries; null without one or with collision disabled.
+    BkCollisionGeometryPair* getCollisionGeometryPair(BkCollisionGeometry* cg1, BkCollisionGeometry* cg2) const;
+    void setCollisionMultithreaded(bool on);
+    void setCollisionIntersectMultithreaded(bool on);
+    bool getCollisionIntersectMultithreaded() const;
+    void setCollisionBroadPhaseMultithreaded(bool on);
+    bool getCollisionBroadPhaseMultithreaded() const;
+    void setAcceptNonDynamicPairCollision(bool on);
+    bool getAcceptNonDynamicPairCollision() const;
+    /// Switches a valid contact logger on or off; false when there is none.
+    bool setLoggingCollision(bool iEnable);
 
     // --- settings
 
@@ -470,6 +584,10 @@ private:
     template <typename T> static void destroyFirstUntilEmpty(const SortedVector<T*>& list);
     /// The warning of a body or model hook called while the universe steps.
     void warnIfStepping(const char* operation) const;
+    /// Enables or disables the pairs of the geometries in the list by the rules in force.
+    void applyCollisionRules(const CollisionGeometryContainer& geometries, bool firstStep, bool allDirty);
+    /// The parts of the assembly, then of its sub-assemblies, depth first.
+    static void gatherParts(const BkAssembly* assembly, std::vector<BkPart*, BkStdAllocator<BkPart*>>& parts);
 
     BkArray<UpdateSubscriber*> mUpdateSubscriberList; ///< in order of addition; not owned
     bool mStepping;                                   ///< inside the collision-to-integration phases

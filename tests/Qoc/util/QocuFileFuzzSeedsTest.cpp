@@ -51,6 +51,8 @@ std::vector<Seed> seeds()
 {
     Input headerOnly = bmpSeed(2, 2, 24, 0, 0);
     headerOnly.resize(34);
+    Input offset58 = bmpSeed(3, 2, 24, 0, 4 + 2 * 12);
+    offset58[10] = 58;
     return {
         {BRAKAN_OBJ_CORPUS, "tetrahedron", text("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n")},
         {BRAKAN_OBJ_CORPUS, "cube-with-faces",
@@ -67,6 +69,9 @@ std::vector<Seed> seeds()
         {BRAKAN_BMP_CORPUS, "eight-bit", bmpSeed(2, 2, 8, 0, 16)},
         {BRAKAN_BMP_CORPUS, "compressed", bmpSeed(2, 2, 24, 1, 16)},
         {BRAKAN_BMP_CORPUS, "header-only", headerOnly},
+        {BRAKAN_BMP_CORPUS, "one-pixel-wide", bmpSeed(1, 5, 24, 0, 5 * 4)},
+        {BRAKAN_BMP_CORPUS, "zero-wide", bmpSeed(0, 3, 24, 0, 0)},
+        {BRAKAN_BMP_CORPUS, "offset-58", offset58},
     };
 }
 
