@@ -1,5 +1,5 @@
-// The bridge seen from inside a step: what a subscriber may ask of the bridge while the step
-// holds its buffers, and the events of sleeping pairs.
+// The bridge seen from inside a step: the pair capacity under batching, what a subscriber
+// may ask of the bridge while the step holds its buffers, and the events of sleeping pairs.
 
 #include "Bk/BkBox.h"
 #include "Bk/BkBridge.h"
@@ -7,6 +7,7 @@
 #include "Bk/BkIntersect.h"
 #include "Bk/BkIntersectResult.h"
 #include "Bk/BkPlane.h"
+#include "Bk/BkSphere.h"
 #include "BkMessageCapture.h"
 #include "BkPartTestSupport.h"
 
@@ -68,6 +69,32 @@ protected:
         return n;
     }
 };
+
+// With batching and room for 4 pairs, 20 touching pairs overflow the container in k batches:
+// the capacity grows to 4 (k + 1), which holds them all, and the next step fits in one batch.
+TEST_F(BridgeInStep, PairCapacityGrowsToHoldEveryTouchingPair)
+{
+    // A universe of its own, made for 4 pairs, which the frame steps and owns.
+    BkUniverse* small = new BkUniverse(100, 4, nullptr);
+    frame->addUniverse(small);
+    universe = small;
+    bridge()->setBatchPartPairContact(true);
+    ground();
+    for (int i = 0; i < 20; ++i)
+        body(new BkSphere(0.5), 2.0 * (i % 5), 2.0 * (i / 5), 0.499);
+    ASSERT_EQ(bridge()->getCollisionPairsMaxCount(), 4u);
+    BkMessageCapture messages;
+    step();
+    const std::string resizing = "BkBridge::updateContacts: resizing collision pair max count to ";
+    ASSERT_EQ(containing(messages.warnings, resizing), 1);
+    const unsigned int grown = bridge()->getCollisionPairsMaxCount();
+    EXPECT_EQ(grown % 4, 0u);
+    EXPECT_GE(grown, 20u);
+    EXPECT_EQ(containing(messages.warnings, resizing + std::to_string(grown) + "\n"), 1);
+    step();
+    EXPECT_EQ(containing(messages.warnings, resizing), 1);
+    EXPECT_EQ(bridge()->getCollisionPairsMaxCount(), grown);
+}
 
 // Resizing the buffers while the step holds one is refused with the bridge's assertion,
 // reported through the fatal-error handler; the buffers keep their size.
