@@ -144,6 +144,40 @@ TEST_F(BridgeInStep, DetectionFromASubscriberLeavesTheStepAlone)
     bridge()->removeAllIntersectSubscriber();
 }
 
+// A box thrown through a static sensor: a subscriber of the sensor's first events hears one,
+// touching and without contacts, and the box flies on as if the sensor were not there.
+TEST_F(BridgeInStep, SensorReportsTheBoxPassingThroughWithoutStoppingIt)
+{
+    BkPart* sensor = add<BkPart>(0);
+    BkCollisionGeometry* zone = new BkCollisionGeometry(new BkBox(4, 4, 20));
+    zone->setResponseID(U::kResponseSensor);
+    sensor->addCollisionGeometry(zone);
+    sensor->setControl(BkPart::kControlStatic);
+    const double v = 10, x0 = -3;
+    BkPart* b = body(new BkBox(0.5, 0.5, 0.5), x0, 0, 0);
+    b->setLinearVelocity(v, 0, 0);
+    Listener l;
+    int contacts = -1;
+    bool touch = false;
+    l.onEvent = [&](BkIntersectResult* r) {
+        contacts = r->getContactCount();
+        touch = r->isPairTouching();
+    };
+    universe->addIntersectSubscriber(U::kResponseSensor, U::kResponsePart, U::kEventFirst, &l, 0);
+    const int n = (int)(0.6 / h);
+    step(n);
+    EXPECT_EQ(l.count[U::kEventFirst], 1);
+    EXPECT_EQ(contacts, 0);
+    EXPECT_TRUE(touch);
+    // Free flight: x = x0 + v t, and the velocity only gained g t downwards.
+    const double t = n * h;
+    EXPECT_NEAR(b->getPosition()[0], x0 + v * t, 1e-9);
+    EXPECT_NEAR(b->getLinearVelocity()[0], v, 1e-9);
+    EXPECT_NEAR(b->getLinearVelocity()[2], -9.80665 * t, 1e-9);
+    EXPECT_EQ(b->getContactCount(), 0);
+    bridge()->removeAllIntersectSubscriber();
+}
+
 // A box that has fallen asleep on the ground raises an inactive event every step for a
 // subscriber of inactive events.
 TEST_F(BridgeInStep, SleepingBoxRaisesAnInactiveEventEachStep)
