@@ -5,6 +5,7 @@
 // alike; the universe's own pre- and post-step work is the difference.
 
 #include "Bk/BkBallAndSocket.h"
+#include "BkChainUniverse.h"
 #include "Bk/BkFrame.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkQuaternion.h"
@@ -28,31 +29,12 @@ compare::Scene chainScene()
     return scene;
 }
 
-// The frame's universe holding the scene; the frame steps at the scene's step.
+// The frame's universe holding the scene with BkBallAndSocket joints.
 void buildUniverse(const compare::Scene& scene)
 {
-    Bk::BkFrame::release();
-    Bk::BkFrame* frame = Bk::BkFrame::instance();
-    frame->setTimeStep(scene.timeStep);
-    Bk::BkUniverse& universe = frame->getUniverse();
-    universe.setGravity(scene.gravity[0], scene.gravity[1], scene.gravity[2]);
-    universe.setAutoSleep(false);
-    std::vector<Bk::BkPart*> parts;
-    for (const compare::SceneBody& s : scene.bodies) {
-        Bk::BkPart* part = new Bk::BkPart(s.mass);
-        const double inertia[3][3] = {{s.inertia[0], 0, 0}, {0, s.inertia[1], 0}, {0, 0, s.inertia[2]}};
-        part->setMassAndInertia(s.mass, inertia);
-        Bk::BkTransform tm;
-        Bk::BkQuaternion(s.quaternion).toTransform(tm);
-        tm.setTranslation(Bk::BkVector3(s.position));
-        part->setTransform(tm);
-        universe.addPart(part);
-        parts.push_back(part);
-    }
-    for (const compare::SceneJoint& j : scene.joints) {
-        Bk::BkPart* other = j.body1 >= 0 ? parts[j.body1] : nullptr;
-        universe.addConstraint(new Bk::BkBallAndSocket(parts[j.body2], other, j.worldAnchor, nullptr));
-    }
+    buildChainUniverse(scene, [](Bk::BkPart* part, Bk::BkPart* other, const double* anchor) {
+        return new Bk::BkBallAndSocket(part, other, anchor, nullptr);
+    });
 }
 
 void BM_BallChainUniverse(benchmark::State& state)

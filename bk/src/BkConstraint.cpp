@@ -1,6 +1,7 @@
 #include "Bk/BkConstraint.h"
 
 #include "Bk/BkAssembly.h"
+#include "Bk/BkConstraintFactory.h"
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkPartMergeData.h"
@@ -76,6 +77,10 @@ BkConstraint::BkConstraint(QodBaseConstraint* record, int partCount)
 
 BkConstraint::~BkConstraint()
 {
+    // A factory deletes what it still tracks when it goes: it must no longer track this one.
+    if (BkConstraintFactory* factory = BkConstraintFactory::findFactoryCreatorOf(this)) {
+        factory->onConstraintDestroyed(this);
+    }
     setRigidState(false);
     if (mAssembly) {
         mAssembly->removeConstraint(this);

@@ -1,5 +1,7 @@
 #include "Bk/BkDistanceJoint.h"
 
+#include "Bk/BkDistanceJointState.h"
+
 #include "Bk/ConstraintEquation.h"
 
 #include "QodJoints.h"
@@ -37,5 +39,22 @@ void BkDistanceJoint::_reset()
 void BkDistanceJoint::setDistance(BkReal value) { QodDistanceSetDistance(getQoConstraint(), value); }
 
 BkReal BkDistanceJoint::getDistance() const { return QodDistanceGetDistance(getQoConstraint()); }
+
+BkConstraintState* BkDistanceJoint::createStateImpl() const
+{
+    BkDistanceJointState* state = new BkDistanceJointState();
+    state->mDistance = getDistance();
+    return state;
+}
+
+bool BkDistanceJoint::restoreStateImpl(BkConstraintState* baseState)
+{
+    BkDistanceJointState* state = dynamic_cast<BkDistanceJointState*>(baseState);
+    if (!state) {
+        return false;
+    }
+    setDistance(state->mDistance);
+    return true;
+}
 
 } // namespace Bk

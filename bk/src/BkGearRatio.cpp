@@ -1,5 +1,7 @@
 #include "Bk/BkGearRatio.h"
 
+#include "Bk/BkGearRatioState.h"
+
 #include "Bk/BkMessage.h"
 #include "Bk/ConstraintEquation.h"
 
@@ -264,6 +266,20 @@ BkReal BkGearRatio::getDifferentialReferencePosition() const
 {
     const QodcGearRatio* g = gear(getQoConstraint());
     return g ? g->differentialposition : 0;
+}
+
+BkConstraintState* BkGearRatio::createStateImpl() const { return new BkGearRatioState(); }
+
+bool BkGearRatio::restoreStateImpl(BkConstraintState* baseState)
+{
+    if (!dynamic_cast<BkGearRatioState*>(baseState)) {
+        return false;
+    }
+    // The held positions restart from the restored pose.
+    setPartReferencePosition(0, 0);
+    setPartReferencePosition(1, 0);
+    setDifferentialReferencePosition(0);
+    return true;
 }
 
 } // namespace Bk

@@ -2,11 +2,14 @@
 
 #include <float.h>
 #include <math.h>
+#include <stdio.h>
 
 #include "Bk/BkMessage.h"
+#include "Bk/ConstraintEquation.h"
 #include "QoMath.h"
 #include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
+#include "QodBody.h"
 #include "QodUserConstraint.h"
 #include "QodVectorOps.h"
 #include "QodcBuilderFrame.h"
@@ -14,6 +17,14 @@
 #include "QodcRowPrimitives.h"
 
 namespace Bk {
+
+namespace {
+
+// The bits the positional primitives clear before setting force-limit-up and override.
+const int kPositionalClearedBits =
+    kQodsConstraintForceLimitUp | kQodsConstraintForceLimitDown | kQodsConstraintOverride | kQodsConstraintCompliance;
+
+} // namespace
 
 QodBaseConstraint* BkGenericConstraint::createRecord()
 {
@@ -50,6 +61,55 @@ BkGenericConstraint::~BkGenericConstraint()
         }
         QodGenericConstraintSetBkPointer(reinterpret_cast<QodGenericConstraint*>(record), nullptr);
     }
+    // The factory that made this constraint, if any, forgets it in the base's destructor.
+}
+
+int BkGenericConstraint::getMaxRowCount() const
+{
+    const QodBaseConstraint* record = getQoConstraint();
+    return record ? record->bclH.max_rows : 0;
+}
+
+int BkGenericConstraint::addConstraintEquationDefinition(const char* name)
+{
+    const int id = getConstraintEquationCount();
+    mEquations.push_back(new ConstraintEquation(this, id, name));
+    return id;
+}
+
+void BkGenericConstraint::getAttachmentRelativeQuaternion(BkQuaternion& qrel) const
+{
+    const QodBaseConstraint* record = getQoConstraint();
+    if (!record) {
+        qrel = BkQuaternion();
+        return;
+    }
+    BkQuaternion w[2];
+    for (int i = 0; i < 2; ++i) {
+        BkQuaternion body;
+        if (const QodBody* b = QodConstraintGetBody(record, (unsigned)i)) {
+            QodBodyGetQuaternion(b, body.mQuat);
+        }
+        w[i] = body * BkQuaternion(BkTransform(record->bclH.ref[i]));
+    }
+    qrel = w[1].getInverse() * w[0];
+}
+
+void BkGenericConstraint::_reset()
+{
+    BkConstraint::_reset();
+    QodBaseConstraint* record = getQoConstraint();
+    if (!record) {
+        return;
+    }
+    // The kind's reset knows neither this object nor the sizes it was built with.
+    const int parts = record->bclH.n_bodies;
+    const int rows = record->bclH.max_rows;
+    QodGenericConstraintReset(reinterpret_cast<QodGenericConstraint*>(record));
+    record->head.mConstraint = this;
+    record->bclH.n_bodies = parts;
+    record->bclH.max_rows = rows;
+    QodGenericConstraintSetBkPointer(reinterpret_cast<QodGenericConstraint*>(record), this);
 }
 
 void BkGenericConstraint::updateKinematic(BkReal) {}
@@ -61,13 +121,19 @@ void BkGenericConstraint::resetKinematic() {}
 BkGenericConstraint::ConstraintInternal::ConstraintInternal(BkGenericConstraint* owner, QodBaseConstraint* record,
                                                             QodcBuilderFrame* frame, int maxRowCount)
     : mPartCount(record->bclH.n_bodies < kMaxPartCount ? record->bclH.n_bodies : kMaxPartCount),
-      mMaxRowCount(maxRowCount), mRowAdded(0), mFactors(frame->cursor), mConstraint(record), mOwner(owner),
-      mFrame(frame)
+      mMaxRowCount(maxRowCount < kMaxRowCount ? maxRowCount : kMaxRowCount), mRowAdded(0),
+      mFactors(frame->cursor, this), mConstraint(record), mOwner(owner), mFrame(frame)
 {
     for (int i = 0; i < kMaxPartCount; ++i) {
-        const bool part = i < mPartCount;
-        mWorldAttachment[i] = part ? frame->W[i] : nullptr;
-        mWorldAttachmentPosition[i] = part ? frame->p[i] : nullptr;
+        if (i < mPartCount) {
+            mWorld[i].set(frame->W[i]);
+            mLever[i] = BkVector3(frame->p[i]);
+            mWorldAttachment[i] = &mWorld[i];
+            mWorldAttachmentPosition[i] = &mLever[i];
+        } else {
+            mWorldAttachment[i] = nullptr;
+            mWorldAttachmentPosition[i] = nullptr;
+        }
     }
 }
 
@@ -206,9 +272,95 @@ int BkGenericConstraint::ConstraintInternal::addLinePointDistanceConstraint(unsi
     mFactors.phi[row] = L - distance;
     mFactors.lower[row] = -DBL_MAX;
     mFactors.upper[row] = DBL_MAX;
-    mFactors.flags[row] = kQodcLinear | kQodcPosition;
+    mFactors.flags[row] =
+        (mFactors.flags[row] & ~kPositionalClearedBits) | kQodsConstraintForceLimitUp | kQodsConstraintOverride;
     mRowAdded += 1;
     return 1;
+}
+
+// --- readers ---------------------------------------------------------------------------
+
+BkReal BkGenericConstraint::ConstraintInternal::getLinearPosition(int partRef, int axis) const
+{
+    return QoDot3(mFrame->d01, mFrame->W[partRef][axis]);
+}
+
+BkReal BkGenericConstraint::ConstraintInternal::getAngularPosition(int partRef, int axis, BkReal prevPos) const
+{
+    // The axis measured against and the axis giving the sine, as seen from either part.
+    static const int kMeasure[2][3] = {{1, 2, 0}, {2, 0, 1}};
+    static const int kSine[2][3] = {{2, 0, 1}, {1, 2, 0}};
+    const int ref = partRef == 0 ? 0 : 1;
+    const int other = 1 - ref;
+    const int A = kMeasure[ref][axis];
+    const int B = kSine[ref][axis];
+    const QoReal theta =
+        atan2(QoDot3(mFrame->W[other][A], mFrame->W[ref][B]), QoDot3(mFrame->W[ref][A], mFrame->W[other][A]));
+    const double twoPi = 2.0 * M_PI;
+    if (-theta > prevPos + M_PI) {
+        return twoPi * (trunc((prevPos + M_PI + theta) / twoPi) - 1.0) - theta;
+    }
+    if (prevPos > M_PI - theta) {
+        return twoPi * (trunc((prevPos - M_PI + theta) / twoPi) + 1.0) - theta;
+    }
+    return -theta;
+}
+
+void BkGenericConstraint::ConstraintInternal::printRows() const
+{
+    for (int row = 0; row < mRowAdded; ++row) {
+        printf("row %d: phi=%.3f v0=%.3f min=%g max=%g\n", row, mFactors.phi[row], mFactors.v0[row],
+               mFactors.lower[row], mFactors.upper[row]);
+    }
+    for (int row = 0; row < mRowAdded; ++row) {
+        for (int b = 0; b < 2 && b < mPartCount; ++b) {
+            const QoReal* g = mFactors.G[b][row];
+            printf("row %d, b %d G=%.3f %.3f %.3f %.3f %.3f %.3f\n", row, b, g[0], g[1], g[2], g[3], g[4], g[5]);
+        }
+    }
+}
+
+// --- row softness ------------------------------------------------------------------------
+
+BkGenericConstraint::ConstraintInternalFactors::ConstraintInternalFactors(const QodsInputRowFactors& cursor,
+                                                                          const ConstraintInternal* view)
+    : QodsInputRowFactors(cursor), mView(view)
+{}
+
+bool BkGenericConstraint::ConstraintInternalFactors::isAddedRow(int row) const
+{
+    // Rows past the added ones belong to the next constraint of the partition or lie past
+    // the store.
+    const bool added = row >= 0 && row < mView->mRowAdded;
+    BkAssert(added, "BkGenericConstraint::ConstraintInternalFactors::setStrength: invalid row index\n");
+    return added;
+}
+
+void BkGenericConstraint::ConstraintInternalFactors::setStrength(int row, BkReal loss)
+{
+    if (!isAddedRow(row)) {
+        return;
+    }
+    flags[row] |= kQodsConstraintCompliance | kQodsConstraintDamping;
+    xepsilon[row] = loss * invTimeStep;
+    xgamma[row] = 0.0;
+}
+
+void BkGenericConstraint::ConstraintInternalFactors::setStrength(int row, BkReal stiffness, BkReal damping)
+{
+    if (!isAddedRow(row)) {
+        return;
+    }
+    flags[row] |= kQodsConstraintOverride | kQodsConstraintDamping;
+    if (damping == DBL_MAX) {
+        xepsilon[row] = 0.0;
+        xgamma[row] = 0.0;
+        return;
+    }
+    const BkReal c = 1.0 / stiffness;
+    const BkReal g = 1.0 / (invTimeStep * c * damping + 1.0);
+    xepsilon[row] = invTimeStep * invTimeStep * c * g;
+    xgamma[row] = g;
 }
 
 } // namespace Bk

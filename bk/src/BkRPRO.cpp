@@ -1,5 +1,7 @@
 #include "Bk/BkRPRO.h"
 
+#include "Bk/BkRPROState.h"
+
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkQuaternion.h"
@@ -361,6 +363,30 @@ bool BkRPRO::getAngularPlasticDeformationEnable() const
 {
     const QodBaseConstraint* record = getQoConstraint();
     return record && QodRPROJointGetAngularPlasticDeformationEnable(record) != 0;
+}
+
+BkConstraintState* BkRPRO::createStateImpl() const
+{
+    BkRPROState* state = new BkRPROState();
+    getRelativeQuaternion(state->mQuaternion);
+    return state;
+}
+
+bool BkRPRO::restoreStateImpl(BkConstraintState* baseState)
+{
+    BkRPROState* state = dynamic_cast<BkRPROState*>(baseState);
+    if (!state) {
+        return false;
+    }
+    // An all-zero quaternion was never a target: the present one stays.
+    bool zero = true;
+    for (BkReal component : state->mQuaternion) {
+        zero = zero && std::fabs(component) <= 1e-7;
+    }
+    if (!zero) {
+        setRelativeQuaternion(state->mQuaternion);
+    }
+    return true;
 }
 
 } // namespace Bk

@@ -1,5 +1,7 @@
 #include "Bk/BkSpring.h"
 
+#include "Bk/BkSpringState.h"
+
 #include "Bk/BkVector3.h"
 #include "Bk/ConstraintCoordinate.h"
 
@@ -51,6 +53,23 @@ void BkSpring::resetNaturalLength()
     getPartAttachmentPosition(0, p0.v);
     getPartAttachmentPosition(1, p1.v);
     setNaturalLength((p1 - p0).length());
+}
+
+BkConstraintState* BkSpring::createStateImpl() const
+{
+    BkSpringState* state = new BkSpringState();
+    state->mNaturalLength = getNaturalLength();
+    return state;
+}
+
+bool BkSpring::restoreStateImpl(BkConstraintState* baseState)
+{
+    BkSpringState* state = dynamic_cast<BkSpringState*>(baseState);
+    if (!state) {
+        return false;
+    }
+    setNaturalLength(state->mNaturalLength);
+    return true;
 }
 
 } // namespace Bk

@@ -1,5 +1,7 @@
 #include "Bk/BkWinch.h"
 
+#include "Bk/BkWinchState.h"
+
 #include "Bk/BkMessage.h"
 #include "Bk/BkVector3.h"
 #include "Bk/ConstraintEquation.h"
@@ -210,6 +212,32 @@ void BkWinch::resetPositions()
 {
     setDistance(lineLength());
     resetDifferentialPosition();
+}
+
+BkConstraintState* BkWinch::createStateImpl() const
+{
+    BkWinchState* state = new BkWinchState();
+    state->mDistance = getDistance();
+    state->mFirstPartReferencePosition = getFirstPartReferencePosition();
+    state->mDifferentialReferencePosition = getDifferentialReferencePosition();
+    state->mDifferential = getDifferential();
+    state->mPositionOffsetMeanLifetime = getPositionOffsetMeanLifeTime();
+    return state;
+}
+
+bool BkWinch::restoreStateImpl(BkConstraintState* baseState)
+{
+    BkWinchState* state = dynamic_cast<BkWinchState*>(baseState);
+    if (!state) {
+        return false;
+    }
+    setDistance(state->mDistance);
+    setFirstPartReferencePosition(state->mFirstPartReferencePosition);
+    setDifferentialReferencePosition(state->mDifferentialReferencePosition);
+    // After the offsets, so that the drift request follows the restored differential.
+    setDifferential(state->mDifferential);
+    setPositionOffsetMeanLifeTime(state->mPositionOffsetMeanLifetime);
+    return true;
 }
 
 } // namespace Bk

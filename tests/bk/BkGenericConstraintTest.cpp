@@ -8,13 +8,20 @@
 #include <math.h>
 
 #include <functional>
+#include <typeinfo>
+#include <vector>
 
+#include "Bk/BkConstraintFactory.h"
 #include "Bk/BkFrame.h"
+#include "Bk/BkPart.h"
+#include "Bk/BkUniverse.h"
+#include "Bk/ConstraintEquation.h"
 #include "BkMessageCapture.h"
 #include "QoMemoryAPI.h"
 #include "QodBody.h"
 #include "QodUserConstraint.h"
 #include "QodWorld.h"
+#include "QodcBuilderFrame.h"
 #include "QodcRowFactors.h"
 
 namespace {
@@ -32,7 +39,6 @@ public:
         ++updates;
         lastPartCount = ci->mPartCount;
         lastMaxRows = ci->mMaxRowCount;
-        lastRecord = ci->mConstraint;
         mRows(ci);
     }
     void updateKinematic(double h) override { kinematicTime += h; }
@@ -40,7 +46,6 @@ public:
     int updates = 0;
     int lastPartCount = -1;
     int lastMaxRows = -1;
-    QodBaseConstraint* lastRecord = nullptr;
     double kinematicTime = 0.0;
 
 private:
@@ -51,6 +56,7 @@ class NoRows : public BkGenericConstraint {
 public:
     NoRows() : BkGenericConstraint(2, 4) {}
     void update(ConstraintInternal*) override {}
+    void reset() { _reset(); }
 };
 
 const int kStoreRows = 32;
@@ -138,7 +144,6 @@ TEST_F(GenericRows, RowsOfTheSubclassThenFriction)
     EXPECT_EQ(g.updates, 1);
     EXPECT_EQ(g.lastPartCount, 2);
     EXPECT_EQ(g.lastMaxRows, 9);
-    EXPECT_EQ(g.lastRecord, c);
     // The friction row follows the subclass's rows.
     EXPECT_EQ(c->bclH.friction[3].getLastStepRow(), 4);
     EXPECT_EQ(store->upper[4], 2.0);
@@ -255,4 +260,273 @@ TEST(BkGenericConstraintSimulation, SphericalPendulumKeepsItsPivot)
         EXPECT_EQ(g.updates, 600);
     }
     QodWorldDestroy(w);
+}
+
+namespace {
+
+// A builder frame filled by hand: part 0 turned by angle0 about z, part 1 at the world
+// frame, with row arrays of kMaxRowCount rows. The view reads and writes through it.
+struct HandFrame {
+    QodcBuilderFrame fr{};
+    QoReal phi[16] = {}, v0[16] = {}, lower[16] = {}, upper[16] = {}, eps[16] = {}, gamma[16] = {};
+    int32_t flags[16] = {};
+
+    explicit HandFrame(double angle0, double h = 1.0 / 60)
+    {
+        for (int i = 0; i < 6; ++i) {
+            fr.G[i] = fr.scratch[i];
+            Bk::BkTransform().get(fr.W[i]);
+        }
+        Bk::BkTransform turned;
+        turned.rotateSelf(Bk::BkVector3(0, 0, 1), angle0);
+        turned.get(fr.W[0]);
+        fr.cursor = {phi, v0, lower, upper, eps, gamma, fr.G, flags, 1.0 / h};
+    }
+};
+
+} // namespace
+
+TEST(BkGenericConstraintView, AngularPositionUnwrapsTowardsThePreviousOne)
+{
+    NoRows g;
+    // Part 0 turned by -pi + 0.1 about z relative to part 1: the plain reading is -pi + 0.1.
+    HandFrame hand(-M_PI + 0.1);
+    BkGenericConstraint::ConstraintInternal ci(&g, g.getQoConstraint(), &hand.fr, 4);
+    struct Case {
+        double previous;
+        double expected;
+    } const cases[] = {{0.0, -M_PI + 0.1}, {1.5 * M_PI, M_PI + 0.1}, {-M_PI, -M_PI + 0.1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.previous);
+        EXPECT_NEAR(ci.getAngularPosition(0, 2, k.previous), k.expected, 1e-12);
+    }
+    // The view holds copies of the builder's frames.
+    EXPECT_NE(ci.mWorldAttachment[0]->m[0], hand.fr.W[0][0]);
+    EXPECT_EQ(ci.getAttachmentAxis(0, 0)[0], hand.fr.W[0][0][0]);
+}
+
+TEST(BkGenericConstraintView, StrengthOfAddedRows)
+{
+    const double h = 1.0 / 60;
+    NoRows g;
+    HandFrame hand(0.0, h);
+    BkGenericConstraint::ConstraintInternal ci(&g, g.getQoConstraint(), &hand.fr, 4);
+    ci.addDistanceConstraint(0.0);
+    ci.addDistanceConstraint(0.0);
+
+    ci.mFactors.setStrength(0, 10.0, DBL_MAX);
+    EXPECT_EQ(hand.eps[0], 0.0);
+    EXPECT_EQ(hand.gamma[0], 0.0);
+    EXPECT_EQ(hand.flags[0] & (kQodsConstraintOverride | kQodsConstraintDamping),
+              kQodsConstraintOverride | kQodsConstraintDamping);
+
+    const double loss = 0.25;
+    ci.mFactors.setStrength(1, loss);
+    EXPECT_DOUBLE_EQ(hand.eps[1], loss * (1.0 / h));
+    EXPECT_EQ(hand.gamma[1], 0.0);
+    EXPECT_EQ(hand.flags[1] & (kQodsConstraintCompliance | kQodsConstraintDamping),
+              kQodsConstraintCompliance | kQodsConstraintDamping);
+
+    // A spring of stiffness k and damping b: g = 1 / (b / (k h) + 1), epsilon = g / (k h^2).
+    const double k = 10.0, b = 2.0;
+    ci.mFactors.setStrength(0, k, b);
+    const double gk = 1.0 / (b / (k * h) + 1.0);
+    EXPECT_DOUBLE_EQ(hand.gamma[0], gk);
+    EXPECT_DOUBLE_EQ(hand.eps[0], gk / (k * h * h));
+}
+
+TEST(BkGenericConstraintView, RowsAtTheOriginAndPrintedRows)
+{
+    NoRows g;
+    HandFrame hand(0.0);
+    BkGenericConstraint::ConstraintInternal ci(&g, g.getQoConstraint(), &hand.fr, 4);
+    // Coincident points: the row runs along the world x axis with error -rest.
+    ASSERT_EQ(ci.addDistanceConstraint(0.5), 1);
+    EXPECT_EQ(hand.phi[0], -0.5);
+    EXPECT_EQ(ci.getJacobianLinear(0, 0)[0], 1.0);
+    EXPECT_EQ(ci.getJacobianLinear(1, 0)[0], -1.0);
+    // The point of part 0 on part 1's line along z: a zero row with error -distance.
+    ASSERT_EQ(ci.addLinePointDistanceConstraint(0, 1, 2, 0.25), 1);
+    EXPECT_EQ(hand.phi[1], -0.25);
+    for (int j = 0; j < 6; ++j) {
+        EXPECT_EQ(ci.getJacobianRow(0, 1)[j], 0.0);
+        EXPECT_EQ(ci.getJacobianRow(1, 1)[j], 0.0);
+    }
+    EXPECT_EQ(hand.flags[1] & ~kQodsConstraintDamping, kQodsConstraintForceLimitUp | kQodsConstraintOverride);
+    EXPECT_EQ(ci.getRowAdded(), 2);
+    EXPECT_EQ(ci.getLinearPosition(0, 0), 0.0);
+
+    testing::internal::CaptureStdout();
+    ci.printRows();
+    std::string text = testing::internal::GetCapturedStdout();
+    // The sign of a zero entry is the arithmetic's, not the format's.
+    for (size_t at = text.find("-0.000"); at != std::string::npos; at = text.find("-0.000")) {
+        text.erase(at, 1);
+    }
+    const char* expected = "row 0: phi=-0.500 v0=0.000 min=-1.79769e+308 max=1.79769e+308\n"
+                           "row 1: phi=-0.250 v0=0.000 min=-1.79769e+308 max=1.79769e+308\n"
+                           "row 0, b 0 G=1.000 0.000 0.000 0.000 0.000 0.000\n"
+                           "row 0, b 1 G=-1.000 0.000 0.000 0.000 0.000 0.000\n"
+                           "row 1, b 0 G=0.000 0.000 0.000 0.000 0.000 0.000\n"
+                           "row 1, b 1 G=0.000 0.000 0.000 0.000 0.000 0.000\n";
+    EXPECT_EQ(text, expected);
+}
+
+TEST(BkGenericConstraint, IdentityEquationsAndReset)
+{
+    NoRows g;
+    EXPECT_EQ(g.getStaticClassType(), Bk::kBkGenericConstraint_ID);
+    EXPECT_EQ(Bk::kBkGenericConstraint_ID, 420);
+    EXPECT_TRUE(g.isOfClassType(Bk::kBkConstraint_ID));
+    EXPECT_TRUE(g.isOfExactClassType(420));
+    EXPECT_STREQ(g.getClassName(), "BkGenericConstraint");
+    EXPECT_EQ(g.getMaxRowCount(), 4);
+
+    EXPECT_EQ(g.getConstraintEquationCount(), 0);
+    EXPECT_EQ(g.addConstraintEquationDefinition("push"), 0);
+    EXPECT_EQ(g.addConstraintEquationDefinition("turn"), 1);
+    ASSERT_EQ(g.getConstraintEquationCount(), 2);
+    EXPECT_EQ(g.getConstraintEquations()[1]->getEquationName(), "turn");
+    EXPECT_EQ(g.getConstraintEquations()[1]->getIndex(), 1);
+    // The equation accessors reach the record's rows.
+    g.setRelaxationStiffness(1, 123.0);
+    EXPECT_DOUBLE_EQ(g.getRelaxationStiffness(1), 123.0);
+
+    // A reset keeps the record this object's, with its part count and row budget.
+    g.reset();
+    QodBaseConstraint* c = g.getQoConstraint();
+    EXPECT_EQ(c->head.mConstraint, &g);
+    EXPECT_EQ(reinterpret_cast<QodGenericConstraint*>(c)->bclGenericConstraint.bkGenericConstraint, &g);
+    EXPECT_EQ(c->bclH.n_bodies, 2);
+    EXPECT_EQ(g.getMaxRowCount(), 4);
+}
+
+TEST_F(GenericRows, RelativeQuaternionOfTheAttachmentFrames)
+{
+    NoRows g;
+    QodBaseConstraint* c = attach(g);
+    // Part 0 turned 90 degrees about z relative to part 1.
+    QodBodySetQuaternion(b0, cos(M_PI / 4), 0, 0, sin(M_PI / 4));
+    QodConstraintSetBodies(c, b0, b1);
+    Bk::BkQuaternion q;
+    g.getAttachmentRelativeQuaternion(q);
+    // Both frames were set before the turn: part 0's now lies turned in part 1's.
+    const double s = sin(M_PI / 4);
+    EXPECT_NEAR(fabs(q[0]), s, 1e-12);
+    EXPECT_NEAR(q[1], 0.0, 1e-12);
+    EXPECT_NEAR(q[2], 0.0, 1e-12);
+    EXPECT_NEAR(q[3] * (q[0] > 0 ? 1 : -1), s, 1e-12);
+}
+
+// Two generic constraints built one after the other into one store: the first writes a
+// strength on a row it did not add, which is the second's.
+TEST_F(GenericRows, StrengthOfARowNotAddedIsReportedAndWritesNothing)
+{
+    TestConstraint second(2, 4, [](BkGenericConstraint::ConstraintInternal* ci) { ci->addSphericalConstraint(-1); });
+    QodBaseConstraint* c2 = attach(second);
+    ASSERT_EQ(build(c2), 3);
+    const double alone[3] = {store->xepsilon[0], store->xepsilon[1], store->xepsilon[2]};
+    const int aloneFlags[3] = {store->flags[0], store->flags[1], store->flags[2]};
+
+    BkMessageCapture capture;
+    TestConstraint first(2, 4, [](BkGenericConstraint::ConstraintInternal* ci) {
+        ci->addDistanceConstraint(1.0);
+        ci->addDistanceConstraint(1.0);
+        ci->mFactors.setStrength(3, 5.0);
+        ci->mFactors.setStrength(-1, 5.0, 1.0);
+    });
+    QodBaseConstraint* c1 = attach(first);
+    resetStore();
+    // What the rows past the first constraint's hold before anything is built there.
+    const double untouchedEps = store->xepsilon[3], untouchedGamma = store->xgamma[3];
+    const int untouchedFlags = store->flags[3];
+    ASSERT_EQ(c1->head.bclFunction(store, &c1->bclH, &params), 2);
+    EXPECT_EQ(store->xepsilon[3], untouchedEps);
+    EXPECT_EQ(store->xgamma[3], untouchedGamma);
+    EXPECT_EQ(store->flags[3], untouchedFlags);
+    ASSERT_EQ(c2->head.bclFunction(store, &c2->bclH, &params), 3);
+    ASSERT_EQ(capture.fatals.size(), 2u);
+    EXPECT_NE(
+        capture.fatals[0].text.find("BkGenericConstraint::ConstraintInternalFactors::setStrength: invalid row index\n"),
+        std::string::npos);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(store->xepsilon[2 + r], alone[r]);
+        EXPECT_EQ(store->flags[2 + r], aloneFlags[r]);
+    }
+}
+
+namespace {
+
+// A distance of rest length 1 m made a spring of stiffness kStiffness and no damping.
+const double kStiffness = 10.0;
+class SoftDistance : public BkGenericConstraint {
+public:
+    SoftDistance() : BkGenericConstraint(2, 1) {}
+    void update(ConstraintInternal* ci) override
+    {
+        ci->addDistanceConstraint(1.0);
+        ci->mFactors.setStrength(0, kStiffness, 0.0);
+    }
+    ~SoftDistance() override { ++sDeleted; }
+    static inline int sDeleted = 0;
+};
+
+class SoftDistanceFactory : public Bk::BkConstraintFactory {
+public:
+    SoftDistanceFactory() : BkConstraintFactory("soft distance") {}
+    const std::type_info* getConstraintRTTI() const override { return &typeid(SoftDistance); }
+
+protected:
+    Bk::BkConstraint* createConstraintImpl() override { return new SoftDistance(); }
+};
+
+} // namespace
+
+// A bob of 1 kg on a soft distance to a static anchor, without gravity, let go 0.1 m past
+// the rest length: it oscillates along the line with the period 2 pi sqrt(m / k).
+TEST(BkGenericConstraintSimulation, SoftDistanceOscillatesWithTheSpringPeriod)
+{
+    using namespace Bk;
+    BkFrame::release();
+    BkFrame* frame = BkFrame::instance();
+    BkUniverse& universe = frame->getUniverse();
+    universe.setGravity(0, 0, 0);
+    const double m = 1.0;
+    BkPart* anchor = new BkPart();
+    anchor->setControl(BkPart::kControlStatic);
+    universe.addPart(anchor);
+    BkPart* bob = new BkPart(m);
+    bob->setPosition(1.1, 0, 0);
+    universe.addPart(bob);
+
+    SoftDistanceFactory* factory = new SoftDistanceFactory();
+    SoftDistance::sDeleted = 0;
+    BkConstraint* spring = factory->createConstraint();
+    const double origin[3] = {0, 0, 0}, atBob[3] = {1.1, 0, 0}, x[3] = {1, 0, 0};
+    spring->setPartAndAttachment(0, bob, atBob, x, nullptr);
+    spring->setPartAndAttachment(1, anchor, origin, x, nullptr);
+    universe.addConstraint(spring);
+
+    const double h = frame->getTimeStep();
+    std::vector<double> crossings;
+    double previous = bob->getTransform().m[3][0] - 1.0;
+    for (int i = 1; i <= static_cast<int>(6.0 / h); ++i) {
+        frame->step();
+        const double stretch = bob->getTransform().m[3][0] - 1.0;
+        if (previous < 0 && stretch >= 0) {
+            crossings.push_back(h * ((i - 1) + previous / (previous - stretch)));
+        }
+        previous = stretch;
+    }
+    ASSERT_GE(crossings.size(), 2u);
+    const double period = (crossings.back() - crossings.front()) / (crossings.size() - 1);
+    EXPECT_NEAR(period, 2 * M_PI * sqrt(m / kStiffness), 0.01 * 2 * M_PI * sqrt(m / kStiffness));
+
+    // The universe deletes the constraint and its factory forgets it at once.
+    universe.destroyConstraint(spring);
+    EXPECT_EQ(SoftDistance::sDeleted, 1);
+    EXPECT_TRUE(factory->getConstraints().empty());
+    delete factory;
+    EXPECT_EQ(SoftDistance::sDeleted, 1);
+    BkFrame::release();
 }

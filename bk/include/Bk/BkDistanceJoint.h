@@ -27,6 +27,8 @@ public:
     BkReal getDistance() const;
 
 protected:
+    BkConstraintState* createStateImpl() const override;
+    bool restoreStateImpl(BkConstraintState* baseState) override;
     void _reset() override;
 
 private:

@@ -75,6 +75,8 @@ public:
     BkReal getDifferentialReferencePosition() const;
 
 protected:
+    BkConstraintState* createStateImpl() const override;
+    bool restoreStateImpl(BkConstraintState* baseState) override;
     void _reset() override;
 
 private:

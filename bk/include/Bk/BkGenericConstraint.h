@@ -14,6 +14,7 @@ BK_API_BEGIN
 #include "Bk/BkConstraint.h"
 #include "Bk/BkQuaternion.h"
 #include "Bk/BkReal.h"
+#include "Bk/BkTransform.h"
 #include "Bk/BkVector3.h"
 #include "QoTypes.h"
 #include "QodsInputRowFactors.h"
@@ -26,8 +27,33 @@ namespace Bk {
 class BkGenericConstraint : public BkConstraint {
 public:
     /// Most parts and rows a generic constraint can have: the record's body slots and rows.
-    static const int kMaxPartCount = 6;
-    static const int kMaxRowCount = 16;
+    static constexpr int kMaxPartCount = 6;
+    static constexpr int kMaxRowCount = 16;
+
+    /// Bits a subclass may use to describe its rows; the class itself does not read them.
+    enum ModeFlags { kModeLinear = 2, kModeAngular = 4, kModePosition = 8, kModeVelocity = 16, kModeControlled = 32 };
+
+    class ConstraintInternal;
+
+    /// The row cursor of one row build: each array starts at this constraint's first row,
+    /// and G holds one Jacobian block of 16 rows per part.
+    class ConstraintInternalFactors : public QodsInputRowFactors {
+    public:
+        ConstraintInternalFactors(const QodsInputRowFactors& cursor, const ConstraintInternal* view);
+
+        /// Makes an added row soft by a loss: compliance and damping bits, epsilon =
+        /// loss / h, gamma = 0.
+        void setStrength(int row, BkReal loss);
+        /// Makes an added row a spring of the stiffness and damping (override and damping
+        /// bits); the largest double as damping leaves the row rigid.
+        void setStrength(int row, BkReal stiffness, BkReal damping);
+
+    private:
+        /// Whether the row is one this constraint has added; reports any other.
+        bool isAddedRow(int row) const;
+
+        const ConstraintInternal* mView; ///< the view whose rows these are
+    };
 
     /// The view of one row build, valid only during update(). Every add operation writes
     /// its rows at mRowAdded through the dynamics library's row primitives and advances
@@ -41,14 +67,15 @@ public:
         /// capacity, no rows added, the parts' world frames and the row cursor.
         ConstraintInternal(BkGenericConstraint* owner, QodBaseConstraint* record, QodcBuilderFrame* frame,
                            int maxRowCount);
+        ConstraintInternal(const ConstraintInternal&) = delete;
+        ConstraintInternal& operator=(const ConstraintInternal&) = delete;
 
-        int mPartCount;                            ///< part slots of the constraint
-        int mMaxRowCount;                          ///< rows the constraint may write
-        int mRowAdded;                             ///< rows written so far; 0 at the start
-        const QoVector4* mWorldAttachment[6];      ///< world attachment frame of each part; null past the parts
-        const QoReal* mWorldAttachmentPosition[6]; ///< lever arm of each part; null past the parts
-        QodsInputRowFactors mFactors;              ///< the row cursor at the constraint's first row
-        QodBaseConstraint* mConstraint;            ///< the dynamics record being built
+        int mPartCount;                         ///< part slots of the constraint
+        int mMaxRowCount;                       ///< rows the constraint may write
+        int mRowAdded;                          ///< rows written so far; 0 at the start
+        BkTransform* mWorldAttachment[6];       ///< world attachment frame of each part; null past the parts
+        BkVector3* mWorldAttachmentPosition[6]; ///< lever arm of each part; null past the parts
+        ConstraintInternalFactors mFactors;     ///< the row cursor at the constraint's first row
 
         /// Three rows keeping the attachment points of parts 0 and 1 together, along the
         /// axes of reference_part's frame, or the world axes when it is negative.
@@ -75,21 +102,62 @@ public:
         int addLinePointDistanceConstraint(unsigned refPtIdx, unsigned refLineIdx, unsigned refAxisLine,
                                            BkReal distance);
 
+        /// d . a(partRef, axis): the offset of the two attachment points along one axis.
+        BkReal getLinearPosition(int partRef, int axis) const;
+        /// The rotation of part partRef about its axis `axis` relative to the other part,
+        /// moved by whole turns to the nearest of prevPos.
+        BkReal getAngularPosition(int partRef, int axis, BkReal prevPos) const;
+        /// Prints the added rows and their Jacobians of parts 0 and 1 to standard output.
+        void printRows() const;
+
+        const BkTransform& getAttachment(int part) const { return *mWorldAttachment[part]; }
+        BkVector3 getAttachmentAxis(int part, int axis) const
+        {
+            return BkVector3(mWorldAttachment[part]->m[axis][0], mWorldAttachment[part]->m[axis][1],
+                             mWorldAttachment[part]->m[axis][2]);
+        }
+        BkVector3 getAttachmentPos(int part) const
+        {
+            return BkVector3(mWorldAttachment[part]->m[3][0], mWorldAttachment[part]->m[3][1],
+                             mWorldAttachment[part]->m[3][2]);
+        }
+        const BkVector3& getAttachmentPosRel(int part) const { return *mWorldAttachmentPosition[part]; }
+        int getRowAdded() const { return mRowAdded; }
+        /// Row `row` of part `part`'s Jacobian block: six reals, linear then angular.
+        BkReal* getJacobianRow(int part, int row) const { return mFactors.G[part][row]; }
+        BkReal* getJacobianLinear(int part, int row) const { return mFactors.G[part][row]; }
+        BkReal* getJacobianAngular(int part, int row) const { return mFactors.G[part][row] + 3; }
+
     private:
+        friend class BkGenericConstraint;
         /// Whether n more rows fit; warns once per constraint when they do not.
         bool fits(int n);
 
-        BkGenericConstraint* mOwner; ///< the constraint being built
-        QodcBuilderFrame* mFrame;    ///< the builder's frames and Jacobian scratch
+        QodBaseConstraint* mConstraint; ///< the dynamics record being built
+        BkGenericConstraint* mOwner;    ///< the constraint being built
+        QodcBuilderFrame* mFrame;       ///< the builder's frames and Jacobian scratch
+        BkTransform mWorld[6];          ///< copies of the builder's world frames
+        BkVector3 mLever[6];            ///< copies of the builder's lever arms
     };
+
+    BK_DERIVED_CLASS_ID(kBkGenericConstraint_ID, BkConstraint)
 
     /// Takes a generic record from the constraint pool and stores itself in it, with
     /// `parts` body slots and a budget of `maxRows` rows. More than 6 parts or 16 rows
     /// do not fit the record: they are cut to 6 and 16 with a warning.
     BkGenericConstraint(int parts, int maxRows);
+    /// Disables the record and detaches it from this object.
     ~BkGenericConstraint() override;
 
     const char* getClassName() const override { return "BkGenericConstraint"; }
+
+    /// The record's row budget.
+    int getMaxRowCount() const;
+    /// Appends an equation named name whose id is the current equation count; answers that id.
+    int addConstraintEquationDefinition(const char* name);
+    /// The orientation of part 0's attachment frame in part 1's: conjugate(W1) W0, with Wi
+    /// the part's body orientation (identity without a body) times its relative frame.
+    void getAttachmentRelativeQuaternion(BkQuaternion& qrel) const;
 
     /// Adds the constraint's rows for this step.
     virtual void update(ConstraintInternal* ci) = 0;
@@ -98,6 +166,10 @@ public:
     virtual void updateKinematic(BkReal h);
     /// Does nothing unless overridden.
     virtual void resetKinematic();
+
+protected:
+    /// The base's reset, then the generic record's, keeping the part count and row budget.
+    void _reset() override;
 
 private:
     static QodBaseConstraint* createRecord();

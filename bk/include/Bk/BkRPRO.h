@@ -95,6 +95,8 @@ public:
     bool getConstraintEquationFrictionIndex(ConstraintEquationID e, int& index) const override;
 
 protected:
+    BkConstraintState* createStateImpl() const override;
+    bool restoreStateImpl(BkConstraintState* baseState) override;
     /// Detaches the parts and puts the record back to its defaults.
     void _reset() override;
     /// Names the equations and refers every friction record to part 1.

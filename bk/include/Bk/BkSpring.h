@@ -39,6 +39,8 @@ public:
     void resetNaturalLength();
 
 protected:
+    BkConstraintState* createStateImpl() const override;
+    bool restoreStateImpl(BkConstraintState* baseState) override;
     void _reset() override;
 
 private:

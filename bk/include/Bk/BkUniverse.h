@@ -29,6 +29,8 @@ BK_API_BEGIN
 #include "Bk/BkVector3.h"
 #include "Bk/SortedVector.h"
 
+#include <stdio.h>
+
 #include <vector>
 
 struct QocModel;
@@ -477,6 +479,20 @@ public:
     bool getAcceptNonDynamicPairCollision() const;
     /// Switches a valid contact logger on or off; false when there is none.
     bool setLoggingCollision(bool iEnable);
+
+    // --- diagnostics
+
+    /// Text dump of the parts, constraints, solver groups in use, default sleep thresholds
+    /// and material table into the shared dump file (standard error for a null name).
+    void printContent(const char* fileName) const override;
+    /// Warns on standard error of inertia and mass ratios that tend to make a simulation unstable.
+    void verifyUniverseContent() const;
+    /// Reports on standard error the dynamics settings of parts and constraints that look
+    /// wrong, each line prefixed by caller; a level above 1 also lists motors, locks and
+    /// unlimited coordinates.
+    void verifyDynamics(const char* caller, int level) const;
+    /// One geometry of the dump at the given nesting depth; composites list their children.
+    void printCollisionGeometryContent(FILE* stream, const BkCollisionGeometry* geometry, int depth) const;
 
     // --- settings
 

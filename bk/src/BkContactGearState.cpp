@@ -1,0 +1,7 @@
+#include "Bk/BkContactGearState.h"
+
+namespace Bk {
+
+BkContactGearState::~BkContactGearState() = default;
+
+} // namespace Bk

@@ -1,0 +1,7 @@
+#include "Bk/BkDistanceJointState.h"
+
+namespace Bk {
+
+BkDistanceJointState::~BkDistanceJointState() = default;
+
+} // namespace Bk

@@ -1,0 +1,7 @@
+#include "Bk/BkDoubleWinchState.h"
+
+namespace Bk {
+
+BkDoubleWinchState::~BkDoubleWinchState() = default;
+
+} // namespace Bk

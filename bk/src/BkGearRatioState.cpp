@@ -1,0 +1,7 @@
+#include "Bk/BkGearRatioState.h"
+
+namespace Bk {
+
+BkGearRatioState::~BkGearRatioState() = default;
+
+} // namespace Bk

@@ -1,0 +1,7 @@
+#include "Bk/BkRPROState.h"
+
+namespace Bk {
+
+BkRPROState::~BkRPROState() = default;
+
+} // namespace Bk

@@ -1,0 +1,7 @@
+#include "Bk/BkSpringState.h"
+
+namespace Bk {
+
+BkSpringState::~BkSpringState() = default;
+
+} // namespace Bk

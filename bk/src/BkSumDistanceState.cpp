@@ -1,0 +1,7 @@
+#include "Bk/BkSumDistanceState.h"
+
+namespace Bk {
+
+BkSumDistanceState::~BkSumDistanceState() = default;
+
+} // namespace Bk

@@ -1,0 +1,7 @@
+#include "Bk/BkWinchState.h"
+
+namespace Bk {
+
+BkWinchState::~BkWinchState() = default;
+
+} // namespace Bk
