@@ -29,10 +29,7 @@ World::World(const Options& options)
     material->setRestitution(0);
 }
 
-World::~World()
-{
-    Bk::BkFrame::release();
-}
+World::~World() { Bk::BkFrame::release(); }
 
 void World::steps(int count)
 {
@@ -51,10 +48,7 @@ Bk::BkPart* staticPart(Bk::BkUniverse* universe, Bk::BkGeometry* shape, const Bk
     return part;
 }
 
-Bk::BkPart* ground(Bk::BkUniverse* universe)
-{
-    return staticPart(universe, new Bk::BkPlane(), Bk::BkVector3(0, 0, 0));
-}
+Bk::BkPart* ground(Bk::BkUniverse* universe) { return staticPart(universe, new Bk::BkPlane(), Bk::BkVector3(0, 0, 0)); }
 
 Bk::BkPart* body(Bk::BkUniverse* universe, double mass, Bk::BkGeometry* shape, const Bk::BkVector3& at)
 {
@@ -145,9 +139,7 @@ void Report::print() const
         case Check::kAbove:
             printf("  [%s] %s: %.6g, expected above %.6g\n", verdict, c.what.c_str(), c.measured, c.expected);
             break;
-        case Check::kHolds:
-            printf("  [%s] %s\n", verdict, c.what.c_str());
-            break;
+        case Check::kHolds: printf("  [%s] %s\n", verdict, c.what.c_str()); break;
         }
     }
     printf("%s: %s\n", scene.c_str(), passed() ? "passed" : "FAILED");
