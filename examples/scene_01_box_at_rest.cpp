@@ -4,7 +4,4 @@
 // bound and exits with status 1 when one does not hold.
 #include "Scene01BoxAtRest.h"
 
-int main()
-{
-    return Scene::finish(Scene::boxAtRest());
-}
+int main() { return Scene::finish(Scene::boxAtRest()); }
