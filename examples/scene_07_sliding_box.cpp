@@ -2,7 +2,4 @@
 // friction coefficients 0.2 and 0.5. Exits with status 1 when a measured value misses.
 #include "Scene07SlidingBox.h"
 
-int main()
-{
-    return Scene::finish(Scene::slidingBoxReport());
-}
+int main() { return Scene::finish(Scene::slidingBoxReport()); }

@@ -4,7 +4,4 @@
 // when a check fails.
 #include "Scene08CollisionEvents.h"
 
-int main()
-{
-    return Scene::finish(Scene::collisionEventsReport());
-}
+int main() { return Scene::finish(Scene::collisionEventsReport()); }

@@ -3,7 +3,4 @@
 // 4 threads, bit-identical to the serial run. Exits with status 1 when a check fails.
 #include "Scene09ConvexHulls.h"
 
-int main()
-{
-    return Scene::finish(Scene::convexHullsReport());
-}
+int main() { return Scene::finish(Scene::convexHullsReport()); }

@@ -4,7 +4,4 @@
 // a check fails.
 #include "Scene10ContinuousCollision.h"
 
-int main()
-{
-    return Scene::finish(Scene::continuousCollisionReport());
-}
+int main() { return Scene::finish(Scene::continuousCollisionReport()); }

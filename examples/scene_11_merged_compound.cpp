@@ -3,7 +3,4 @@
 // Exits with status 1 when a check fails.
 #include "Scene11MergedCompound.h"
 
-int main()
-{
-    return Scene::finish(Scene::mergedCompoundReport());
-}
+int main() { return Scene::finish(Scene::mergedCompoundReport()); }

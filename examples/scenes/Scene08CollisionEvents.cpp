@@ -138,8 +138,8 @@ CollisionEventsRun runCollisionEvents()
         restitution(u, 0.8);
         Bk::BkPart* ball = body(u, 1, new Bk::BkSphere(0.2), Bk::BkVector3(0, 0, 0.7));
         EventLog log(floor, ball, true);
-        const Bk::BkUniverse::eIntersectEventType kinds[3] = {
-            Bk::BkUniverse::kEventFirst, Bk::BkUniverse::kEventActive, Bk::BkUniverse::kEventDisjoint};
+        const Bk::BkUniverse::eIntersectEventType kinds[3] = {Bk::BkUniverse::kEventFirst, Bk::BkUniverse::kEventActive,
+                                                              Bk::BkUniverse::kEventDisjoint};
         for (Bk::BkUniverse::eIntersectEventType e : kinds)
             u->addIntersectSubscriber(Bk::BkUniverse::kResponsePart, Bk::BkUniverse::kResponsePart, e, &log, 0);
         world.steps(180);
@@ -172,13 +172,11 @@ Report collisionEventsReport()
     Report report("Scene 8: collision events");
     report.above("bounces (first events) in 180 steps", run.bounces, 1);
     report.holds("each bounce: one first, any actives, one disjoint, in order", run.bracketed);
-    report.holds("every call: the ball and the ground, touching, contacts of normal +-(0, 0, 1)",
-                 run.faultyCalls == 0);
+    report.holds("every call: the ball and the ground, touching, contacts of normal +-(0, 0, 1)", run.faultyCalls == 0);
     report.holds("no call after the subscriber was removed", run.callsAfterRemoval == 0);
     report.within("first events of the sensor with the falling box", run.sensorFirstEvents, 1, 0);
     report.within("contacts of the sensor's event", run.sensorContactCount, 0, 0);
-    report.below("box height at the sensor's event, m (sensor top 3.5 + half box 0.1)", run.boxHeightAtSensor,
-                 3.6);
+    report.below("box height at the sensor's event, m (sensor top 3.5 + half box 0.1)", run.boxHeightAtSensor, 3.6);
     report.holds("the fall through the sensor is bit-identical to the fall without it", run.fallUnchanged);
     return report;
 }

@@ -12,10 +12,10 @@ namespace Scene {
 
 /// What a run of the hulls measured.
 struct ConvexHullsRun {
-    double drift = 0;              ///< the largest distance of a hull from where it was set, at the end, m
-    double turn = 0;               ///< the largest rotation angle of a hull since the start, at the end, rad
-    double deepest = 0;            ///< the deepest contact of any step, m
-    double deepestSettled = 0;     ///< the deepest contact of the last 5 s, m
+    double drift = 0;                        ///< the largest distance of a hull from where it was set, at the end, m
+    double turn = 0;                         ///< the largest rotation angle of a hull since the start, at the end, rad
+    double deepest = 0;                      ///< the deepest contact of any step, m
+    double deepestSettled = 0;               ///< the deepest contact of the last 5 s, m
     std::vector<Bk::BkTransform> transforms; ///< every hull's transform after the last step
 };
 

@@ -65,6 +65,8 @@ Report continuousCollisionReport()
     report.within("v_x after the impact, m/s = -e*v", run.endSpeed, -e * v, 0.1 * e * v);
     report.above("smallest distance of the centres at a step's end, m (radii 0.2 + 0.05)", run.minDistance, 0.24);
     report.below("collision-safe time in the impact step's first update, s", run.safeTimeAtImpact, kTimeStep);
+    // From x = -1 after step 1 the surfaces meet after (1 - 0.25) / v.
+    report.within("that safe time, s = (1 - 0.25) / v", run.safeTimeAtImpact, 0.75 / v, 0.075 / v);
     const ContinuousCollisionRun control = runContinuousCollision(false);
     report.above("without continuous collision: overlap after step 2, m", 0.25 - control.distanceAfterStep2, 0.05);
     return report;

@@ -30,8 +30,7 @@ TEST(SceneConvexHullsThreaded, FourCopiesMatchTheSerialRunBitForBit)
     ASSERT_EQ(serial.transforms.size(), 12u);
     ASSERT_EQ(parallel.transforms.size(), serial.transforms.size());
     for (size_t i = 0; i < serial.transforms.size(); ++i)
-        EXPECT_EQ(memcmp(serial.transforms[i].constCast(), parallel.transforms[i].constCast(), sizeof(double[4][4])),
-                  0)
+        EXPECT_EQ(memcmp(serial.transforms[i].constCast(), parallel.transforms[i].constCast(), sizeof(double[4][4])), 0)
             << "hull " << i;
 }
 

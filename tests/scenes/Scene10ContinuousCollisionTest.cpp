@@ -15,7 +15,10 @@ TEST(SceneContinuousCollision, TheShotReboundsFromTheSurface)
     EXPECT_NEAR(run.endSpeed, -e * v, 0.1 * e * v);
     // The radii, 0.2 + 0.05, less 1 cm.
     EXPECT_GE(run.minDistance, 0.24);
+    // From x = -1 after step 1 the surfaces meet after (1 - 0.25) / v.
+    EXPECT_EQ(run.impactStep, 2);
     EXPECT_LT(run.safeTimeAtImpact, Scene::kTimeStep);
+    EXPECT_NEAR(run.safeTimeAtImpact, 0.75 / v, 0.1 * 0.75 / v);
 }
 
 TEST(SceneContinuousCollision, WithoutItTheShotPassesInside)
