@@ -31,7 +31,7 @@ public:
         contactCount = result->getContactCount() > contactCount ? result->getContactCount() : contactCount;
         if (!sound(result, response))
             ++faulty;
-        if (type == BkUniverse::kEventFirst && heightAtFirst != heightAtFirst)
+        if (type == BkUniverse::kEventFirst && isnan(heightAtFirst))
             heightAtFirst = mB->getPosition()[2];
     }
 
