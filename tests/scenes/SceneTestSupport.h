@@ -1,0 +1,18 @@
+#ifndef BRAKAN_TEST_SCENE_SUPPORT_H
+#define BRAKAN_TEST_SCENE_SUPPORT_H
+
+// A scene's report asserted check by check, each failure naming what was measured.
+
+#include <gtest/gtest.h>
+
+#include "SceneCommon.h"
+
+inline void expectPassed(const Scene::Report& report)
+{
+    EXPECT_FALSE(report.checks.empty()) << report.scene;
+    for (const Scene::Check& check : report.checks)
+        EXPECT_TRUE(check.passed) << report.scene << ", " << check.what << ": " << check.measured << " against "
+                                  << check.expected;
+}
+
+#endif
