@@ -6,7 +6,4 @@
 // one does not hold.
 #include "Scene03HingePendulum.h"
 
-int main()
-{
-    return Scene::finish(Scene::hingePendulum());
-}
+int main() { return Scene::finish(Scene::hingePendulum()); }

@@ -154,6 +154,12 @@ void Report::holds(const char* what, bool fact)
     checks.push_back({what, fact ? 1.0 : 0.0, 1, 0, Check::kHolds, fact});
 }
 
+void Report::knownFault(const char* reason)
+{
+    if (!passed())
+        fault = reason;
+}
+
 bool Report::passed() const
 {
     for (const Check& c : checks) {
@@ -182,6 +188,8 @@ void Report::print() const
         case Check::kHolds: printf("  [%s] %s\n", verdict, c.what.c_str()); break;
         }
     }
+    if (!fault.empty())
+        printf("  known fault: %s\n", fault.c_str());
     printf("%s: %s\n", scene.c_str(), passed() ? "passed" : "FAILED");
 }
 

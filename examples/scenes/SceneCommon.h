@@ -87,6 +87,9 @@ struct Check {
 struct Report {
     std::string scene;
     std::vector<Check> checks;
+    /// What is known to go wrong in the library when the scene fails; empty when nothing
+    /// is known. Printed after the checks as "known fault: ...".
+    std::string fault;
 
     explicit Report(const char* name) : scene(name) {}
     /// |measured - expected| <= tolerance.
@@ -97,6 +100,8 @@ struct Report {
     void above(const char* what, double measured, double limit);
     /// A fact without a number.
     void holds(const char* what, bool fact);
+    /// Notes a known fault of the library as the reason, should any check have failed.
+    void knownFault(const char* reason);
 
     bool passed() const;
     /// One line per check, then the verdict.

@@ -3,5 +3,5 @@
 
 TEST(Scene03HingePendulum, SwingsWithThePhysicalPendulumsPeriodAndKeepsItsAmplitude)
 {
-    expectPassed(Scene::hingePendulum());
+    EXPECT_SCENE_PASSED(Scene::hingePendulum());
 }
