@@ -6,7 +6,4 @@
 // bound and exits with status 1 when one does not hold.
 #include "Scene04ChainOverBox.h"
 
-int main()
-{
-    return Scene::finish(Scene::chainOverBox());
-}
+int main() { return Scene::finish(Scene::chainOverBox()); }

@@ -1,7 +1,4 @@
 #include "Scene04ChainOverBox.h"
 #include "SceneTestSupport.h"
 
-TEST(Scene04ChainOverBox, DrapesOverTheBoxAndComesToRest)
-{
-    EXPECT_SCENE_PASSED(Scene::chainOverBox());
-}
+TEST(Scene04ChainOverBox, DrapesOverTheBoxAndComesToRest) { EXPECT_SCENE_PASSED(Scene::chainOverBox()); }
