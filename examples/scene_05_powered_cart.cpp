@@ -7,7 +7,4 @@
 // status 1 when one does not hold.
 #include "Scene05PoweredCart.h"
 
-int main()
-{
-    return Scene::finish(Scene::poweredCart());
-}
+int main() { return Scene::finish(Scene::poweredCart()); }

@@ -4,7 +4,4 @@
 // apex beside its expected value and exits with status 1 when one does not hold.
 #include "Scene06Bounce.h"
 
-int main()
-{
-    return Scene::finish(Scene::bounce());
-}
+int main() { return Scene::finish(Scene::bounce()); }

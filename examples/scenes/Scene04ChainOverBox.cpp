@@ -82,9 +82,10 @@ Report chainOverBox(const Options& options)
     report.below("deepest link corner inside the box (m)", inside, 0.005);
     report.below("fastest link over the last second (m/s)", fastest, 0.01);
     report.holds("a link rests on the box's top", resting);
-    report.knownFault("the ball-and-socket joints' angular friction, once any link touches the box or the ground, "
-                      "makes the step diverge (joint gaps of metres within a few steps of the first contact); "
-                      "without the friction, or without contacts, the chain stays together");
+    report.knownFault("on the default direct solver the chain comes apart once its links meet the box: with the "
+                      "joints' angular friction the step diverges (gaps of metres within a few steps), without it "
+                      "the whipping end's joint opens by some 16 cm; the iterative solver keeps every gap under 2 cm, "
+                      "still above the scene's 1 mm");
     return report;
 }
 

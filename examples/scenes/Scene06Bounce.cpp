@@ -19,8 +19,8 @@ double firstRebound(const Options& options, double restitution, double* landingD
     World world(options);
     world.frame->setTimeStep(0.001);
     Bk::BkPart* floor = ground(world.universe);
-    Bk::BkPart* ball = body(world.universe, 1, new Bk::BkSphere(kBallRadius),
-                            Bk::BkVector3(0, 0, kBallRadius + kDropHeight));
+    Bk::BkPart* ball =
+        body(world.universe, 1, new Bk::BkSphere(kBallRadius), Bk::BkVector3(0, 0, kBallRadius + kDropHeight));
     Bk::BkContactMaterial* material = pairMaterial(world.universe, ball, "ball", floor, "ground");
     material->setRestitution(restitution);
     material->setRestitutionThreshold(0.1);
