@@ -83,7 +83,8 @@ Report chainOverBox(const Options& options)
     report.below("fastest link over the last second (m/s)", fastest, 0.01);
     report.holds("a link rests on the box's top", resting);
     report.knownFault("on the default direct solver the chain comes apart once its links meet the box: with the "
-                      "joints' angular friction the step diverges (gaps of metres within a few steps), without it "
+                      "joints' angular friction the step diverges (gaps of metres within a few steps, frictionless "
+                      "contacts too), without it "
                       "the whipping end's joint opens by some 16 cm; the iterative solver keeps every gap under 2 cm, "
                       "still above the scene's 1 mm");
     return report;
