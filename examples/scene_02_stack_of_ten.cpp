@@ -5,7 +5,4 @@
 // status 1 when one does not hold.
 #include "Scene02StackOfTen.h"
 
-int main()
-{
-    return Scene::finish(Scene::stackOfTen());
-}
+int main() { return Scene::finish(Scene::stackOfTen()); }

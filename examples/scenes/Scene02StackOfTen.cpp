@@ -56,13 +56,14 @@ Report StackOfTen::report() const
     report.below("deepest contact over the last 5 s (m)", mDeepest, 0.002);
 
     Bk::BkLineSegIntersectResult hit;
-    const bool hits = Bk::BkLineSegIntersect(mWorld.universe, Bk::BkVector3(0, 0, 20), Bk::BkVector3(0, 0, -1), false,
-                                             &hit, nullptr);
+    const bool hits =
+        Bk::BkLineSegIntersect(mWorld.universe, Bk::BkVector3(0, 0, 20), Bk::BkVector3(0, 0, -1), false, &hit, nullptr);
     const Bk::BkCollisionGeometry* top = *mBoxes[kBoxes - 1]->getCollisionGeometries().begin();
     report.holds("a ray down the axis hits the top box", hits && hit.mCg == top);
     report.within("the ray's hit height, the stack's top 10 m (m)", hit.mPosition[2], 10.0, 0.01);
     const Bk::BkVector3 up(0, 0, 1);
-    report.below("the ray's hit normal's distance from (0, 0, 1)", sqrt((hit.mNormal - up).dot(hit.mNormal - up)), 1e-9);
+    report.below("the ray's hit normal's distance from (0, 0, 1)", sqrt((hit.mNormal - up).dot(hit.mNormal - up)),
+                 1e-9);
     return report;
 }
 

@@ -4,8 +4,10 @@
 #include <stdio.h>
 
 #include "Bk/BkCollisionGeometry.h"
+#include "Bk/BkConstraint.h"
 #include "Bk/BkContactMaterial.h"
 #include "Bk/BkDynamicsContact.h"
+#include "Bk/BkMaterialTable.h"
 #include "Bk/BkPlane.h"
 
 namespace Scene {
@@ -94,6 +96,44 @@ double deepestContact(const Bk::BkUniverse* universe)
     return deepest;
 }
 
+int contactsBetween(const Bk::BkUniverse* universe, const Bk::BkPart* a, const Bk::BkPart* b)
+{
+    int count = 0;
+    for (auto it = universe->dynamicsContactBegin(); it != universe->dynamicsContactEnd(); ++it) {
+        const Bk::BkDynamicsContact* contact = *it;
+        if (!contact || !contact->isEnabled())
+            continue;
+        Bk::BkPart *p = nullptr, *q = nullptr;
+        contact->getPartPair(&p, &q);
+        if ((p == a && (!b || q == b)) || (q == a && (!b || p == b)))
+            ++count;
+    }
+    return count;
+}
+
+Bk::BkCollisionGeometry* geometryOf(const Bk::BkPart* part) { return *part->getCollisionGeometries().begin(); }
+
+Bk::BkContactMaterial* pairMaterial(Bk::BkUniverse* universe, Bk::BkPart* a, const char* nameA, Bk::BkPart* b,
+                                    const char* nameB)
+{
+    Bk::BkMaterialTable* table = universe->getMaterialTable();
+    Bk::BkMaterial* ma = table->registerMaterial(nameA);
+    Bk::BkMaterial* mb = table->registerMaterial(nameB);
+    for (Bk::BkCollisionGeometry* g : a->getCollisionGeometries())
+        g->setMaterial(ma);
+    for (Bk::BkCollisionGeometry* g : b->getCollisionGeometries())
+        g->setMaterial(mb);
+    return table->getContactMaterial(ma, mb);
+}
+
+double jointGap(const Bk::BkConstraint* joint)
+{
+    double p[3], q[3];
+    joint->getPartAttachmentPosition(0, p);
+    joint->getPartAttachmentPosition(1, q);
+    return sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+}
+
 void Report::within(const char* what, double measured, double expected, double tolerance)
 {
     checks.push_back({what, measured, expected, tolerance, Check::kWithin, fabs(measured - expected) <= tolerance});
@@ -112,6 +152,12 @@ void Report::above(const char* what, double measured, double limit)
 void Report::holds(const char* what, bool fact)
 {
     checks.push_back({what, fact ? 1.0 : 0.0, 1, 0, Check::kHolds, fact});
+}
+
+void Report::knownFault(const char* reason)
+{
+    if (!passed())
+        fault = reason;
 }
 
 bool Report::passed() const
@@ -142,6 +188,8 @@ void Report::print() const
         case Check::kHolds: printf("  [%s] %s\n", verdict, c.what.c_str()); break;
         }
     }
+    if (!fault.empty())
+        printf("  known fault: %s\n", fault.c_str());
     printf("%s: %s\n", scene.c_str(), passed() ? "passed" : "FAILED");
 }
 

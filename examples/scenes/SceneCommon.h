@@ -17,8 +17,11 @@
 #include "Bk/BkVector3.h"
 
 namespace Bk {
+class BkCollisionGeometry;
+class BkConstraint;
+class BkContactMaterial;
 class BkGeometry;
-}
+} // namespace Bk
 
 namespace Scene {
 
@@ -58,6 +61,17 @@ double drift(const Bk::BkPart* part, const Bk::BkVector3& rest);
 double turn(const Bk::BkTransform& start, const Bk::BkTransform& now);
 /// The largest penetration of the universe's enabled dynamics contacts (0 without any).
 double deepestContact(const Bk::BkUniverse* universe);
+/// The number of enabled dynamics contacts between the two parts; with b null, between a
+/// and any part or the world.
+int contactsBetween(const Bk::BkUniverse* universe, const Bk::BkPart* a, const Bk::BkPart* b);
+/// The part's first collision geometry.
+Bk::BkCollisionGeometry* geometryOf(const Bk::BkPart* part);
+/// Registers the materials of the two names in the universe's table, sets each on every
+/// geometry of its part, and answers their contact material.
+Bk::BkContactMaterial* pairMaterial(Bk::BkUniverse* universe, Bk::BkPart* a, const char* nameA, Bk::BkPart* b,
+                                    const char* nameB);
+/// The distance between the joint's attachment points on its parts (slots 0 and 1).
+double jointGap(const Bk::BkConstraint* joint);
 
 /// One measured fact: its value, the value or bound the formula gives, and whether it held.
 struct Check {
@@ -73,6 +87,9 @@ struct Check {
 struct Report {
     std::string scene;
     std::vector<Check> checks;
+    /// What is known to go wrong in the library when the scene fails; empty when nothing
+    /// is known. Printed after the checks as "known fault: ...".
+    std::string fault;
 
     explicit Report(const char* name) : scene(name) {}
     /// |measured - expected| <= tolerance.
@@ -83,6 +100,8 @@ struct Report {
     void above(const char* what, double measured, double limit);
     /// A fact without a number.
     void holds(const char* what, bool fact);
+    /// Notes a known fault of the library as the reason, should any check have failed.
+    void knownFault(const char* reason);
 
     bool passed() const;
     /// One line per check, then the verdict.

@@ -1,11 +1,4 @@
-#include <gtest/gtest.h>
-
 #include "Scene01BoxAtRest.h"
+#include "SceneTestSupport.h"
 
-TEST(Scene01BoxAtRest, RestsOnFourShallowContactsAndSleeps)
-{
-    const Scene::Report report = Scene::boxAtRest();
-    for (const Scene::Check& check : report.checks)
-        EXPECT_TRUE(check.passed) << check.what << ": " << check.measured << " against " << check.expected;
-    EXPECT_TRUE(report.passed());
-}
+TEST(Scene01BoxAtRest, RestsOnFourShallowContactsAndSleeps) { expectPassed(Scene::boxAtRest()); }

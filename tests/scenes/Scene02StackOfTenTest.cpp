@@ -1,18 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <string.h>
 
 #include <vector>
 
 #include "Scene02StackOfTen.h"
+#include "SceneTestSupport.h"
 
 namespace {
-
-void expectPassed(const Scene::Report& report)
-{
-    for (const Scene::Check& check : report.checks)
-        EXPECT_TRUE(check.passed) << check.what << ": " << check.measured << " against " << check.expected;
-}
 
 // Every box's transform after the whole scene, serially or on threads.
 std::vector<Bk::BkTransform> finalTransforms(int threads, Scene::Report* report)
@@ -30,10 +23,7 @@ std::vector<Bk::BkTransform> finalTransforms(int threads, Scene::Report* report)
 
 } // namespace
 
-TEST(Scene02StackOfTen, StandsStraightAndTheRayMeetsTheTopBox)
-{
-    expectPassed(Scene::stackOfTen());
-}
+TEST(Scene02StackOfTen, StandsStraightAndTheRayMeetsTheTopBox) { expectPassed(Scene::stackOfTen()); }
 
 // The ten settled pairs are more than the pool's nine threads' share: the threaded
 // collision and dynamics then run, and must give the serial run's transforms bit for bit.
