@@ -1,7 +1,6 @@
 #include "Scene07SlidingBox.h"
 
 #include <math.h>
-#include <stdio.h>
 
 #include "Bk/BkBox.h"
 #include "Bk/BkContactMaterial.h"
@@ -50,8 +49,8 @@ SlidingBoxRun runSlidingBox(double mu)
 }
 
 const char* const kSlidingBoxRockingFault =
-    "the box-plane contacts drop corners within rounding noise of a zero-depth rest: the box stands on two corners "
-    "for a step and pitches";
+    "the box-plane test keeps only corners deeper than a hundredth of the deepest; at a rest of depth ~1e-10 m "
+    "rounding noise drops the rear pair, and the box stands on its front corners for a step and pitches";
 
 Report slidingBoxReport()
 {
@@ -66,12 +65,9 @@ Report slidingBoxReport()
                       0.02 * mu * kGravity);
         report.within(("stopping distance, m = v^2/(2*mu*g)" + at).c_str(), run.distance, stop, 0.03 * stop);
         report.below(("tilt, rad" + at).c_str(), run.maxTilt, 0.01);
-        if (mu == 0.2 && run.maxHeightError >= 0.002)
-            printf("  [skip] height from 0.5, m%s: %.6g, expected below 0.002: %s\n", at.c_str(), run.maxHeightError,
-                   kSlidingBoxRockingFault);
-        else
-            report.below(("height from 0.5, m" + at).c_str(), run.maxHeightError, 0.002);
+        report.below(("height from 0.5, m" + at).c_str(), run.maxHeightError, 0.002);
     }
+    report.knownFault(kSlidingBoxRockingFault);
     return report;
 }
 

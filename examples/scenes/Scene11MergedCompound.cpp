@@ -3,7 +3,6 @@
 #include <math.h>
 
 #include "Bk/BkBox.h"
-#include "Bk/BkDynamicsContact.h"
 #include "QodBody.h"
 
 namespace Scene {
@@ -25,18 +24,6 @@ double bottom(const Bk::BkPart* p)
 double cornerSpeed(const Bk::BkPart* p)
 {
     return p->getLinearVelocity().norm() + p->getAngularVelocity().norm() * sqrt(0.75);
-}
-
-// The enabled contacts between p and q.
-int contactsBetween(const Bk::BkUniverse* u, const Bk::BkPart* p, const Bk::BkPart* q)
-{
-    int n = 0;
-    for (auto it = u->dynamicsContactBegin(); it != u->dynamicsContactEnd(); ++it) {
-        Bk::BkPart *a = nullptr, *b = nullptr;
-        (*it)->getPartPair(&a, &b);
-        n += (*it)->isEnabled() && ((a == p && b == q) || (a == q && b == p));
-    }
-    return n;
 }
 
 // The largest difference of two transforms' entries.
