@@ -82,11 +82,10 @@ Report chainOverBox(const Options& options)
     report.below("deepest link corner inside the box (m)", inside, 0.005);
     report.below("fastest link over the last second (m/s)", fastest, 0.01);
     report.holds("a link rests on the box's top", resting);
-    report.knownFault("on the default direct solver the chain comes apart once its links meet the box: with the "
-                      "joints' angular friction the step diverges (gaps of metres within a few steps, frictionless "
-                      "contacts too), without it "
-                      "the whipping end's joint opens by some 16 cm; the iterative solver keeps every gap under 2 cm, "
-                      "still above the scene's 1 mm");
+    report.knownFault("the direct stepper lets a fast-swinging ball joint open by millimetres: one link falling "
+                      "from the horizontal on its joint, with no contact at all, opens it by 9 mm; the chain whipping "
+                      "onto the box opens its joints by up to 2 cm and sinks its links some 4 cm into the box, and "
+                      "0.05 N m of joint friction does not slow every link below 1 cm/s within the ten seconds");
     return report;
 }
 
