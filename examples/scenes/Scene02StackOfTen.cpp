@@ -20,12 +20,10 @@ void StackOfTen::step()
 {
     mWorld.steps(1);
     ++mSteps;
-    // The boxes fall through their gaps together until the one below is stopped; the one
-    // above then closes its 1 mm gap at k*g*h and is caught only inside the box below, up to
-    // a few centimetres deep for the top boxes. The settled stack is what must stay shallow.
-    const double deepest = deepestContact(mWorld.universe);
+    // The 1 mm gaps lie within the pair tolerance: the boxes hold each other from the first
+    // step, and no contact is ever deep.
+    mDeepest = fmax(mDeepest, deepestContact(mWorld.universe));
     if (mSteps > kSteps - 300) {
-        mDeepest = fmax(mDeepest, deepest);
         const double z = mBoxes[kBoxes - 1]->getPosition()[2];
         mTopLow = fmin(mTopLow, z);
         mTopHigh = fmax(mTopHigh, z);
@@ -53,7 +51,7 @@ Report StackOfTen::report() const
     report.below("largest height off 0.5 + k (m)", height, 0.01);
     report.below("largest turn (rad)", turned, 0.01);
     report.below("top box's height change over the last 5 s (m)", mTopHigh - mTopLow, 0.001);
-    report.below("deepest contact over the last 5 s (m)", mDeepest, 0.002);
+    report.below("deepest contact (m)", mDeepest, 0.002);
 
     Bk::BkLineSegIntersectResult hit;
     const bool hits =

@@ -57,8 +57,8 @@ protected:
 
 // Ten unit boxes 1 mm apart close their gaps and rest at 0.5 + k on the direct solver: the
 // stack needs no friction, so friction bounded by mu N must neither push it over nor feed
-// it energy, and every face keeps its four corners. Contacts are made once the faces
-// overlap, so the gaps close by impacts; the penetration is checked once they have settled.
+// it energy, and every face keeps its four corners. The 1 mm gaps lie within the pair
+// tolerance, so the contacts hold from the first step and no contact is ever deep.
 TEST_F(ScaledBoxStack, TenBoxesRestAtTheirHeights)
 {
     const StackCase cases[] = {
@@ -73,8 +73,7 @@ TEST_F(ScaledBoxStack, TenBoxesRestAtTheirHeights)
         for (int s = 0; s < 600; ++s) {
             step();
             for (BkPart* b : boxes)
-                if (s >= 300)
-                    worst = fmax(worst, deepest(b));
+                worst = fmax(worst, deepest(b));
         }
         for (int k = 0; k < 10; ++k) {
             const BkVector3 p = boxes[k]->getPosition();
