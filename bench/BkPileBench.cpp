@@ -5,7 +5,9 @@
 // iterations; Bullet runs the same poses in a discrete dynamics world (sequential impulses at
 // 20 iterations, friction 0.5 on the boxes and 1 on the ground, deactivation off). Counters:
 // milliseconds per step, the deepest penetration of the last step (library contacts, Bullet
-// manifold points), and, for the library, "ratio", its step over Bullet's.
+// manifold points), and, for the library, "ratio", its step over Bullet's, the partition
+// count of the last step and the rows of the largest group of parts joined by contacts
+// (one normal and two friction rows per contact).
 #include "Bk/BkBox.h"
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkContactMaterial.h"
@@ -25,7 +27,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -39,6 +44,8 @@ struct PileRun {
     double msPerStep;
     double deepest;
     bool diverged;
+    int partitions;
+    int largestRows;
 };
 
 // A pile whose contacts sink deeper than this has come apart: a diverging run can take
@@ -54,6 +61,47 @@ double deepestPenetration(const std::vector<Bk::BkPart*>& boxes)
     return deepest;
 }
 
+// The rows of the largest group of boxes joined by contacts (the ground joins nothing):
+// with the stacks apart, the largest stack's.
+int largestGroupRows(const std::vector<Bk::BkPart*>& boxes)
+{
+    std::map<const Bk::BkPart*, int> index;
+    for (size_t k = 0; k < boxes.size(); ++k)
+        index[boxes[k]] = (int)k;
+    std::vector<int> parent(boxes.size());
+    for (size_t k = 0; k < parent.size(); ++k)
+        parent[k] = (int)k;
+    auto root = [&](int k) {
+        while (parent[k] != k)
+            k = parent[k] = parent[parent[k]];
+        return k;
+    };
+    std::set<const Bk::BkDynamicsContact*> contacts;
+    for (Bk::BkPart* b : boxes)
+        for (auto it = b->dynamicsContactBegin(); it != b->dynamicsContactEnd(); ++it) {
+            contacts.insert(*it);
+            Bk::BkPart* p = nullptr;
+            Bk::BkPart* q = nullptr;
+            (*it)->getPartPair(&p, &q);
+            auto ip = index.find(p), iq = index.find(q);
+            if (ip != index.end() && iq != index.end())
+                parent[root(ip->second)] = root(iq->second);
+        }
+    std::map<int, int> rows;
+    int largest = 0;
+    for (const Bk::BkDynamicsContact* c : contacts) {
+        Bk::BkPart* p = nullptr;
+        Bk::BkPart* q = nullptr;
+        c->getPartPair(&p, &q);
+        auto ip = index.find(p);
+        if (ip == index.end())
+            ip = index.find(q);
+        if (ip != index.end())
+            largest = std::max(largest, rows[root(ip->second)] += 3);
+    }
+    return largest;
+}
+
 PileRun libraryPile(bool iterative)
 {
     Bk::BkFrame::release();
@@ -62,6 +110,7 @@ PileRun libraryPile(bool iterative)
     u.setAutoSleep(false);
     if (iterative) {
         u.getSolverParameters(0)->setConstraintSolver(1);
+        u.getSolverParameters(0)->setConstraintIterativeSolverMaxIteration(20);
     }
     Bk::BkMaterial* m = u.getMaterialTable()->getDefaultMaterial();
     Bk::BkContactMaterial* cm = u.getContactMaterial(m, m);
@@ -86,17 +135,19 @@ PileRun libraryPile(bool iterative)
         frame->step();
         const double deepest = deepestPenetration(boxes);
         if (deepest > kDivergedDepth) {
+            const PileRun failed = {0, deepest, true, u.getLastPartitionCount(), largestGroupRows(boxes)};
             Bk::BkFrame::release();
-            return {0, deepest, true};
+            return failed;
         }
     }
     const auto t0 = std::chrono::steady_clock::now();
     for (int s = kTimedFrom; s < kSteps; ++s)
         frame->step();
     const double seconds = secondsSince(t0);
-    const double deepest = deepestPenetration(boxes);
+    const PileRun run = {1000 * seconds / (kSteps - kTimedFrom), deepestPenetration(boxes), false,
+                         u.getLastPartitionCount(), largestGroupRows(boxes)};
     Bk::BkFrame::release();
-    return {1000 * seconds / (kSteps - kTimedFrom), deepest, false};
+    return run;
 }
 
 #if BRAKAN_BENCH_BULLET_DYNAMICS
@@ -150,16 +201,16 @@ PileRun bulletPile()
     }
     for (auto& b : bodies)
         world.removeRigidBody(b.get());
-    return {1000 * seconds / (kSteps - kTimedFrom), deepest, false};
+    return {1000 * seconds / (kSteps - kTimedFrom), deepest, false, 0, 0};
 }
 #endif
 
 void BM_Pile1000(benchmark::State& state)
 {
     const bool iterative = state.range(0) != 0;
-    PileRun lib = {0, 0, false};
+    PileRun lib = {0, 0, false, 0, 0};
 #if BRAKAN_BENCH_BULLET_DYNAMICS
-    PileRun peer = {0, 0, false};
+    PileRun peer = {0, 0, false, 0, 0};
 #endif
     for (auto _ : state) {
         lib = libraryPile(iterative);
@@ -171,6 +222,8 @@ void BM_Pile1000(benchmark::State& state)
         state.SkipWithError("the library's pile came apart before the timed steps");
     state.counters["brakan_ms_per_step"] = lib.msPerStep;
     state.counters["brakan_deepest_m"] = lib.deepest;
+    state.counters["partitions"] = lib.partitions;
+    state.counters["largest_rows"] = lib.largestRows;
 #if BRAKAN_BENCH_BULLET_DYNAMICS
     state.counters["bullet_ms_per_step"] = peer.msPerStep;
     state.counters["bullet_deepest_m"] = peer.deepest;

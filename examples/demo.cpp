@@ -3,12 +3,21 @@
 // fixed distance. The chain starts out horizontal and swings down under gravity; the
 // program steps it for three seconds and prints where the bobs are. Then a crate falls
 // onto the floor: a collision box borrows the crate body's transform, and each step the
-// program prints the box's contacts with the floor plane.
+// program prints the box's contacts with the floor plane. Last, the same through the
+// universe: three boxes of different heights dropped side by side onto a ground plane,
+// which the bridge's contacts bring to rest; the program prints each box's rest height
+// beside half its height, where its bottom face rests on z = 0.
 
 #include <math.h>
 #include <stdio.h>
 
+#include "Bk/BkBox.h"
+#include "Bk/BkCollisionGeometry.h"
+#include "Bk/BkDynamicsContact.h"
 #include "Bk/BkFrame.h"
+#include "Bk/BkPart.h"
+#include "Bk/BkPlane.h"
+#include "Bk/BkUniverse.h"
 #include "QodBody.h"
 #include "QodUserConstraint.h"
 #include "QodWorld.h"
@@ -21,6 +30,39 @@
 #include "QocPrimitives.h"
 
 namespace {
+
+// Boxes dropped onto a ground plane through the universe, stepped for two seconds: each
+// comes to rest with its bottom face on z = 0, its centre at half its height.
+void boxesOnTheGround()
+{
+    Bk::BkFrame::release();
+    Bk::BkFrame* frame = Bk::BkFrame::instance();
+    Bk::BkUniverse& universe = frame->getUniverse();
+    Bk::BkPart* ground = new Bk::BkPart(0);
+    ground->addCollisionGeometry(new Bk::BkCollisionGeometry(new Bk::BkPlane()));
+    ground->setControl(Bk::BkPart::kControlStatic);
+    universe.addPart(ground);
+    const double heights[3] = {0.4, 1.0, 1.6};
+    Bk::BkPart* boxes[3];
+    for (int k = 0; k < 3; ++k) {
+        boxes[k] = new Bk::BkPart(1 + k);
+        boxes[k]->addCollisionGeometry(new Bk::BkCollisionGeometry(new Bk::BkBox(1, 1, heights[k])));
+        boxes[k]->setPosition(2.0 * k, 0, heights[k] / 2 + 0.3);
+        universe.addPart(boxes[k]);
+    }
+    const int steps = (int)(2.0 / frame->getTimeStep());
+    for (int s = 0; s < steps; ++s)
+        frame->step();
+    printf("\n  box  height   rest z   expected   contacts  deepest\n");
+    for (int k = 0; k < 3; ++k) {
+        double deepest = 0;
+        for (auto it = boxes[k]->dynamicsContactBegin(); it != boxes[k]->dynamicsContactEnd(); ++it)
+            deepest = fmax(deepest, (*it)->getPenetration());
+        printf("%5d  %6.2f  %8.5f  %8.5f  %8d  %8.2g\n", k, heights[k], boxes[k]->getPosition()[2], heights[k] / 2,
+               boxes[k]->getContactCount(), deepest);
+    }
+    Bk::BkFrame::release();
+}
 
 const int kLinks = 3;
 const double kLinkLength = 0.5;
@@ -130,5 +172,7 @@ int main()
 
     QodWorldDestroy(world);
     Bk::BkFrame::release();
+
+    boxesOnTheGround();
     return 0;
 }

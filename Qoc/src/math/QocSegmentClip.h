@@ -93,6 +93,9 @@ bool BSphereOverlap(const lsReal* s1, const lsReal* s2);
 
 /// Below this a direction component counts as parallel to its slab.
 constexpr lsReal kQocSegmentParallel = 1e-6;
+/// Relative slack of the slab test for a segment parallel to it, far above the rounding of
+/// a placement and far below any clearance a contact could tell.
+constexpr lsReal kQocSegmentFaceSlack = 1e-9;
 
 /// Stores orig + t·disp at the cursor and advances it.
 inline void QocSegmentEmit(lsVec3*& outList, const lsVec3& orig, const lsVec3& disp, lsReal t)
@@ -119,7 +122,10 @@ inline int SegmentCubeIntersect(lsReal& tInMax, lsReal& tOutMin, const lsVec3& o
             const lsReal t2 = (-inR[j] - orig[j]) * invDisp[j];
             if (t2 < tOutMin)
                 tOutMin = t2;
-        } else if (orig[j] < -inR[j] || orig[j] > inR[j]) {
+        } else if (orig[j] < -inR[j] * (1 + kQocSegmentFaceSlack) || orig[j] > inR[j] * (1 + kQocSegmentFaceSlack)) {
+            // A segment running along a face of the box lies in its slab up to rounding:
+            // the vertices of two aligned boxes whose side faces coincide are kept whichever
+            // way the transforms round.
             return 0;
         }
         if (tInMax > tOutMin)

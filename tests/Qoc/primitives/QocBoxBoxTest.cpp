@@ -6,6 +6,7 @@
 
 #include <math.h>
 #include <random>
+#include <string.h>
 
 namespace {
 
@@ -76,6 +77,31 @@ TEST_F(QocBoxBox, ContactsFollowTheWorldPlacement)
                 EXPECT_NEAR(pr.contacts[k].normal[i], normal[i], 1e-9);
             EXPECT_NEAR(pr.contacts[k].separation, -0.1, 1e-9);
         }
+    }
+}
+
+// Two equal boxes stacked with their side faces in common, as in a stack at rest: the face
+// contact keeps its four corners (a lost corner leaves the upper box on three or two). The
+// second placement is one a ten-box stack reached after a few steps, with the rounding
+// those steps left in the orientations.
+TEST_F(QocBoxBox, EqualBoxesStackedKeepFourCorners)
+{
+    const double exact[2][16] = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5, 1},
+                                 {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1.5 - 1e-6, 1}};
+    const double stepped[2][16] = {
+        {0x1p+0, 0x1.1fb4b6e581998p-59, 0x1.78dbf34fcb938p-54, 0, -0x1.1fb4b6e5819c6p-59, 0x1p+0, 0x1.fb6bb9a76b768p-53,
+         0, -0x1.78dbf34fcb938p-54, -0x1.fb6bb9a76b768p-53, 0x1p+0, 0, -0x1.686e6aeab3c4cp-54, -0x1.89c0326be58bfp-52,
+         0x1.7eeffcbd280a6p+0, 0x1p+0},
+        {0x1p+0, 0x1.bf55456f6732fp-59, -0x1.d3d9f45b2173cp-55, 0, -0x1.bf55456f67327p-59, 0x1p+0,
+         0x1.290be2fa9137ap-54, 0, 0x1.d3d9f45b2173cp-55, -0x1.290be2fa9137ap-54, 0x1p+0, 0, -0x1.73bf0a569d036p-55,
+         -0x1.1e2bbba969d03p-51, 0x1.3eb995b3903fdp+1, 0x1p+0}};
+    const double(*placements[2])[16] = {exact, stepped};
+    for (int k = 0; k < 2; ++k) {
+        pairtest::Pair pr(QocBoxCreate(1, 1, 1), QocBoxCreate(1, 1, 1));
+        memcpy(pr.tm1, placements[k][0], sizeof(QoMatrix4));
+        memcpy(pr.tm2, placements[k][1], sizeof(QoMatrix4));
+        ASSERT_EQ(pr.run(QocBoxBoxIntersect), 1) << k;
+        EXPECT_EQ(pr.result.contactCount, 4) << "placement " << k;
     }
 }
 
