@@ -8,9 +8,11 @@
 #include "PipelineRunner.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace compare {
 
@@ -35,6 +37,7 @@ btScalar smallerRestitution(const btCollisionObject* a, const btCollisionObject*
 btCollisionShape* makeShape(const PipelineScene& scene, const ShapedBody& b)
 {
     switch (b.shape) {
+    case ShapeKind::None: return new btEmptyShape();
     case ShapeKind::Box: return new btBoxShape(btVector3(b.size[0], b.size[1], b.size[2]) * 0.5);
     case ShapeKind::Sphere: return new btSphereShape(b.size[0]);
     case ShapeKind::Plane: return new btStaticPlaneShape(btVector3(0, 0, 1), 0);
@@ -84,13 +87,66 @@ public:
                 body->setCcdMotionThreshold(b.size[0]);
                 body->setCcdSweptSphereRadius(b.size[0]);
             }
-            mWorld.addRigidBody(body);
+            if (b.shape == ShapeKind::None)
+                mWorld.addRigidBody(body, 0, 0);
+            else
+                mWorld.addRigidBody(body);
             mBodies.push_back(body);
         }
+        for (const ShapedJoint& j : scene.joints)
+            addJoint(scene, j);
+    }
+
+    // A ball joint with friction is a 6-dof joint with its angles free and angular
+    // motors held at zero speed, bounded by the friction torque; a hinge's motor is
+    // bounded by the impulse of its torque over a step. Joined bodies do not collide.
+    void addJoint(const PipelineScene& scene, const ShapedJoint& j)
+    {
+        btRigidBody* b1 = mBodies[j.body1];
+        btRigidBody* b2 = mBodies[j.body2];
+        const btVector3 anchor = vec(j.anchor);
+        btTransform frame1 = b1->getCenterOfMassTransform().inverse(),
+                    frame2 = b2->getCenterOfMassTransform().inverse();
+        btTypedConstraint* c;
+        if (j.kind == JointKind::Ball) {
+            btTransform a1, a2;
+            a1.setIdentity();
+            a2.setIdentity();
+            a1.setOrigin(frame1 * anchor);
+            a2.setOrigin(frame2 * anchor);
+            a1.setBasis(frame1.getBasis());
+            a2.setBasis(frame2.getBasis());
+            btGeneric6DofConstraint* d = new btGeneric6DofConstraint(*b1, *b2, a1, a2, true);
+            d->setLinearLowerLimit(btVector3(0, 0, 0));
+            d->setLinearUpperLimit(btVector3(0, 0, 0));
+            // A lower limit above the upper frees the angle.
+            d->setAngularLowerLimit(btVector3(1, 1, 1));
+            d->setAngularUpperLimit(btVector3(-1, -1, -1));
+            for (int k = 0; k < 3 && j.frictionTorque > 0; ++k) {
+                btRotationalLimitMotor* motor = d->getRotationalLimitMotor(k);
+                motor->m_enableMotor = true;
+                motor->m_targetVelocity = 0;
+                motor->m_maxMotorForce = j.frictionTorque;
+            }
+            c = d;
+        } else {
+            const btVector3 axis = vec(j.axis);
+            btHingeConstraint* h = new btHingeConstraint(*b1, *b2, frame1 * anchor, frame2 * anchor,
+                                                         frame1.getBasis() * axis, frame2.getBasis() * axis);
+            if (j.motorTorque > 0)
+                h->enableAngularMotor(true, j.motorVelocity, j.motorTorque * scene.timeStep);
+            c = h;
+        }
+        mWorld.addConstraint(c, true);
+        mConstraints.push_back(c);
     }
 
     ~BulletPipeline() override
     {
+        for (btTypedConstraint* c : mConstraints) {
+            mWorld.removeConstraint(c);
+            delete c;
+        }
         for (btRigidBody* b : mBodies) {
             mWorld.removeRigidBody(b);
             delete b;
@@ -102,6 +158,12 @@ public:
     void step() override { mWorld.stepSimulation(mTimeStep, 0, mTimeStep); }
 
     void poses(std::vector<Pose>* out) const override { bulletPoses(mBodies, out); }
+
+    double horizontalSpeed(int body) const override
+    {
+        const btVector3& v = mBodies[body]->getLinearVelocity();
+        return std::sqrt(v[0] * v[0] + v[1] * v[1]);
+    }
 
     double deepestPenetration() const override
     {
@@ -124,6 +186,7 @@ private:
     btDiscreteDynamicsWorld mWorld;
     std::vector<btCollisionShape*> mShapes;
     std::vector<btRigidBody*> mBodies;
+    std::vector<btTypedConstraint*> mConstraints;
 };
 
 std::unique_ptr<PipelineSimulation> makeSequential(const PipelineScene& s, int)

@@ -1,17 +1,21 @@
 // The library's whole-pipeline runner, through the object layer: a universe
 // of parts, each with one collision geometry, on a static ground plane, one
-// contact material between every two geometries. Its direct solver (the
+// contact material between every two geometries; joined parts do not collide. Its direct solver (the
 // default) and its iterative solver at 20 iterations; sleeping off.
 
 #include "PipelineRunner.h"
 
+#include "Bk/BkBallAndSocket.h"
 #include "Bk/BkBox.h"
+#include "Bk/BkCollisionRule.h"
+#include "Bk/BkConstraintFriction.h"
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkContactMaterial.h"
 #include "Bk/BkConvexMesh.h"
 #include "Bk/BkCylinder.h"
 #include "Bk/BkDynamicsContact.h"
 #include "Bk/BkFrame.h"
+#include "Bk/BkHinge.h"
 #include "Bk/BkMaterialTable.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkPlane.h"
@@ -20,6 +24,7 @@
 #include "Bk/BkUniverse.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace compare {
 
@@ -79,7 +84,8 @@ public:
         cm->setRestitution(scene.restitution);
         for (const ShapedBody& b : scene.bodies) {
             Bk::BkPart* p = b.mass > 0 ? new Bk::BkPart(b.mass) : new Bk::BkPart();
-            p->addCollisionGeometry(new Bk::BkCollisionGeometry(makeShape(scene, b)));
+            if (Bk::BkGeometry* g = makeShape(scene, b))
+                p->addCollisionGeometry(new Bk::BkCollisionGeometry(g));
             if (b.mass <= 0)
                 p->setControl(Bk::BkPart::kControlStatic);
             p->setPosition(b.position[0], b.position[1], b.position[2]);
@@ -91,6 +97,30 @@ public:
                 p->setLinearVelocity(b.velocity[0], b.velocity[1], b.velocity[2]);
             mParts.push_back(p);
         }
+        Bk::BkUniverse::CollisionRuleVector rules;
+        for (const ShapedJoint& j : scene.joints) {
+            Bk::BkPart* p1 = mParts[j.body1];
+            Bk::BkPart* p2 = mParts[j.body2];
+            if (j.kind == JointKind::Ball) {
+                Bk::BkBallAndSocket* c = new Bk::BkBallAndSocket(p1, p2, j.anchor, nullptr);
+                if (j.frictionTorque > 0) {
+                    c->getAngularFriction()->setEnabled(true);
+                    c->getAngularFriction()->setMaxForce(j.frictionTorque);
+                }
+                u.addConstraint(c);
+            } else {
+                Bk::BkHinge* c = new Bk::BkHinge(p1, p2, j.anchor, j.axis);
+                if (j.motorTorque > 0) {
+                    c->setMotorMaximumForce(0, j.motorTorque);
+                    c->setMotorDesiredVelocity(0, j.motorVelocity);
+                    c->setControl(0, Bk::BkConstraint::kControlMotorized);
+                }
+                u.addConstraint(c);
+            }
+            rules.push_back(Bk::BkCollisionRule(p1, p2, false, Bk::BkCollisionRule::PriorityPart));
+        }
+        if (!rules.empty())
+            u.addCollisionRules(rules);
     }
 
     ~LibraryPipeline() override { Bk::BkFrame::release(); }
@@ -113,6 +143,12 @@ public:
             for (auto it = p->dynamicsContactBegin(); it != p->dynamicsContactEnd(); ++it)
                 deepest = std::max(deepest, double((*it)->getPenetration()));
         return deepest;
+    }
+
+    double horizontalSpeed(int body) const override
+    {
+        const Bk::BkVector3 v = mParts[body]->getLinearVelocity();
+        return std::sqrt(v[0] * v[0] + v[1] * v[1]);
     }
 
     long allocations() const override { return libraryAllocations(); }

@@ -9,6 +9,7 @@
 #include <ode/ode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace compare {
@@ -68,19 +69,22 @@ public:
             dGeomID g = nullptr;
             dMass mass;
             dMassSetZero(&mass);
+            // A static body gets no ODE body: its mass is only kept valid.
+            const double heavy = b.mass > 0 ? b.mass : 1;
             switch (b.shape) {
+            case ShapeKind::None: dMassSetSphereTotal(&mass, heavy, 0.1); break;
             case ShapeKind::Box:
                 g = dCreateBox(mSpace, b.size[0], b.size[1], b.size[2]);
-                dMassSetBoxTotal(&mass, b.mass, b.size[0], b.size[1], b.size[2]);
+                dMassSetBoxTotal(&mass, heavy, b.size[0], b.size[1], b.size[2]);
                 break;
             case ShapeKind::Sphere:
                 g = dCreateSphere(mSpace, b.size[0]);
-                dMassSetSphereTotal(&mass, b.mass, b.size[0]);
+                dMassSetSphereTotal(&mass, heavy, b.size[0]);
                 break;
             case ShapeKind::Plane: g = dCreatePlane(mSpace, 0, 0, 1, 0); break;
             case ShapeKind::Cylinder:
                 g = dCreateCylinder(mSpace, b.size[0], b.size[1]);
-                dMassSetCylinderTotal(&mass, b.mass, 3, b.size[0], b.size[1]);
+                dMassSetCylinderTotal(&mass, heavy, 3, b.size[0], b.size[1]);
                 break;
             case ShapeKind::Hull: {
                 const double grown[3] = {b.size[0] + scene.hullFatness, b.size[1] + scene.hullFatness,
@@ -89,23 +93,69 @@ public:
                 HullData& h = mHulls.back();
                 fillHull(grown, &h);
                 g = dCreateConvex(mSpace, h.planes, 6, h.points, 8, h.polygons);
-                dMassSetBoxTotal(&mass, b.mass, 2 * b.size[0], 2 * b.size[1], 2 * b.size[2]);
+                dMassSetBoxTotal(&mass, heavy, 2 * b.size[0], 2 * b.size[1], 2 * b.size[2]);
                 break;
             }
             }
             dBodyID body = nullptr;
+            const dQuaternion q = {b.quaternion[0], b.quaternion[1], b.quaternion[2], b.quaternion[3]};
             if (b.mass > 0) {
                 body = dBodyCreate(mWorld);
                 dBodySetMass(body, &mass);
-                dGeomSetBody(g, body);
+                dBodySetPosition(body, b.position[0], b.position[1], b.position[2]);
+                dBodySetQuaternion(body, q);
                 dBodySetLinearVel(body, b.velocity[0], b.velocity[1], b.velocity[2]);
-            }
-            if (b.shape != ShapeKind::Plane) {
-                const dQuaternion q = {b.quaternion[0], b.quaternion[1], b.quaternion[2], b.quaternion[3]};
+                if (g)
+                    dGeomSetBody(g, body);
+            } else if (g && b.shape != ShapeKind::Plane) {
                 dGeomSetPosition(g, b.position[0], b.position[1], b.position[2]);
                 dGeomSetQuaternion(g, q);
             }
             mGeoms.push_back(g);
+            mBodies.push_back(body);
+            mStatic.push_back(b);
+        }
+        for (const ShapedJoint& j : scene.joints)
+            addJoint(j);
+    }
+
+    // A static side is ODE's world (a null body). A ball joint's friction is an
+    // angular motor over three axes held at zero speed; a hinge's motor is its own.
+    void addJoint(const ShapedJoint& j)
+    {
+        dBodyID b1 = mBodies[j.body1], b2 = mBodies[j.body2];
+        if (!b1) {
+            std::swap(b1, b2);
+        }
+        const double* a = j.anchor;
+        if (j.kind == JointKind::Ball) {
+            dJointID ball = dJointCreateBall(mWorld, nullptr);
+            dJointAttach(ball, b1, b2);
+            dJointSetBallAnchor(ball, a[0], a[1], a[2]);
+            if (j.frictionTorque > 0) {
+                dJointID motor = dJointCreateAMotor(mWorld, nullptr);
+                dJointAttach(motor, b1, b2);
+                dJointSetAMotorMode(motor, dAMotorUser);
+                dJointSetAMotorNumAxes(motor, 3);
+                dJointSetAMotorAxis(motor, 0, 0, 1, 0, 0);
+                dJointSetAMotorAxis(motor, 1, 0, 0, 1, 0);
+                dJointSetAMotorAxis(motor, 2, 0, 0, 0, 1);
+                const int vel[3] = {dParamVel, dParamVel2, dParamVel3};
+                const int fmax[3] = {dParamFMax, dParamFMax2, dParamFMax3};
+                for (int k = 0; k < 3; ++k) {
+                    dJointSetAMotorParam(motor, vel[k], 0);
+                    dJointSetAMotorParam(motor, fmax[k], j.frictionTorque);
+                }
+            }
+            return;
+        }
+        dJointID hinge = dJointCreateHinge(mWorld, nullptr);
+        dJointAttach(hinge, b1, b2);
+        dJointSetHingeAnchor(hinge, a[0], a[1], a[2]);
+        dJointSetHingeAxis(hinge, j.axis[0], j.axis[1], j.axis[2]);
+        if (j.motorTorque > 0) {
+            dJointSetHingeParam(hinge, dParamVel, j.motorVelocity);
+            dJointSetHingeParam(hinge, dParamFMax, j.motorTorque);
         }
     }
 
@@ -132,13 +182,17 @@ public:
         out->resize(mGeoms.size());
         for (size_t i = 0; i < mGeoms.size(); ++i) {
             Pose& p = (*out)[i];
-            if (dGeomGetClass(mGeoms[i]) == dPlaneClass) {
-                p = Pose{{0, 0, 0}, {1, 0, 0, 0}};
+            if (!mBodies[i]) {
+                // Static bodies stay where the case put them.
+                const ShapedBody& b = mStatic[i];
+                for (int k = 0; k < 3; ++k)
+                    p.position[k] = b.position[k];
+                for (int k = 0; k < 4; ++k)
+                    p.quaternion[k] = b.quaternion[k];
                 continue;
             }
-            const dReal* x = dGeomGetPosition(mGeoms[i]);
-            dQuaternion q;
-            dGeomGetQuaternion(mGeoms[i], q);
+            const dReal* x = dBodyGetPosition(mBodies[i]);
+            const dReal* q = dBodyGetQuaternion(mBodies[i]);
             for (int k = 0; k < 3; ++k)
                 p.position[k] = x[k];
             for (int k = 0; k < 4; ++k)
@@ -147,6 +201,14 @@ public:
     }
 
     double deepestPenetration() const override { return mDeepest; }
+
+    double horizontalSpeed(int body) const override
+    {
+        if (!mBodies[body])
+            return 0;
+        const dReal* v = dBodyGetLinearVel(mBodies[body]);
+        return std::sqrt(v[0] * v[0] + v[1] * v[1]);
+    }
 
 private:
     static void near(void* data, dGeomID o1, dGeomID o2)
@@ -181,7 +243,9 @@ private:
     dSpaceID mSpace;
     dJointGroupID mContacts;
     std::vector<dGeomID> mGeoms;
-    std::vector<HullData> mHulls; // reserved up front: ODE keeps pointers into it
+    std::vector<dBodyID> mBodies;    // null for a static body
+    std::vector<ShapedBody> mStatic; // every body as the case set it out
+    std::vector<HullData> mHulls;    // reserved up front: ODE keeps pointers into it
 };
 
 std::unique_ptr<PipelineSimulation> makeDirect(const PipelineScene& s, int)

@@ -35,6 +35,8 @@ double largestDrift(const PipelineScene& scene, const std::vector<Pose>& poses)
         double d2 = 0;
         for (int k = 0; k < 3; ++k)
             d2 += (poses[i].position[k] - b.rest[k]) * (poses[i].position[k] - b.rest[k]);
+        if (std::isnan(d2))
+            return d2; // a world that has come apart
         largest = std::max(largest, std::sqrt(d2));
     }
     return largest;
@@ -61,17 +63,28 @@ PipelineMeasurement measurePipeline(const PipelineEngine& engine, const Pipeline
     PipelineMeasurement m{};
     m.allocationsPerStep = -1;
     std::unique_ptr<PipelineSimulation> sim = engine.make(scene, threads);
-    double deepest = 0;
+    double deepest = 0, gap = 0;
+    std::vector<Pose> poses;
     for (int i = 0; i < scene.steps; ++i) {
         sim->step();
         if (i >= settledFrom)
             deepest = std::max(deepest, sim->deepestPenetration());
+        if (!scene.joints.empty()) {
+            sim->poses(&poses);
+            // A world that has come apart keeps its NaN.
+            const double g = largestJointGap(scene, poses);
+            if (!std::isnan(gap) && !(g <= gap))
+                gap = g;
+        }
     }
-    std::vector<Pose> poses;
     sim->poses(&poses);
     switch (scene.quality) {
     case Quality::LargestDrift: m.quality = largestDrift(scene, poses); break;
     case Quality::TunnelledCount: m.quality = tunnelled(scene, poses); break;
+    case Quality::LargestJointGap: m.quality = gap; break;
+    case Quality::SpeedError:
+        m.quality = std::fabs(sim->horizontalSpeed(1) - scene.targetSpeed) / scene.targetSpeed;
+        break;
     default: m.quality = deepest; break;
     }
     // Each timed run is a block of steps that goes on from the settled world, where

@@ -23,6 +23,8 @@ public:
     virtual void poses(std::vector<Pose>* out) const = 0;
     /// The deepest contact penetration of the last step, metres.
     virtual double deepestPenetration() const = 0;
+    /// The speed of a body in the horizontal plane, m/s.
+    virtual double horizontalSpeed(int body) const = 0;
     /// System allocations made so far by the engine, or -1 when not counted.
     virtual long allocations() const { return -1; }
 };

@@ -1,5 +1,9 @@
 #include "PipelineScene.h"
 
+#include <algorithm>
+
+#include <cmath>
+
 namespace compare {
 
 namespace {
@@ -123,13 +127,79 @@ void shots(PipelineScene* s)
         }
 }
 
+ShapedJoint joint(JointKind kind, int body1, int body2, double x, double y, double z)
+{
+    ShapedJoint j{};
+    j.kind = kind;
+    j.body1 = body1;
+    j.body2 = body2;
+    j.anchor[0] = x;
+    j.anchor[1] = y;
+    j.anchor[2] = z;
+    return j;
+}
+
+// Six links hung from an anchor, falling over a static box; the joints' friction
+// lets the swing die out.
+void chainOverBox(PipelineScene* s)
+{
+    common(s, "chain-box", Quality::LargestJointGap);
+    s->bodies.push_back(shaped(ShapeKind::None, 0, 0, 0, 2));
+    ShapedBody block = shaped(ShapeKind::Box, 0, 1.25, 0, 1.4);
+    block.size[0] = block.size[1] = block.size[2] = 1;
+    s->bodies.push_back(block);
+    const int anchor = 1;
+    for (int i = 0; i < 6; ++i) {
+        ShapedBody link = shaped(ShapeKind::Box, 0.5, 0.25 + 0.5 * i, 0, 2);
+        link.size[0] = 0.5;
+        link.size[1] = link.size[2] = 0.1;
+        s->bodies.push_back(link);
+        ShapedJoint j = joint(JointKind::Ball, i == 0 ? anchor : int(s->bodies.size()) - 2, int(s->bodies.size()) - 1,
+                              0.5 * i, 0, 2);
+        j.frictionTorque = 0.05;
+        s->joints.push_back(j);
+    }
+}
+
+// A chassis on four motorised wheels, driving off at the wheels' rim speed.
+void cart(PipelineScene* s)
+{
+    common(s, "cart", Quality::SpeedError);
+    s->steps = 180;
+    s->timedBlock = 30;
+    s->friction = 1;
+    const double pi = 3.14159265358979323846, radius = 0.3;
+    s->targetSpeed = 2 * pi * radius;
+    ShapedBody chassis = shaped(ShapeKind::Box, 10, 0, 0, 0.3);
+    chassis.size[0] = 2;
+    chassis.size[1] = 1;
+    chassis.size[2] = 0.4;
+    s->bodies.push_back(chassis);
+    const int body = 1;
+    for (int i = 0; i < 4; ++i) {
+        const double x = i & 1 ? 0.7 : -0.7, y = i & 2 ? 0.55 : -0.55;
+        ShapedBody wheel = shaped(ShapeKind::Cylinder, 1, x, y, 0.3);
+        wheel.size[0] = radius;
+        wheel.size[1] = 0.2;
+        // Turned 90 degrees about x: the cylinder's axis along y.
+        wheel.quaternion[0] = wheel.quaternion[1] = std::sqrt(0.5);
+        s->bodies.push_back(wheel);
+        ShapedJoint j = joint(JointKind::Hinge, body, int(s->bodies.size()) - 1, x, y, 0.3);
+        j.axis[1] = 1;
+        j.motorVelocity = 2 * pi;
+        j.motorTorque = 50;
+        s->joints.push_back(j);
+    }
+}
+
 struct Entry {
     const char* id;
     void (*make)(PipelineScene*);
 };
 
 const Entry kScenes[] = {
-    {"stack-10", stack}, {"pile-1000", pile}, {"pyramid-55", pyramid}, {"hulls-125", hulls}, {"ccd-100", shots},
+    {"stack-10", stack},         {"pile-1000", pile}, {"pyramid-55", pyramid}, {"hulls-125", hulls},
+    {"chain-box", chainOverBox}, {"cart", cart},      {"ccd-100", shots},
 };
 
 } // namespace
@@ -150,6 +220,49 @@ bool makePipelineScene(const std::string& id, PipelineScene* scene)
             return true;
         }
     return false;
+}
+
+namespace {
+
+void rotate(const double q[4], const double v[3], double out[3])
+{
+    // v + 2 w (u x v) + 2 u x (u x v), with u the vector part of q.
+    const double w = q[0], u[3] = {q[1], q[2], q[3]};
+    const double t[3] = {2 * (u[1] * v[2] - u[2] * v[1]), 2 * (u[2] * v[0] - u[0] * v[2]),
+                         2 * (u[0] * v[1] - u[1] * v[0])};
+    out[0] = v[0] + w * t[0] + (u[1] * t[2] - u[2] * t[1]);
+    out[1] = v[1] + w * t[1] + (u[2] * t[0] - u[0] * t[2]);
+    out[2] = v[2] + w * t[2] + (u[0] * t[1] - u[1] * t[0]);
+}
+
+// The anchor's point in the body's frame at the start, carried to where the pose puts it.
+void carried(const ShapedBody& b, const Pose& p, const double anchor[3], double out[3])
+{
+    const double inverse[4] = {b.quaternion[0], -b.quaternion[1], -b.quaternion[2], -b.quaternion[3]};
+    const double d[3] = {anchor[0] - b.position[0], anchor[1] - b.position[1], anchor[2] - b.position[2]};
+    double local[3];
+    rotate(inverse, d, local);
+    rotate(p.quaternion, local, out);
+    for (int k = 0; k < 3; ++k)
+        out[k] += p.position[k];
+}
+
+} // namespace
+
+double largestJointGap(const PipelineScene& scene, const std::vector<Pose>& poses)
+{
+    double largest = 0;
+    for (const ShapedJoint& j : scene.joints) {
+        double a[3], b[3];
+        carried(scene.bodies[j.body1], poses[j.body1], j.anchor, a);
+        carried(scene.bodies[j.body2], poses[j.body2], j.anchor, b);
+        const double gap =
+            std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+        if (std::isnan(gap))
+            return gap; // a world that has come apart
+        largest = std::max(largest, gap);
+    }
+    return largest;
 }
 
 const char* qualityName(Quality q)

@@ -5,12 +5,15 @@
 // meet through contacts, read by every engine's runner so that all engines
 // build the same bodies, shapes, materials and initial state.
 
+#include "CompareScene.h"
+
 #include <string>
 #include <vector>
 
 namespace compare {
 
-enum class ShapeKind { Box, Sphere, Plane, Cylinder, Hull };
+/// None: a body without geometry, only a joint's anchor.
+enum class ShapeKind { None, Box, Sphere, Plane, Cylinder, Hull };
 
 /// A body with one shape centred on its origin. The plane is z = 0 of its frame.
 struct ShapedBody {
@@ -22,6 +25,18 @@ struct ShapedBody {
     double velocity[3];   // initial linear velocity
     double rest[3];       // where the body should rest, for its drift
     bool fastMoving;      // swept against fast motion (continuous collision)
+};
+
+/// A joint between two bodies of the case, given in the world frame at the start.
+/// Its two bodies never collide with each other.
+struct ShapedJoint {
+    JointKind kind; // a ball joint or a hinge about the axis
+    int body1, body2;
+    double anchor[3];
+    double axis[3];
+    double frictionTorque; // ball joint: angular friction, N m, 0 for none
+    double motorVelocity;  // hinge: motor speed, rad/s
+    double motorTorque;    // hinge: the motor's largest torque, N m, 0 for no motor
 };
 
 /// The figure each case is judged by.
@@ -40,7 +55,13 @@ struct PipelineScene {
     bool continuous;    // continuous collision detection
     Quality quality;
     std::vector<ShapedBody> bodies;
+    std::vector<ShapedJoint> joints;
+    double targetSpeed; // speed error: the speed the first moving body should reach, m/s
 };
+
+/// Each joint's two anchor points in the bodies' frames at the start, then the
+/// largest distance between them over the poses.
+double largestJointGap(const PipelineScene& scene, const std::vector<Pose>& poses);
 
 /// The ids of the whole-pipeline cases, in table order.
 std::vector<std::string> pipelineSceneIds();
