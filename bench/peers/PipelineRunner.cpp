@@ -95,8 +95,11 @@ PipelineMeasurement measurePipeline(const PipelineEngine& engine, const Pipeline
     const int block = fresh ? scene.steps : scene.timedBlock;
     long allocated = 0, counted = 0;
     for (int run = 0; run < runs; ++run) {
-        if (fresh)
+        if (fresh) {
+            // The old world goes first: the library's holds the process's one frame.
+            sim.reset();
             sim = engine.make(scene, threads);
+        }
         const long before = sim->allocations();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < block; ++i)
