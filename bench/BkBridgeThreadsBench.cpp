@@ -7,6 +7,7 @@
 // t_serial / t_T. Thread counts above the machine's cores are skipped (counter skipped = 1).
 // The machine is shared: take the ratios within one run.
 
+#include "BenchAllocCount.h"
 #include "BenchClock.h"
 #include "Bk/BkBox.h"
 #include "Bk/BkBridge.h"
@@ -33,27 +34,6 @@
 namespace {
 
 const double kStep = 1.0 / 60.0;
-
-std::atomic<long> sAllocs(0);
-QoMemoryAPIStruct sSaved;
-void* countCreate(size_t n) { return ++sAllocs, sSaved.create(n); }
-void* countZeroed(size_t n) { return ++sAllocs, sSaved.createZeroed(n); }
-void* countAligned(size_t n, size_t a) { return ++sAllocs, sSaved.createAligned(n, a); }
-void* countResize(void* p, size_t n) { return ++sAllocs, sSaved.resize(p, n); }
-
-// Counts the allocations through the memory table while it lives.
-struct CountAllocations {
-    CountAllocations()
-    {
-        sSaved = QoMemoryAPI;
-        QoMemoryAPI.create = countCreate;
-        QoMemoryAPI.createZeroed = countZeroed;
-        QoMemoryAPI.createAligned = countAligned;
-        QoMemoryAPI.resize = countResize;
-        sAllocs = 0;
-    }
-    ~CountAllocations() { QoMemoryAPI = sSaved; }
-};
 
 struct Scene {
     Bk::BkFrame* frame = nullptr;
@@ -168,7 +148,7 @@ void BM_BridgeThreadsUpdateContacts(benchmark::State& state)
         tT = updateSeconds(threads, 5);
         CountAllocations count;
         s.universe->getBridge()->updateContacts(kStep);
-        allocs = sAllocs.load();
+        allocs = count.count();
     }
     const double tSerial = threads > 0 ? updateSeconds(0, 5) : tT;
     const double tTests = pairTestSeconds(5);

@@ -23,6 +23,7 @@
 #include <btBulletDynamicsCommon.h>
 #endif
 
+#include "BenchAllocCount.h"
 #include "BenchClock.h"
 
 #include <benchmark/benchmark.h>
@@ -46,6 +47,7 @@ struct PileRun {
     bool diverged;
     int partitions;
     int largestRows;
+    double allocsPerStep; // the library's system allocations per timed step
 };
 
 // A pile whose contacts sink deeper than this has come apart: a diverging run can take
@@ -135,17 +137,27 @@ PileRun libraryPile(bool iterative)
         frame->step();
         const double deepest = deepestPenetration(boxes);
         if (deepest > kDivergedDepth) {
-            const PileRun failed = {0, deepest, true, u.getLastPartitionCount(), largestGroupRows(boxes)};
+            const PileRun failed = {0, deepest, true, u.getLastPartitionCount(), largestGroupRows(boxes), 0};
             Bk::BkFrame::release();
             return failed;
         }
     }
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int s = kTimedFrom; s < kSteps; ++s)
-        frame->step();
-    const double seconds = secondsSince(t0);
-    const PileRun run = {1000 * seconds / (kSteps - kTimedFrom), deepestPenetration(boxes), false,
-                         u.getLastPartitionCount(), largestGroupRows(boxes)};
+    long allocs = 0;
+    double seconds = 0;
+    {
+        CountAllocations count;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int s = kTimedFrom; s < kSteps; ++s)
+            frame->step();
+        seconds = secondsSince(t0);
+        allocs = count.count();
+    }
+    const PileRun run = {1000 * seconds / (kSteps - kTimedFrom),
+                         deepestPenetration(boxes),
+                         false,
+                         u.getLastPartitionCount(),
+                         largestGroupRows(boxes),
+                         static_cast<double>(allocs) / (kSteps - kTimedFrom)};
     Bk::BkFrame::release();
     return run;
 }
@@ -201,16 +213,16 @@ PileRun bulletPile()
     }
     for (auto& b : bodies)
         world.removeRigidBody(b.get());
-    return {1000 * seconds / (kSteps - kTimedFrom), deepest, false, 0, 0};
+    return {1000 * seconds / (kSteps - kTimedFrom), deepest, false, 0, 0, 0};
 }
 #endif
 
 void BM_Pile1000(benchmark::State& state)
 {
     const bool iterative = state.range(0) != 0;
-    PileRun lib = {0, 0, false, 0, 0};
+    PileRun lib = {0, 0, false, 0, 0, 0};
 #if BRAKAN_BENCH_BULLET_DYNAMICS
-    PileRun peer = {0, 0, false, 0, 0};
+    PileRun peer = {0, 0, false, 0, 0, 0};
 #endif
     for (auto _ : state) {
         lib = libraryPile(iterative);
@@ -224,6 +236,7 @@ void BM_Pile1000(benchmark::State& state)
     state.counters["brakan_deepest_m"] = lib.deepest;
     state.counters["partitions"] = lib.partitions;
     state.counters["largest_rows"] = lib.largestRows;
+    state.counters["brakan_allocs_per_step"] = lib.allocsPerStep;
 #if BRAKAN_BENCH_BULLET_DYNAMICS
     state.counters["bullet_ms_per_step"] = peer.msPerStep;
     state.counters["bullet_deepest_m"] = peer.deepest;

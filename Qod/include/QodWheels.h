@@ -64,8 +64,10 @@ QodBaseConstraint* QodWheelConstraintCreate(QodWorld* w);
 void QodWheelConstraintReset(QodBaseConstraint* c);
 
 /// Sets the chassis (slot 0) and the wheel (slot 1). The wheel body that leaves slot 1
-/// loses its friction-direction callback; a new wheel body takes friction directions
-/// across its hinge axis, so its contacts' friction follows the rolling direction. The
+/// loses the friction-direction callback this record gave it (one set by another owner,
+/// such as the body's part, stays); a new wheel body without a callback of another kind takes
+/// friction directions across its hinge axis, so its contacts' friction follows the
+/// rolling direction. The
 /// same holds when slot 1 is set alone (QodConstraintSetBody) and when a reset empties it.
 void QodCarWheel2SetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel);
 void QodWheelConstraintSetBodies(QodBaseConstraint* c, QodBody* chassis, QodBody* wheel);

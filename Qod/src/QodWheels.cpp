@@ -25,13 +25,15 @@ QodcLimit* steering(QodBaseConstraint* c) { return limitOf(c, 2); }
 // callback: a body that stops being the wheel must not keep reading this record's frame.
 void QodWheelSetBody(QodBaseConstraint* c, QodBody* b, int i)
 {
-    if (i == 1 && c->head.body[1]) {
-        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
+    if (i == 1) {
+        QodWheelReleaseWheelBody(c);
     }
     BaseConstraintSetBody(c, b, i);
-    if (i == 1 && b) {
+    if (i == 1 && b &&
+        (!b->frictionDirectionCB || b->frictionDirectionCB == QodBodyFrictionDirectionPerpendicularToAxisCB)) {
         // The hinge axis in the wheel's frame: contacts of the wheel take their friction
-        // directions across and along the rolling direction.
+        // directions across and along the rolling direction. A callback of another kind
+        // that the body already has (its part's subscriber) is its owner's and stays.
         QodBodySetFrictionDirectionCB(b, QodBodyFrictionDirectionPerpendicularToAxisCB, c->bclH.ref[1][1]);
     }
 }
@@ -51,9 +53,7 @@ namespace {
 void resetWheelFields(QodBaseConstraint* c)
 {
     c->bclH.b[0] = c->bclH.b[1] = nullptr;
-    if (c->head.body[1]) {
-        QodBodySetFrictionDirectionCB(c->head.body[1], nullptr, nullptr);
-    }
+    QodWheelReleaseWheelBody(c);
 }
 
 // The steering motor stops at the steering lock; the first bouncelessCount limits are

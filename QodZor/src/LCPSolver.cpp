@@ -86,6 +86,92 @@ void projectFreeRows(QoReal* x, const QoReal* lo, const QoReal* hi, const int* t
     }
 }
 
+// How far an iterate is from solving the box LCP: the largest residual of a free row, or
+// of a row at a bound whose residual has the wrong sign, or the distance by which a row
+// leaves its box. Rows excluded from the test count for nothing. w is A x.
+QoReal complementarityError(const QoReal* x, const QoReal* w, const QoReal* b, const QoReal* lo, const QoReal* hi,
+                            const int* index, int n)
+{
+    QoReal error = 0;
+    for (int i = 0; i < n; ++i) {
+        if (index[i] & discard) {
+            continue;
+        }
+        const QoReal r = w[i] - b[i];
+        QoReal e;
+        if (x[i] <= lo[i]) {
+            e = fmax(lo[i] - x[i], -r);
+        } else if (x[i] >= hi[i]) {
+            e = fmax(x[i] - hi[i], r);
+        } else {
+            e = fabs(r);
+        }
+        // A NaN makes the error NaN, which no comparison prefers.
+        error = e > error || e != e ? e : error;
+    }
+    return error;
+}
+
+// Work that the sweeps of an unconverged solve may spend, in multiply-adds: a hundred
+// sweeps up to some two hundred rows, fewer beyond, never under ten.
+const double kSweepWork = 4e6;
+
+// An unconverged pivoting solve can stop on an index set whose iterate is far from any
+// solution: a nearly singular A (a body held by more rows than it has degrees of
+// freedom, as a jointed link with joint friction resting on a contact) puts its free rows
+// orders of magnitude out. Projected Gauss-Seidel sweeps from x = 0 close in on the
+// solution of a symmetric positive definite problem from any start, without the pivots'
+// jumps; their result replaces the iterate when it is closer to complementarity (or the
+// iterate is not finite). A's columns are
+// copied into a (padded n by padded n values), y and w are padded vectors; x is the
+// projected iterate, index its states, both updated when the sweeps win.
+void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index, QoReal* x,
+                      QoReal* a, QoReal* y, QoReal* w)
+{
+    const int n = A->n;
+    const int np = padded4(n);
+    A->multiply(x, w);
+    const QoReal iterateError = complementarityError(x, w, b, lo, hi, index, n);
+    if (iterateError == 0) {
+        return;
+    }
+    memset(y, 0, (size_t)np * sizeof(QoReal));
+    for (int j = 0; j < n; ++j) {
+        y[j] = 1;
+        A->multiply(y, a + (size_t)np * j);
+        y[j] = 0;
+    }
+    for (int i = 0; i < n; ++i) {
+        y[i] = (index[i] & discard) ? 0 : fmin(fmax(0.0, lo[i]), hi[i]);
+    }
+    const double work = (double)n * n;
+    const int sweeps = work * 10 > kSweepWork ? 10 : work * 100 < kSweepWork ? 100 : (int)(kSweepWork / work);
+    for (int s = 0; s < sweeps; ++s) {
+        for (int i = 0; i < n; ++i) {
+            const QoReal* column = a + (size_t)np * i; // A is symmetric: column i is row i
+            if ((index[i] & discard) || !(column[i] > 0)) {
+                continue;
+            }
+            QoReal r = b[i];
+            for (int j = 0; j < n; ++j) {
+                r -= column[j] * y[j];
+            }
+            y[i] = fmin(fmax(y[i] + r / column[i], lo[i]), hi[i]);
+        }
+    }
+    A->multiply(y, w);
+    const QoReal sweepError = complementarityError(y, w, b, lo, hi, index, n);
+    if (!(sweepError < iterateError) && !(sweepError == sweepError && iterateError != iterateError)) {
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        x[i] = y[i];
+        if (!(index[i] & discard)) {
+            index[i] = y[i] <= lo[i] ? tight_lower : y[i] >= hi[i] ? tight_upper : free_variable;
+        }
+    }
+}
+
 // The target of a tight row j minus the unconstrained solution: what its w must make up.
 inline QoReal tightTarget(int j, const int* index, const QoReal* lo, const QoReal* hi, const QoReal* z0)
 {
@@ -509,6 +595,8 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         }
         if (!converged) {
             projectFreeRows(xs, lo, hi, tight, t, n);
+            QoReal* sweep = takeAligned<QoReal>(pool, (size_t)np, "sweeps");
+            sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w);
         }
         if (cycled) {
             result = 1 - k;

@@ -403,6 +403,70 @@ TEST(CycleDetectLcpSolver, ForcesStayInTheirBoxesAfterAnyReturn)
     EXPECT_GT(unconverged, solves / 10);
 }
 
+// The largest violation of the box LCP by x: a free row's residual, a bound row's
+// residual of the wrong sign, or a row's distance outside its box. Empty boxes hold
+// their rows at zero and do not count.
+double complementarityError(const std::vector<double>& a, int n, const double* x, const double* b, const double* lo,
+                            const double* hi)
+{
+    double error = 0;
+    for (int i = 0; i < n; ++i) {
+        if (lo[i] == 0 && hi[i] == 0) {
+            continue;
+        }
+        double w = -b[i];
+        for (int j = 0; j < n; ++j) {
+            w += a[(size_t)i * n + j] * x[j];
+        }
+        const double e = x[i] <= lo[i]   ? std::max(lo[i] - x[i], -w)
+                         : x[i] >= hi[i] ? std::max(x[i] - hi[i], w)
+                                         : std::fabs(w);
+        error = std::max(error, e);
+    }
+    return error;
+}
+
+// A body held by more rows than it has degrees of freedom, soft only by 1e-9, with
+// bounded rows among them (a jointed link whose joint friction and contacts share a
+// partition): the pivots can run out of iterations on an index set whose iterate is far
+// from any solution. What an unconverged solve hands on still nearly solves the problem:
+// its residuals stay a small part of the right-hand side, as they are after converging.
+TEST(CycleDetectLcpSolver, UnconvergedSolvesHandOnANearSolution)
+{
+    std::mt19937 rng(5);
+    int unconverged = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        TestRowStore s(2, 3, 12, rng);
+        s.add(9, {0}, rng, 1e-9);
+        s.add(3, {0, 1}, rng, 1e-9);
+        const int n = s.rows();
+        const std::vector<double> a = s.dense();
+        std::vector<double> b, lo, hi;
+        randomBoxes(rng, n, 10, &b, &lo, &hi);
+        BuiltMatrix m(s.c, trial % 2 != 0);
+        QodsLCPSolverParameters params = defaults();
+        params.max_iterations = 3 + trial % 3;
+        std::vector<double> x(n);
+        std::vector<int> index(n);
+        const int result = cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params,
+                                                   nullptr, nullptr);
+        if (result > 0) {
+            continue;
+        }
+        ++unconverged;
+        double scale = 0;
+        for (int i = 0; i < n; ++i) {
+            scale = std::max(scale, std::fabs(b[i]));
+        }
+        // Measured: at most 2 % of the largest right-hand side (the pivots' last iterate
+        // alone missed by up to 250 times it).
+        EXPECT_LE(complementarityError(a, n, x.data(), b.data(), lo.data(), hi.data()), 0.05 * scale)
+            << "result " << result;
+    }
+    EXPECT_GT(unconverged, 10);
+}
+
 // The factor of the tight rows kept by updates gives the solve of a new factorisation at
 // every iteration: the same index sets, the same count, the same forces to round-off.
 TEST(CycleDetectLcpSolver, FactorUpdatesMatchRefactorisation)

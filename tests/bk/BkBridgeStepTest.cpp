@@ -1,5 +1,5 @@
 // The bridge's step seen by a host: buffers, events per pair and step, batching, user
-// contacts, subscriber bookkeeping and the on-demand detection.
+// contacts, subscriber bookkeeping, the on-demand detection and the continuous-collision cut.
 
 #include "Bk/BkBox.h"
 #include "Bk/BkBridge.h"
@@ -13,6 +13,7 @@
 #include "BkPartTestSupport.h"
 
 #include <algorithm>
+#include <math.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
         const void* pair;
         int contacts;
         bool touch;
+        const BkPart* part1;                                              // the result's first part
+        std::vector<std::pair<const BkCollisionGeometry*, double>> faces; // per contact: its first geometry, normal z
     };
     void notifyDisjoint(U::eIntersectEventType t, BkIntersectResult* r) override { add(t, r); }
     void notifyIntersect(U::eIntersectEventType t, BkIntersectResult* r, BkDynamicsResponseInput*) override
@@ -40,7 +43,16 @@ public:
     }
     void add(U::eIntersectEventType t, BkIntersectResult* r)
     {
-        events.push_back({*step, t, r->getQocIntersectResult()->pair, r->getContactCount(), r->isPairTouching()});
+        BkPart *e1 = nullptr, *e2 = nullptr;
+        r->getEntityPair(&e1, &e2);
+        std::vector<std::pair<const BkCollisionGeometry*, double>> faces;
+        for (int i = 0; i < r->getContactCount(); ++i) {
+            BkReal n[3];
+            r->getContact(i).getNormal(n);
+            faces.push_back({r->getContact(i).getCollisionGeometry1(), n[2]});
+        }
+        events.push_back(
+            {*step, t, r->getQocIntersectResult()->pair, r->getContactCount(), r->isPairTouching(), e1, faces});
     }
     // Events per (step, pair), and first events per pair.
     int mostPerPairAndStep() const
@@ -236,6 +248,110 @@ TEST_F(BridgeStep, SwitchingBatchingOnWhenAllPairsFitKeepsTheCapacity)
     const unsigned int before = bridge()->getCollisionPairsMaxCount();
     bridge()->setBatchPartPairContact(true);
     EXPECT_EQ(bridge()->getCollisionPairsMaxCount(), before);
+}
+
+// Two geometries of one part on a ground box, a sphere and a box: the sphere's pair has the
+// ground first, the box's the part first. Batched, each step one call holds both pairs'
+// contacts, every contact in that call's model order: its first geometry is on the call's
+// first part, and its normal, from the second model to the first, points up out of the
+// ground when that part is the body and down when it is the ground.
+TEST_F(BridgeStep, BatchedGeometriesOfOnePartArriveInOneCallFacingOneWay)
+{
+    for (bool batching : {false, true}) {
+        SetUp();
+        stepIndex = 0;
+        bridge()->setBatchPartPairContact(batching);
+        BkPart* g = add<BkPart>(0);
+        g->addCollisionGeometry(
+            new BkCollisionGeometry(new BkBox(20, 20, 1), nullptr, BkTransform::createTranslation(0, 0, -0.5)));
+        g->setControl(BkPart::kControlStatic);
+        BkPart* b = add<BkPart>(1);
+        BkCollisionGeometry* ball =
+            new BkCollisionGeometry(new BkSphere(0.5), nullptr, BkTransform::createTranslation(-1, 0, 0));
+        BkCollisionGeometry* block =
+            new BkCollisionGeometry(new BkBox(1, 1, 1), nullptr, BkTransform::createTranslation(1, 0, 0));
+        b->addCollisionGeometry(ball);
+        b->addCollisionGeometry(block);
+        b->setPosition(0, 0, 0.499);
+        EventLog log;
+        listen(log);
+        const int steps = 3;
+        countedSteps(steps);
+        bridge()->removeAllIntersectSubscriber();
+
+        ASSERT_EQ(log.events.size(), (batching ? 1u : 2u) * steps) << "batching " << batching;
+        int orders[2] = {0, 0}; // calls with the body first, with the ground first
+        for (const auto& e : log.events) {
+            ++orders[e.part1 == b ? 0 : 1];
+            bool heard[2] = {false, false}; // the ball's contacts, the block's
+            for (const auto& f : e.faces) {
+                EXPECT_EQ(f.first->getPart(), e.part1) << "batching " << batching << ", step " << e.step;
+                EXPECT_NEAR(f.second, e.part1 == b ? 1.0 : -1.0, 1e-9)
+                    << "batching " << batching << ", step " << e.step;
+                heard[0] = heard[0] || f.first == ball;
+                heard[1] = heard[1] || f.first == block;
+            }
+            if (batching)
+                EXPECT_TRUE(heard[0] && heard[1]) << "step " << e.step;
+        }
+        if (!batching) {
+            // The scene does put the two pairs in opposite orders.
+            EXPECT_EQ(orders[0], steps);
+            EXPECT_EQ(orders[1], steps);
+        }
+        TearDown();
+    }
+}
+
+// A small ball shot at 60 m/s (1 m per step) at a fixed ball, without gravity, continuous
+// collision on. After the first step the gap is 0.75 m; the next step's first pass finds
+// the surfaces meet at 0.75 / v, inside the step, answers that time to an update
+// subscriber, and raises no first event: the step is cut there, and the first event comes
+// in the pass that starts at the impact.
+TEST_F(BridgeStep, ContinuousCollisionHoldsTheFirstEventForThePassAtTheImpact)
+{
+    universe->setGravity(0, 0, 0);
+    frame->setContinuousCollisionDetection(true);
+    const double rTarget = 0.2, rShot = 0.05, v = 60;
+    BkPart* target = add<BkPart>(0);
+    target->addCollisionGeometry(new BkCollisionGeometry(new BkSphere(rTarget)));
+    target->setControl(BkPart::kControlStatic);
+    BkPart* shot = body(new BkSphere(rShot), -2, 0, 0);
+    shot->setFastMoving(true);
+    shot->setLinearVelocity(v, 0, 0);
+    // A pass detects, raising its events, then updates the subscribers, then advances the
+    // bodies: the events take the pass's number, the update sees the pass's starting gap.
+    EventLog log;
+    listen(log);
+    std::vector<double> safe, gap;
+    CallingSubscriber reader([&]() {
+        safe.push_back(universe->getCollisionSafeTime());
+        gap.push_back(shot->getPosition().norm() - rTarget - rShot);
+        ++stepIndex;
+    });
+    universe->addUpdateSubscriber(&reader);
+    for (int i = 0; i < 3; ++i)
+        step();
+    universe->removeUpdateSubscriber(&reader);
+    bridge()->removeAllIntersectSubscriber();
+
+    int cut = -1;
+    for (size_t i = 0; i < safe.size(); ++i)
+        if (safe[i] < h - 1e-12 && cut < 0)
+            cut = static_cast<int>(i);
+    ASSERT_EQ(cut, 1) << "the second step's first pass finds the impact";
+    // The swept test answers the first of its sub-steps at which the balls touch within the
+    // pair tolerance, each sub-step moving the shot at most a tenth of its radius.
+    const double tolerance = 0.002;
+    EXPECT_NEAR(gap[cut], 0.75, 1e-9);
+    EXPECT_GE(safe[cut], (gap[cut] - tolerance) / v);
+    EXPECT_LE(safe[cut], (gap[cut] + 0.1 * rShot) / v);
+    int firstPass = -1;
+    for (const auto& e : log.events) {
+        if (e.type == U::kEventFirst && firstPass < 0)
+            firstPass = e.step;
+    }
+    EXPECT_EQ(firstPass, cut + 1);
 }
 
 } // namespace

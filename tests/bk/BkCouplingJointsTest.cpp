@@ -260,6 +260,30 @@ TEST_F(BkCouplingJointsTest, DifferentialGearsAndPositions)
     EXPECT_EQ(d.getPositionOffsetMeanLifeTime(), 1.0 / 6);
 }
 
+TEST_F(BkCouplingJointsTest, DifferentialResetTakesThePresentPositions)
+{
+    // Sliding gears measured along x from the world origin, where the empty reference slots
+    // sit: the held relation sum(ratio_i pos_i) + offset = 0 starts with no error.
+    const double ratio[3] = {1, 1, -2}, at[3] = {0.5, 1.5, 1};
+    BkPart gears[3];
+    for (int i = 0; i < 3; ++i)
+        gears[i].setPosition(at[i], 0, 0);
+    const BkVector3 x(1, 0, 0);
+    BkDifferential d(&gears[0], &gears[1], &gears[2], nullptr, nullptr, nullptr, x.v, x.v, x.v);
+    d.setGearRatios(ratio[0], ratio[1], ratio[2]);
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        d.setMotionAngular(i, false);
+        sum += ratio[i] * at[i];
+    }
+    d.setDifferentialReferencePosition(7);
+    d.resetPositions();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(d.getPartReferencePosition(i), at[i], 1e-12) << i;
+    EXPECT_NEAR(d.getDifferentialReferencePosition(), -sum, 1e-12);
+    EXPECT_NEAR(d.getDifferentialReferencePosition(), 0, 1e-12);
+}
+
 TEST_F(BkCouplingJointsTest, SpringLengths)
 {
     BkSpring rigid;

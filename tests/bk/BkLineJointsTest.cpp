@@ -217,3 +217,32 @@ TEST_F(BkCouplingJointsSimulation, SumDistanceAtwoodMachine)
     EXPECT_NEAR(heavy->getLinearVelocity()[2], -a * t, 0.01 * a * t);
     EXPECT_NEAR(light->getLinearVelocity()[2], a * t, 0.01 * a * t);
 }
+
+// The per-step updates of the line kinds run once they are in a universe: each rest length
+// moves at its rate, h times the rate per step.
+TEST_F(BkCouplingJointsSimulation, LineRestLengthsMoveAtTheirRates)
+{
+    BkPart* bob = body(1, 0.1, BkVector3(0, 0, -1));
+    bob->setControl(BkPart::kControlStatic);
+    BkSumDistance* chain = new BkSumDistance(0, anchor, bob, nullptr);
+    chain->setLineCount(BkSumDistance::kSegment2, 0);
+    const double start = chain->resetDistance();
+    const double rate = 0.25;
+    chain->setDistanceVelocity(rate);
+    universe->addConstraint(chain);
+
+    const BkReal pos0[3] = {0, 0, 0}, pos1[3] = {0, 0, -1};
+    const BkReal y[3] = {0, 1, 0}, x[3] = {1, 0, 0};
+    BkDoubleWinch* winch = new BkDoubleWinch(anchor, bob, 0.1, 0.1, pos0, pos1, y, y, x, x);
+    const double line = winch->getLineLength();
+    winch->setLineCount(2);
+    winch->setLineLengthVelocity(rate);
+    universe->addConstraint(winch);
+
+    const int steps = 30;
+    for (int step = 0; step < steps; ++step)
+        frame->step();
+    EXPECT_NEAR(chain->getDistance(), start + steps * h * rate, 1e-9);
+    // Still pulleys: the line pays out at the rate shared among its strands.
+    EXPECT_NEAR(winch->getLineLength(), line + steps * h * rate / 2, 1e-9);
+}

@@ -23,6 +23,24 @@ struct StackCase {
 
 class ScaledBoxStack : public PartInUniverse {
 protected:
+    // A static ground plane, friction mu = 0.5 of the given model between all parts, auto
+    // sleep off, and ten unit boxes above it, gap apart, the lowest on the ground.
+    void tenBoxesOnTheGround(M::FrictionModel model, double gap, BkPart* boxes[10])
+    {
+        BkPart* g = add<BkPart>(0);
+        g->addCollisionGeometry(new BkCollisionGeometry(new BkPlane()));
+        g->setControl(BkPart::kControlStatic);
+        universe->setAutoSleep(false);
+        BkMaterial* m = universe->getMaterialTable()->getDefaultMaterial();
+        BkContactMaterial* cm = universe->getContactMaterial(m, m);
+        cm->setFrictionModel(M::kFrictionAxisLinear, model);
+        cm->setFrictionCoefficient(M::kFrictionAxisLinear, 0.5);
+        for (int k = 0; k < 10; ++k) {
+            boxes[k] = add<BkPart>(1);
+            boxes[k]->addCollisionGeometry(new BkCollisionGeometry(new BkBox(1, 1, 1)));
+            boxes[k]->setPosition(0, 0, 0.5 + (1 + gap) * k);
+        }
+    }
     static double tilt(const BkPart* p)
     {
         const BkVector3 z = p->getTransform().rotate(BkVector3(0, 0, 1));
@@ -39,8 +57,8 @@ protected:
 
 // Ten unit boxes 1 mm apart close their gaps and rest at 0.5 + k on the direct solver: the
 // stack needs no friction, so friction bounded by mu N must neither push it over nor feed
-// it energy, and every face keeps its four corners. Contacts are made once the faces
-// overlap, so the gaps close by impacts; the penetration is checked once they have settled.
+// it energy, and every face keeps its four corners. The 1 mm gaps lie within the pair
+// tolerance, so the contacts hold from the first step and no contact is ever deep.
 TEST_F(ScaledBoxStack, TenBoxesRestAtTheirHeights)
 {
     const StackCase cases[] = {
@@ -49,26 +67,13 @@ TEST_F(ScaledBoxStack, TenBoxesRestAtTheirHeights)
     };
     for (const StackCase& c : cases) {
         SetUp();
-        BkPart* g = add<BkPart>(0);
-        g->addCollisionGeometry(new BkCollisionGeometry(new BkPlane()));
-        g->setControl(BkPart::kControlStatic);
-        universe->setAutoSleep(false);
-        BkMaterial* m = universe->getMaterialTable()->getDefaultMaterial();
-        BkContactMaterial* cm = universe->getContactMaterial(m, m);
-        cm->setFrictionModel(M::kFrictionAxisLinear, c.model);
-        cm->setFrictionCoefficient(M::kFrictionAxisLinear, 0.5);
         BkPart* boxes[10];
-        for (int k = 0; k < 10; ++k) {
-            boxes[k] = add<BkPart>(1);
-            boxes[k]->addCollisionGeometry(new BkCollisionGeometry(new BkBox(1, 1, 1)));
-            boxes[k]->setPosition(0, 0, 0.5 + 1.001 * k);
-        }
+        tenBoxesOnTheGround(c.model, 0.001, boxes);
         double worst = 0;
         for (int s = 0; s < 600; ++s) {
             step();
             for (BkPart* b : boxes)
-                if (s >= 300)
-                    worst = fmax(worst, deepest(b));
+                worst = fmax(worst, deepest(b));
         }
         for (int k = 0; k < 10; ++k) {
             const BkVector3 p = boxes[k]->getPosition();
@@ -79,6 +84,30 @@ TEST_F(ScaledBoxStack, TenBoxesRestAtTheirHeights)
         EXPECT_LE(worst, 0.001) << c.name;
         TearDown();
     }
+}
+
+// The same ten boxes dropped from 0.1 m gaps land one on another and must then rest: a stack
+// whose faces lose corners pivots on the rest, gains energy and falls. Each box ends at
+// 0.5 + k and upright, and once the impacts are over (the last 5 s) no contact is deep.
+TEST_F(ScaledBoxStack, TenBoxesDroppedFromGapsComeToRest)
+{
+    BkPart* boxes[10];
+    tenBoxesOnTheGround(M::kFrictionModelScaledBox, 0.1, boxes);
+    const int steps = 600, lastFive = steps - (int)(5.0 / h + 0.5);
+    double worst = 0;
+    for (int s = 0; s < steps; ++s) {
+        step();
+        for (BkPart* b : boxes)
+            if (s >= lastFive)
+                worst = fmax(worst, deepest(b));
+    }
+    for (int k = 0; k < 10; ++k) {
+        const BkVector3 p = boxes[k]->getPosition();
+        const double off = sqrt(p[0] * p[0] + p[1] * p[1] + (p[2] - (0.5 + k)) * (p[2] - (0.5 + k)));
+        EXPECT_LT(off, 0.01) << "box " << k;
+        EXPECT_LT(tilt(boxes[k]), 0.01) << "box " << k;
+    }
+    EXPECT_LE(worst, 0.002);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The convex mesh against a plane, by clipping the polyhedron's edges, and its ray function, by
-// clipping the segment against the facet planes.
+// The convex mesh against a plane, by clipping the polyhedron's edges against the plane lifted by
+// the fatness, and its ray function, by clipping the segment against the facet planes.
 
 #include "QocConvexMesh.h"
 #include "QocInteractions.h"
@@ -41,9 +41,12 @@ int QocConvexMeshPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     QoMatrix4Ptr planeTM = QocModelGetTransformPtr(p->model2);
     const lsVec3 N = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0, 0, 1);
     const lsVec3 planeOrigin = planeTM ? lsTransformFrom(planeTM).t() : lsVec3(0, 0, 0);
-    // In the mesh's frame the plane is u · x = h, u pointing into it.
+    // In the mesh's frame the plane is u · x = h, u pointing into it. The mesh's surface lies
+    // its fatness f outside the polyhedron, so the polyhedron meets the plane lifted by f,
+    // u · x = h - f, where the grown mesh meets the plane itself.
     const lsVec3 u = t1.inverseTransformWithoutTranslate(-N);
-    const QoReal h = N.dot(t1.t() - planeOrigin);
+    const QoReal f = mesh->mFatness > 0.0 ? mesh->mFatness : 0.0;
+    const QoReal h = N.dot(t1.t() - planeOrigin) - f;
 
     // Every facet edge crossing the plane; each edge is met from both its facets. The candidates
     // stop at the buffer's room.
@@ -84,7 +87,8 @@ int QocConvexMeshPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     QocContact contacts[kPlaneMaxPoints];
     int count = 0;
     for (int i = 0; i < n && count < kPlaneMaxPoints; ++i) {
-        QocContact& c = CnvRawContact(contacts, count, t1.transform(points[i]), N, sep);
+        // Down by the fatness, from the polyhedron onto the grown surface.
+        QocContact& c = CnvRawContact(contacts, count, t1.transform(points[i]) - N * f, N, sep);
         c.surfaceIndex = -1;
         c.indexElement1 = 0;
         c.indexElement2 = 0;

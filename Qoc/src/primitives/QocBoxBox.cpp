@@ -74,6 +74,11 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
                 replace = best < 0.0 || s * s > best * best * L2;
             else
                 replace = best < 0.0 && best * best * L2 > s * s;
+            // Against a face axis an edge axis must be ahead by a hundredth of the tolerance:
+            // boxes whose faces are parallel up to rounding otherwise tie to within 1e-10 and
+            // report a tilted edge normal for what is a face resting on a face.
+            if (replace && (code >= 12 || (code & 3) == 3) && s / sqrt(L2) <= best + 0.01 * eps)
+                replace = false;
             if (replace) {
                 inv = 1.0 / sqrt(L2);
                 best = s * inv;
@@ -146,6 +151,81 @@ void BoxBoxIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal* rA,
     }
 }
 
+// Contacts of two parallel faces, in box 1's frame: the incident box's face towards the
+// reference face, clipped to the reference face's rectangle, gives one contact per vertex
+// with that vertex's own distance to the reference plane, kept while below the tolerance.
+// Corners that are close but not yet touching are contacts too, so a box resting on another
+// keeps its four corners whatever rounding puts one a nanometre above the face. Returns the
+// number written to outPts and outSep.
+static int parallelFaceContacts(const lsTransform& tAB, const lsReal* r1, const lsReal* r2, const lsVec3& n, lsReal eps,
+                                lsVec3* outPts, lsReal* outSep)
+{
+    // The reference face is box 1's when the normal is exactly one of its axes, else box 2's
+    // (whose axis may round to a unit component while its other components are not zero).
+    int k = -1;
+    for (int a = 0; a < 3; ++a)
+        if (fabs(n[a]) == 1.0 && n[(a + 1) % 3] == 0.0 && n[(a + 2) % 3] == 0.0)
+            k = a;
+    const bool onBox1 = k >= 0;
+    lsTransform tBA;
+    if (!onBox1)
+        tBA.thisIsInverseThat(tAB);
+    // Everything below is in the reference box's frame; m is the reference face's outward normal.
+    const lsTransform& tI = onBox1 ? tAB : tBA;
+    const lsVec3 m = onBox1 ? -n : tAB.inverseTransformWithoutTranslate(n);
+    if (!onBox1) {
+        k = 0;
+        for (int a = 1; a < 3; ++a)
+            if (fabs(m[a]) > fabs(m[k]))
+                k = a;
+    }
+    const lsReal* rR = onBox1 ? r1 : r2;
+    const lsReal* rI = onBox1 ? r2 : r1;
+
+    int f = 0;
+    for (int a = 1; a < 3; ++a)
+        if (fabs(tI.axis(a).dot(m)) > fabs(tI.axis(f).dot(m)))
+            f = a;
+    const lsVec3 af = tI.axis(f), a1 = tI.axis((f + 1) % 3) * rI[(f + 1) % 3],
+                 a2 = tI.axis((f + 2) % 3) * rI[(f + 2) % 3];
+    const lsVec3 centre = tI.t() + af * (af.dot(m) > 0.0 ? -rI[f] : rI[f]);
+    // A quadrilateral clipped by four half planes keeps at most eight vertices.
+    lsVec3 poly[8] = {centre + a1 + a2, centre - a1 + a2, centre - a1 - a2, centre + a1 - a2};
+    lsVec3 next[8];
+    int np = 4;
+    for (int c = 0; c < 4 && np > 0; ++c) {
+        const int ax = (k + 1 + (c >> 1)) % 3;
+        const lsReal side = (c & 1) ? -1.0 : 1.0;
+        int nn = 0;
+        for (int v = 0; v < np; ++v) {
+            const lsVec3& A = poly[v];
+            const lsVec3& B = poly[(v + 1) % np];
+            const lsReal da = side * A[ax] - rR[ax], db = side * B[ax] - rR[ax];
+            if (da <= 0.0)
+                next[nn++] = A;
+            if ((da < 0.0 && db > 0.0) || (da > 0.0 && db < 0.0))
+                next[nn++] = A + (B - A) * (da / (da - db));
+        }
+        np = nn;
+        for (int v = 0; v < np; ++v)
+            poly[v] = next[v];
+    }
+    // The points go on box 1's face, or on box 2's when it is the larger, the one the other
+    // presses into.
+    const lsReal refArea = rR[(k + 1) % 3] * rR[(k + 2) % 3], incArea = rI[(f + 1) % 3] * rI[(f + 2) % 3];
+    const bool onReference = onBox1 ? refArea >= incArea : refArea > incArea;
+    int count = 0;
+    for (int v = 0; v < np; ++v) {
+        const lsReal s = poly[v].dot(m) - rR[k];
+        if (!(s < eps))
+            continue;
+        const lsVec3 q = onReference ? poly[v] - m * s : poly[v];
+        outPts[count] = onBox1 ? q : tAB.transform(q);
+        outSep[count++] = s;
+    }
+    return count;
+}
+
 int QocBoxBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -166,27 +246,30 @@ int QocBoxBoxIntersect(QocModelPair* p, QocIntersectResult* result)
         return 1;
     }
 
-    lsVec3 footprint[kBoxBoxPoints];
-    int tags[kBoxBoxPoints];
-    lsVec3* end = footprint;
-    BoxBoxIntersect(end, tAB, r1, r2, eps, tags);
     const lsVec3 worldN = tA.transformWithoutTranslate(n);
     worldN.get(result->normal);
     qocpair::clearCounts(result);
-    const int pointCount = (int)(end - footprint);
-    if (pointCount == 0) {
-        result->touch = 0;
-        return 0;
-    }
-
-    // A point counts when it lies deeper past box 2's supporting plane than one hundredth of
-    // the penetration: box 2's deepest vertices, on that plane, are not contacts.
     QocContact buffer[kBoxBoxPoints];
     int count = 0;
-    for (int k = 0; k < pointCount && count < kBoxBoxPoints; ++k) {
-        const lsReal s = footprint[k].dot(n) - PN;
-        if (s < 0.01 * sep)
-            qocpair::writeContact(&buffer[count++], tA.transform(footprint[k]), worldN, s, dims, tags[k], 0, 0);
+    if (dims == 0x0202) {
+        lsVec3 points[8];
+        lsReal seps[8];
+        const int faceCount = parallelFaceContacts(tAB, r1, r2, n, eps, points, seps);
+        for (int k = 0; k < faceCount; ++k)
+            qocpair::writeContact(&buffer[count++], tA.transform(points[k]), worldN, seps[k], dims, -1, 0, 0);
+    } else {
+        lsVec3 footprint[kBoxBoxPoints];
+        int tags[kBoxBoxPoints];
+        lsVec3* end = footprint;
+        BoxBoxIntersect(end, tAB, r1, r2, eps, tags);
+        const int pointCount = (int)(end - footprint);
+        // A point counts when it lies deeper past box 2's supporting plane than one hundredth
+        // of the penetration: box 2's deepest vertices, on that plane, are not contacts.
+        for (int k = 0; k < pointCount && count < kBoxBoxPoints; ++k) {
+            const lsReal s = footprint[k].dot(n) - PN;
+            if (s < 0.01 * sep)
+                qocpair::writeContact(&buffer[count++], tA.transform(footprint[k]), worldN, s, dims, tags[k], 0, 0);
+        }
     }
     if (count == 0) {
         result->touch = 0;

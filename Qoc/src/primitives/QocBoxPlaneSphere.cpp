@@ -90,10 +90,12 @@ int qocpair::planeContacts(QocIntersectResult* result, QoMatrix4Ptr planeTM, con
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
     normal.get(result->normal);
     // Crossings (on the plane) and points within one hundredth of the deepest penetration are
-    // left out.
+    // left out, unless the shape only touches the plane: its lowest points then are its
+    // contacts, of depth 0, so that a body set exactly onto the plane is held from the first
+    // step.
     int count = 0;
     for (const lsVec3* v = first; v != end && count < room; ++v) {
-        if (!(v->z() < 0.01 * sep))
+        if (!(v->z() < 0.01 * sep) && !(sep == 0 && v->z() == 0))
             continue;
         const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(*v) : *v;
         writeContact(&buffer[count++], position, normal, v->z(), dims, 0, 0, 0);

@@ -16,6 +16,19 @@ inline CxSpace* spaceOf(QocModelID m) { return (CxSpace*)m->mSpace; }
 // the model as that data.
 inline BoundsUpdateCb asBoundsUpdate(QocSpaceGetAABBFn fn) { return reinterpret_cast<BoundsUpdateCb>(fn); }
 
+// A model's box in the space, over its path, widened by its contact tolerance: two models
+// pair once their gap is under the sum of their tolerances, the distance within which their
+// pair tests make contacts, so that bodies set within it touch from the first step.
+void paddedPathBounds(QocModelID m, QoReal minCorner[3], QoReal maxCorner[3], QoReal duration)
+{
+    QocModelGetPathAABB(m, minCorner, maxCorner, duration);
+    const QoReal padding = QocModelGetContactTolerance(m);
+    for (int i = 0; i < 3; ++i) {
+        minCorner[i] -= padding;
+        maxCorner[i] += padding;
+    }
+}
+
 inline QocModelPair* pairAt(void* cursor) { return &static_cast<CxPairLink*>(static_cast<Link*>(cursor))->mPair; }
 inline void* advance(void* cursor) { return static_cast<Link*>(cursor)->mNext; }
 
@@ -83,7 +96,7 @@ QocSpaceID QocSpaceAxisSortCreate(int axes, int objectCount, int pairCount, bool
     CxSpace* s = CxSmallSort::New((QoU8)(axes & 0xFF), objectCount, pairCount, initPairDisabled);
     if (!s)
         return nullptr;
-    s->SetAABBUpdateFn(asBoundsUpdate(QocModelGetPathAABB));
+    s->SetAABBUpdateFn(asBoundsUpdate(paddedPathBounds));
     s->UpdateBegin();
     return s;
 }

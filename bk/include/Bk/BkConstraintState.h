@@ -14,6 +14,7 @@ BK_API_BEGIN
 #include <vector>
 
 #include "Bk/BkConstraint.h"
+#include "Bk/BkPart.h"
 #include "Bk/BkPointer.h"
 #include "Bk/BkVector3.h"
 

@@ -45,7 +45,9 @@ public:
     BkGeometry* clone() const override;
 
     // --- Builds. Each drops the disabled cells and makes the record, or resets the existing
-    // one in place (tolerance 0, extended box on, thickness 0, box extension 0).
+    // one in place (tolerance 0, extended box on, thickness 0, box extension 0). The shape's
+    // argument-less build stays visible beside them.
+    using BkGeometry::build;
 
     /// A flat grid centred on the local origin, every height inHeight.
     bool build(int cellCountX, int cellCountY, BkReal cellSizeX, BkReal cellSizeY, BkReal inHeight);

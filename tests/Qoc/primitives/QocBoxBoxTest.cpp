@@ -105,6 +105,71 @@ TEST_F(QocBoxBox, EqualBoxesStackedKeepFourCorners)
     }
 }
 
+// Equal unit boxes stacked flush up to nanometres of lift, tilt and sideways slip: the face
+// contact has the four corners of the common face, on box 1's top face, each with its own
+// gap to box 2's bottom face (negative when pressed in), whether or not that corner touches.
+TEST_F(QocBoxBox, FlushEqualBoxesGiveTheFourCornersWithinTheTolerance)
+{
+    struct Case {
+        const char* name;
+        double axis[3], angle, dx, dy, dz;
+    };
+    const Case cases[] = {
+        {"lifted 1 nm", {1, 0, 0}, 0, 0, 0, 1e-9},
+        {"tilted 2 nrad about x", {1, 0, 0}, 2e-9, 0, 0, 0},
+        {"tilted about a diagonal and slipped", {1, 1, 0}, 3e-9, 1e-9, 0, 0},
+        {"tilted about a skew axis, pressed", {1, 2, 3}, 1e-8, 1e-6, -2e-7, -1e-9},
+        {"tilted about y and lifted", {0, 1, 0}, 1e-9, 0, 0, 2e-9},
+    };
+    for (const Case& c : cases) {
+        pairtest::Pair pr(QocBoxCreate(1, 1, 1), QocBoxCreate(1, 1, 1));
+        pr.tolerance(0.0005);
+        const double L = sqrt(c.axis[0] * c.axis[0] + c.axis[1] * c.axis[1] + c.axis[2] * c.axis[2]);
+        primtest::rotation(pr.tm2, c.axis[0] / L, c.axis[1] / L, c.axis[2] / L, c.angle, c.dx, c.dy, 1.0 + c.dz);
+        ASSERT_EQ(pr.run(QocBoxBoxIntersect), 1) << c.name;
+        ASSERT_EQ(pr.result.contactCount, 4) << c.name;
+        // Box 2's bottom face is the plane u·(q − centre) = −1/2, u its z axis.
+        const double* u = pr.tm2[2];
+        const double uc = u[0] * pr.tm2[3][0] + u[1] * pr.tm2[3][1] + u[2] * pr.tm2[3][2];
+        for (int k = 0; k < 4; ++k) {
+            const QocContact& ct = pr.contacts[k];
+            const double* q = ct.position;
+            EXPECT_NEAR(fabs(q[0]), 0.5, 1e-5) << c.name;
+            EXPECT_NEAR(fabs(q[1]), 0.5, 1e-5) << c.name;
+            EXPECT_NEAR(q[2], 0.5, 1e-12) << c.name;
+            const double bottom = (uc - 0.5 - u[0] * q[0] - u[1] * q[1]) / u[2];
+            EXPECT_NEAR(ct.separation, bottom - 0.5, 1e-12) << c.name;
+            EXPECT_EQ(ct.surfaceIndex, -1) << c.name;
+            EXPECT_EQ(ct.dims, 0x0202) << c.name;
+            EXPECT_NEAR(ct.normal[2], -1.0, 1e-12) << c.name;
+        }
+    }
+}
+
+// For nearly parallel equal boxes an edge axis ties the face axis up to rounding; the tie
+// goes to the face, so the pair is face on face with the face's normal.
+TEST_F(QocBoxBox, AnEdgeAxisTyingAFaceAxisDoesNotWin)
+{
+    const lsReal r[3] = {0.5, 0.5, 0.5};
+    const lsReal eps = 0.0005;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int trial = 0; trial < 2000; ++trial) {
+        double a[3] = {unit(rng), unit(rng), unit(rng)};
+        const double L = sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+        QoMatrix4 tm;
+        primtest::rotation(tm, a[0] / L, a[1] / L, a[2] / L, 1e-9 * pow(1000.0, 0.5 + 0.5 * unit(rng)),
+                           1e-9 * unit(rng), 1e-9 * unit(rng), 1.0 + 1e-8 * unit(rng));
+        const lsTransform t = lsTransformFrom(tm);
+        lsReal sep, PN;
+        lsVec3 n;
+        QoI16 dims;
+        ASSERT_TRUE(overlapOBBs(sep, n, PN, dims, eps, r, r, t, eps));
+        EXPECT_EQ(dims, 0x0202) << trial;
+        EXPECT_NEAR(n[2], -1.0, 1e-12) << trial;
+    }
+}
+
 TEST_F(QocBoxBox, ToleranceThresholds)
 {
     const lsReal r1[3] = {1, 1, 1}, r2[3] = {0.5, 0.5, 0.5};

@@ -31,6 +31,20 @@ TEST_F(QocBoxPlaneSphere, FlatCubeSubmergedVertices)
     }
 }
 
+// A box set exactly onto the plane touches it at its four bottom corners, at depth 0.
+TEST_F(QocBoxPlaneSphere, TouchingCubeHasItsBottomCorners)
+{
+    pairtest::Pair pr(QocBoxCreate(1, 1, 1), QocPlaneCreate());
+    pairtest::place(pr.tm1, 0, 0, 0.5);
+    ASSERT_EQ(pr.run(QocBoxPlaneIntersect), 1);
+    ASSERT_EQ(pr.result.contactCount, 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(pr.contacts[k].separation, 0.0);
+        EXPECT_NEAR(fabs(pr.contacts[k].position[0]), 0.5, 1e-12);
+        EXPECT_NEAR(fabs(pr.contacts[k].position[1]), 0.5, 1e-12);
+    }
+}
+
 // A plane turned and moved carries the same contacts with it.
 TEST_F(QocBoxPlaneSphere, TurnedPlane)
 {

@@ -282,3 +282,28 @@ TEST_F(QocSpaceTest, SingleModelsAreRefreshedWhenDynamicOrAsked)
 }
 
 } // namespace
+
+TEST_F(QocSpaceTest, ModelsPairOnceTheirGapIsWithinTheirContactTolerances)
+{
+    // Two unit cubes side by side pair while the gap between their faces is under the sum of
+    // their contact tolerances, the distance within which their pair test makes contacts.
+    const QoReal tolerance = QocModelGetContactTolerance(m[0]) + QocModelGetContactTolerance(m[1]);
+    struct Case {
+        QoReal gap;
+        int hellos;
+    } cases[] = {{0.0, 1}, {0.9 * tolerance, 1}, {1.1 * tolerance, 0}};
+    for (const Case& c : cases) {
+        moveTo(1, 1.0 + c.gap);
+        QocSpaceBeginChanges(s);
+        insert(0, 2);
+        step();
+        QocModelPairContainer* a = QocModelPairContainerCreate(8);
+        QocSpaceGetPairs(s, &iter, a);
+        EXPECT_EQ(QocModelPairContainerGetHelloCount(a), c.hellos) << c.gap;
+        QocModelPairContainerDestroy(a);
+        QocSpaceBeginChanges(s);
+        QocSpaceRemoveModel(m[0]);
+        QocSpaceRemoveModel(m[1]);
+        step();
+    }
+}

@@ -1,0 +1,92 @@
+#include "Scene04ChainOverBox.h"
+
+#include <math.h>
+
+#include "Bk/BkBallAndSocket.h"
+#include "Bk/BkBox.h"
+#include "Bk/BkCollisionRule.h"
+#include "Bk/BkConstraintFriction.h"
+
+namespace Scene {
+
+namespace {
+
+// How deep the deepest corner of a link of the given half sizes lies inside the box
+// (negative when every corner is outside it).
+double cornerDepth(const Bk::BkPart* link, const double* half, const Bk::BkPart* box, double boxHalf)
+{
+    const Bk::BkTransform& tm = link->getTransform();
+    const Bk::BkTransform& boxTm = box->getTransform();
+    double deepest = -1e300;
+    for (int c = 0; c < 8; ++c) {
+        Bk::BkVector3 corner = tm.t();
+        for (int i = 0; i < 3; ++i)
+            corner += tm.axis(i) * ((c >> i & 1) ? half[i] : -half[i]);
+        const Bk::BkVector3 local = boxTm.inverseTransform(corner);
+        double depth = 1e300;
+        for (int i = 0; i < 3; ++i)
+            depth = fmin(depth, boxHalf - fabs(local[i]));
+        deepest = fmax(deepest, depth);
+    }
+    return deepest;
+}
+
+} // namespace
+
+Report chainOverBox(const Options& options)
+{
+    Report report("scene 4, chain over a box");
+    const int links = 6, steps = 600, lastSecond = 60;
+    const double half[3] = {0.25, 0.05, 0.05};
+    World world(options);
+    ground(world.universe);
+    Bk::BkPart* anchor = staticPart(world.universe, nullptr, Bk::BkVector3(0, 0, 2));
+    Bk::BkPart* box = staticPart(world.universe, new Bk::BkBox(1, 1, 1), Bk::BkVector3(1.25, 0, 1.4));
+    Bk::BkPart* chain[links];
+    Bk::BkBallAndSocket* joints[links];
+    for (int i = 0; i < links; ++i) {
+        chain[i] = body(world.universe, 0.5, new Bk::BkBox(0.5, 0.1, 0.1), Bk::BkVector3(0.25 + 0.5 * i, 0, 2));
+        const double at[3] = {0.5 * i, 0, 2};
+        joints[i] = new Bk::BkBallAndSocket(i == 0 ? anchor : chain[i - 1], chain[i], at, nullptr);
+        joints[i]->getAngularFriction()->setEnabled(true);
+        joints[i]->getAngularFriction()->setMaxForce(0.05);
+        world.universe->addConstraint(joints[i]);
+        // Neighbouring links meet face to face at their joint, so that any bend would push
+        // their end faces into each other: they do not collide.
+        if (i > 0)
+            world.universe->addCollisionRule(
+                Bk::BkCollisionRule(chain[i - 1], chain[i], false, Bk::BkCollisionRule::PriorityPart));
+    }
+
+    double gap = 0, deepest = 0, inside = -1e300, fastest = 0;
+    bool resting = false;
+    for (int step = 1; step <= steps; ++step) {
+        world.steps(1);
+        deepest = fmax(deepest, deepestContact(world.universe));
+        for (int i = 0; i < links; ++i) {
+            gap = fmax(gap, jointGap(joints[i]));
+            inside = fmax(inside, cornerDepth(chain[i], half, box, 0.5));
+            if (step > steps - lastSecond) {
+                const Bk::BkVector3 v = chain[i]->getLinearVelocity();
+                fastest = fmax(fastest, sqrt(v.dot(v)));
+            }
+        }
+    }
+    // A link rests on the box's top when it touches the box with its centre above the top.
+    for (int i = 0; i < links; ++i) {
+        if (contactsBetween(world.universe, chain[i], box) > 0 && chain[i]->getPosition()[2] > 1.9)
+            resting = true;
+    }
+    report.below("largest joint gap (m)", gap, 1e-3);
+    report.below("deepest contact (m)", deepest, 0.005);
+    report.below("deepest link corner inside the box (m)", inside, 0.005);
+    report.below("fastest link over the last second (m/s)", fastest, 0.01);
+    report.holds("a link rests on the box's top", resting);
+    report.knownFault("the direct stepper lets a fast-swinging ball joint open by millimetres: one link falling "
+                      "from the horizontal on its joint, with no contact at all, opens it by 9 mm; the chain whipping "
+                      "onto the box opens its joints by up to 2 cm and sinks its links some 4 cm into the box, and "
+                      "0.05 N m of joint friction does not slow every link below 1 cm/s within the ten seconds");
+    return report;
+}
+
+} // namespace Scene
