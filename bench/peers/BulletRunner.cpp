@@ -14,6 +14,22 @@
 
 namespace compare {
 
+void bulletPoses(const std::vector<btRigidBody*>& bodies, std::vector<Pose>* out)
+{
+    out->resize(bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const btTransform& t = bodies[i]->getCenterOfMassTransform();
+        const btQuaternion q = t.getRotation();
+        Pose& p = (*out)[i];
+        for (int k = 0; k < 3; ++k)
+            p.position[k] = t.getOrigin()[k];
+        p.quaternion[0] = q.getW();
+        p.quaternion[1] = q.getX();
+        p.quaternion[2] = q.getY();
+        p.quaternion[3] = q.getZ();
+    }
+}
+
 namespace {
 
 const int kIterations = 20;
@@ -94,21 +110,7 @@ public:
 
     void step() override { mWorld->stepSimulation(mTimeStep, 0, mTimeStep); }
 
-    void poses(std::vector<Pose>* out) const override
-    {
-        out->resize(mBodies.size());
-        for (size_t i = 0; i < mBodies.size(); ++i) {
-            const btTransform& t = mBodies[i]->getCenterOfMassTransform();
-            const btQuaternion q = t.getRotation();
-            Pose& p = (*out)[i];
-            for (int k = 0; k < 3; ++k)
-                p.position[k] = t.getOrigin()[k];
-            p.quaternion[0] = q.getW();
-            p.quaternion[1] = q.getX();
-            p.quaternion[2] = q.getY();
-            p.quaternion[3] = q.getZ();
-        }
-    }
+    void poses(std::vector<Pose>* out) const override { bulletPoses(mBodies, out); }
 
 private:
     double mTimeStep;

@@ -70,13 +70,23 @@ Measurement measure(const Engine& engine, const Scene& scene, int threads, int r
         if (before >= 0 && after >= 0)
             m.allocationsPerStep = double(after - before) / (scene.steps - steadyFrom);
     }
-    std::sort(perStep.begin(), perStep.end());
-    const size_t n = perStep.size();
-    m.msPerStep = n % 2 ? perStep[n / 2] : 0.5 * (perStep[n / 2 - 1] + perStep[n / 2]);
+    m.msPerStep = median(&perStep);
+    m.peakKiB = peakResidentKiB();
+    return m;
+}
+
+double median(std::vector<double>* values)
+{
+    std::sort(values->begin(), values->end());
+    const size_t n = values->size();
+    return n % 2 ? (*values)[n / 2] : 0.5 * ((*values)[n / 2 - 1] + (*values)[n / 2]);
+}
+
+long peakResidentKiB()
+{
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
-    m.peakKiB = usage.ru_maxrss;
-    return m;
+    return usage.ru_maxrss;
 }
 
 } // namespace compare

@@ -63,6 +63,12 @@ struct Measurement {
     long peakKiB;              // peak resident memory of the measuring process
 };
 
+/// The median of the timed runs' figures (sorts them).
+double median(std::vector<double>* values);
+
+/// Peak resident memory of this process, KiB.
+long peakResidentKiB();
+
 /// Runs the scene once untimed, measuring the joint gaps and the solver's health
 /// after every step, then `runs` times from a fresh world each, timing only the
 /// steps.

@@ -62,6 +62,8 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace compare {
 
+long libraryAllocations() { return sAllocations.load(std::memory_order_relaxed); }
+
 namespace {
 
 const int kIterations = 20;

@@ -11,15 +11,19 @@ namespace compare {
 
 namespace {
 
-const int kQuickIterations = 20;
-
 class OdeLibrary {
 public:
     OdeLibrary() { dInitODE2(0); }
     ~OdeLibrary() { dCloseODE(); }
 };
 
+} // namespace
+
 void ensureOde() { static OdeLibrary library; }
+
+namespace {
+
+const int kQuickIterations = 20;
 
 class OdeSimulation : public Simulation {
 public:
