@@ -12,8 +12,7 @@
 #include "Bk/BkUniverse.h"
 
 // Answers the chain's last box.
-template <class MakeJoint>
-Bk::BkPart* addBoxChain(Bk::BkUniverse& u, int count, MakeJoint makeJoint)
+template <class MakeJoint> Bk::BkPart* addBoxChain(Bk::BkUniverse& u, int count, MakeJoint makeJoint)
 {
     u.setAutoSleep(false);
     Bk::BkPart* previous = nullptr;
