@@ -53,6 +53,7 @@ void QodContactResetFields(QodBaseConstraint* c)
     new (&k.params) Bk::BkContactMaterial();
     frame->setEnableMemoryTracking(tracking);
     k.contactMaterialName = nullptr;
+    k.nameInline[0] = 0;
     k.nameStorage = nullptr;
     k.nameStorageSize = 0;
     k.slip_displacement[0] = k.slip_displacement[1] = 0;
@@ -107,8 +108,9 @@ void QodContactSetSurface(QodContactID c, QoReal v) { row(c).surface = v; }
 QoReal QodContactGetSurface(QodContactID c) { return row(c).surface; }
 
 // The material table may delete a contact material while contacts made from it live on, so
-// the contact keeps the name in storage of its own. A contact refilled every step from the
-// same material finds the same text and allocates nothing.
+// the contact keeps the name in storage of its own: in the record when it fits, which is
+// every name the system makes, so that taking a new record allocates nothing. A contact
+// refilled every step from the same material finds the same text and copies nothing.
 static void keepName(QodcContact& k, const char* name)
 {
     if (!name) {
@@ -118,6 +120,11 @@ static void keepName(QodcContact& k, const char* name)
     if (k.contactMaterialName && strcmp(k.contactMaterialName, name) == 0)
         return;
     const size_t bytes = strlen(name) + 1;
+    if (bytes <= sizeof k.nameInline) {
+        memcpy(k.nameInline, name, bytes);
+        k.contactMaterialName = k.nameInline;
+        return;
+    }
     if (bytes > k.nameStorageSize) {
         char* grown = (char*)QoMemoryAPI_create(bytes);
         if (!grown) {

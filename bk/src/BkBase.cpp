@@ -32,7 +32,7 @@ template <class List, class T> bool listContains(const List* list, T* value)
 
 } // namespace
 
-BkBase::BkBase() : mCreationIndex(s_defaultBkBaseCounter++), mSubscriberMutex(BkThreadMutexCreate())
+BkBase::BkBase() : mCreationIndex(s_defaultBkBaseCounter++), mSubscriberMutex(nullptr)
 {
     BkFrame* frame = BkFrame::currentInstance();
     if (!frame) {
@@ -65,9 +65,29 @@ BkBase::~BkBase()
     if (BkFrame* frame = BkFrame::currentInstance()) {
         frame->removeBkBaseInstance(this);
     }
-    if (mSubscriberMutex) {
-        BkThreadMutexDestroy(mSubscriberMutex);
+    if (BkThreadMutex* mutex = __atomic_load_n(&mSubscriberMutex, __ATOMIC_ACQUIRE)) {
+        BkThreadMutexDestroy(mutex);
     }
+}
+
+// Most objects never take a subscriber (a contact's own material is made for every new
+// contact), so the recursive lock is made by the first subscriber operation rather than by
+// the constructor. Two threads making it at once keep the first one stored.
+BkThreadMutex* BkBase::subscriberMutex() const
+{
+    BkThreadMutex* mutex = __atomic_load_n(&mSubscriberMutex, __ATOMIC_ACQUIRE);
+    if (mutex) {
+        return mutex;
+    }
+    BkThreadMutex* made = BkThreadMutexCreate();
+    if (!made) {
+        return nullptr;
+    }
+    if (__atomic_compare_exchange_n(&mSubscriberMutex, &mutex, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+        return made;
+    }
+    BkThreadMutexDestroy(made);
+    return mutex;
 }
 
 const IDVector& BkBase::getIDVector()
@@ -137,7 +157,7 @@ void BkBase::resetBkBaseCounter() { s_defaultBkBaseCounter = 0; }
 
 void BkBase::addSubscriber(Subscriber* subscriber)
 {
-    BkMutexScopedLock lock(mSubscriberMutex);
+    BkMutexScopedLock lock(subscriberMutex());
     if (SubscriberCollection::List* list = mSubscriberList.makeAllEventsList()) {
         list->push_back(subscriber);
     }
@@ -145,7 +165,7 @@ void BkBase::addSubscriber(Subscriber* subscriber)
 
 void BkBase::addSubscriber(Event event, Subscriber* subscriber)
 {
-    BkMutexScopedLock lock(mSubscriberMutex);
+    BkMutexScopedLock lock(subscriberMutex());
     if (SubscriberCollection::List* list = mSubscriberList.makeEventList(event)) {
         list->push_back(subscriber);
     }
@@ -153,13 +173,13 @@ void BkBase::addSubscriber(Event event, Subscriber* subscriber)
 
 void BkBase::removeSubscriber(Event event, Subscriber* subscriber)
 {
-    BkMutexScopedLock lock(mSubscriberMutex);
+    BkMutexScopedLock lock(subscriberMutex());
     eraseFirst(mSubscriberList.eventList(event), subscriber);
 }
 
 void BkBase::removeSubscriber(Subscriber* subscriber)
 {
-    BkMutexScopedLock lock(mSubscriberMutex);
+    BkMutexScopedLock lock(subscriberMutex());
     eraseFirst(mSubscriberList.allEventsList(), subscriber);
     for (int e = 0; e < EVENT_NUM; ++e) {
         eraseFirst(mSubscriberList.eventList(static_cast<Event>(e)), subscriber);
@@ -168,13 +188,13 @@ void BkBase::removeSubscriber(Subscriber* subscriber)
 
 bool BkBase::isSubscribed(Event event, Subscriber* subscriber) const
 {
-    BkMutexScopedLock lock(mSubscriberMutex);
+    BkMutexScopedLock lock(subscriberMutex());
     return listContains(mSubscriberList.eventList(event), subscriber);
 }
 
 bool BkBase::isSubscribed(Subscriber* subscriber) const
 {
-    BkMutexScopedLock lock(mSubscriberMutex);
+    BkMutexScopedLock lock(subscriberMutex());
     if (listContains(mSubscriberList.allEventsList(), subscriber)) {
         return true;
     }

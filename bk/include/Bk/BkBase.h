@@ -104,11 +104,13 @@ private:
     typedef BkSubscriberCollection<Event, Subscriber, EVENT_NUM> SubscriberCollection;
 
     void notifyDestroy(SubscriberCollection::List* list);
+    /// The subscriber lock, made on first need.
+    BkThreadMutex* subscriberMutex() const;
 
     SubscriberCollection mSubscriberList;
     const unsigned int mCreationIndex;
     mutable BkStdString mName;
-    BkThreadMutex* mSubscriberMutex;
+    mutable BkThreadMutex* mSubscriberMutex; ///< made by the first subscriber operation
 
     static unsigned int s_defaultBkBaseCounter;
     static Subscriber* sConstructorSubscriber;
