@@ -40,6 +40,7 @@ const unsigned kIterativeSolver = 1;
 Bk::BkGeometry* makeShape(const PipelineScene& scene, const ShapedBody& b)
 {
     switch (b.shape) {
+    case ShapeKind::None: return nullptr;
     case ShapeKind::Box: return new Bk::BkBox(b.size[0], b.size[1], b.size[2]);
     case ShapeKind::Sphere: return new Bk::BkSphere(b.size[0]);
     case ShapeKind::Plane: return new Bk::BkPlane();

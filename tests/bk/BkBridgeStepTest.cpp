@@ -291,8 +291,9 @@ TEST_F(BridgeStep, BatchedGeometriesOfOnePartArriveInOneCallFacingOneWay)
                 heard[0] = heard[0] || f.first == ball;
                 heard[1] = heard[1] || f.first == block;
             }
-            if (batching)
+            if (batching) {
                 EXPECT_TRUE(heard[0] && heard[1]) << "step " << e.step;
+            }
         }
         if (!batching) {
             // The scene does put the two pairs in opposite orders.

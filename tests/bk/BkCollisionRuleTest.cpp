@@ -212,8 +212,9 @@ TEST(BkCollisionRule, AppliesToPairsOfEveryKindInBothOrders)
         EXPECT_EQ(c.rule.appliesTo(x, y), c.applies) << c.what;
         EXPECT_EQ(c.rule.appliesTo(y, x), c.applies) << c.what << ", reversed";
         // A rule that concerns a pair concerns each of its two targets.
-        if (c.applies)
+        if (c.applies) {
             EXPECT_TRUE(c.rule.appliesTo(x) || c.rule.appliesTo(y)) << c.what;
+        }
     }
 }
 

@@ -317,9 +317,11 @@ TEST(BkHeightFieldBmp, ReaderCases)
             EXPECT_EQ(-1, w) << c.name;
             EXPECT_FALSE(capture.warnings.empty()) << c.name;
         }
-        if (c.name == std::string("white3x2") || c.name == std::string("offset58"))
-            for (double v : heights)
+        if (c.name == std::string("white3x2") || c.name == std::string("offset58")) {
+            for (double v : heights) {
                 EXPECT_EQ(3.0, v) << c.name;
+            }
+        }
         if (c.warning) {
             char text[512];
             snprintf(text, sizeof text, c.warning, path.c_str());
