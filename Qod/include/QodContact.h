@@ -40,15 +40,14 @@ struct QodcContact {
     QoReal slidingVelocityThreshold; ///< sliding-velocity threshold of the builder
     QoVector3 direction;             ///< first friction direction, world
     Bk::BkContactMaterial params;    ///< the contact's own contact material, owned
-    const char*
-        contactMaterialName; ///< name of the material params was copied from, in nameInline or nameStorage; null before
-    char nameInline[64];     ///< the contact's own copy of a name that fits
-    char* nameStorage;       ///< the contact's own copy of a longer name (QoMemoryAPI), owned
-    size_t nameStorageSize;  ///< bytes of nameStorage
-    double slip_displacement[2]; ///< integrated slip displacement along the friction directions
-    int flags;                   ///< the response's match flags
-    int groupIndex;              ///< contact group, -1 for none
-    QodBody* originalBodies[2];  ///< the bodies first given to the contact
+    const char* contactMaterialName; ///< the copied material's name, in nameInline or nameStorage; null before
+    char nameInline[64];             ///< the contact's own copy of a name that fits
+    char* nameStorage;               ///< the contact's own copy of a longer name (QoMemoryAPI), owned
+    size_t nameStorageSize;          ///< bytes of nameStorage
+    double slip_displacement[2];     ///< integrated slip displacement along the friction directions
+    int flags;                       ///< the response's match flags
+    int groupIndex;                  ///< contact group, -1 for none
+    QodBody* originalBodies[2];      ///< the bodies first given to the contact
 };
 
 struct QodContact {
