@@ -82,10 +82,16 @@ Report chainOverBox(const Options& options)
     report.below("deepest link corner inside the box (m)", inside, 0.005);
     report.below("fastest link over the last second (m/s)", fastest, 0.01);
     report.holds("a link rests on the box's top", resting);
-    report.knownFault("the direct stepper lets a fast-swinging ball joint open by millimetres: one link falling "
-                      "from the horizontal on its joint, with no contact at all, opens it by 9 mm; the chain whipping "
-                      "onto the box opens its joints by up to 2 cm and sinks its links some 4 cm into the box, and "
-                      "0.05 N m of joint friction does not slow every link below 1 cm/s within the ten seconds");
+    report.knownFault(
+        "the direct stepper holds a joint still in velocity only and takes back a sixth of a gap per step (the "
+        "default half life of 5 steps), so a link turning by w h in a step leaves its joint off by the chord "
+        "r (1 - cos w h): the whipping free end (up to 10 rad/s) opens its joint by 17 mm where those chords add "
+        "up to 18 mm, and even full correction leaves 10 mm; that end reaches the box's side at some 5 m/s, 8.6 cm a "
+        "step, so without continuous collision it is first seen 3.8 cm inside the box (a contact 4.2 cm deep) and "
+        "pushed out at a sixth of the depth per step; and the box-box test gives no contact where a point only "
+        "touches or lies shallower than a hundredth of the deepest, so a link lying across the box's edge loses "
+        "its support on one side every 10 to 25 steps and is kicked into a roll about its length (up to 3 rad/s, "
+        "0.19 m/s)");
     return report;
 }
 
