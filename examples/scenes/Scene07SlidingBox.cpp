@@ -48,10 +48,6 @@ SlidingBoxRun runSlidingBox(double mu)
     return run;
 }
 
-const char* const kSlidingBoxRockingFault =
-    "the box-plane test keeps only corners deeper than a hundredth of the deepest; at a rest of depth ~1e-10 m "
-    "rounding noise drops the rear pair, and the box stands on its front corners for a step and pitches";
-
 Report slidingBoxReport()
 {
     Report report("Scene 7: sliding box");
@@ -67,7 +63,6 @@ Report slidingBoxReport()
         report.below(("tilt, rad" + at).c_str(), run.maxTilt, 0.01);
         report.below(("height from 0.5, m" + at).c_str(), run.maxHeightError, 0.002);
     }
-    report.knownFault(kSlidingBoxRockingFault);
     return report;
 }
 

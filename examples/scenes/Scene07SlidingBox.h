@@ -27,12 +27,6 @@ SlidingBoxRun runSlidingBox(double mu);
 /// Both coefficients, 0.2 and 0.5, against the closed forms.
 Report slidingBoxReport();
 
-/// Why the box can rock on its way at mu 0.2: the box-plane test keeps only the corners deeper
-/// than a hundredth of the deepest, so a box held at depth ~1e-10 m loses its rear corners to
-/// rounding noise (+5e-12 m against -4.7e-10 m), stands on its front pair for a step and
-/// pitches, sinking 3.5 mm.
-extern const char* const kSlidingBoxRockingFault;
-
 } // namespace Scene
 
 #endif

@@ -183,9 +183,12 @@ inline lsReal sphereCapRadius(lsReal r, lsReal separation, lsReal tolerance)
 /// (planeTM, null for the world plane) deeper than one hundredth of the shape's penetration sep,
 /// at most room of them, as contacts in buffer with the plane's normal, their own depths, dims
 /// and surface and element indices 0, reduced into the result about that normal (also stored
-/// as the result's normal). Points on the plane are left out. Returns 1 when any is kept.
+/// as the result's normal). Points on the plane are left out, unless the shape's lowest point
+/// lies within floor (a rounding floor, 0 for none) of the plane: the points within floor of
+/// the lowest are then kept, so the caller passes only its shape's corners in that case.
+/// Returns 1 when any is kept.
 int planeContacts(QocIntersectResult* result, QoMatrix4Ptr planeTM, const lsVec3* first, const lsVec3* end, lsReal sep,
-                  QoI16 dims, QocContact* buffer, int room);
+                  QoI16 dims, QocContact* buffer, int room, lsReal floor);
 /// The box a cylinder is swept as by the safe times, half extents (R, R, R + H): taller than
 /// the cylinder, so that a tilted cylinder stays inside it.
 void cylinderSafeTimeBox(QocGeometryID cylinder, QoReal ext[3]);

@@ -12,6 +12,11 @@
 enum { kBoxPlanePoints = 24 };
 
 static const lsReal kPerpendicular = 0.0001;
+// Heights within this fraction of the box's largest half extent of the plane, and differences
+// of height as small, are taken as noise rather than depth: a box set or resting on the plane
+// is placed there only that finely (a unit box of 1 kg rests 2.5e-10 m deep, its corners
+// wandering by up to 8e-10 m as it slides).
+static const lsReal kNoiseFloor = 1e-8;
 
 void BoxPlaneIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal* r)
 {
@@ -62,6 +67,14 @@ lsTransform qocpair::placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM)
     return t;
 }
 
+// The eight corners of the box placed by tAB, those along −axis 2 first.
+static void BoxCorners(lsVec3*& outList, const lsTransform& tAB, const lsReal* r)
+{
+    const lsVec3 d0 = tAB.axis(0) * r[0], d1 = tAB.axis(1) * r[1], d2 = tAB.axis(2) * r[2];
+    for (int k = 0; k < 8; ++k)
+        *outList++ = tAB.t() + (k & 1 ? d0 : -d0) + (k & 2 ? d1 : -d1) + (k & 4 ? d2 : -d2);
+}
+
 int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     const lsReal eps = qocpair::pairTolerance(p);
@@ -74,28 +87,40 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     lsVec3* end = footprint;
     lsReal sep;
     QoI16 dims;
-    if (!OverlapOBBPlane(sep, end, dims, eps, r, tBA))
+    const bool reaches = OverlapOBBPlane(sep, end, dims, eps, r, tBA);
+    // A box whose lowest corner lies within the floor of the plane only touches it, at every
+    // corner within the floor of the lowest, whichever side of the plane each came out on: the
+    // corners of a face resting on the plane are then all contacts, rather than only those
+    // that noise put deeper than the others.
+    const lsReal floor = kNoiseFloor * fmax(r[0], fmax(r[1], r[2]));
+    const bool touching = sep <= eps && fabs(sep) <= floor && qocpair::allFinite(tBA, r, 3);
+    if (!reaches && !touching)
         return 0;
     if (qocpair::requestMax(p, result) == 0)
         return 1;
+    if (touching) {
+        end = footprint;
+        BoxCorners(end, tBA, r);
+    }
 
     // The submerged vertices, each with its own depth.
     QocContact buffer[kBoxPlanePoints];
-    return qocpair::planeContacts(result, planeTM, footprint, end, sep, dims, buffer, kBoxPlanePoints);
+    return qocpair::planeContacts(result, planeTM, footprint, end, sep, dims, buffer, kBoxPlanePoints, floor);
 }
 
 int qocpair::planeContacts(QocIntersectResult* result, QoMatrix4Ptr planeTM, const lsVec3* first, const lsVec3* end,
-                           lsReal sep, QoI16 dims, QocContact* buffer, int room)
+                           lsReal sep, QoI16 dims, QocContact* buffer, int room, lsReal floor)
 {
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
     normal.get(result->normal);
     // Crossings (on the plane) and points within one hundredth of the deepest penetration are
-    // left out, unless the shape only touches the plane: its lowest points then are its
-    // contacts, of depth 0, so that a body set exactly onto the plane is held from the first
-    // step.
+    // left out, unless the shape only touches the plane, its lowest point within the floor of
+    // it: its points within the floor of the lowest then are its contacts, so that a body set
+    // onto the plane is held from the first step.
+    const bool touching = fabs(sep) <= floor;
     int count = 0;
     for (const lsVec3* v = first; v != end && count < room; ++v) {
-        if (!(v->z() < 0.01 * sep) && !(sep == 0 && v->z() == 0))
+        if (!(v->z() < 0.01 * sep) && !(touching && v->z() <= sep + floor))
             continue;
         const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(*v) : *v;
         writeContact(&buffer[count++], position, normal, v->z(), dims, 0, 0, 0);

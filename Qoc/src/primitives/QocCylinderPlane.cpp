@@ -84,7 +84,7 @@ int QocCylinderPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     QocContact buffer[kQocCylinderPlaneMaxPoints];
     const int room = result->contactMaxCount < (uint64_t)kQocCylinderPlaneMaxPoints ? (int)result->contactMaxCount
                                                                                     : kQocCylinderPlaneMaxPoints;
-    return qocpair::planeContacts(result, planeTM, candidates, end, sep, dims, buffer, room);
+    return qocpair::planeContacts(result, planeTM, candidates, end, sep, dims, buffer, room, 0.0);
 }
 
 QoBool QocCylinderPlaneRegisterInteraction()

@@ -84,6 +84,47 @@ TEST_F(QocBoxPlaneSphere, TiltedCubeKeepsTheDeepVertex)
     EXPECT_EQ(pr.contacts[0].dims, 0x0201); // an edge lies parallel to the plane
 }
 
+// A unit cube pitched about y so that its bottom corners at +x lie `depth` below the plane and
+// those at -x `rise` higher (rise = sin of the pitch, the cube being 1 long). Heights within
+// 1e-8 of its half extent of the plane are noise: a cube that near the plane has every corner
+// within that of the lowest as a contact, whichever side of the plane each lies, while real
+// depths keep only the corners deeper than a hundredth of the deepest.
+TEST_F(QocBoxPlaneSphere, CornersAtTheNoiseFloorAreAllOrNone)
+{
+    struct Case {
+        const char* name;
+        double depth, rise;
+        int count; // contacts; the first two are the lowest corners
+    } cases[] = {
+        {"rear pair 5e-12 above, front 4.7e-10 deep", 4.7e-10, 4.752e-10, 4},
+        {"corners 2e-12 apart, 1e-12 deep", 1e-12, 2e-12, 4},
+        {"lowest corner 1e-12 above the plane", -1e-12, 1e-12, 4},
+        {"1e-6 deep, rear pair 1e-12 above", 1e-6, 1e-6 + 1e-12, 2},
+        {"1e-9 deep, rear pair 1e-7 above", 1e-9, 1e-7 + 1e-9, 2},
+    };
+    for (bool withoutTransform : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            pairtest::Pair pr(QocBoxCreate(1, 1, 1), QocPlaneCreate(), withoutTransform);
+            pr.tolerance(0.001);
+            const double a = asin(c.rise);
+            primtest::rotation(pr.tm1, 0, 1, 0, a, 0, 0, 0.5 * cos(a) + 0.5 * sin(a) - c.depth);
+            ASSERT_EQ(pr.run(QocBoxPlaneIntersect), 1);
+            ASSERT_EQ(pr.result.contactCount, c.count);
+            int low = 0, high = 0;
+            for (int k = 0; k < c.count; ++k) {
+                const QocContact& contact = pr.contacts[k];
+                EXPECT_EQ(contact.separation, contact.position[2]); // its own height
+                EXPECT_NEAR(fabs(contact.position[1]), 0.5, 1e-12);
+                low += fabs(contact.separation + c.depth) < 1e-14;
+                high += fabs(contact.separation + c.depth - c.rise) < 1e-14;
+            }
+            EXPECT_EQ(low, 2);
+            EXPECT_EQ(high, c.count - 2);
+        }
+    }
+}
+
 TEST_F(QocBoxPlaneSphere, AboveThePlaneWithinTolerance)
 {
     pairtest::Pair pr(QocBoxCreate(1, 1, 1), QocPlaneCreate());
