@@ -62,7 +62,7 @@ public:
     {
         Bk::BkFrame::release();
         mFrame = Bk::BkFrame::instance();
-        // The pool is sized before it exists; one thread is the serial path with no pool.
+        // The pool is sized before it exists. One thread is the serial path, which makes no pool.
         if (threads > 1)
             mFrame->setMaxThreadCount(threads);
         mFrame->setTimeStep(scene.timeStep);
@@ -70,10 +70,10 @@ public:
         Bk::BkUniverse& u = mFrame->getUniverse();
         u.setGravity(scene.gravity[0], scene.gravity[1], scene.gravity[2]);
         u.setAutoSleep(false);
-        if (threads > 1) {
-            u.setCollisionMultithreaded(true);
-            u.setDynamicsMultithreaded(true);
-        }
+        // A new universe solves its partitions on the pool (one worker per processor) and
+        // tests its pairs on the host: one thread turns the solver's threading off too.
+        u.setCollisionMultithreaded(threads > 1);
+        u.setDynamicsMultithreaded(threads > 1);
         if (iterative) {
             u.getSolverParameters(0)->setConstraintSolver(kIterativeSolver);
             u.getSolverParameters(0)->setConstraintIterativeSolverMaxIteration(kIterations);
