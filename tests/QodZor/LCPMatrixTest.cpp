@@ -310,3 +310,41 @@ TEST(LCPMatrix, MatricesTakeTheirArraysFromAScratchPool)
 }
 
 } // namespace
+
+// The dense LDL^T of symmetric positive definite matrices of every size up to 40 (the rows
+// formed four at a time and the ones left over) rebuilds the matrix: L D L^T = S.
+TEST(LCPMatrix, DenseFactorRebuildsTheMatrixAtEverySize)
+{
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> value(-1, 1);
+    for (int k = 1; k <= 40; ++k) {
+        const int stride = k + 3;
+        std::vector<double> B((size_t)k * k), S((size_t)k * k, 0.0), F((size_t)k * stride, 0.0);
+        for (double& v : B) {
+            v = value(rng);
+        }
+        for (int i = 0; i < k; ++i) {
+            for (int j = 0; j < k; ++j) {
+                for (int q = 0; q < k; ++q) {
+                    S[(size_t)i * k + j] += B[(size_t)i * k + q] * B[(size_t)j * k + q];
+                }
+            }
+            S[(size_t)i * k + i] += 0.5;
+            for (int j = 0; j <= i; ++j) {
+                F[(size_t)i * stride + j] = S[(size_t)i * k + j];
+            }
+        }
+        LCPMatrixFactorDenseStrided(F.data(), k, stride);
+        for (int i = 0; i < k; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                double sum = 0;
+                for (int a = 0; a <= j; ++a) {
+                    const double li = a == i ? 1 : F[(size_t)i * stride + a];
+                    const double lj = a == j ? 1 : F[(size_t)j * stride + a];
+                    sum += li * F[(size_t)a * stride + a] * lj;
+                }
+                EXPECT_NEAR(sum, S[(size_t)i * k + j], 1e-11 * k) << "k " << k << " at " << i << "," << j;
+            }
+        }
+    }
+}
