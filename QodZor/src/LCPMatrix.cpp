@@ -52,23 +52,85 @@ inline QoReal dotProduct(const QoReal* x, const QoReal* y, int n, const QoReal* 
     return (s0 + s1) + (s2 + s3);
 }
 
+// The sums of products of one row x with four rows y0..y3 over their first n entries, two
+// running sums a row: each entry of x is loaded once for the four.
+inline void dotProducts4(const QoReal* x, const QoReal* y0, const QoReal* y1, const QoReal* y2, const QoReal* y3, int n,
+                         QoReal* out)
+{
+    QoReal a0 = 0, b0 = 0, a1 = 0, b1 = 0, a2 = 0, b2 = 0, a3 = 0, b3 = 0;
+    int e = 0;
+    for (; e + 2 <= n; e += 2) {
+        const QoReal x0 = x[e], x1 = x[e + 1];
+        a0 += x0 * y0[e];
+        b0 += x1 * y0[e + 1];
+        a1 += x0 * y1[e];
+        b1 += x1 * y1[e + 1];
+        a2 += x0 * y2[e];
+        b2 += x1 * y2[e + 1];
+        a3 += x0 * y3[e];
+        b3 += x1 * y3[e + 1];
+    }
+    if (e < n) {
+        a0 += x[e] * y0[e];
+        a1 += x[e] * y1[e];
+        a2 += x[e] * y2[e];
+        a3 += x[e] * y3[e];
+    }
+    out[0] = a0 + b0;
+    out[1] = a1 + b1;
+    out[2] = a2 + b2;
+    out[3] = a3 + b3;
+}
+
+// Finishes row i of a row-wise LDL^T whose rows above are final and whose entries before
+// `from` already hold u = D l: the rest of u, u[a] = m[i][a] - sum_{b<a} L[a][b] u[b], then
+// l = u / D and the pivot m[i][i] - l.u.
+inline void finishFactorRow(QoReal* m, int stride, int i, int from)
+{
+    QoReal* row = m + (size_t)i * stride;
+    for (int a = from; a < i; ++a) {
+        row[a] -= dotProduct(m + (size_t)a * stride, row, a);
+    }
+    QoReal d = row[i];
+    for (int a = 0; a < i; ++a) {
+        const QoReal l = row[a] / m[(size_t)a * stride + a];
+        d -= l * row[a];
+        row[a] = l;
+    }
+    row[i] = d;
+}
+
 } // namespace
 
-// Column-wise LDL^T: column j of L needs the finished columns left of it, and
-// D[j+1] is completed as soon as column j is, so the next column can divide by it.
+// Row-wise LDL^T, each row formed as an appended one (LCPMatrixDenseAppend) from the final
+// rows above it: its sums run along contiguous rows of L and of the row itself. Four rows are
+// formed together over the rows above the four, so that each of those rows is read once for
+// the four, and then finish among themselves in order.
 void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride)
 {
     if (k < 2) {
         return;
     }
-    for (int j = 0; j < k - 1; ++j) {
-        const QoReal* rowj = m + (size_t)j * stride;
-        for (int i = j + 1; i < k; ++i) {
-            QoReal* rowi = m + (size_t)i * stride;
-            rowi[j] = (rowi[j] - dotProduct(rowj, rowi, j, m, stride + 1)) / rowj[j];
+    int i = 1;
+    for (; i + 4 <= k; i += 4) {
+        QoReal* r0 = m + (size_t)i * stride;
+        QoReal* r1 = r0 + stride;
+        QoReal* r2 = r1 + stride;
+        QoReal* r3 = r2 + stride;
+        for (int a = 0; a < i; ++a) {
+            QoReal sums[4];
+            dotProducts4(m + (size_t)a * stride, r0, r1, r2, r3, a, sums);
+            r0[a] -= sums[0];
+            r1[a] -= sums[1];
+            r2[a] -= sums[2];
+            r3[a] -= sums[3];
         }
-        QoReal* next = m + (size_t)(j + 1) * stride;
-        next[j + 1] -= dotProduct(next, next, j + 1, m, stride + 1);
+        for (int q = 0; q < 4; ++q) {
+            finishFactorRow(m, stride, i + q, i);
+        }
+    }
+    for (; i < k; ++i) {
+        finishFactorRow(m, stride, i, 0);
     }
 }
 
@@ -101,22 +163,12 @@ void LCPMatrixSolveDense(const QoReal* m, QoReal* q, int k, QoReal* y) { LCPMatr
 bool LCPMatrixDenseAppend(QoReal* m, int k, int stride, const QoReal* c, QoReal diag)
 {
     QoReal* row = m + (size_t)k * stride;
-    QoReal d = diag;
-    for (int a = 0; a < k; ++a) {
-        row[a] = c[a] - dotProduct(m + (size_t)a * stride, row, a);
-    }
-    for (int a = 0; a < k; ++a) {
-        const QoReal l = row[a] / m[(size_t)a * stride + a];
-        d -= l * row[a];
-        row[a] = l;
-    }
+    memcpy(row, c, (size_t)k * sizeof(QoReal));
+    row[k] = diag;
+    finishFactorRow(m, stride, k, 0);
     // Most of diag cancelled: the pivot is round-off, and a factorisation from scratch
     // is the better answer.
-    if (!(d > kLCPMatrixSafePivot * diag)) {
-        return false;
-    }
-    row[k] = d;
-    return true;
+    return row[k] > kLCPMatrixSafePivot * diag;
 }
 
 // Removing row and column p leaves the rows above p as they are; the rows below

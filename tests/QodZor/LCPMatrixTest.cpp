@@ -207,12 +207,9 @@ TYPED_TEST(EnvelopeCholesky, DenseLdltSolvesAndStateFlagsFollowTheCallingOrder)
     m.destroy();
 }
 
-// The LDL^T factor grown and shrunk row by row equals the factor of the same rows made
-// from scratch, and a row that depends on the others is refused.
-TEST(LCPMatrix, DenseFactorAppendsAndRemovesRows)
+// B B^T + I/2 for a random n x n matrix B with entries in [-1, 1], row-major.
+std::vector<double> randomPositiveDefinite(int n, std::mt19937& rng)
 {
-    const int n = 9, stride = 12;
-    std::mt19937 rng(8);
     std::uniform_real_distribution<double> value(-1, 1);
     std::vector<double> B((size_t)n * n), S((size_t)n * n, 0.0);
     for (double& v : B) {
@@ -226,6 +223,16 @@ TEST(LCPMatrix, DenseFactorAppendsAndRemovesRows)
         }
         S[(size_t)i * n + i] += 0.5;
     }
+    return S;
+}
+
+// The LDL^T factor grown and shrunk row by row equals the factor of the same rows made
+// from scratch, and a row that depends on the others is refused.
+TEST(LCPMatrix, DenseFactorAppendsAndRemovesRows)
+{
+    const int n = 9, stride = 12;
+    std::mt19937 rng(8);
+    const std::vector<double> S = randomPositiveDefinite(n, rng);
     // Grow the factor of rows 0 .. n-1 one row at a time, then remove rows 6, 0 and 3.
     std::vector<double> F((size_t)stride * stride, 0.0), c(n), scratch(2 * stride);
     for (int k = 0; k < n; ++k) {
@@ -310,3 +317,32 @@ TEST(LCPMatrix, MatricesTakeTheirArraysFromAScratchPool)
 }
 
 } // namespace
+
+// The dense LDL^T of symmetric positive definite matrices of every size up to 40 (the rows
+// formed four at a time and the ones left over) rebuilds the matrix: L D L^T = S.
+TEST(LCPMatrix, DenseFactorRebuildsTheMatrixAtEverySize)
+{
+    std::mt19937 rng(21);
+    for (int k = 1; k <= 40; ++k) {
+        const int stride = k + 3;
+        const std::vector<double> S = randomPositiveDefinite(k, rng);
+        std::vector<double> F((size_t)k * stride, 0.0);
+        for (int i = 0; i < k; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                F[(size_t)i * stride + j] = S[(size_t)i * k + j];
+            }
+        }
+        LCPMatrixFactorDenseStrided(F.data(), k, stride);
+        for (int i = 0; i < k; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                double sum = 0;
+                for (int a = 0; a <= j; ++a) {
+                    const double li = a == i ? 1 : F[(size_t)i * stride + a];
+                    const double lj = a == j ? 1 : F[(size_t)j * stride + a];
+                    sum += li * F[(size_t)a * stride + a] * lj;
+                }
+                EXPECT_NEAR(sum, S[(size_t)i * k + j], 1e-11 * k) << "k " << k << " at " << i << "," << j;
+            }
+        }
+    }
+}
