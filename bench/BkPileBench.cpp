@@ -1,9 +1,10 @@
 // Scene pile-1000: 10 x 10 x 10 unit boxes of 1 kg, centres at (1.1 i, 1.1 j, 0.6 + 1.1 l),
 // dropped onto the ground z = 0 into 100 stacks; 600 steps of 1/60 s, timed over steps 300 to
 // 600. The library runs it through a universe (scaled-box friction 0.5 on the linear axes,
-// restitution 0, sleep off), with its default solver and with the iterative one at 20
-// iterations; Bullet runs the same poses in a discrete dynamics world (sequential impulses at
-// 20 iterations, friction 0.5 on the boxes and 1 on the ground, deactivation off). Counters:
+// restitution 0, sleep off), with its default solver (on its pool of workers and on the host
+// thread alone) and with the iterative one at 20 iterations; Bullet runs the same poses in a
+// discrete dynamics world (sequential impulses at 20 iterations, friction 0.5 on the boxes and 1
+// on the ground, deactivation off). Counters:
 // milliseconds per step, the deepest penetration of the last step (library contacts, Bullet
 // manifold points), and, for the library, "ratio", its step over Bullet's, the partition
 // count of the last step and the rows of the largest group of parts joined by contacts
@@ -104,13 +105,21 @@ int largestGroupRows(const std::vector<Bk::BkPart*>& boxes)
     return largest;
 }
 
-PileRun libraryPile(bool iterative)
+// The configurations the benchmark's argument names.
+enum PileSolver { kPileDefaults = 0, kPileIterative = 1, kPileOnTheHostThread = 2 };
+
+// The pile on the library: the defaults (the direct solver, its partitions solved on a pool of
+// one worker per processor), the iterative solver at 20 iterations, or the defaults with every
+// partition solved on the host thread, as single-threaded as the peer.
+PileRun libraryPile(PileSolver solver)
 {
     Bk::BkFrame::release();
     Bk::BkFrame* frame = Bk::BkFrame::instance();
     Bk::BkUniverse& u = frame->getUniverse();
     u.setAutoSleep(false);
-    if (iterative) {
+    if (solver == kPileOnTheHostThread)
+        u.setDynamicsMultithreaded(false);
+    if (solver == kPileIterative) {
         u.getSolverParameters(0)->setConstraintSolver(1);
         u.getSolverParameters(0)->setConstraintIterativeSolverMaxIteration(20);
     }
@@ -219,13 +228,13 @@ PileRun bulletPile()
 
 void BM_Pile1000(benchmark::State& state)
 {
-    const bool iterative = state.range(0) != 0;
+    const PileSolver solver = static_cast<PileSolver>(state.range(0));
     PileRun lib = {0, 0, false, 0, 0, 0};
 #if BRAKAN_BENCH_BULLET_DYNAMICS
     PileRun peer = {0, 0, false, 0, 0, 0};
 #endif
     for (auto _ : state) {
-        lib = libraryPile(iterative);
+        lib = libraryPile(solver);
 #if BRAKAN_BENCH_BULLET_DYNAMICS
         peer = bulletPile();
 #endif
@@ -243,6 +252,11 @@ void BM_Pile1000(benchmark::State& state)
     state.counters["ratio"] = peer.msPerStep > 0 ? lib.msPerStep / peer.msPerStep : 0;
 #endif
 }
-BENCHMARK(BM_Pile1000)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pile1000)
+    ->Arg(kPileDefaults)
+    ->Arg(kPileIterative)
+    ->Arg(kPileOnTheHostThread)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
