@@ -3,6 +3,7 @@
 // from a scratch chunk allocated once outside the measured loop; the bytes each build
 // takes from the chunk are reported as the "bytes" counter.
 
+#include "LCPMatrix.h"
 #include "LCPSolver.h"
 #include "QoMemoryPool.h"
 #include "QodsParameters.h"
@@ -115,5 +116,41 @@ void BM_BoxedLcpSolve300(benchmark::State& state)
 }
 
 BENCHMARK(BM_BoxedLcpSolve300)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// The dense LDL^T of the pivoting solver's tight block: a symmetric positive definite matrix
+// of range(0) rows (B B^T / n + I with B's entries in [-1, 1]), copied in and factorised in
+// place per iteration. The counter "gflops" counts the factorisation's n^3 / 3 operations.
+void BM_DenseFactor(benchmark::State& state)
+{
+    const int n = (int)state.range(0);
+    const int stride = (n + 3) / 4 * 4;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> B((size_t)n * n), S((size_t)n * stride, 0.0), F(S.size());
+    for (double& v : B) {
+        v = unit(rng);
+    }
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            double sum = 0;
+            for (int q = 0; q < n; ++q) {
+                sum += B[(size_t)i * n + q] * B[(size_t)j * n + q];
+            }
+            S[(size_t)i * stride + j] = sum / n + (i == j ? 1 : 0);
+        }
+    }
+    for (auto _ : state) {
+        F = S;
+        LCPMatrixFactorDenseStrided(F.data(), n, stride);
+        benchmark::DoNotOptimize(F.data());
+    }
+    state.counters["gflops"] =
+        benchmark::Counter((double)n * n * n / 3 * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DenseFactor)->Arg(120)->Arg(600)->Arg(2140)->Unit(benchmark::kMillisecond);
 
 } // namespace
