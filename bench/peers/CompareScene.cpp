@@ -4,6 +4,17 @@
 
 namespace compare {
 
+void rotate(const double q[4], const double v[3], double out[3])
+{
+    // v + 2 w (u x v) + 2 u x (u x v), with u the vector part of q.
+    const double w = q[0], u[3] = {q[1], q[2], q[3]};
+    const double t[3] = {2 * (u[1] * v[2] - u[2] * v[1]), 2 * (u[2] * v[0] - u[0] * v[2]),
+                         2 * (u[0] * v[1] - u[1] * v[0])};
+    out[0] = v[0] + w * t[0] + (u[1] * t[2] - u[2] * t[1]);
+    out[1] = v[1] + w * t[1] + (u[2] * t[0] - u[0] * t[2]);
+    out[2] = v[2] + w * t[2] + (u[0] * t[1] - u[1] * t[0]);
+}
+
 namespace {
 
 const double kGravity[3] = {0.0, 0.0, -9.80665};
@@ -26,17 +37,6 @@ SceneBody box(const double position[3], const double quaternion[4])
     for (int i = 0; i < 4; ++i)
         s.quaternion[i] = quaternion[i];
     return s;
-}
-
-void rotate(const double q[4], const double v[3], double out[3])
-{
-    // v + 2 w (u x v) + 2 u x (u x v), with u the vector part of q.
-    const double w = q[0], u[3] = {q[1], q[2], q[3]};
-    const double t[3] = {2 * (u[1] * v[2] - u[2] * v[1]), 2 * (u[2] * v[0] - u[0] * v[2]),
-                         2 * (u[0] * v[1] - u[1] * v[0])};
-    out[0] = v[0] + w * t[0] + (u[1] * t[2] - u[2] * t[1]);
-    out[1] = v[1] + w * t[1] + (u[2] * t[0] - u[0] * t[2]);
-    out[2] = v[2] + w * t[2] + (u[0] * t[1] - u[1] * t[0]);
 }
 
 void toWorld(const Pose& p, const double local[3], double out[3])

@@ -56,6 +56,9 @@ std::vector<std::string> sceneIds();
 /// Builds the scene of that id; returns false for an unknown id.
 bool makeScene(const std::string& id, Scene* scene);
 
+/// v turned by the unit quaternion q (w, x, y, z).
+void rotate(const double q[4], const double v[3], double out[3]);
+
 /// Pose of a body as an engine reports it.
 struct Pose {
     double position[3];
