@@ -88,10 +88,13 @@ Report chainOverBox(const Options& options)
         "r (1 - cos w h): the whipping free end (up to 10 rad/s) opens its joint by 17 mm where those chords add "
         "up to 18 mm, and even full correction leaves 10 mm; that end reaches the box's side at some 5 m/s, 8.6 cm a "
         "step, so without continuous collision it is first seen 3.8 cm inside the box (a contact 4.2 cm deep) and "
-        "pushed out at a sixth of the depth per step; and the box-box test gives no contact where a point only "
-        "touches or lies shallower than a hundredth of the deepest, so a link lying across the box's edge loses "
-        "its support on one side every 10 to 25 steps and is kicked into a roll about its length (up to 3 rad/s, "
-        "0.19 m/s)");
+        "pushed out at a sixth of the depth per step; and the joints' angular friction, while it sticks, holds all "
+        "three turns of every joint, so the draped chain is rigid from the anchor and the contacts of the links "
+        "lying across the box's edges are redundant rows: the pivoting solver does not converge within its 35 "
+        "iterations on most of these partitions (822 solves in 600 steps, some 20 with the friction off), and the "
+        "sweeps that stand in for it leave a link's two edge contacts pushing sideways against each other (4.4 N "
+        "each) while it rolls slowly about its length until one end leaves the box's face; held at one end it is "
+        "kicked into a roll (up to 3 rad/s, 0.19 m/s)");
     return report;
 }
 
