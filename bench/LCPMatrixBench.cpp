@@ -14,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -152,5 +154,78 @@ void BM_DenseFactor(benchmark::State& state)
         benchmark::Counter((double)n * n * n / 3 * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_DenseFactor)->Arg(120)->Arg(600)->Arg(2140)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The columns of A^-1 that the pivoting solver caches for a large tight set (every row but
+// each fifth), solved eight at a time from the tiled factor of a dense matrix of range(0)
+// rows. The counter "gflops" counts the multiply-adds of the substitutions, which skip the
+// leading zeros of each group of columns.
+void BM_InverseColumnsDense(benchmark::State& state)
+{
+    const int n = (int)state.range(0);
+    const int width = (int)state.range(1);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<double> B((size_t)n * 8);
+    for (double& v : B) {
+        v = unit(rng);
+    }
+    std::vector<unsigned char> chunk(chunkBytes(n));
+    QoMemoryPool pool;
+    pool.init(chunk.data(), chunk.size());
+    bvbCholRRT m;
+    m.memory_handler = &pool;
+    m.allocate(n);
+    // A low-rank product plus a coupling that decays with the distance between rows:
+    // positive definite, and dense, so the factor fills the whole lower triangle.
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            double sum = 0;
+            for (int q = 0; q < 8; ++q) {
+                sum += B[(size_t)i * 8 + q] * B[(size_t)j * 8 + q];
+            }
+            m.setElement(i, j, 0.1 * sum + (i == j ? 2.0 : 0.5 / (1 + (i - j))));
+        }
+    }
+    m.factorize();
+    std::vector<int> rows;
+    for (int i = 0; i < n; ++i) {
+        if (i % 5 != 4) {
+            rows.push_back(i);
+        }
+    }
+    const size_t ild = (size_t)m.ild;
+    std::vector<QoReal> block(width * ild);
+    double work = 0;
+    const double half = 0.5 * m.n_padded * (double)m.n_padded;
+    for (size_t a = 0; a < rows.size(); a += width) {
+        const int count = (int)std::min(rows.size() - a, (size_t)width);
+        const double tail = m.n_padded - rows[a] / 4 * 4;
+        work += count * (0.5 * tail * tail + half);
+    }
+    for (auto _ : state) {
+        for (size_t a = 0; a < rows.size(); a += width) {
+            const int count = (int)std::min(rows.size() - a, (size_t)width);
+            for (int v = 0; v < count; ++v) {
+                memset(block.data() + v * ild, 0, (size_t)m.n_padded * sizeof(QoReal));
+                block[v * ild + rows[a + v]] = 1;
+            }
+            m.solve(block.data(), count);
+            benchmark::DoNotOptimize(block.data());
+        }
+    }
+    state.counters["gflops"] = benchmark::Counter(work * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+    m.destroy();
+    pool.cleanup();
+}
+BENCHMARK(BM_InverseColumnsDense)
+    ->Args({120, 8})
+    ->Args({600, 8})
+    ->Args({2700, 8})
+    ->Args({2700, 32})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -234,7 +234,7 @@ public:
     }
 
 private:
-    static const int kWidth = 8;
+    static const int kWidth = 32;
 
     void solve(int count)
     {

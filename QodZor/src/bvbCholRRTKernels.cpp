@@ -23,14 +23,6 @@ inline void addProductTransposed(QoReal* acc, const QoReal* a, const QoReal* b)
     }
 }
 
-// s += T x for one tile and a 4-vector.
-inline void addTileTimesVector(QoReal* s, const QoReal* t, const QoReal* x)
-{
-    for (int r = 0; r < 4; ++r) {
-        s[r] += t[r * 4 + 0] * x[0] + t[r * 4 + 1] * x[1] + t[r * 4 + 2] * x[2] + t[r * 4 + 3] * x[3];
-    }
-}
-
 // T = T L^-T, column by column, with L the factor of a diagonal tile and d its reciprocals.
 inline void solveRightTransposed(QoReal* t, const QoReal* l, const QoReal* d)
 {
@@ -133,18 +125,65 @@ void kernel_bvb_inl_rrt_factorize(QoReal* G, int ldg, int n_bk, QoReal* inv_d, i
 
 namespace {
 
-// One tile row I of a substitution for R vectors stride values apart: each vector's
-// x_I minus the tiles K0 .. K1 - 1 of row I times its x_K, then the diagonal tile's
+// Pairs of doubles, the width of the vector unit every 64-bit processor has: a tile row is
+// two pairs, and the compiler keeps each pair in one register.
+typedef QoReal Pair __attribute__((vector_size(2 * sizeof(QoReal))));
+
+inline Pair loadPair(const QoReal* p)
+{
+    Pair v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The sums T x over the tiles of one tile row for V vectors (V is 1 or 2), tile k at
+// row + 16 k and vector v's entries at x[v] + 4 k: each row r of the result runs in a pair,
+// its even columns in the first half and its odd ones in the second, added together at the end.
+template <int V> inline void rowTimesVectors(const QoReal* row, int tiles, const QoReal* const* x, QoReal (*s)[4])
+{
+    Pair acc[V][4] = {};
+    for (int k = 0; k < tiles; ++k, row += 16) {
+        for (int v = 0; v < V; ++v) {
+            const QoReal* xk = x[v] + 4 * k;
+            const Pair x01 = loadPair(xk), x23 = loadPair(xk + 2);
+            for (int r = 0; r < 4; ++r) {
+                acc[v][r] += loadPair(row + 4 * r) * x01 + loadPair(row + 4 * r + 2) * x23;
+            }
+        }
+    }
+    for (int v = 0; v < V; ++v) {
+        for (int r = 0; r < 4; ++r) {
+            s[v][r] = acc[v][r][0] + acc[v][r][1];
+        }
+    }
+}
+
+// y += the tiles of one tile row (tile k at row + 16 k) times x (entries 4 k on).
+inline void rowPlusTimes(const QoReal* row, int tiles, const QoReal* x, QoReal* y)
+{
+    if (tiles <= 0) {
+        return;
+    }
+    QoReal s[1][4];
+    rowTimesVectors<1>(row, tiles, &x, s);
+    for (int r = 0; r < 4; ++r) {
+        y[r] += s[0][r];
+    }
+}
+
+// One tile row I of a substitution for R vectors stride values apart (R is 1 or 2): each
+// vector's x_I minus the tiles K0 .. K1 - 1 of row I times its x_K, then the diagonal tile's
 // own substitution.
 template <int R, class Diagonal>
 inline void substituteTileRow(QoReal* G, int ldg, int I, int K0, int K1, QoReal* x, size_t stride, Diagonal diagonal)
 {
     QoReal s[R][4] = {};
-    for (int K = K0; K < K1; ++K) {
-        const QoReal* t = tile(G, ldg, I, K);
+    if (K1 > K0) {
+        const QoReal* xv[R];
         for (int v = 0; v < R; ++v) {
-            addTileTimesVector(s[v], t, x + v * stride + 4 * K);
+            xv[v] = x + v * stride + 4 * K0;
         }
+        rowTimesVectors<R>(tile(G, ldg, I, K0), K1 - K0, xv, s);
     }
     for (int v = 0; v < R; ++v) {
         QoReal* xi = x + v * stride + 4 * I;
@@ -153,27 +192,52 @@ inline void substituteTileRow(QoReal* G, int ldg, int I, int K0, int K1, QoReal*
     }
 }
 
-// L L^T x = b for R right-hand sides stride values apart, side by side: each tile is
-// read once for all of them, and their substitutions, each a chain of dependent
-// steps, interleave.
-template <int R>
-void solveSideBySide(QoReal* G, int ldg, int n_bk, const QoReal* inv_d, const int* min_col, const int* max_col,
-                     QoReal* x, size_t stride, int first)
+// One tile row I of the forward (L y = x) or the backward (L^T x = y) substitution for R
+// vectors stride values apart. Leading zeros of x stay zeros of y, so the forward pass starts
+// at the first tile row that can hold anything else; the backward pass reads the transposed
+// tiles above the diagonal.
+template <int R, bool Forward>
+inline void substituteRow(QoReal* G, int ldg, int I, const QoReal* inv_d, const int* min_col, const int* max_col,
+                          QoReal* x, size_t stride)
 {
-    // L y = x, tile row by tile row; y overwrites x. Leading zeros of x stay zeros of
-    // y, so the substitution starts at the first tile that can hold anything else.
-    for (int I = first > 0 ? first : 0; I < n_bk; ++I) {
-        const QoReal* l = tile(G, ldg, I, I);
-        const QoReal* d = inv_d + 4 * I;
+    const QoReal* l = tile(G, ldg, I, I);
+    const QoReal* d = inv_d + 4 * I;
+    if (Forward) {
         substituteTileRow<R>(G, ldg, I, min_col[I], I, x, stride,
                              [l, d](const QoReal* in, QoReal* out) { forwardTile(l, d, in, out); });
-    }
-    // L^T x = y through the transposed tiles above the diagonal.
-    for (int I = n_bk - 1; I >= 0; --I) {
-        const QoReal* l = tile(G, ldg, I, I);
-        const QoReal* d = inv_d + 4 * I;
+    } else {
         substituteTileRow<R>(G, ldg, I, I + 1, max_col[I] + 1, x, stride,
                              [l, d](const QoReal* in, QoReal* out) { backwardTile(l, d, in, out); });
+    }
+}
+
+// Tile row I of one substitution for the count vectors of a panel, two side by side (as many
+// as the registers hold the running sums of): each tile is read once for the two, and their
+// substitutions, each a chain of dependent steps, interleave. The row's tiles stay in cache
+// from one pair to the next.
+template <bool Forward>
+void substitutePanelRow(QoReal* G, int ldg, int I, const QoReal* inv_d, const int* min_col, const int* max_col,
+                        QoReal* x, int count, size_t stride)
+{
+    for (; count >= 2; count -= 2, x += 2 * stride) {
+        substituteRow<2, Forward>(G, ldg, I, inv_d, min_col, max_col, x, stride);
+    }
+    if (count == 1) {
+        substituteRow<1, Forward>(G, ldg, I, inv_d, min_col, max_col, x, stride);
+    }
+}
+
+// L L^T x = b for count right-hand sides stride values apart, tile row by tile row over all
+// of them: a factor larger than the cache is read from memory once for the panel, not once
+// per pair. Each vector's operations, and so its result, are those of its own substitution.
+void solvePanel(QoReal* G, int ldg, int n_bk, const QoReal* inv_d, const int* min_col, const int* max_col, QoReal* x,
+                int count, size_t stride, int first)
+{
+    for (int I = first > 0 ? first : 0; I < n_bk; ++I) {
+        substitutePanelRow<true>(G, ldg, I, inv_d, min_col, max_col, x, count, stride);
+    }
+    for (int I = n_bk - 1; I >= 0; --I) {
+        substitutePanelRow<false>(G, ldg, I, inv_d, min_col, max_col, x, count, stride);
     }
 }
 
@@ -182,21 +246,16 @@ void solveSideBySide(QoReal* G, int ldg, int n_bk, const QoReal* inv_d, const in
 void kernel_bvb_inl_rrt_solve(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col, QoReal* x,
                               int first)
 {
-    solveSideBySide<1>(G, ldg, n_bk, inv_d, min_col, max_col, x, 0, first);
+    solvePanel(G, ldg, n_bk, inv_d, min_col, max_col, x, 1, 0, first);
 }
 
 void kernel_bvb_inl_rrt_solve_many(QoReal* G, int ldg, int n_bk, QoReal* inv_d, int* min_col, int* max_col, QoReal* x,
                                    int count, size_t stride, int first)
 {
-    const int kWidth = 4;
-    for (; count >= kWidth; count -= kWidth, x += kWidth * stride) {
-        solveSideBySide<kWidth>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first);
-    }
-    switch (count) {
-    case 3: solveSideBySide<3>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
-    case 2: solveSideBySide<2>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
-    case 1: solveSideBySide<1>(G, ldg, n_bk, inv_d, min_col, max_col, x, stride, first); break;
-    default: break;
+    // A panel of vectors stays in the second-level cache while the factor streams past it.
+    const int kPanel = 32;
+    for (; count > 0; count -= kPanel, x += kPanel * stride) {
+        solvePanel(G, ldg, n_bk, inv_d, min_col, max_col, x, count < kPanel ? count : kPanel, stride, first);
     }
 }
 
@@ -208,24 +267,12 @@ void kernel_bvb_inl_rrt_multiply(QoReal* G, int ldg, int n_bk, int n_padded, int
     for (int I = 0; I < n_bk; ++I) {
         QoReal* yi = y + 4 * I;
         lowerTransposedTimes(tile(G, ldg, I, I), yi);
-        QoReal s[4] = {0, 0, 0, 0};
-        for (int K = I + 1; K <= max_col[I]; ++K) {
-            addTileTimesVector(s, tile(G, ldg, I, K), y + 4 * K);
-        }
-        for (int r = 0; r < 4; ++r) {
-            yi[r] += s[r];
-        }
+        rowPlusTimes(tile(G, ldg, I, I + 1), max_col[I] - I, y + 4 * (I + 1), yi);
     }
     // L z: in decreasing order the tiles before I still hold z.
     for (int I = n_bk - 1; I >= 0; --I) {
         QoReal* yi = y + 4 * I;
         lowerTimes(tile(G, ldg, I, I), yi);
-        QoReal s[4] = {0, 0, 0, 0};
-        for (int K = min_col[I]; K < I; ++K) {
-            addTileTimesVector(s, tile(G, ldg, I, K), y + 4 * K);
-        }
-        for (int r = 0; r < 4; ++r) {
-            yi[r] += s[r];
-        }
+        rowPlusTimes(tile(G, ldg, I, min_col[I]), I - min_col[I], y + 4 * min_col[I], yi);
     }
 }
