@@ -123,18 +123,18 @@ inline QoReal intoBox(QoReal v, QoReal lo, QoReal hi)
     return m < hi ? m : hi;
 }
 
-// b minus the product of row and y over np values, np a multiple of 4, in eight running
-// sums: a sweep's rows are short, and each waits on the force the row before it moved.
-inline QoReal rowResidual(QoReal b, const QoReal* row, const QoReal* y, int np)
+// b minus the product of row and y over m values, m a multiple of 4, in eight running
+// sums: a sweep's rows are short.
+inline QoReal rowResidual(QoReal b, const QoReal* row, const QoReal* y, int m)
 {
     QoReal s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     int j = 0;
-    for (; j + 8 <= np; j += 8) {
+    for (; j + 8 <= m; j += 8) {
         for (int e = 0; e < 8; ++e) {
             s[e] += row[j + e] * y[j + e];
         }
     }
-    if (j < np) {
+    if (j < m) {
         for (int e = 0; e < 4; ++e) {
             s[e] += row[j + e] * y[j + e];
         }
@@ -152,9 +152,11 @@ inline QoReal rowResidual(QoReal b, const QoReal* row, const QoReal* y, int np)
 // copied into a (padded n by padded n values, the padding zeroed), y, w and the
 // reciprocals of A's diagonal d are padded vectors; x is the projected iterate, index its
 // states, both updated when the sweeps win. Rows excluded from the test take no part:
-// their columns are not copied and their y stays 0.
+// their columns are not copied and their y stays 0. A row's sums run over the groups of
+// four entries from its first non-zero one to its last, which span records (two values a
+// row): the rows of a sparse A are mostly zeros.
 void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index, QoReal* x,
-                      QoReal* a, QoReal* y, QoReal* w, QoReal* d)
+                      QoReal* a, QoReal* y, QoReal* w, QoReal* d, int* span)
 {
     const int n = A->n;
     const int np = padded4(n);
@@ -176,21 +178,50 @@ void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoR
             column[i] = 0;
         }
         d[j] = column[j] > 0 ? 1 / column[j] : 0;
+        int first = 0;
+        while (first < j && column[first] == 0) {
+            ++first;
+        }
+        int last = n - 1;
+        while (last > j && column[last] == 0) {
+            --last;
+        }
+        span[2 * j] = first / 4 * 4;
+        span[2 * j + 1] = padded4(last + 1) - first / 4 * 4;
     }
     for (int i = 0; i < n; ++i) {
         y[i] = (index[i] & discard) ? 0 : intoBox(0.0, lo[i], hi[i]);
     }
     const double work = (double)n * n;
     const int sweeps = work * 10 > kSweepWork ? 10 : work * 100 < kSweepWork ? 100 : (int)(kSweepWork / work);
+    // The force a row moves to is written only after the next row's sum, which reads the
+    // old force and adds the move as one more term: a row then waits on that one product,
+    // not on the whole sum through the row before it.
+    int pending = -1;
+    QoReal pendingValue = 0;
     for (int s = 0; s < sweeps; ++s) {
         for (int i = 0; i < n; ++i) {
             if ((index[i] & discard) || d[i] == 0) {
                 continue;
             }
+            if (pending == i) {
+                y[i] = pendingValue;
+                pending = -1;
+            }
             // A is symmetric: column i is row i.
-            const QoReal r = rowResidual(b[i], a + (size_t)np * i, y, np);
-            y[i] = intoBox(y[i] + r * d[i], lo[i], hi[i]);
+            const QoReal* row = a + (size_t)np * i;
+            const int from = span[2 * i];
+            QoReal r = rowResidual(b[i], row + from, y + from, span[2 * i + 1]);
+            if (pending >= 0) {
+                r -= row[pending] * (pendingValue - y[pending]);
+                y[pending] = pendingValue;
+            }
+            pending = i;
+            pendingValue = intoBox(y[i] + r * d[i], lo[i], hi[i]);
         }
+    }
+    if (pending >= 0) {
+        y[pending] = pendingValue;
     }
     A->multiply(y, w);
     const QoReal sweepError = complementarityError(y, w, b, lo, hi, index, n);
@@ -629,7 +660,8 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         if (!converged) {
             projectFreeRows(xs, lo, hi, tight, t, n);
             QoReal* sweep = takeAligned<QoReal>(pool, 2 * (size_t)np, "sweeps");
-            sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w, sweep + np);
+            int* span = takeAligned<int>(pool, 2 * (size_t)np, "sweep spans");
+            sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w, sweep + np, span);
         }
         if (cycled) {
             result = 1 - k;
