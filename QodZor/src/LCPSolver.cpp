@@ -116,6 +116,32 @@ QoReal complementarityError(const QoReal* x, const QoReal* w, const QoReal* b, c
 // sweeps up to some two hundred rows, fewer beyond, never under ten.
 const double kSweepWork = 4e6;
 
+// v moved into [lo, hi]; a NaN goes to lo.
+inline QoReal intoBox(QoReal v, QoReal lo, QoReal hi)
+{
+    const QoReal m = v > lo ? v : lo;
+    return m < hi ? m : hi;
+}
+
+// b minus the product of row and y over m values, m a multiple of 4, in eight running
+// sums: a sweep's rows are short.
+inline QoReal rowResidual(QoReal b, const QoReal* row, const QoReal* y, int m)
+{
+    QoReal s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    int j = 0;
+    for (; j + 8 <= m; j += 8) {
+        for (int e = 0; e < 8; ++e) {
+            s[e] += row[j + e] * y[j + e];
+        }
+    }
+    if (j < m) {
+        for (int e = 0; e < 4; ++e) {
+            s[e] += row[j + e] * y[j + e];
+        }
+    }
+    return b - (((s[0] + s[4]) + (s[1] + s[5])) + ((s[2] + s[6]) + (s[3] + s[7])));
+}
+
 // An unconverged pivoting solve can stop on an index set whose iterate is far from any
 // solution: a nearly singular A (a body held by more rows than it has degrees of
 // freedom, as a jointed link with joint friction resting on a contact) puts its free rows
@@ -123,10 +149,14 @@ const double kSweepWork = 4e6;
 // solution of a symmetric positive definite problem from any start, without the pivots'
 // jumps; their result replaces the iterate when it is closer to complementarity (or the
 // iterate is not finite). A's columns are
-// copied into a (padded n by padded n values), y and w are padded vectors; x is the
-// projected iterate, index its states, both updated when the sweeps win.
+// copied into a (padded n by padded n values, the padding zeroed), y, w and the
+// reciprocals of A's diagonal d are padded vectors; x is the projected iterate, index its
+// states, both updated when the sweeps win. Rows excluded from the test take no part:
+// their columns are not copied and their y stays 0. A row's sums run over the groups of
+// four entries from its first non-zero one to its last, which span records (two values a
+// row): the rows of a sparse A are mostly zeros.
 void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index, QoReal* x,
-                      QoReal* a, QoReal* y, QoReal* w)
+                      QoReal* a, QoReal* y, QoReal* w, QoReal* d, int* span)
 {
     const int n = A->n;
     const int np = padded4(n);
@@ -137,27 +167,61 @@ void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoR
     }
     memset(y, 0, (size_t)np * sizeof(QoReal));
     for (int j = 0; j < n; ++j) {
+        if (index[j] & discard) {
+            continue;
+        }
+        QoReal* column = a + (size_t)np * j;
         y[j] = 1;
-        A->multiply(y, a + (size_t)np * j);
+        A->multiply(y, column);
         y[j] = 0;
+        for (int i = n; i < np; ++i) {
+            column[i] = 0;
+        }
+        d[j] = column[j] > 0 ? 1 / column[j] : 0;
+        int first = 0;
+        while (first < j && column[first] == 0) {
+            ++first;
+        }
+        int last = n - 1;
+        while (last > j && column[last] == 0) {
+            --last;
+        }
+        span[2 * j] = first / 4 * 4;
+        span[2 * j + 1] = padded4(last + 1) - first / 4 * 4;
     }
     for (int i = 0; i < n; ++i) {
-        y[i] = (index[i] & discard) ? 0 : fmin(fmax(0.0, lo[i]), hi[i]);
+        y[i] = (index[i] & discard) ? 0 : intoBox(0.0, lo[i], hi[i]);
     }
     const double work = (double)n * n;
     const int sweeps = work * 10 > kSweepWork ? 10 : work * 100 < kSweepWork ? 100 : (int)(kSweepWork / work);
+    // The force a row moves to is written only after the next row's sum, which reads the
+    // old force and adds the move as one more term: a row then waits on that one product,
+    // not on the whole sum through the row before it.
+    int pending = -1;
+    QoReal pendingValue = 0;
     for (int s = 0; s < sweeps; ++s) {
         for (int i = 0; i < n; ++i) {
-            const QoReal* column = a + (size_t)np * i; // A is symmetric: column i is row i
-            if ((index[i] & discard) || !(column[i] > 0)) {
+            if ((index[i] & discard) || d[i] == 0) {
                 continue;
             }
-            QoReal r = b[i];
-            for (int j = 0; j < n; ++j) {
-                r -= column[j] * y[j];
+            if (pending == i) {
+                y[i] = pendingValue;
+                pending = -1;
             }
-            y[i] = fmin(fmax(y[i] + r / column[i], lo[i]), hi[i]);
+            // A is symmetric: column i is row i.
+            const QoReal* row = a + (size_t)np * i;
+            const int from = span[2 * i];
+            QoReal r = rowResidual(b[i], row + from, y + from, span[2 * i + 1]);
+            if (pending >= 0) {
+                r -= row[pending] * (pendingValue - y[pending]);
+                y[pending] = pendingValue;
+            }
+            pending = i;
+            pendingValue = intoBox(y[i] + r * d[i], lo[i], hi[i]);
         }
+    }
+    if (pending >= 0) {
+        y[pending] = pendingValue;
     }
     A->multiply(y, w);
     const QoReal sweepError = complementarityError(y, w, b, lo, hi, index, n);
@@ -595,8 +659,9 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         }
         if (!converged) {
             projectFreeRows(xs, lo, hi, tight, t, n);
-            QoReal* sweep = takeAligned<QoReal>(pool, (size_t)np, "sweeps");
-            sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w);
+            QoReal* sweep = takeAligned<QoReal>(pool, 2 * (size_t)np, "sweeps");
+            int* span = takeAligned<int>(pool, 2 * (size_t)np, "sweep spans");
+            sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w, sweep + np, span);
         }
         if (cycled) {
             result = 1 - k;
