@@ -1,5 +1,7 @@
 #include "LCPMatrix.h"
 
+#include "QoRealPair.h"
+
 #include <string.h>
 
 QoReal LCPMatrix::setElement(int, int, QoReal) { return 0; }
@@ -21,65 +23,46 @@ size_t LCPMatrixInverseBytes(int ild)
 
 namespace {
 
-// Sums of products in four running sums: the products are independent, so the
-// additions overlap instead of waiting on each other. d, when given, scales term a by
-// d[a * dstride] (the diagonal of a stored factor).
-inline QoReal dotProduct(const QoReal* x, const QoReal* y, int n, const QoReal* d = nullptr, int dstride = 0)
+// Sums of products in four running sums, two pairs: the products are independent, so the
+// additions overlap instead of waiting on each other.
+inline QoReal dotProduct(const QoReal* x, const QoReal* y, int n)
 {
-    QoReal s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    QoRealPair s01 = {0, 0}, s23 = {0, 0};
     int a = 0;
-    if (d == nullptr) {
-        for (; a + 4 <= n; a += 4) {
-            s0 += x[a] * y[a];
-            s1 += x[a + 1] * y[a + 1];
-            s2 += x[a + 2] * y[a + 2];
-            s3 += x[a + 3] * y[a + 3];
-        }
-        for (; a < n; ++a) {
-            s0 += x[a] * y[a];
-        }
-    } else {
-        for (; a + 4 <= n; a += 4) {
-            s0 += x[a] * y[a] * d[(size_t)a * dstride];
-            s1 += x[a + 1] * y[a + 1] * d[(size_t)(a + 1) * dstride];
-            s2 += x[a + 2] * y[a + 2] * d[(size_t)(a + 2) * dstride];
-            s3 += x[a + 3] * y[a + 3] * d[(size_t)(a + 3) * dstride];
-        }
-        for (; a < n; ++a) {
-            s0 += x[a] * y[a] * d[(size_t)a * dstride];
-        }
+    for (; a + 4 <= n; a += 4) {
+        s01 += qoRealPairLoad(x + a) * qoRealPairLoad(y + a);
+        s23 += qoRealPairLoad(x + a + 2) * qoRealPairLoad(y + a + 2);
     }
-    return (s0 + s1) + (s2 + s3);
+    for (; a < n; ++a) {
+        s01[0] += x[a] * y[a];
+    }
+    return (s01[0] + s01[1]) + (s23[0] + s23[1]);
 }
 
-// The sums of products of one row x with four rows y0..y3 over their first n entries, two
-// running sums a row: each entry of x is loaded once for the four.
+// The sums of products of one row x with four rows y0..y3 over their first n entries, a
+// pair of running sums a row: each pair of x is loaded once for the four.
 inline void dotProducts4(const QoReal* x, const QoReal* y0, const QoReal* y1, const QoReal* y2, const QoReal* y3, int n,
                          QoReal* out)
 {
-    QoReal a0 = 0, b0 = 0, a1 = 0, b1 = 0, a2 = 0, b2 = 0, a3 = 0, b3 = 0;
+    QoRealPair s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
     int e = 0;
     for (; e + 2 <= n; e += 2) {
-        const QoReal x0 = x[e], x1 = x[e + 1];
-        a0 += x0 * y0[e];
-        b0 += x1 * y0[e + 1];
-        a1 += x0 * y1[e];
-        b1 += x1 * y1[e + 1];
-        a2 += x0 * y2[e];
-        b2 += x1 * y2[e + 1];
-        a3 += x0 * y3[e];
-        b3 += x1 * y3[e + 1];
+        const QoRealPair xe = qoRealPairLoad(x + e);
+        s0 += xe * qoRealPairLoad(y0 + e);
+        s1 += xe * qoRealPairLoad(y1 + e);
+        s2 += xe * qoRealPairLoad(y2 + e);
+        s3 += xe * qoRealPairLoad(y3 + e);
     }
     if (e < n) {
-        a0 += x[e] * y0[e];
-        a1 += x[e] * y1[e];
-        a2 += x[e] * y2[e];
-        a3 += x[e] * y3[e];
+        s0[0] += x[e] * y0[e];
+        s1[0] += x[e] * y1[e];
+        s2[0] += x[e] * y2[e];
+        s3[0] += x[e] * y3[e];
     }
-    out[0] = a0 + b0;
-    out[1] = a1 + b1;
-    out[2] = a2 + b2;
-    out[3] = a3 + b3;
+    out[0] = s0[0] + s0[1];
+    out[1] = s1[0] + s1[1];
+    out[2] = s2[0] + s2[1];
+    out[3] = s3[0] + s3[1];
 }
 
 // Finishes row i of a row-wise LDL^T whose rows above are final and whose entries before

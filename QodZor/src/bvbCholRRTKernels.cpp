@@ -1,5 +1,7 @@
 #include "bvbCholRRT.h"
 
+#include "QoRealPair.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -125,29 +127,18 @@ void kernel_bvb_inl_rrt_factorize(QoReal* G, int ldg, int n_bk, QoReal* inv_d, i
 
 namespace {
 
-// Pairs of doubles, the width of the vector unit every 64-bit processor has: a tile row is
-// two pairs, and the compiler keeps each pair in one register.
-typedef QoReal Pair __attribute__((vector_size(2 * sizeof(QoReal))));
-
-inline Pair loadPair(const QoReal* p)
-{
-    Pair v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
 // The sums T x over the tiles of one tile row for V vectors (V is 1 or 2), tile k at
 // row + 16 k and vector v's entries at x[v] + 4 k: each row r of the result runs in a pair,
 // its even columns in the first half and its odd ones in the second, added together at the end.
 template <int V> inline void rowTimesVectors(const QoReal* row, int tiles, const QoReal* const* x, QoReal (*s)[4])
 {
-    Pair acc[V][4] = {};
+    QoRealPair acc[V][4] = {};
     for (int k = 0; k < tiles; ++k, row += 16) {
         for (int v = 0; v < V; ++v) {
             const QoReal* xk = x[v] + 4 * k;
-            const Pair x01 = loadPair(xk), x23 = loadPair(xk + 2);
+            const QoRealPair x01 = qoRealPairLoad(xk), x23 = qoRealPairLoad(xk + 2);
             for (int r = 0; r < 4; ++r) {
-                acc[v][r] += loadPair(row + 4 * r) * x01 + loadPair(row + 4 * r + 2) * x23;
+                acc[v][r] += qoRealPairLoad(row + 4 * r) * x01 + qoRealPairLoad(row + 4 * r + 2) * x23;
             }
         }
     }
