@@ -159,28 +159,17 @@ BENCHMARK(BM_DenseFactor)->Arg(120)->Arg(600)->Arg(2140)->Unit(benchmark::kMilli
 
 namespace {
 
-// The columns of A^-1 that the pivoting solver caches for a large tight set (every row but
-// each fifth), solved eight at a time from the tiled factor of a dense matrix of range(0)
-// rows. The counter "gflops" counts the multiply-adds of the substitutions, which skip the
-// leading zeros of each group of columns.
-void BM_InverseColumnsDense(benchmark::State& state)
+// Fills m (allocated for n rows) with a low-rank product plus a coupling that decays with
+// the distance between rows: positive definite, and dense, so the factor fills the whole
+// lower triangle.
+void fillDense(bvbCholRRT& m, int n)
 {
-    const int n = (int)state.range(0);
-    const int width = (int)state.range(1);
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> unit(-1, 1);
     std::vector<double> B((size_t)n * 8);
     for (double& v : B) {
         v = unit(rng);
     }
-    std::vector<unsigned char> chunk(chunkBytes(n));
-    QoMemoryPool pool;
-    pool.init(chunk.data(), chunk.size());
-    bvbCholRRT m;
-    m.memory_handler = &pool;
-    m.allocate(n);
-    // A low-rank product plus a coupling that decays with the distance between rows:
-    // positive definite, and dense, so the factor fills the whole lower triangle.
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j <= i; ++j) {
             double sum = 0;
@@ -190,6 +179,51 @@ void BM_InverseColumnsDense(benchmark::State& state)
             m.setElement(i, j, 0.1 * sum + (i == j ? 2.0 : 0.5 / (1 + (i - j))));
         }
     }
+}
+
+// The tiled factorisation of a dense matrix of range(0) rows, refilled outside the timed
+// region. The counter "gflops" counts its n^3 / 6 multiply-adds.
+void BM_TiledFactorDense(benchmark::State& state)
+{
+    const int n = (int)state.range(0);
+    std::vector<unsigned char> chunk(chunkBytes(n));
+    QoMemoryPool pool;
+    pool.init(chunk.data(), chunk.size());
+    bvbCholRRT m;
+    m.memory_handler = &pool;
+    m.allocate(n);
+    fillDense(m, n);
+    std::vector<QoReal> G(m.G, m.G + (size_t)m.n_padded * m.n_padded);
+    for (auto _ : state) {
+        state.PauseTiming();
+        memcpy(m.G, G.data(), G.size() * sizeof(QoReal));
+        m.flags &= ~lcp_matrix_factorized;
+        state.ResumeTiming();
+        m.factorize();
+        benchmark::DoNotOptimize(m.G);
+    }
+    state.counters["gflops"] =
+        benchmark::Counter((double)n * n * n / 6 * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+    m.destroy();
+    pool.cleanup();
+}
+BENCHMARK(BM_TiledFactorDense)->Arg(120)->Arg(600)->Arg(2700)->Unit(benchmark::kMillisecond);
+
+// The columns of A^-1 that the pivoting solver caches for a large tight set (every row but
+// each fifth), solved range(1) at a time from the tiled factor of the dense matrix above of
+// range(0) rows. The counter "gflops" counts the multiply-adds of the substitutions, which
+// skip the leading zeros of each group of columns.
+void BM_InverseColumnsDense(benchmark::State& state)
+{
+    const int n = (int)state.range(0);
+    const int width = (int)state.range(1);
+    std::vector<unsigned char> chunk(chunkBytes(n));
+    QoMemoryPool pool;
+    pool.init(chunk.data(), chunk.size());
+    bvbCholRRT m;
+    m.memory_handler = &pool;
+    m.allocate(n);
+    fillDense(m, n);
     m.factorize();
     std::vector<int> rows;
     for (int i = 0; i < n; ++i) {

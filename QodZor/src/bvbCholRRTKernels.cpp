@@ -14,13 +14,15 @@ const QoReal kPivotGuard = 1e-14;
 
 inline QoReal* tile(QoReal* G, int ldg, int I, int J) { return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16; }
 
-// acc += A B^T over 4 x 4 tiles: entry (r, c) is the dot product of row r of A with row c of B.
-inline void addProductTransposed(QoReal* acc, const QoReal* a, const QoReal* b)
+// acc += A B^T over 4 x 4 tiles, entry (r, c) the dot product of row r of A with row c of B.
+// acc[r][c] holds that entry's sums over the even and the odd columns as a pair, added
+// together once the last tile is in.
+inline void addProductTransposed(QoRealPair (*acc)[4], const QoReal* a, const QoReal* b)
 {
     for (int r = 0; r < 4; ++r) {
+        const QoRealPair a01 = qoRealPairLoad(a + 4 * r), a23 = qoRealPairLoad(a + 4 * r + 2);
         for (int c = 0; c < 4; ++c) {
-            acc[r * 4 + c] += a[r * 4 + 0] * b[c * 4 + 0] + a[r * 4 + 1] * b[c * 4 + 1] + a[r * 4 + 2] * b[c * 4 + 2] +
-                              a[r * 4 + 3] * b[c * 4 + 3];
+            acc[r][c] += a01 * qoRealPairLoad(b + 4 * c) + a23 * qoRealPairLoad(b + 4 * c + 2);
         }
     }
 }
@@ -108,12 +110,14 @@ void kernel_bvb_inl_rrt_factorize(QoReal* G, int ldg, int n_bk, QoReal* inv_d, i
             QoReal* t = tile(G, ldg, I, J);
             const int k0 = min_col[J] > m ? min_col[J] : m;
             if (k0 < J) {
-                QoReal acc[16] = {0};
+                QoRealPair acc[4][4] = {};
                 for (int K = k0; K < J; ++K) {
                     addProductTransposed(acc, tile(G, ldg, I, K), tile(G, ldg, J, K));
                 }
-                for (int e = 0; e < 16; ++e) {
-                    t[e] -= acc[e];
+                for (int r = 0; r < 4; ++r) {
+                    for (int c = 0; c < 4; ++c) {
+                        t[4 * r + c] -= acc[r][c][0] + acc[r][c][1];
+                    }
                 }
             }
             if (J < I) {
