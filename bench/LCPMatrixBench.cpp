@@ -159,40 +159,51 @@ BENCHMARK(BM_DenseFactor)->Arg(120)->Arg(600)->Arg(2140)->Unit(benchmark::kMilli
 
 namespace {
 
-// Fills m (allocated for n rows) with a low-rank product plus a coupling that decays with
-// the distance between rows: positive definite, and dense, so the factor fills the whole
-// lower triangle.
-void fillDense(bvbCholRRT& m, int n)
-{
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> unit(-1, 1);
-    std::vector<double> B((size_t)n * 8);
-    for (double& v : B) {
-        v = unit(rng);
-    }
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j <= i; ++j) {
-            double sum = 0;
-            for (int q = 0; q < 8; ++q) {
-                sum += B[(size_t)i * 8 + q] * B[(size_t)j * 8 + q];
+// A tiled matrix of n rows over a scratch chunk of its own, filled with a low-rank product
+// plus a coupling that decays with the distance between rows: positive definite, and dense,
+// so the factor fills the whole lower triangle.
+struct DenseMatrix {
+    std::vector<unsigned char> chunk;
+    QoMemoryPool pool;
+    bvbCholRRT m;
+
+    explicit DenseMatrix(int n) : chunk(chunkBytes(n))
+    {
+        pool.init(chunk.data(), chunk.size());
+        m.memory_handler = &pool;
+        m.allocate(n);
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> unit(-1, 1);
+        std::vector<double> B((size_t)n * 8);
+        for (double& v : B) {
+            v = unit(rng);
+        }
+        for (int i = 0; i < n; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                double sum = 0;
+                for (int q = 0; q < 8; ++q) {
+                    sum += B[(size_t)i * 8 + q] * B[(size_t)j * 8 + q];
+                }
+                m.setElement(i, j, 0.1 * sum + (i == j ? 2.0 : 0.5 / (1 + (i - j))));
             }
-            m.setElement(i, j, 0.1 * sum + (i == j ? 2.0 : 0.5 / (1 + (i - j))));
         }
     }
-}
+    ~DenseMatrix()
+    {
+        m.destroy();
+        pool.cleanup();
+    }
+    DenseMatrix(const DenseMatrix&) = delete;
+    DenseMatrix& operator=(const DenseMatrix&) = delete;
+};
 
 // The tiled factorisation of a dense matrix of range(0) rows, refilled outside the timed
 // region. The counter "gflops" counts its n^3 / 6 multiply-adds.
 void BM_TiledFactorDense(benchmark::State& state)
 {
     const int n = (int)state.range(0);
-    std::vector<unsigned char> chunk(chunkBytes(n));
-    QoMemoryPool pool;
-    pool.init(chunk.data(), chunk.size());
-    bvbCholRRT m;
-    m.memory_handler = &pool;
-    m.allocate(n);
-    fillDense(m, n);
+    DenseMatrix dense(n);
+    bvbCholRRT& m = dense.m;
     std::vector<QoReal> G(m.G, m.G + (size_t)m.n_padded * m.n_padded);
     for (auto _ : state) {
         state.PauseTiming();
@@ -204,26 +215,19 @@ void BM_TiledFactorDense(benchmark::State& state)
     }
     state.counters["gflops"] =
         benchmark::Counter((double)n * n * n / 6 * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
-    m.destroy();
-    pool.cleanup();
 }
 BENCHMARK(BM_TiledFactorDense)->Arg(120)->Arg(600)->Arg(2700)->Unit(benchmark::kMillisecond);
 
 // The columns of A^-1 that the pivoting solver caches for a large tight set (every row but
-// each fifth), solved range(1) at a time from the tiled factor of the dense matrix above of
+// each fifth), solved range(1) at a time from the tiled factor of a DenseMatrix of
 // range(0) rows. The counter "gflops" counts the multiply-adds of the substitutions, which
 // skip the leading zeros of each group of columns.
 void BM_InverseColumnsDense(benchmark::State& state)
 {
     const int n = (int)state.range(0);
     const int width = (int)state.range(1);
-    std::vector<unsigned char> chunk(chunkBytes(n));
-    QoMemoryPool pool;
-    pool.init(chunk.data(), chunk.size());
-    bvbCholRRT m;
-    m.memory_handler = &pool;
-    m.allocate(n);
-    fillDense(m, n);
+    DenseMatrix dense(n);
+    bvbCholRRT& m = dense.m;
     m.factorize();
     std::vector<int> rows;
     for (int i = 0; i < n; ++i) {
@@ -252,8 +256,6 @@ void BM_InverseColumnsDense(benchmark::State& state)
         }
     }
     state.counters["gflops"] = benchmark::Counter(work * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
-    m.destroy();
-    pool.cleanup();
 }
 BENCHMARK(BM_InverseColumnsDense)
     ->Args({120, 8})
