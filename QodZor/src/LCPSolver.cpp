@@ -561,6 +561,11 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         QoFatalError(12, "lcp_simple_hash_table: error in size: current item: %d size = %d\n", 0, maxIterations + 2);
     } else if (maxIterations > 0) {
         QoReal* qjj = takeAligned<QoReal>(pool, (size_t)np, "qjj");
+        // The sweeps' scratch is taken whether or not they run, so that what a solve borrows
+        // depends on its size alone and the pool, grown once to it, never runs short when a
+        // later solve of the same size ends unconverged.
+        QoReal* sweep = takeAligned<QoReal>(pool, 2 * (size_t)np, "sweeps");
+        int* span = takeAligned<int>(pool, 2 * (size_t)np, "sweep spans");
         QoReal* mjj = takeAligned<QoReal>(pool, (size_t)np * np, "mjj");
         int* tight = takeAligned<int>(pool, (size_t)np, "tight");
         TightFactor factor(A, mjj, np, pool);
@@ -659,8 +664,6 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         }
         if (!converged) {
             projectFreeRows(xs, lo, hi, tight, t, n);
-            QoReal* sweep = takeAligned<QoReal>(pool, 2 * (size_t)np, "sweeps");
-            int* span = takeAligned<int>(pool, 2 * (size_t)np, "sweep spans");
             sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w, sweep + np, span);
         }
         if (cycled) {
