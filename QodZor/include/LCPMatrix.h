@@ -87,6 +87,12 @@ void LCPMatrixSolveDense(const QoReal* m, QoReal* q, int k, QoReal* y_scratch);
 /// LCPMatrixFactorDense and LCPMatrixSolveDense on a k x k matrix stored with row
 /// stride stride >= k.
 void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride);
+
+/// Extends the LDL^T factor of the first from rows of a k x k matrix (stride stride) to all k:
+/// rows from ... k - 1 hold the matrix's rows up to their diagonal and become rows of the
+/// factor, those LCPMatrixDenseAppend of each in turn would give up to rounding, without its
+/// pivot test.
+void LCPMatrixFactorDenseFrom(QoReal* m, int from, int k, int stride);
 void LCPMatrixSolveDenseStrided(const QoReal* m, QoReal* q, int k, int stride, QoReal* y_scratch);
 
 /// Smallest share of a new diagonal entry that LCPMatrixDenseAppend accepts as pivot.

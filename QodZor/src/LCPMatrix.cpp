@@ -89,12 +89,9 @@ inline void finishFactorRow(QoReal* m, int stride, int i, int from)
 // rows above it: its sums run along contiguous rows of L and of the row itself. Four rows are
 // formed together over the rows above the four, so that each of those rows is read once for
 // the four, and then finish among themselves in order.
-void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride)
+void LCPMatrixFactorDenseFrom(QoReal* m, int from, int k, int stride)
 {
-    if (k < 2) {
-        return;
-    }
-    int i = 1;
+    int i = from > 1 ? from : 1;
     for (; i + 4 <= k; i += 4) {
         QoReal* r0 = m + (size_t)i * stride;
         QoReal* r1 = r0 + stride;
@@ -116,6 +113,8 @@ void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride)
         finishFactorRow(m, stride, i, 0);
     }
 }
+
+void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride) { LCPMatrixFactorDenseFrom(m, 1, k, stride); }
 
 void LCPMatrixFactorDense(QoReal* m, int k) { LCPMatrixFactorDenseStrided(m, k, k); }
 

@@ -376,21 +376,31 @@ public:
                 --mSize;
             }
         }
+        // Rows that joined, appended together: their rows of the factor are formed in one
+        // pass over the rows above them. A pivot that keeps too little of its diagonal entry
+        // is round-off, and a factorisation from scratch the better answer.
+        const int from = mSize;
         for (int a = 0; a < t; ++a) {
             const int j = tight[a];
             if (mSlot[j] >= 0) {
                 continue;
             }
             const QoReal* column = mA->inverse + (size_t)mA->ild * j;
+            QoReal* row = mF + (size_t)mSize * mStride;
             for (int e = 0; e < mSize; ++e) {
-                mWork[e] = column[mOrder[e]];
+                row[e] = column[mOrder[e]];
             }
-            if (!LCPMatrixDenseAppend(mF, mSize, mStride, mWork, column[j])) {
+            row[mSize] = column[j];
+            mWork[mSize - from] = column[j];
+            mOrder[mSize] = j;
+            mSlot[j] = mSize++;
+        }
+        LCPMatrixFactorDenseFrom(mF, from, mSize, mStride);
+        for (int q = from; q < mSize; ++q) {
+            if (!(mF[(size_t)q * mStride + q] > kLCPMatrixSafePivot * mWork[q - from])) {
                 rebuild(tight, t);
                 return;
             }
-            mOrder[mSize] = j;
-            mSlot[j] = mSize++;
         }
     }
 

@@ -346,3 +346,31 @@ TEST(LCPMatrix, DenseFactorRebuildsTheMatrixAtEverySize)
         }
     }
 }
+
+// A factor of the first rows extended by the rest at once equals the factor made from
+// scratch, wherever the extension starts and however many rows it adds.
+TEST(LCPMatrix, DenseFactorExtendsByManyRowsAtOnce)
+{
+    std::mt19937 rng(5);
+    const int k = 23, stride = 24;
+    const std::vector<double> S = randomPositiveDefinite(k, rng);
+    std::vector<double> whole((size_t)k * stride, 0.0);
+    for (int i = 0; i < k; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            whole[(size_t)i * stride + j] = S[(size_t)i * k + j];
+        }
+    }
+    std::vector<double> R = whole;
+    LCPMatrixFactorDenseStrided(R.data(), k, stride);
+    for (int from : {0, 1, 2, 5, 8, 13, 22, 23}) {
+        std::vector<double> F = whole;
+        LCPMatrixFactorDenseStrided(F.data(), from, stride);
+        LCPMatrixFactorDenseFrom(F.data(), from, k, stride);
+        for (int i = 0; i < k; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                EXPECT_NEAR(F[(size_t)i * stride + j], R[(size_t)i * stride + j], 1e-12)
+                    << "from " << from << " at " << i << "," << j;
+            }
+        }
+    }
+}
