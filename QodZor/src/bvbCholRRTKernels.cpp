@@ -188,9 +188,8 @@ inline void substituteTileRow(QoReal* G, int ldg, int I, int K0, int K1, QoReal*
 }
 
 // One tile row I of the forward (L y = x) or the backward (L^T x = y) substitution for R
-// vectors stride values apart. Leading zeros of x stay zeros of y, so the forward pass starts
-// at the first tile row that can hold anything else; the backward pass reads the transposed
-// tiles above the diagonal.
+// vectors stride values apart; the backward pass reads the transposed tiles above the
+// diagonal.
 template <int R, bool Forward>
 inline void substituteRow(QoReal* G, int ldg, int I, const QoReal* inv_d, const int* min_col, const int* max_col,
                           QoReal* x, size_t stride)
@@ -225,6 +224,8 @@ void substitutePanelRow(QoReal* G, int ldg, int I, const QoReal* inv_d, const in
 // L L^T x = b for count right-hand sides stride values apart, tile row by tile row over all
 // of them: a factor larger than the cache is read from memory once for the panel, not once
 // per pair. Each vector's operations, and so its result, are those of its own substitution.
+// Leading zeros of x stay zeros of y, so the forward pass starts at tile row first, the
+// first that can hold anything else.
 void solvePanel(QoReal* G, int ldg, int n_bk, const QoReal* inv_d, const int* min_col, const int* max_col, QoReal* x,
                 int count, size_t stride, int first)
 {
