@@ -87,22 +87,18 @@ void LCPMatrixSolveDense(const QoReal* m, QoReal* q, int k, QoReal* y_scratch);
 /// LCPMatrixFactorDense and LCPMatrixSolveDense on a k x k matrix stored with row
 /// stride stride >= k.
 void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride);
-
-/// Extends the LDL^T factor of the first from rows of a k x k matrix (stride stride) to all k:
-/// rows from ... k - 1 hold the matrix's rows up to their diagonal and become rows of the
-/// factor, those LCPMatrixDenseAppend of each in turn would give up to rounding, without its
-/// pivot test.
-void LCPMatrixFactorDenseFrom(QoReal* m, int from, int k, int stride);
 void LCPMatrixSolveDenseStrided(const QoReal* m, QoReal* q, int k, int stride, QoReal* y_scratch);
 
 /// Smallest share of a new diagonal entry that LCPMatrixDenseAppend accepts as pivot.
 const QoReal kLCPMatrixSafePivot = 1e-8;
 
-/// Extends the LDL^T factor (stride stride) of a k x k matrix to k + 1 rows: c holds
-/// the new column's first k entries, diag its diagonal entry. Returns false when the
-/// new pivot keeps less than kLCPMatrixSafePivot of diag; row k is then undefined and
-/// the factor of the first k rows is unchanged.
-bool LCPMatrixDenseAppend(QoReal* m, int k, int stride, const QoReal* c, QoReal diag);
+/// Extends the LDL^T factor (stride stride) of the first from rows of a k x k matrix to all
+/// k rows: rows from ... k - 1 hold the matrix's rows up to their diagonal and become rows of
+/// the factor, formed together in one pass over the rows above them. Returns false when a new
+/// pivot keeps less than kLCPMatrixSafePivot of its diagonal entry; rows from ... k - 1 are
+/// then undefined and the factor of the first from rows is unchanged. scratch holds k - from
+/// values.
+bool LCPMatrixDenseAppend(QoReal* m, int from, int k, int stride, QoReal* scratch);
 
 /// Deletes row and column p from the LDL^T factor (stride stride) of a k x k matrix,
 /// leaving the factor of the k - 1 remaining rows in their order. scratch holds 2 k

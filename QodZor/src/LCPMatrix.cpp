@@ -83,13 +83,11 @@ inline void finishFactorRow(QoReal* m, int stride, int i, int from)
     row[i] = d;
 }
 
-} // namespace
-
-// Row-wise LDL^T, each row formed as an appended one (LCPMatrixDenseAppend) from the final
-// rows above it: its sums run along contiguous rows of L and of the row itself. Four rows are
-// formed together over the rows above the four, so that each of those rows is read once for
-// the four, and then finish among themselves in order.
-void LCPMatrixFactorDenseFrom(QoReal* m, int from, int k, int stride)
+// Rows from ... k - 1 of a row-wise LDL^T whose rows above are final, each formed as an
+// appended one from the final rows above it: its sums run along contiguous rows of L and of
+// the row itself. Four rows are formed together over the rows above the four, so that each of
+// those rows is read once for the four, and then finish among themselves in order.
+void factorRowsFrom(QoReal* m, int from, int k, int stride)
 {
     int i = from > 1 ? from : 1;
     for (; i + 4 <= k; i += 4) {
@@ -114,7 +112,9 @@ void LCPMatrixFactorDenseFrom(QoReal* m, int from, int k, int stride)
     }
 }
 
-void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride) { LCPMatrixFactorDenseFrom(m, 1, k, stride); }
+} // namespace
+
+void LCPMatrixFactorDenseStrided(QoReal* m, int k, int stride) { factorRowsFrom(m, 1, k, stride); }
 
 void LCPMatrixFactorDense(QoReal* m, int k) { LCPMatrixFactorDenseStrided(m, k, k); }
 
@@ -140,17 +140,22 @@ void LCPMatrixSolveDenseStrided(const QoReal* m, QoReal* q, int k, int stride, Q
 
 void LCPMatrixSolveDense(const QoReal* m, QoReal* q, int k, QoReal* y) { LCPMatrixSolveDenseStrided(m, q, k, k, y); }
 
-// With M = L D L^T, the new row l and pivot d of [M c; c^T diag] solve L D l = c and
-// d = diag - l^T D l. Row k is used as scratch for u = D l before it receives l.
-bool LCPMatrixDenseAppend(QoReal* m, int k, int stride, const QoReal* c, QoReal diag)
+// With M = L D L^T, a new row l and pivot d of [M c; c^T diag] solve L D l = c and
+// d = diag - l^T D l; the rows appended together form theirs as the factorisation does.
+bool LCPMatrixDenseAppend(QoReal* m, int from, int k, int stride, QoReal* scratch)
 {
-    QoReal* row = m + (size_t)k * stride;
-    memcpy(row, c, (size_t)k * sizeof(QoReal));
-    row[k] = diag;
-    finishFactorRow(m, stride, k, 0);
-    // Most of diag cancelled: the pivot is round-off, and a factorisation from scratch
-    // is the better answer.
-    return row[k] > kLCPMatrixSafePivot * diag;
+    for (int i = from; i < k; ++i) {
+        scratch[i - from] = m[(size_t)i * stride + i];
+    }
+    factorRowsFrom(m, from, k, stride);
+    // Most of a diagonal entry cancelled: the pivot is round-off, and a factorisation from
+    // scratch is the better answer.
+    for (int i = from; i < k; ++i) {
+        if (!(m[(size_t)i * stride + i] > kLCPMatrixSafePivot * scratch[i - from])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Removing row and column p leaves the rows above p as they are; the rows below

@@ -376,9 +376,8 @@ public:
                 --mSize;
             }
         }
-        // Rows that joined, appended together: their rows of the factor are formed in one
-        // pass over the rows above them. A pivot that keeps too little of its diagonal entry
-        // is round-off, and a factorisation from scratch the better answer.
+        // Rows that joined, appended together; a pivot that round-off has eaten calls for a
+        // factorisation from scratch.
         const int from = mSize;
         for (int a = 0; a < t; ++a) {
             const int j = tight[a];
@@ -391,16 +390,11 @@ public:
                 row[e] = column[mOrder[e]];
             }
             row[mSize] = column[j];
-            mWork[mSize - from] = column[j];
             mOrder[mSize] = j;
             mSlot[j] = mSize++;
         }
-        LCPMatrixFactorDenseFrom(mF, from, mSize, mStride);
-        for (int q = from; q < mSize; ++q) {
-            if (!(mF[(size_t)q * mStride + q] > kLCPMatrixSafePivot * mWork[q - from])) {
-                rebuild(tight, t);
-                return;
-            }
+        if (!LCPMatrixDenseAppend(mF, from, mSize, mStride, mWork)) {
+            rebuild(tight, t);
         }
     }
 

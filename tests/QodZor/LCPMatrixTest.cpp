@@ -234,12 +234,12 @@ TEST(LCPMatrix, DenseFactorAppendsAndRemovesRows)
     std::mt19937 rng(8);
     const std::vector<double> S = randomPositiveDefinite(n, rng);
     // Grow the factor of rows 0 .. n-1 one row at a time, then remove rows 6, 0 and 3.
-    std::vector<double> F((size_t)stride * stride, 0.0), c(n), scratch(2 * stride);
+    std::vector<double> F((size_t)stride * stride, 0.0), scratch(2 * stride);
     for (int k = 0; k < n; ++k) {
-        for (int a = 0; a < k; ++a) {
-            c[a] = S[(size_t)a * n + k];
+        for (int a = 0; a <= k; ++a) {
+            F[(size_t)k * stride + a] = S[(size_t)a * n + k];
         }
-        ASSERT_TRUE(LCPMatrixDenseAppend(F.data(), k, stride, c.data(), S[(size_t)k * n + k]));
+        ASSERT_TRUE(LCPMatrixDenseAppend(F.data(), k, k + 1, stride, scratch.data()));
     }
     std::vector<int> rows = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     for (int leaving : {6, 0, 3}) {
@@ -262,11 +262,11 @@ TEST(LCPMatrix, DenseFactorAppendsAndRemovesRows)
     }
     // The sum of two rows already in the factor has nothing left for its pivot.
     for (int a = 0; a < k; ++a) {
-        c[a] = S[(size_t)rows[a] * n + rows[0]] + S[(size_t)rows[a] * n + rows[1]];
+        F[(size_t)k * stride + a] = S[(size_t)rows[a] * n + rows[0]] + S[(size_t)rows[a] * n + rows[1]];
     }
-    const double diag =
+    F[(size_t)k * stride + k] =
         S[(size_t)rows[0] * n + rows[0]] + 2 * S[(size_t)rows[0] * n + rows[1]] + S[(size_t)rows[1] * n + rows[1]];
-    EXPECT_FALSE(LCPMatrixDenseAppend(F.data(), k, stride, c.data(), diag));
+    EXPECT_FALSE(LCPMatrixDenseAppend(F.data(), k, k + 1, stride, scratch.data()));
     for (int a = 0; a < k; ++a) {
         EXPECT_NEAR(F[(size_t)a * stride + a], R[(size_t)a * stride + a], 1e-12) << "pivot " << a;
     }
@@ -364,8 +364,9 @@ TEST(LCPMatrix, DenseFactorExtendsByManyRowsAtOnce)
     LCPMatrixFactorDenseStrided(R.data(), k, stride);
     for (int from : {0, 1, 2, 5, 8, 13, 22, 23}) {
         std::vector<double> F = whole;
+        std::vector<double> scratch(k);
         LCPMatrixFactorDenseStrided(F.data(), from, stride);
-        LCPMatrixFactorDenseFrom(F.data(), from, k, stride);
+        ASSERT_TRUE(LCPMatrixDenseAppend(F.data(), from, k, stride, scratch.data())) << "from " << from;
         for (int i = 0; i < k; ++i) {
             for (int j = 0; j <= i; ++j) {
                 EXPECT_NEAR(F[(size_t)i * stride + j], R[(size_t)i * stride + j], 1e-12)
