@@ -91,7 +91,7 @@ Report chainOverBox(const Options& options)
         "pushed out at a sixth of the depth per step; and the joints' angular friction, while it sticks, holds all "
         "three turns of every joint, so the draped chain is rigid from the anchor and the contacts of the links "
         "lying across the box's edges are redundant rows: the pivoting solver does not converge within its 35 "
-        "iterations on most of these partitions (822 solves in 600 steps, some 20 with the friction off), and the "
+        "iterations on most of these partitions (over 800 solves in 600 steps, some 20 with the friction off), and the "
         "sweeps that stand in for it leave a link's two edge contacts pushing sideways against each other (4.4 N "
         "each) while it rolls slowly about its length until one end leaves the box's face; held at one end it is "
         "kicked into a roll (up to 3 rad/s, 0.19 m/s)");
