@@ -18,6 +18,10 @@ bool refusedLetter(char c, const char* alsoRefused)
     return strchr("TFGO", c) != nullptr || (alsoRefused && strchr(alsoRefused, c) != nullptr);
 }
 
+// "Po" forces qhull's output even from its error exit, and a hull run has no output stream:
+// printing to it is a second error, from which qhull can only end the process.
+bool forcesOutput(const char* c, const char* end) { return c + 1 < end && c[0] == 'P' && c[1] == 'o'; }
+
 } // namespace
 
 QoBool QocuQhullOptionsAccepted(const char* caller, const char* options, const char* alsoRefused)
@@ -38,7 +42,7 @@ QoBool QocuQhullOptionsAccepted(const char* caller, const char* options, const c
         const char* first = strncmp(token, "qhull", 5) == 0 ? token + 5 : token;
         for (const char* c = first; c < s; ++c) {
             const bool optionStart = c == first || endsArgument(c[-1]);
-            if (optionStart && *c != '\0' && refusedLetter(*c, alsoRefused)) {
+            if (optionStart && *c != '\0' && (refusedLetter(*c, alsoRefused) || forcesOutput(c, s))) {
                 QoWarning(0, "%s: qhull option '%.*s' refused: only qhull's geometric options are accepted.\n", caller,
                           static_cast<int>(s - token), token);
                 return 0;

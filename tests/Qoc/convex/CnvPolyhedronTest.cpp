@@ -242,9 +242,10 @@ TEST(CnvComputeHull, FileOutputAndNonHullOptionsAreRefused)
     struct Case {
         const char* flags;
         const char* token;
-    } cases[] = {
-        {"Qs TO out.txt", "TO"},      {"TI in.txt", "TI"},      {"Fv", "Fv"}, {"d Qbb", "d"},   {"H0,0", "H0,0"},
-        {"Qs C-0TI in.txt", "C-0TI"}, {"Qs -TI in.txt", "-TI"}, {"Gv", "Gv"}, {"Qs\tOn", "On"}, {"v Qbb", "v"}};
+    } cases[] = {{"Qs TO out.txt", "TO"},  {"TI in.txt", "TI"}, {"Fv", "Fv"},
+                 {"d Qbb", "d"},           {"H0,0", "H0,0"},    {"Qs C-0TI in.txt", "C-0TI"},
+                 {"Qs -TI in.txt", "-TI"}, {"Gv", "Gv"},        {"Qs\tOn", "On"},
+                 {"v Qbb", "v"},           {"Pos", "Pos"},      {"Qs Po", "Po"}};
     for (const Case& c : cases) {
         CountingMemoryTable table;
         MessageCapture messages;
