@@ -56,12 +56,18 @@ public:
     static void operator delete(void* block);
 };
 
+/// Share of its own diagonal entry by which an unconverged partition's rows are softened.
+const QoReal kUnconvergedSoftness = 1e-3;
 class std_constraint_solver : public constraint_solver {
 public:
+    bool softened = false; ///< A was rebuilt softer since the last setup
     /// Stores the arguments, then sizes m for the rows, builds A and factorises it.
     void setup(int n, LCPMatrix* m, QodsConstraints* c, QodsParameters* p, lcp_solver_function lcp, QodsBody** b,
                int nb, void* user) override;
     /// One boxed LCP solve (with the scaled-box friction loop); returns the LCP iterations.
+    /// When it does not converge (the LCP function leaves m's solver_error non-zero), A is
+    /// rebuilt with every diagonal entry grown by kUnconvergedSoftness of itself and the
+    /// problem solved once more from all rows free, at most once between two setups.
     int solve() override;
     /// Nothing.
     void cleanup() override;

@@ -15,6 +15,16 @@ int LCPMatrixInverseStride(int n)
     return stride;
 }
 
+void LCPMatrixRebuildSofter(LCPMatrix* A, void* rows, QoReal share)
+{
+    A->flags &= ~(lcp_matrix_factorized | lcp_matrix_sparse_maps_cleared);
+    A->calcJinvMJT(rows);
+    for (int i = 0; i < A->n; ++i) {
+        A->setElement(i, i, A->getElement(i, i) * (1 + share));
+    }
+    A->factorize();
+}
+
 size_t LCPMatrixInverseBytes(int ild)
 {
     size_t bytes = (size_t)ild * (size_t)ild * sizeof(QoReal);

@@ -666,6 +666,8 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
                 mode = single_pivot;
             }
         }
+        // Read by the standard constraint solver, which re-solves a softer problem.
+        A->solver_error = converged ? 0 : 1;
         if (!converged) {
             projectFreeRows(xs, lo, hi, tight, t, n);
             sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w, sweep + np, span);

@@ -5,6 +5,7 @@
 #include "LCPMatrix.h"
 #include "QoMemoryAPI.h"
 #include "QodsConstraints.h"
+#include "QodsParameters.h"
 
 namespace {
 
@@ -44,9 +45,36 @@ void std_constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, Qo
     m->allocate(c->n_constraint_rows);
     m->calcJinvMJT(c);
     m->factorize();
+    softened = false;
 }
 
-int std_constraint_solver::solve() { return solve_lcp_system(m, c, p, lcp_solver); }
+int std_constraint_solver::solve()
+{
+    int it = solve_lcp_system(m, c, p, lcp_solver);
+    if (m->solver_error == 0 || softened) {
+        return it;
+    }
+    // The pivoting did not converge. It happens where rows hold the bodies more often than
+    // they have degrees of freedom (a jointed link with joint friction lying on contacts):
+    // A is then nearly singular, soft only by the rows' small default softness, and its
+    // tight sets swing from one extreme to the next. Every row is made softer by a small
+    // share of its own diagonal entry, which bounds A's condition number, and the problem
+    // is solved once more from all rows free; the partition keeps that matrix for the
+    // rest of the step.
+    softened = true;
+    LCPMatrixRebuildSofter(m, c, kUnconvergedSoftness);
+    for (int i = 0; i < c->n_constraint_rows; ++i) {
+        c->index_set[i] = 0;
+    }
+    const int warm = p->lcp_parameters.warm_start;
+    p->lcp_parameters.warm_start = 0;
+    it += solve_lcp_system(m, c, p, lcp_solver);
+    // The scaled-box loop leaves warm starts on; otherwise they are as they were.
+    if (p->lcp_parameters.warm_start == 0) {
+        p->lcp_parameters.warm_start = warm;
+    }
+    return it;
+}
 
 void std_constraint_solver::cleanup() {}
 

@@ -179,6 +179,53 @@ TYPED_TEST(EnvelopeCholesky, BuildsFactorsAndSolvesBandedSystems)
     }
 }
 
+// A factorised matrix rebuilt softer from its rows is A with each diagonal entry grown by
+// the share of itself and nothing else, factorised, with its inverse-column cache cleared.
+TYPED_TEST(EnvelopeCholesky, RebuiltSofterMatrixGrowsItsDiagonalByTheShare)
+{
+    const double share = 0.25;
+    for (const SystemCase& sc : kSystems) {
+        SCOPED_TRACE(sc.name);
+        std::mt19937 rng(sc.seed);
+        auto s = makeSystem(sc, rng);
+        const int n = s->rows();
+        std::vector<double> soft = s->dense();
+        for (int i = 0; i < n; ++i) {
+            soft[(size_t)i * n + i] *= 1 + share;
+        }
+        TypeParam m;
+        m.memory_handler = &this->memory;
+        m.allocate(n);
+        m.calcJinvMJT(s->c);
+        m.factorize();
+        const int padded = (n + 3) / 4 * 4;
+        std::vector<double> col(m.ild > padded ? m.ild : padded, 0.0);
+        m.solveUnit(col.data(), 0);
+        m.column_solved[0] = 1;
+
+        LCPMatrixRebuildSofter(&m, s->c, share);
+        EXPECT_TRUE(m.flags & lcp_matrix_factorized);
+        EXPECT_EQ(m.column_solved[0], 0u);
+        std::vector<double> x(padded, 0.0), y(padded, 0.0);
+        std::uniform_real_distribution<double> value(-1, 1);
+        for (int i = 0; i < n; ++i) {
+            x[i] = value(rng);
+        }
+        m.multiply(x.data(), y.data());
+        std::vector<double> solved = y;
+        m.solve(solved.data(), 1);
+        for (int i = 0; i < n; ++i) {
+            double expected = 0;
+            for (int j = 0; j < n; ++j) {
+                expected += soft[(size_t)i * n + j] * x[j];
+            }
+            EXPECT_NEAR(y[i], expected, 1e-10 * (1 + std::fabs(expected))) << "row " << i;
+            EXPECT_NEAR(solved[i], x[i], 1e-9) << "row " << i;
+        }
+        m.destroy();
+    }
+}
+
 TYPED_TEST(EnvelopeCholesky, DenseLdltSolvesAndStateFlagsFollowTheCallingOrder)
 {
     std::mt19937 rng(11);

@@ -467,6 +467,61 @@ TEST(CycleDetectLcpSolver, UnconvergedSolvesHandOnANearSolution)
     EXPECT_GT(unconverged, 10);
 }
 
+// Nearly singular problems of more bodies at the default settings: a solve that does not
+// converge says so in the matrix's error indicator, and the problem rebuilt softer by a
+// thousandth of each diagonal entry, as the standard constraint solver then does, is
+// solved to the tolerance from all rows free.
+TEST(CycleDetectLcpSolver, UnconvergedSolveIsReportedAndConvergesOnceSoftened)
+{
+    std::mt19937 rng(5);
+    int unconverged = 0, softenedConverged = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        // Six bodies of twelve rows each (six more than their degrees of freedom), chained
+        // by three-row joints.
+        const int links = 6, per = 12;
+        TestRowStore s(2 * links, links + 1, (per + 3) * links, rng);
+        for (int k = 0; k < links; ++k) {
+            s.add(per, {k}, rng, 1e-9);
+            s.add(3, {k, k + 1}, rng, 1e-9);
+        }
+        const int n = s.rows();
+        std::vector<double> b, lo, hi;
+        randomBoxes(rng, n, 10, &b, &lo, &hi);
+        BuiltMatrix m(s.c, trial % 2 != 0);
+        QodsLCPSolverParameters params = defaults();
+        std::vector<double> x(n);
+        std::vector<int> index(n);
+        m.A->solver_error = -1;
+        const int result = cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params,
+                                                   nullptr, nullptr);
+        const std::vector<double> a = s.dense();
+        if (m.A->solver_error == 0) {
+            // Converged, on the last permitted iteration at the latest.
+            EXPECT_TRUE(result > 0 || result == -params.max_iterations) << result;
+            continue;
+        }
+        EXPECT_EQ(m.A->solver_error, 1);
+        EXPECT_LE(result, 0);
+        ++unconverged;
+        const double share = 1e-3;
+        LCPMatrixRebuildSofter(m.A, s.c, share);
+        std::vector<double> soft = a;
+        for (int i = 0; i < n; ++i) {
+            soft[(size_t)i * n + i] *= 1 + share;
+        }
+        std::fill(index.begin(), index.end(), 0);
+        cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params, nullptr, nullptr);
+        if (m.A->solver_error == 0) {
+            ++softenedConverged;
+            EXPECT_LE(complementarityError(soft, n, x.data(), b.data(), lo.data(), hi.data()), params.tolerance);
+        }
+    }
+    // Measured: 59 of the 200 do not converge, and 54 of those do once softened.
+    EXPECT_GT(unconverged, 20);
+    EXPECT_GE(softenedConverged, 0.8 * unconverged);
+}
+
 // The factor of the tight rows kept by updates gives the solve of a new factorisation at
 // every iteration: the same index sets, the same count, the same forces to round-off.
 TEST(CycleDetectLcpSolver, FactorUpdatesMatchRefactorisation)

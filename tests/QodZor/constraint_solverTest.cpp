@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <float.h>
 #include <string.h>
 
@@ -154,6 +156,66 @@ TEST(constraint_solver, SlidingContactFrictionStopsAtCoulombsLimit)
         EXPECT_NEAR(lambda[solver][1], -mu * lambda[solver][0], 1e-9) << solver;
         EXPECT_NEAR(lambda[solver][2], 0, 1e-9) << solver;
     }
+}
+
+// Calls of the standard solver's LCP function; the first failingCalls of them report that
+// they did not converge.
+int lcpCalls = 0;
+int failingCalls = 0;
+int reportingLcp(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int* index, QodsLCPSolverParameters* pars,
+                 QoMemoryPool* pool, void* user)
+{
+    const int it = cycle_detect_lcp_solver(A, x, b, lo, hi, index, pars, pool, user);
+    if (lcpCalls++ < failingCalls) {
+        A->solver_error = 1;
+    }
+    return it;
+}
+
+// A solve that does not converge is repeated once on the matrix softened by
+// kUnconvergedSoftness of its diagonal, and never more often within a step. The body hangs
+// from a joint at its centre of mass, so that A = (1/m + epsilon) I: softened, it is
+// (1 + share) A, and the joint's forces shrink by that factor.
+TEST(std_constraint_solver, UnconvergedSolveIsRepeatedOnceOnASofterMatrix)
+{
+    const struct Case {
+        int failing, calls;
+    } cases[] = {{0, 1}, {1, 2}, {5, 2}};
+    QoReal plain[3] = {0, 0, 0};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.failing);
+        SolverScene s;
+        ScenePartition p;
+        const QoReal pos[3] = {0, 0, -1};
+        p.bodies = {s.addBody(2, kInertia, pos)};
+        p.joints = {{0, -1, {0, 0, -1}}};
+        s.bodies[0].vel[0] = 0.5;
+        s.pack({p}, 0);
+        StepperData* sd = s.frames->mSteppers[0];
+        WorldStepper* model = sd->model();
+        model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
+        model->initialize();
+        std_constraint_solver* cs = dynamic_cast<std_constraint_solver*>(sd->ct_solver());
+        ASSERT_NE(cs, nullptr);
+        cs->lcp_solver = reportingLcp;
+        lcpCalls = 0;
+        failingCalls = k.failing;
+        model->pre_sync_forces();
+        model->get_forces();
+        EXPECT_EQ(lcpCalls, k.calls);
+        EXPECT_EQ(cs->softened, k.failing > 0);
+        for (int r = 0; r < 3; ++r) {
+            if (k.failing == 0) {
+                plain[r] = sd->c->lambda[r];
+            } else {
+                EXPECT_NEAR(sd->c->lambda[r], plain[r] / (1 + kUnconvergedSoftness), 1e-12 * std::fabs(plain[r])) << r;
+            }
+        }
+        model->cleanup();
+    }
+    // The weight and the sideways motion were both taken up.
+    EXPECT_GT(std::fabs(plain[0]), 0);
+    EXPECT_NEAR(plain[2], 2 * SolverScene::kGravity, 1e-6);
 }
 
 // Block solves of the iterative solver's sweeps, counted through its LCP function.
