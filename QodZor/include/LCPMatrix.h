@@ -73,9 +73,9 @@ public:
 /// then to a multiple of 16 when it is not one already (5 -> 16, 13 -> 32, 48 -> 48).
 int LCPMatrixInverseStride(int n);
 
-/// Builds A anew from the row store with every diagonal entry grown by share of itself,
-/// factorises it and clears its inverse-column cache. A must be allocated for the store's
-/// rows, as for its first build.
+/// Builds A anew from the row store (a QodsConstraints) with the diagonal entry of every
+/// row that has a force bound grown by share of itself, factorises it and clears its
+/// inverse-column cache. A must be allocated for the store's rows, as for its first build.
 void LCPMatrixRebuildSofter(LCPMatrix* A, void* rows, QoReal share);
 /// Bytes of the inverse cache for a stride ild: ild^2 reals rounded up to 64 bytes, plus 64.
 size_t LCPMatrixInverseBytes(int ild);

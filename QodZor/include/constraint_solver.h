@@ -56,7 +56,7 @@ public:
     static void operator delete(void* block);
 };
 
-/// Share of its own diagonal entry by which an unconverged partition's rows are softened.
+/// Share of its own diagonal entry by which an unconverged partition's bounded rows are softened.
 const QoReal kUnconvergedSoftness = 1e-3;
 class std_constraint_solver : public constraint_solver {
 public:
@@ -66,8 +66,9 @@ public:
                int nb, void* user) override;
     /// One boxed LCP solve (with the scaled-box friction loop); returns the LCP iterations.
     /// When it does not converge (the LCP function leaves m's solver_error non-zero), A is
-    /// rebuilt with every diagonal entry grown by kUnconvergedSoftness of itself and the
-    /// problem solved once more from all rows free, at most once between two setups.
+    /// rebuilt with the diagonal entry of every row with a force bound grown by
+    /// kUnconvergedSoftness of itself and the problem solved once more from all rows free,
+    /// at most once between two setups.
     int solve() override;
     /// Nothing.
     void cleanup() override;

@@ -1,6 +1,9 @@
 #include "LCPMatrix.h"
 
 #include "QoRealPair.h"
+#include "QodsConstraints.h"
+
+#include <float.h>
 
 #include <string.h>
 
@@ -17,10 +20,13 @@ int LCPMatrixInverseStride(int n)
 
 void LCPMatrixRebuildSofter(LCPMatrix* A, void* rows, QoReal share)
 {
+    const QodsConstraints* c = static_cast<const QodsConstraints*>(rows);
     A->flags &= ~(lcp_matrix_factorized | lcp_matrix_sparse_maps_cleared);
     A->calcJinvMJT(rows);
     for (int i = 0; i < A->n; ++i) {
-        A->setElement(i, i, A->getElement(i, i) * (1 + share));
+        if (c->lower[i] != -DBL_MAX || c->upper[i] != DBL_MAX) {
+            A->setElement(i, i, A->getElement(i, i) * (1 + share));
+        }
     }
     A->factorize();
 }

@@ -54,13 +54,14 @@ int std_constraint_solver::solve()
     if (m->solver_error == 0 || softened) {
         return it;
     }
-    // The pivoting did not converge. It happens where rows hold the bodies more often than
-    // they have degrees of freedom (a jointed link with joint friction lying on contacts):
-    // A is then nearly singular, soft only by the rows' small default softness, and its
-    // tight sets swing from one extreme to the next. Every row is made softer by a small
-    // share of its own diagonal entry, which bounds A's condition number, and the problem
-    // is solved once more from all rows free; the partition keeps that matrix for the
-    // rest of the step.
+    // The pivoting did not converge. It happens where bounded rows (contacts, friction,
+    // limits) hold the bodies where other rows already do (a jointed link with joint
+    // friction lying on contacts): A is then nearly singular, soft only by the rows' small
+    // default softness, and its tight sets swing from one extreme to the next. Every
+    // bounded row is made softer by a small share of its own diagonal entry, which bounds
+    // A's condition number while the joints stay as stiff as they were, and the problem is
+    // solved once more from all rows free; the partition keeps that matrix for the rest of
+    // the step.
     softened = true;
     LCPMatrixRebuildSofter(m, c, kUnconvergedSoftness);
     for (int i = 0; i < c->n_constraint_rows; ++i) {

@@ -50,8 +50,8 @@ int runCase(int argc, char** argv)
         return 2;
     }
     const Measurement m = measure(*engine, scene, threads, runs);
-    std::printf("RESULT %.17g %.17g %.17g %.17g %.17g %.17g %ld\n", m.msPerStep, m.meanGap, m.largestGap,
-                m.unconvergedShare, m.largestViolation, m.allocationsPerStep, m.peakKiB);
+    std::printf("RESULT %.17g %.17g %.17g %.17g %.17g %.17g %.17g %ld\n", m.msPerStep, m.meanGap, m.largestGap,
+                m.softenedShare, m.unconvergedShare, m.largestViolation, m.allocationsPerStep, m.peakKiB);
     return 0;
 }
 
@@ -117,9 +117,10 @@ bool runChild(const std::string& engine, const std::string& scene, int threads, 
     if (!runChildOutput("--case", engine, scene, threads, runs, &out))
         return false;
     const size_t at = out.find("RESULT ");
-    return at != std::string::npos && std::sscanf(out.c_str() + at, "RESULT %lg %lg %lg %lg %lg %lg %ld", &m->msPerStep,
-                                                  &m->meanGap, &m->largestGap, &m->unconvergedShare,
-                                                  &m->largestViolation, &m->allocationsPerStep, &m->peakKiB) == 7;
+    return at != std::string::npos &&
+           std::sscanf(out.c_str() + at, "RESULT %lg %lg %lg %lg %lg %lg %lg %ld", &m->msPerStep, &m->meanGap,
+                       &m->largestGap, &m->softenedShare, &m->unconvergedShare, &m->largestViolation,
+                       &m->allocationsPerStep, &m->peakKiB) == 8;
 }
 
 bool runPipelineChild(const std::string& engine, const std::string& scene, int threads, int runs,
@@ -142,13 +143,14 @@ std::string figure(double value)
     return text;
 }
 
-// "18.0 % / 3.0e+09": the share of unconverged LCP solves and the largest bound
-// violation, each left out when the engine does not give it.
+// "5.8 % / 0.2 % / 1.0e-03": the shares of LCP solves re-solved softer and of those still
+// unconverged after it, and the largest bound violation, each left out when the engine
+// does not give it.
 std::string healthText(const Measurement& m)
 {
-    char share[32] = "", violation[32] = "";
+    char share[48] = "", violation[32] = "";
     if (m.unconvergedShare >= 0)
-        std::snprintf(share, sizeof share, "%.1f %%", 100 * m.unconvergedShare);
+        std::snprintf(share, sizeof share, "%.1f %% / %.1f %%", 100 * m.softenedShare, 100 * m.unconvergedShare);
     if (m.largestViolation >= 0)
         std::snprintf(violation, sizeof violation, "%.1e", m.largestViolation);
     if (!*share && !*violation)
@@ -176,7 +178,7 @@ void dynamicsTable(int runs, const std::vector<std::string>& onlyScenes, const s
         return;
     const std::vector<Engine> all = engines();
     std::printf("| Scene | Engine | Threads | ms/step | Speed-up | Mean joint gap (m) | Largest joint gap (m) | "
-                "LCP unconverged / largest violation | Allocations/step | Peak memory (MiB) |\n");
+                "LCP softened / unconverged / largest violation | Allocations/step | Peak memory (MiB) |\n");
     std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::vector<double> timeSteps;
     for (const std::string& id : sceneIds()) {

@@ -29,6 +29,7 @@ Measurement measure(const Engine& engine, const Scene& scene, int threads, int r
     std::vector<double> perStep;
     Measurement m{};
     m.allocationsPerStep = -1;
+    m.softenedShare = -1;
     m.unconvergedShare = -1;
     m.largestViolation = -1;
     for (int run = 0; run <= runs; ++run) {
@@ -52,8 +53,10 @@ Measurement measure(const Engine& engine, const Scene& scene, int threads, int r
             m.meanGap = scene.joints.empty() ? 0 : gapSum / (double(scene.steps) * scene.joints.size());
             if (healthRead) {
                 m.largestViolation = health.largestViolation;
-                if (health.solves > 0)
+                if (health.solves > 0) {
+                    m.softenedShare = double(health.softened) / health.solves;
                     m.unconvergedShare = double(health.unconverged) / health.solves;
+                }
             }
             continue;
         }

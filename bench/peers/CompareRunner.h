@@ -15,7 +15,8 @@ namespace compare {
 /// What an engine's constraint solver says about the steps so far.
 struct SolverHealth {
     long solves = 0;             // LCP solves counted, -1 when the engine does not count them
-    long unconverged = 0;        // of those, the ones that ended at the iteration cap or on a repeat
+    long softened = 0;           // of those, the ones solved again softer after not converging
+    long unconverged = 0;        // of those, the ones that still ended at the iteration cap or on a repeat
     double largestViolation = 0; // largest distance of a constraint force outside its bounds
 };
 
@@ -57,7 +58,8 @@ struct Measurement {
     double msPerStep;          // median over the timed runs
     double meanGap;            // joint gap over every joint and step of the run, metres
     double largestGap;         // largest joint gap at any step of the run, metres
-    double unconvergedShare;   // share of LCP solves that did not converge, -1 when not counted
+    double softenedShare;      // share of LCP solves re-solved softer, -1 when not counted
+    double unconvergedShare;   // share of LCP solves that did not converge even so, -1 when not counted
     double largestViolation;   // largest force outside its bounds over the run, -1 when not read
     double allocationsPerStep; // steady-state system allocations per step, -1 when not counted
     long peakKiB;              // peak resident memory of the measuring process

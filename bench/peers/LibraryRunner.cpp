@@ -15,6 +15,8 @@
 #include "QodJoints.h"
 #include "QodWorld.h"
 #include "QodcLimit.h"
+#include "LCPMatrix.h"
+#include "constraint_solver.h"
 #include "QodsConstraintFrames.h"
 
 #include <algorithm>
@@ -156,8 +158,8 @@ public:
 
     long allocations() const override { return sAllocations.load(std::memory_order_relaxed); }
 
-    // Read back from each solver partition of the last step: the direct solver's LCP
-    // result (positive when it converged) and every row's force against its bounds.
+    // Read back from each solver partition of the last step: whether the direct solver's
+    // LCP converged, first time or once softened, and every row's force against its bounds.
     bool addSolverHealth(SolverHealth* health) const override
     {
         const QodsConstraintFrames* frames = mWorld->constraint_frames;
@@ -171,8 +173,14 @@ public:
                 health->solves = -1;
             } else if (health->solves >= 0) {
                 ++health->solves;
-                if (QodsConstraintsGetLcpIterations(const_cast<QodsConstraints*>(c)) <= 0)
+                // The matrix says whether the partition's last solve, after the re-solve
+                // of a softened problem that follows an unconverged one, converged.
+                const LCPMatrix* m = sd->linear_solver().mat;
+                if (m != nullptr && m->solver_error != 0)
                     ++health->unconverged;
+                const std_constraint_solver* solver = dynamic_cast<const std_constraint_solver*>(sd->ct_solver());
+                if (solver != nullptr && solver->softened)
+                    ++health->softened;
             }
             for (int i = 0; i < c->n_constraint_rows; ++i) {
                 const double outside = std::max(c->lower[i] - c->lambda[i], c->lambda[i] - c->upper[i]);

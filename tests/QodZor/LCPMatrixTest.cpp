@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -179,9 +180,10 @@ TYPED_TEST(EnvelopeCholesky, BuildsFactorsAndSolvesBandedSystems)
     }
 }
 
-// A factorised matrix rebuilt softer from its rows is A with each diagonal entry grown by
-// the share of itself and nothing else, factorised, with its inverse-column cache cleared.
-TYPED_TEST(EnvelopeCholesky, RebuiltSofterMatrixGrowsItsDiagonalByTheShare)
+// A factorised matrix rebuilt softer from its rows is A with the diagonal entry of each
+// row that has a force bound grown by the share of itself and nothing else, factorised,
+// with its inverse-column cache cleared. Every third row here is without bounds.
+TYPED_TEST(EnvelopeCholesky, RebuiltSofterMatrixGrowsTheDiagonalOfBoundedRowsByTheShare)
 {
     const double share = 0.25;
     for (const SystemCase& sc : kSystems) {
@@ -191,7 +193,13 @@ TYPED_TEST(EnvelopeCholesky, RebuiltSofterMatrixGrowsItsDiagonalByTheShare)
         const int n = s->rows();
         std::vector<double> soft = s->dense();
         for (int i = 0; i < n; ++i) {
-            soft[(size_t)i * n + i] *= 1 + share;
+            const bool bounded = i % 3 != 0;
+            // One bound is enough: a lower bound alone on odd rows, both on the others.
+            s->c->lower[i] = bounded ? -1 : -DBL_MAX;
+            s->c->upper[i] = bounded && i % 2 == 0 ? 1 : DBL_MAX;
+            if (bounded) {
+                soft[(size_t)i * n + i] *= 1 + share;
+            }
         }
         TypeParam m;
         m.memory_handler = &this->memory;

@@ -468,9 +468,9 @@ TEST(CycleDetectLcpSolver, UnconvergedSolvesHandOnANearSolution)
 }
 
 // Nearly singular problems of more bodies at the default settings: a solve that does not
-// converge says so in the matrix's error indicator, and the problem rebuilt softer by a
-// thousandth of each diagonal entry, as the standard constraint solver then does, is
-// solved to the tolerance from all rows free.
+// converge says so in the matrix's error indicator, and the problem rebuilt with its
+// bounded rows softer by a thousandth of their diagonal entries, as the standard
+// constraint solver then does, is solved to the tolerance from all rows free.
 TEST(CycleDetectLcpSolver, UnconvergedSolveIsReportedAndConvergesOnceSoftened)
 {
     std::mt19937 rng(5);
@@ -504,11 +504,16 @@ TEST(CycleDetectLcpSolver, UnconvergedSolveIsReportedAndConvergesOnceSoftened)
         EXPECT_EQ(m.A->solver_error, 1);
         EXPECT_LE(result, 0);
         ++unconverged;
+        // The row store carries the boxes; only its bounded rows are softened.
         const double share = 1e-3;
+        std::copy(lo.begin(), lo.end(), s.c->lower);
+        std::copy(hi.begin(), hi.end(), s.c->upper);
         LCPMatrixRebuildSofter(m.A, s.c, share);
         std::vector<double> soft = a;
         for (int i = 0; i < n; ++i) {
-            soft[(size_t)i * n + i] *= 1 + share;
+            if (lo[i] != -DBL_MAX || hi[i] != DBL_MAX) {
+                soft[(size_t)i * n + i] *= 1 + share;
+            }
         }
         std::fill(index.begin(), index.end(), 0);
         cycle_detect_lcp_solver(m.A, x.data(), b.data(), lo.data(), hi.data(), index.data(), &params, nullptr, nullptr);
@@ -517,7 +522,7 @@ TEST(CycleDetectLcpSolver, UnconvergedSolveIsReportedAndConvergesOnceSoftened)
             EXPECT_LE(complementarityError(soft, n, x.data(), b.data(), lo.data(), hi.data()), params.tolerance);
         }
     }
-    // Measured: 59 of the 200 do not converge, and 54 of those do once softened.
+    // Measured: 59 of the 200 do not converge, and 53 of those do once softened.
     EXPECT_GT(unconverged, 20);
     EXPECT_GE(softenedConverged, 0.8 * unconverged);
 }

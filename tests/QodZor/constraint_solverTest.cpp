@@ -172,10 +172,11 @@ int reportingLcp(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int
     return it;
 }
 
-// A solve that does not converge is repeated once on the matrix softened by
-// kUnconvergedSoftness of its diagonal, and never more often within a step. The body hangs
-// from a joint at its centre of mass, so that A = (1/m + epsilon) I: softened, it is
-// (1 + share) A, and the joint's forces shrink by that factor.
+// A solve that does not converge is repeated once on the matrix whose bounded rows are
+// softened by kUnconvergedSoftness of their diagonal, and never more often within a step.
+// The body hangs from a joint at its centre of mass, so that A = (1/m + epsilon) I; with
+// bounds far beyond its forces on rows 0 and 2, those two rows' forces shrink by 1 + share
+// once softened, and row 1's stays.
 TEST(std_constraint_solver, UnconvergedSolveIsRepeatedOnceOnASofterMatrix)
 {
     const struct Case {
@@ -190,8 +191,13 @@ TEST(std_constraint_solver, UnconvergedSolveIsRepeatedOnceOnASofterMatrix)
         p.bodies = {s.addBody(2, kInertia, pos)};
         p.joints = {{0, -1, {0, 0, -1}}};
         s.bodies[0].vel[0] = 0.5;
+        s.bodies[0].vel[1] = -0.3;
         s.pack({p}, 0);
         StepperData* sd = s.frames->mSteppers[0];
+        for (int r : {0, 2}) {
+            sd->c->lower[r] = -1e6;
+            sd->c->upper[r] = 1e6;
+        }
         WorldStepper* model = sd->model();
         model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
         model->initialize();
@@ -208,13 +214,15 @@ TEST(std_constraint_solver, UnconvergedSolveIsRepeatedOnceOnASofterMatrix)
             if (k.failing == 0) {
                 plain[r] = sd->c->lambda[r];
             } else {
-                EXPECT_NEAR(sd->c->lambda[r], plain[r] / (1 + kUnconvergedSoftness), 1e-12 * std::fabs(plain[r])) << r;
+                const double shrink = r == 1 ? 1 : 1 + kUnconvergedSoftness;
+                EXPECT_NEAR(sd->c->lambda[r], plain[r] / shrink, 1e-12 * std::fabs(plain[r])) << r;
             }
         }
         model->cleanup();
     }
     // The weight and the sideways motion were both taken up.
     EXPECT_GT(std::fabs(plain[0]), 0);
+    EXPECT_GT(std::fabs(plain[1]), 0);
     EXPECT_NEAR(plain[2], 2 * SolverScene::kGravity, 1e-6);
 }
 
