@@ -522,6 +522,9 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
     const int n = A->n;
     const int np = padded4(n);
     const QoReal tol = params->tolerance;
+    // Whether this solve converged, read by the standard constraint solver, which re-solves
+    // a softer problem when it did not; every return but an unconverged one leaves 0.
+    A->solver_error = 0;
     const int maxIterations = params->max_iterations;
 
     pool->push();
@@ -666,7 +669,6 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
                 mode = single_pivot;
             }
         }
-        // Read by the standard constraint solver, which re-solves a softer problem.
         A->solver_error = converged ? 0 : 1;
         if (!converged) {
             projectFreeRows(xs, lo, hi, tight, t, n);

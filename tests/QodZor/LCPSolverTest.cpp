@@ -521,6 +521,13 @@ TEST(CycleDetectLcpSolver, UnconvergedSolveIsReportedAndConvergesOnceSoftened)
             ++softenedConverged;
             EXPECT_LE(complementarityError(soft, n, x.data(), b.data(), lo.data(), hi.data()), params.tolerance);
         }
+        // A later solve that converges at its first iterate clears the indicator again.
+        m.A->solver_error = 1;
+        const std::vector<double> noLo(n, -kInf), noHi(n, kInf);
+        std::fill(index.begin(), index.end(), 0);
+        cycle_detect_lcp_solver(m.A, x.data(), b.data(), const_cast<double*>(noLo.data()),
+                                const_cast<double*>(noHi.data()), index.data(), &params, nullptr, nullptr);
+        EXPECT_EQ(m.A->solver_error, 0);
     }
     // Measured: 59 of the 200 do not converge, and 53 of those do once softened.
     EXPECT_GT(unconverged, 20);
