@@ -77,6 +77,7 @@ int LCPMatrixInverseStride(int n);
 /// row that has a force bound grown by share of itself, factorises it and clears its
 /// inverse-column cache. A must be allocated for the store's rows, as for its first build.
 void LCPMatrixRebuildSofter(LCPMatrix* A, void* rows, QoReal share);
+
 /// Bytes of the inverse cache for a stride ild: ild^2 reals rounded up to 64 bytes, plus 64.
 size_t LCPMatrixInverseBytes(int ild);
 
