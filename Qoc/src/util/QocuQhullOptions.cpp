@@ -19,8 +19,13 @@ bool refusedLetter(char c, const char* alsoRefused)
 }
 
 // "Po" forces qhull's output even from its error exit, and a hull run has no output stream:
-// printing to it is a second error, from which qhull can only end the process.
-bool forcesOutput(const char* c, const char* end) { return c + 1 < end && c[0] == 'P' && c[1] == 'o'; }
+// printing to it is a second error, from which qhull can only end the process. qhull reads
+// every letter after a 'P' up to the next blank as another print option ("PGo" is "PG Po"),
+// so an 'o' anywhere in the rest of the token counts.
+bool forcesOutput(const char* c, const char* end)
+{
+    return c[0] == 'P' && memchr(c + 1, 'o', static_cast<size_t>(end - (c + 1))) != nullptr;
+}
 
 } // namespace
 

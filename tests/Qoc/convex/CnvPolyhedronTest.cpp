@@ -245,7 +245,8 @@ TEST(CnvComputeHull, FileOutputAndNonHullOptionsAreRefused)
     } cases[] = {{"Qs TO out.txt", "TO"},  {"TI in.txt", "TI"}, {"Fv", "Fv"},
                  {"d Qbb", "d"},           {"H0,0", "H0,0"},    {"Qs C-0TI in.txt", "C-0TI"},
                  {"Qs -TI in.txt", "-TI"}, {"Gv", "Gv"},        {"Qs\tOn", "On"},
-                 {"v Qbb", "v"},           {"Pos", "Pos"},      {"Qs Po", "Po"}};
+                 {"v Qbb", "v"},           {"Pos", "Pos"},      {"Qs Po", "Po"},
+                 {"PGGos", "PGGos"},       {"Qt PgPo", "PgPo"}};
     for (const Case& c : cases) {
         CountingMemoryTable table;
         MessageCapture messages;
