@@ -32,14 +32,18 @@ ScenePartition twoLinkChain(SolverScene& s)
 }
 
 // Runs one partition's model up to its solved forces, leaving the solver's
-// arrays in place until cleanup.
+// arrays in place until cleanup. A given LCP function replaces the constraint
+// solver's own once the model is set up.
 struct Solved {
     StepperData* sd;
-    explicit Solved(SolverScene& s) : sd(s.frames->mSteppers[0])
+    explicit Solved(SolverScene& s, lcp_solver_function lcp = nullptr) : sd(s.frames->mSteppers[0])
     {
         WorldStepper* model = sd->model();
         model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
         model->initialize();
+        if (lcp) {
+            sd->ct_solver()->lcp_solver = lcp;
+        }
         model->pre_sync_forces();
         model->get_forces();
     }
@@ -198,16 +202,11 @@ TEST(std_constraint_solver, UnconvergedSolveIsRepeatedOnceOnASofterMatrix)
             sd->c->lower[r] = -1e6;
             sd->c->upper[r] = 1e6;
         }
-        WorldStepper* model = sd->model();
-        model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
-        model->initialize();
-        std_constraint_solver* cs = dynamic_cast<std_constraint_solver*>(sd->ct_solver());
-        ASSERT_NE(cs, nullptr);
-        cs->lcp_solver = reportingLcp;
         lcpCalls = 0;
         failingCalls = k.failing;
-        model->pre_sync_forces();
-        model->get_forces();
+        Solved run(s, reportingLcp);
+        std_constraint_solver* cs = dynamic_cast<std_constraint_solver*>(sd->ct_solver());
+        ASSERT_NE(cs, nullptr);
         EXPECT_EQ(lcpCalls, k.calls);
         EXPECT_EQ(cs->softened, k.failing > 0);
         for (int r = 0; r < 3; ++r) {
@@ -218,7 +217,6 @@ TEST(std_constraint_solver, UnconvergedSolveIsRepeatedOnceOnASofterMatrix)
                 EXPECT_NEAR(sd->c->lambda[r], plain[r] / shrink, 1e-12 * std::fabs(plain[r])) << r;
             }
         }
-        model->cleanup();
     }
     // The weight and the sideways motion were both taken up.
     EXPECT_GT(std::fabs(plain[0]), 0);
@@ -265,15 +263,10 @@ TEST(itr_constraint_solver, SweepsStopAtConvergenceOrTheIterationLimit)
         StepperData* sd = s.frames->mSteppers[0];
         sd->kp.lcp_parameters.it_ct_solver_tol = k.tol;
         sd->kp.lcp_parameters.it_ct_solver_max_it = k.maxIt;
-        WorldStepper* model = sd->model();
-        model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
-        model->initialize();
+        blockSolves = 0;
+        Solved run(s, countingBlockSolver);
         itr_constraint_solver* cs = dynamic_cast<itr_constraint_solver*>(sd->ct_solver());
         ASSERT_NE(cs, nullptr);
-        cs->lcp_solver = countingBlockSolver;
-        blockSolves = 0;
-        model->pre_sync_forces();
-        model->get_forces();
         const int sweeps = blockSolves / k.joints;
         EXPECT_EQ(blockSolves % k.joints, 0);
         EXPECT_GE(sweeps, k.minSweeps) << "tol " << k.tol << " max_it " << k.maxIt;
@@ -284,7 +277,6 @@ TEST(itr_constraint_solver, SweepsStopAtConvergenceOrTheIterationLimit)
             // A body at rest on its joint: the joint carries the weight.
             EXPECT_NEAR(sd->c->lambda[2], 2 * SolverScene::kGravity, 1e-6);
         }
-        model->cleanup();
     }
 }
 
