@@ -58,6 +58,22 @@ QoShow QoSetFatalErrorShow(QoShow show);
 void QoShowStderr(int level, const char* text);
 void QoShowStdout(int level, const char* text);
 
+/// When condition is false, hands the fatal handler at level 0 the format
+/// "<file base name>:<line right-aligned in 4>: <format>" with the remaining arguments.
+void QoAssertImplementation(const char* file, unsigned int line, bool condition, const char* format, ...);
+/// The same report, for a condition already found false, with the caller's arguments.
+void QoAssertFailedV(const char* file, unsigned int line, const char* format, va_list arguments);
+
+/// A check of what an unchecked function requires (a live record, an index in range, a row
+/// count within the room), made only in builds with BRAKAN_DEBUG_CHECKS defined (Debug and the
+/// sanitizer builds): a failure reports through the fatal handler with the file and line. In
+/// other builds the condition is not evaluated.
+#ifdef BRAKAN_DEBUG_CHECKS
+#define QoDebugAssert(condition, ...) QoAssertImplementation(__FILE__, __LINE__, (condition), __VA_ARGS__)
+#else
+#define QoDebugAssert(condition, ...) ((void)sizeof((condition) ? 1 : 0))
+#endif
+
 /// The part of a path after its last '/', or the whole path when it has none.
 char* QoShortenPath(char* path);
 const char* QoShortenPath(const char* path);

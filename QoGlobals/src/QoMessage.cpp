@@ -1,4 +1,5 @@
 #include "QoMessage.h"
+#include "QoMemoryAPI.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -134,4 +135,30 @@ const char* QoShortenPath(const char* path)
 {
     const char* slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
+}
+
+void QoAssertFailedV(const char* file, unsigned int line, const char* format, va_list arguments)
+{
+    const char* base = QoShortenPath(file);
+    // The caller's format is copied into the new format unchanged, so its
+    // conversions still take the caller's arguments.
+    const size_t size = strlen(base) + strlen(format) + 17;
+    char* text = static_cast<char*>(QoMemoryAPI.create(size));
+    if (text) {
+        snprintf(text, size, "%s:% 4d: %s", base, static_cast<int>(line), format);
+    }
+    // Without memory for the prefixed text the failure is still reported, with the caller's format alone.
+    QoFatalErrorHandler(0, text ? text : format, arguments);
+    QoMemoryAPI.destroy(text);
+}
+
+void QoAssertImplementation(const char* file, unsigned int line, bool condition, const char* format, ...)
+{
+    if (condition) {
+        return;
+    }
+    va_list arguments;
+    va_start(arguments, format);
+    QoAssertFailedV(file, line, format, arguments);
+    va_end(arguments);
 }

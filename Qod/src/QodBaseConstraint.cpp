@@ -176,6 +176,8 @@ void QodConstraintResetDynamics(QodBaseConstraint* c)
 
 void QodConstraintDestroyKindData(QodBaseConstraint* c)
 {
+    if (!c)
+        return;
     const QodKindDesc* d = QodKindDescOf(c->bclH.tag);
     if (d && d->releaseFields)
         d->releaseFields(c);
@@ -183,7 +185,7 @@ void QodConstraintDestroyKindData(QodBaseConstraint* c)
 
 void QodConstraintDestroyInPool(QodBaseConstraint* c, QoPool* pool)
 {
-    if (c->bclH.tag == -1)
+    if (!c || c->bclH.tag == -1)
         return;
     if (QodConstraintIsEnabled(c))
         QodConstraintDisable(c);
@@ -216,12 +218,44 @@ QodBaseConstraint* QodConstraintGetNext(const QodBaseConstraint* c) { return c->
 QodBody* QodConstraintGetBody(const QodBaseConstraint* c, unsigned i) { return c ? c->head.body[i] : nullptr; }
 void QodConstraintGetForce(const QodBaseConstraint* c, unsigned i, QoReal* f) { QodCopy3(f, c->head.resultForce[i]); }
 void QodConstraintGetTorque(const QodBaseConstraint* c, unsigned i, QoReal* t) { QodCopy3(t, c->head.resultTorque[i]); }
-QoReal QodConstraintGetLambda(const QodBaseConstraint* c, int i) { return c->bclH.lambda[i]; }
-QoReal QodConstraintGetPhi(const QodBaseConstraint* c, int i) { return c->bclH.phi[i]; }
-int QodConstraintGetModes(const QodBaseConstraint* c, int i) { return c->bclH.flags[i]; }
+namespace {
+
+// The row and slot functions below run per step and take what the caller packed, unchecked;
+// Debug builds check the range.
+inline void debugCheckRow(const QodBaseConstraint* c, int i, const char* function)
+{
+    QoDebugAssert(c && i >= 0 && i < 16, "%s: row %d out of 0 to 15 (constraint %p)\n", function, i,
+                  static_cast<const void*>(c));
+    (void)function;
+}
+inline void debugCheckSlot(const QodBaseConstraint* c, int i, const char* function)
+{
+    QoDebugAssert(c && i >= 0 && i < 6, "%s: body slot %d out of 0 to 5 (constraint %p)\n", function, i,
+                  static_cast<const void*>(c));
+    (void)function;
+}
+
+} // namespace
+
+QoReal QodConstraintGetLambda(const QodBaseConstraint* c, int i)
+{
+    debugCheckRow(c, i, __func__);
+    return c->bclH.lambda[i];
+}
+QoReal QodConstraintGetPhi(const QodBaseConstraint* c, int i)
+{
+    debugCheckRow(c, i, __func__);
+    return c->bclH.phi[i];
+}
+int QodConstraintGetModes(const QodBaseConstraint* c, int i)
+{
+    debugCheckRow(c, i, __func__);
+    return c->bclH.flags[i];
+}
 
 int QodConstraintForceLimitReached(const QodBaseConstraint* c, int i)
 {
+    debugCheckRow(c, i, __func__);
     int f = c->bclH.dynamic_flags[i];
     if (f & kQodsConstraintForceLimitUp)
         return 1;
@@ -232,6 +266,7 @@ int QodConstraintForceLimitReached(const QodBaseConstraint* c, int i)
 
 int QodConstraintComplianceOverride(const QodBaseConstraint* c, int i)
 {
+    debugCheckRow(c, i, __func__);
     int f = c->bclH.dynamic_flags[i];
     if (f & kQodsConstraintOverrideCompliance)
         return 1;
@@ -256,6 +291,7 @@ void BaseConstraintSetBodies(QodBaseConstraint* c, QodBody* b0, QodBody* b1)
 
 void BaseConstraintSetBody(QodBaseConstraint* c, QodBody* b, int i)
 {
+    debugCheckSlot(c, i, __func__);
     QodConstraintHeader& head = c->head;
     QodcConstraintHeader& h = c->bclH;
     QodGraphEdgeDataReset(&head.edge_data);
@@ -418,12 +454,14 @@ void QodConstraintUpdateStrongestBody(QodBaseConstraint* c)
 
 void QodConstraintBodySetPosition(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
 {
+    debugCheckSlot(c, i, __func__);
     QoVector3 p = {x, y, z};
     QodConvertCOMPositionVector(nullptr, p, c->head.body[i], c->bclH.ref[i][3]);
 }
 
 void QodConstraintBodySetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
 {
+    debugCheckSlot(c, i, __func__);
     QoVector3 p = {x, y, z};
     const QodBody* b = c->head.body[i];
     if (b && b->useBodyOffset)
@@ -434,6 +472,7 @@ void QodConstraintBodySetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoRe
 
 void QodConstraintBodyCOMSetPositionRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
 {
+    debugCheckSlot(c, i, __func__);
     QoReal* p = c->bclH.ref[i][3];
     p[0] = x;
     p[1] = y;
@@ -452,11 +491,13 @@ void QodConstraintSetPosition(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z
 
 void QodConstraintBodyGetPosition(const QodBaseConstraint* c, int i, QoReal* p)
 {
+    debugCheckSlot(c, i, __func__);
     QodConvertCOMPositionVector(c->head.body[i], c->bclH.ref[i][3], nullptr, p);
 }
 
 void QodConstraintBodyGetPositionRel(const QodBaseConstraint* c, int i, QoReal* p)
 {
+    debugCheckSlot(c, i, __func__);
     const QodBody* b = c->head.body[i];
     if (b && b->useBodyOffset) {
         QoMatrix4 comToBody;
@@ -470,6 +511,7 @@ void QodConstraintBodyGetPositionRel(const QodBaseConstraint* c, int i, QoReal* 
 
 void QodConstraintBodyCOMGetPositionRel(const QodBaseConstraint* c, int i, QoReal* p)
 {
+    debugCheckSlot(c, i, __func__);
     QodCopy3(p, c->bclH.ref[i][3]);
 }
 
@@ -533,6 +575,7 @@ void BaseConstraintSetAxis(QodBaseConstraint* c, QoReal x, QoReal y, QoReal z)
 
 void QodConstraintBodySetAxis(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
 {
+    debugCheckSlot(c, i, __func__);
     QoVector3 frame[3];
     frameAroundAxis(frame, x, y, z);
     storeWorldAxes(c, i, frame);
@@ -549,6 +592,7 @@ static void axesFrame(QoVector3* frame, const QoReal* p, const QoReal* s)
 void QodConstraintBodySetAxes(QodBaseConstraint* c, int i, QoReal px, QoReal py, QoReal pz, QoReal sx, QoReal sy,
                               QoReal sz)
 {
+    debugCheckSlot(c, i, __func__);
     QoVector3 p = {px, py, pz}, s = {sx, sy, sz}, frame[3];
     axesFrame(frame, p, s);
     storeWorldAxes(c, i, frame);
@@ -568,6 +612,7 @@ void QodConstraintSetAxes(QodBaseConstraint* c, QoReal px, QoReal py, QoReal pz,
 
 void QodConstraintBodySetPrimaryAxisRel(QodBaseConstraint* c, int i, QoReal x, QoReal y, QoReal z)
 {
+    debugCheckSlot(c, i, __func__);
     QoVector3 frame[3];
     frameAroundAxis(frame, x, y, z);
     for (int row = 0; row < 3; ++row)
@@ -576,6 +621,7 @@ void QodConstraintBodySetPrimaryAxisRel(QodBaseConstraint* c, int i, QoReal x, Q
 
 void QodConstraintBodySetAxesRel(QodBaseConstraint* c, int i, const QoReal* p, const QoReal* s)
 {
+    debugCheckSlot(c, i, __func__);
     QoVector3 frame[3];
     axesFrame(frame, p, s);
     for (int row = 0; row < 3; ++row)
@@ -584,17 +630,20 @@ void QodConstraintBodySetAxesRel(QodBaseConstraint* c, int i, const QoReal* p, c
 
 void QodConstraintBodyGetAxis(const QodBaseConstraint* c, int i, QoReal* a)
 {
+    debugCheckSlot(c, i, __func__);
     QodConvertCOMVector(c->head.body[i], c->bclH.ref[i][0], nullptr, a);
 }
 
 void QodConstraintBodyGetAxes(const QodBaseConstraint* c, int i, QoReal* p, QoReal* s)
 {
+    debugCheckSlot(c, i, __func__);
     QodConvertCOMVector(c->head.body[i], c->bclH.ref[i][0], nullptr, p);
     QodConvertCOMVector(c->head.body[i], c->bclH.ref[i][1], nullptr, s);
 }
 
 void QodConstraintBodyGetAxesRel(const QodBaseConstraint* c, int i, QoReal* p, QoReal* s)
 {
+    debugCheckSlot(c, i, __func__);
     QodCopy3(p, c->bclH.ref[i][0]);
     QodCopy3(s, c->bclH.ref[i][1]);
 }

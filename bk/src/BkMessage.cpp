@@ -1,8 +1,4 @@
 #include "Bk/BkMessage.h"
-#include "QoMemoryAPI.h"
-
-#include <stdio.h>
-#include <string.h>
 
 namespace Bk {
 
@@ -35,20 +31,10 @@ void BkAssertImplementation(const char* file, unsigned int line, bool errorCondi
     if (errorCondition) {
         return;
     }
-    const char* base = QoShortenPath(file);
-    // The caller's format is copied into the new format unchanged, so its
-    // conversions still take the caller's arguments.
-    const size_t size = strlen(base) + strlen(format) + 17;
-    char* text = static_cast<char*>(QoMemoryAPI.create(size));
-    if (text) {
-        snprintf(text, size, "%s:% 4d: %s", base, static_cast<int>(line), format);
-    }
-    // Without memory for the prefixed text the failure is still reported, with the caller's format alone.
     va_list arguments;
     va_start(arguments, format);
-    QoFatalErrorHandler(0, text ? text : format, arguments);
+    QoAssertFailedV(file, line, format, arguments);
     va_end(arguments);
-    QoMemoryAPI.destroy(text);
 }
 
 BkHandler BkSetInfoHandler(BkHandler handler) { return QoSetInfoHandler(handler); }

@@ -89,6 +89,32 @@ TEST(QoMessage, AssertFormatKeepsTheCallersConversions)
     QoSetFatalErrorHandler(previous);
 }
 
+TEST(QoMessage, TheProceduralAssertReportsAsTheObjectLayersDoes)
+{
+    QoHandler previous = QoSetFatalErrorHandler(recordingHandler);
+    sLastLevel = -1;
+    QoAssertImplementation("a/b/c.cpp", 12, true, "x=%d", 3);
+    EXPECT_EQ(sLastLevel, -1);
+    QoAssertImplementation("a/b/c.cpp", 12, false, "x=%d", 3);
+    EXPECT_EQ(sLastLevel, 0);
+    EXPECT_EQ(sLastText, "c.cpp:  12: x=3");
+    QoSetFatalErrorHandler(previous);
+}
+
+#ifndef BRAKAN_DEBUG_CHECKS
+TEST(QoMessage, DebugChecksAreCompiledOutOfOtherBuilds)
+{
+    QoHandler previous = QoSetFatalErrorHandler(recordingHandler);
+    sLastLevel = -1;
+    int evaluated = 0;
+    QoDebugAssert(++evaluated < 0, "never");
+    BkDebugAssert(++evaluated < 0, "never");
+    EXPECT_EQ(evaluated, 0) << "the condition is not evaluated";
+    EXPECT_EQ(sLastLevel, -1);
+    QoSetFatalErrorHandler(previous);
+}
+#endif
+
 TEST(QoMessage, ShortenPath)
 {
     EXPECT_STREQ(QoShortenPath("dir/sub/file.cpp"), "file.cpp");

@@ -40,6 +40,13 @@ int setBkFatalErrorLevel(int aLevel);
 /// Checks a condition and reports the failure at fatal level with this file and line.
 #define BkAssert(condition, ...) ::Bk::BkAssertImplementation(__FILE__, __LINE__, (condition), __VA_ARGS__)
 
+/// The object layer's form of QoDebugAssert: on only in builds with BRAKAN_DEBUG_CHECKS.
+#ifdef BRAKAN_DEBUG_CHECKS
+#define BkDebugAssert(condition, ...) BkAssert(condition, __VA_ARGS__)
+#else
+#define BkDebugAssert(condition, ...) ((void)sizeof((condition) ? 1 : 0))
+#endif
+
 BK_API_END
 
 #endif
