@@ -105,6 +105,8 @@ void* QoChunkGetMem(QoChunk* chunk, size_t size)
 
 void QoChunkDestroy(QoChunk* chunk)
 {
+    if (!chunk)
+        return;
     releaseOwnBuffer(chunk);
     chunk->memBaseAligned = nullptr;
     chunk->memSize = 0;

@@ -102,6 +102,8 @@ void QodBodyReset(QodBody* b)
 
 void QodBodyDestroyInPool(QodBody* b, QoPool* pool)
 {
+    if (!b)
+        return;
     b->zorBody.tag = -1;
     QoPoolPutStruct(pool, b);
 }
@@ -747,6 +749,8 @@ void QodBodyDisableConstraints(QodBody* b)
 
 void QodBodyDestroyConstraints(QodBody* b)
 {
+    if (!b)
+        return;
     while (b->constraintList) {
         QodBaseConstraint* c = b->constraintList->constraint;
         QodConstraintDisable(c);

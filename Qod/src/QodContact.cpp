@@ -64,6 +64,8 @@ void QodContactResetFields(QodBaseConstraint* c)
 
 void QodContactDestroyParams(QodContactID c)
 {
+    if (!c)
+        return;
     QodcContact& k = row(c);
     k.params.~BkContactMaterial();
     if (k.nameStorage)

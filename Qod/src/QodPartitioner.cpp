@@ -84,6 +84,8 @@ int QodPartitionOutputResize(QodPartitionOutput* po, int maxPartition, int maxBo
 
 void QodPartitionOutputDestroy(QodPartitionOutput* po, QoMemoryAPIStruct* mem)
 {
+    if (!po)
+        return;
     void* arrays[] = {po->constraints,
                       po->sconstraints,
                       po->constraintsStart,

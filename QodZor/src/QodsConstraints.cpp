@@ -207,7 +207,7 @@ void QodsConstraintsNewResize(QodsConstraints* c, int maxConstraints, int maxBod
 
 void QodsConstraintsDestroy(QodsConstraints* c, QoMemoryAPIStruct* mem)
 {
-    if (!c->Jtype) {
+    if (!c || !c->Jtype) {
         return;
     }
     mem->destroy(c->Jtype);

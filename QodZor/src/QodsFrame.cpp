@@ -71,6 +71,8 @@ void QodsFrameCreate(QodsParameters* p)
 
 void QodsFrameDestroy(QodsParameters* p)
 {
+    if (!p)
+        return;
     if (QodsFrame* frame = p->zor_frame) {
         for (int i = 0; i < kQodsFrameMaxCtSolvers; ++i) {
             // The solver's destructor takes it off its factory's list.
