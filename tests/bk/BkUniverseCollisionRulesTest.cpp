@@ -279,7 +279,8 @@ TEST_F(UniverseRules, NearnessFollowsTheSpacesBounds)
     EXPECT_FALSE(universe->isPairNearby(right, b));
     right->addPart(b);
     EXPECT_TRUE(universe->isPairNearby(left, right));
-    right->removePart(b);
+    // A part taken out of its assembly leaves the universe too: it is the caller's again.
+    delete right->removePart(b);
     EXPECT_FALSE(universe->isPairNearby(left, right));
 }
 
