@@ -28,7 +28,13 @@ typedef QodWorld* QodWorldID;
 
 /// Time step, gravity, solver and row parameters.
 struct QodWorldParams {
-    QoReal timeStep;                     ///< step size
+    /// The step the world solves and integrates with: QodWorldStep stores the size it is
+    /// given, and every phase of the step reads it back through QodWorldGetTimeStep (the row
+    /// parameters, the packing of each partition, the integration, the object layer's
+    /// contact response). A partition whose safe time is shorter solves with that cut step
+    /// instead, which QodPackPartition's caller hands its solver as QodsParameters::stepsize;
+    /// the integration still takes this one.
+    QoReal timeStep;
     QoVector4 gravity;                   ///< gravity (x, y, z, unused)
     QodsParameters k_params;             ///< solver parameters
     QodcConstraintParameters bcl_params; ///< row parameters
@@ -124,7 +130,8 @@ void QodWorldSetGravity(QodWorld* w, QoReal gx, QoReal gy, QoReal gz);
 void QodWorldGetGravity(const QodWorld* w, QoReal* g);
 /// Sets the time step; QodWorldStep replaces it with the step size it is given.
 void QodWorldSetTimeStep(QodWorld* w, QoReal h);
-/// The time step (1/60 s for a new world).
+/// The time step (1/60 s for a new world): QodWorldParams::timeStep, the step the world
+/// solves and integrates with.
 QoReal QodWorldGetTimeStep(const QodWorld* w);
 /// The body capacity of the partition output.
 int QodWorldGetMaxBodies(const QodWorld* w);

@@ -216,7 +216,8 @@ void* pre_process_partition(void* data)
                                                                                : kQodsConstraintsSecondary);
     const int g = po->bodiesSize[p] > 0 ? solverGroup(w, p) : -1;
 
-    QoReal h = w->params.timeStep;
+    // The world's step, cut to the partition's safe time when that is shorter.
+    QoReal h = QodWorldGetTimeStep(w);
     if (w->safe_step) {
         const QoReal t = QodPartitionGetSafeTime(po, p);
         const QoReal cut = t > h ? h : t;

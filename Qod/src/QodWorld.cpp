@@ -473,7 +473,7 @@ void QodWorldSetComplianceParametersFromEG(QodWorld* w, QoReal epsilon, QoReal g
 
 void QodWorldUpdateConstraintParameters(QodWorld* w)
 {
-    QoReal h = w->params.timeStep;
+    const QoReal h = QodWorldGetTimeStep(w);
     QodcUpdateConstraintParameters(&w->params.bcl_params, 0, 0.0, 0.0, 0.0, h);
     for (int i = 0; i < w->n_groupings; ++i)
         QodcUpdateConstraintParameters(&w->groupings[i]->bcl_params, i, 0.0, 0.0, 0.0, h);

@@ -272,7 +272,7 @@ void QodWorldStep(QodWorld* w, QoReal stepSize)
 void QodWorldStepOne(QodWorld* w)
 {
     if (w)
-        QodWorldStep(w, w->params.timeStep);
+        QodWorldStep(w, QodWorldGetTimeStep(w));
 }
 
 void QodRangeWorkUnit::process()
@@ -296,7 +296,7 @@ namespace {
 void integrateBody(QodWorld* w, void* record)
 {
     QodBody* b = (QodBody*)record;
-    QodsBodyIntegrate(&b->zorBody, w->params.timeStep);
+    QodsBodyIntegrate(&b->zorBody, QodWorldGetTimeStep(w));
     UpdateBodyTransform(b);
     QodBodyResetForces(b);
     if (w->safe_step)

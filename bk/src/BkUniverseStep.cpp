@@ -103,7 +103,9 @@ void BkUniverse::solveDynamicsImpl(BkReal timeStep)
 
 void BkUniverse::advanceDynamicsImpl(BkReal timeStep)
 {
-    (void)timeStep; // the world integrates with the step of its last solve
+    // Not passed on: the world integrates with the step of its last solve, which it holds
+    // in QodWorldParams::timeStep (see QodWorld.h).
+    (void)timeStep;
     mStepping = true;
     timePiece(mTimer, mUniverseTimings.integrate, [this] { QodWorldIntegrate(mWorld); });
     mStepping = false;
