@@ -119,14 +119,14 @@ BkCollisionPairRequest* BkUniverse::getDefaultCollisionPairRequest() { return sD
 
 BkReal BkUniverse::getDefaultContactTolerance() { return sDefaultContactTolerance; }
 
-void BkUniverse::setDefaultContactTolerance(BkReal newSize)
+void BkUniverse::setDefaultContactTolerance(BkReal tolerance)
 {
-    sDefaultContactTolerance = newSize;
+    sDefaultContactTolerance = tolerance;
     if (sCollisionDetectionRefCount > 0) {
         QocModelSetDefaultContactTolerance(sDefaultContactTolerance);
         BkReal minCosine = 0;
         QocGetContactDegeneracyThreshold(nullptr, &minCosine);
-        QocSetContactDegeneracyThreshold(newSize, minCosine);
+        QocSetContactDegeneracyThreshold(tolerance, minCosine);
     }
 }
 

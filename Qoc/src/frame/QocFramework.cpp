@@ -7,12 +7,10 @@
 #include "QocInteractions.h"
 #include "QocModel.h"
 #include "QocRequest.h"
+#include "frame/QocContactTolerance.h"
 #include "frame/QocGeometryRegistry.h"
 
 QocFramework* gQocFramework = nullptr;
-
-// The default padding is a single-precision constant widened to double.
-static const QoReal kDefaultPadding = (QoReal)0.005f;
 
 void QocInit(int geoTypeMaxCount, int modelCount)
 {
@@ -26,7 +24,7 @@ void QocInit(int geoTypeMaxCount, int modelCount)
     gQocFramework = f;
     f->refCount = 0;
     f->termActions = nullptr;
-    f->mDefaultPadding = kDefaultPadding;
+    f->mDefaultPadding = kQocDefaultContactTolerance;
     f->toolkitVersionString = QoToolkitVersionString();
 
     const int capacity = geoTypeMaxCount + kQocGeometryTypeIdCount;

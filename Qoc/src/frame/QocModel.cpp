@@ -8,11 +8,11 @@
 #include "QocComposite.h"
 #include "QocFramework.h"
 #include "QocSpace.h"
+#include "frame/QocContactTolerance.h"
 
 QoVector3 QocDefault0Velocity = {0.0, 0.0, 0.0};
 
 // Used for models made while the framework is stopped (in a caller's pool).
-static const QoReal kDefaultPadding = (QoReal)0.005f;
 
 // The tolerance the pose integration is given; its meaning is the integrator's.
 static const QoReal kPoseTolerance = 0.0001;
@@ -54,7 +54,7 @@ QocModelID QocModelCreateInPool(QocGeometryID g, QoPool* pool)
     m->angularVelocity = QocDefault0Velocity;
     m->linearAcceleration = QocDefault0Velocity;
     m->mParent = nullptr;
-    m->mPadding = gQocFramework ? gQocFramework->mDefaultPadding : kDefaultPadding;
+    m->mPadding = gQocFramework ? gQocFramework->mDefaultPadding : kQocDefaultContactTolerance;
     m->mCollisionGeometry = nullptr;
     m->mParticleSystem = nullptr;
     m->mAuxTM = nullptr;
@@ -113,7 +113,10 @@ void QocModelSetDefaultContactTolerance(const QoReal& padding)
         gQocFramework->mDefaultPadding = padding;
 }
 
-QoReal QocModelGetDefaultContactTolerance() { return gQocFramework ? gQocFramework->mDefaultPadding : kDefaultPadding; }
+QoReal QocModelGetDefaultContactTolerance()
+{
+    return gQocFramework ? gQocFramework->mDefaultPadding : kQocDefaultContactTolerance;
+}
 
 // ---------------------------------------------------------------------------
 // Accessors

@@ -253,7 +253,7 @@ public:
     /// Stores the tolerance; while the collision layer is referenced it also becomes the
     /// layer's default model tolerance and the contact-degeneracy distance (the minimum
     /// cosine stays). Otherwise the next start of the layer takes it.
-    static void setDefaultContactTolerance(BkReal newSize);
+    static void setDefaultContactTolerance(BkReal tolerance);
 
     // --- contents: add returns false for null or an object already held and takes the
     // object from its previous universe; remove returns the object or null; destroy removes
