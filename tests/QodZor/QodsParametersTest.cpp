@@ -29,11 +29,11 @@ TEST(QodsParameters, DefaultsOfBothRecords)
     EXPECT_EQ(lcp.cycle_detection, 1);
     EXPECT_EQ(lcp.warm_start, 0);
     EXPECT_EQ(lcp.max_scaled_box_iterations, 1);
-    EXPECT_EQ(lcp.scaled_box_tolerance, 9.999999747378752e-05);
+    EXPECT_EQ(lcp.scaled_box_tolerance, static_cast<double>(1e-4f));
     EXPECT_EQ(lcp.dump_problem, 0);
     EXPECT_EQ(lcp.description, nullptr);
     EXPECT_EQ(lcp.it_ct_solver_max_it, 20);
-    EXPECT_EQ(lcp.it_ct_solver_tol, 0.0010000000474974513);
+    EXPECT_EQ(lcp.it_ct_solver_tol, static_cast<double>(1e-3f));
 }
 
 TEST(QodsParameters, SetDefaultKeepsScratchMemoryAndDebugButDetachesFrame)

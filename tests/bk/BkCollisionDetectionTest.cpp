@@ -61,7 +61,7 @@ TEST_F(BkCollisionDetectionTest, ToleranceSetWithoutReferenceIsTakenByTheNextSta
     QocGetContactDegeneracyThreshold(&distance, &cosine);
     EXPECT_DOUBLE_EQ(distance, 0.002);
     EXPECT_EQ(cosine, static_cast<double>(0.99f));
-    EXPECT_EQ(cosine, 0.9900000095367432);
+    EXPECT_EQ(cosine, static_cast<double>(0.99f));
     BkCollisionDetection_DECREF();
 }
 

@@ -51,9 +51,9 @@ TEST_F(BkConstraintCoordinates, FreshCoordinate)
     EXPECT_EQ(hinge->getCoordinateCount(), 1);
     EXPECT_EQ(hinge->getControl(0), BkConstraint::kControlFree);
     EXPECT_FALSE(hinge->getLimitsActive(0));
-    EXPECT_EQ(hinge->getLimitPosition(0, BkConstraint::kLimitLower), -1.7976931348623157e308);
-    EXPECT_EQ(hinge->getLimitPosition(0, BkConstraint::kLimitUpper), 1.7976931348623157e308);
-    EXPECT_EQ(hinge->getLockStiffness(0), 1.7976931348623157e308);
+    EXPECT_EQ(hinge->getLimitPosition(0, BkConstraint::kLimitLower), -DBL_MAX);
+    EXPECT_EQ(hinge->getLimitPosition(0, BkConstraint::kLimitUpper), DBL_MAX);
+    EXPECT_EQ(hinge->getLockStiffness(0), DBL_MAX);
     EXPECT_EQ(hinge->getCoordinateType(0), BkConstraint::kCoordinateAngular);
     EXPECT_TRUE(hinge->isAngular(0));
     EXPECT_EQ(hinge->getCoordinateReferencePartIndex(0), 1);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
 #include <stdio.h>
 
@@ -108,7 +109,7 @@ TEST_F(BkConstraintTest, NewHinge)
     EXPECT_STREQ(h.getClassName(), "BkHinge");
     EXPECT_EQ(BkHinge::getStaticClassType(), 288);
     EXPECT_EQ(BkConstraint::getStaticClassType(), 267);
-    EXPECT_EQ(BkConstraint::sDefaultStiffness, 1.7976931348623157e308);
+    EXPECT_EQ(BkConstraint::sDefaultStiffness, DBL_MAX);
     EXPECT_EQ(BkConstraint::sDefaultDamping, 0.0);
 }
 
@@ -412,7 +413,7 @@ TEST_F(BkConstraintTest, Accessors)
     h.getRelaxationMinMaxForce(3, lo, hi);
     EXPECT_EQ(lo, -2);
     EXPECT_EQ(hi, 4);
-    EXPECT_EQ(h.getRelaxationStiffness(4), 1.7976931348623157e308) << "row 4 untouched";
+    EXPECT_EQ(h.getRelaxationStiffness(4), DBL_MAX) << "row 4 untouched";
 
     EXPECT_EQ(ConstraintAccessor::mangleAttachmentName("hinge", 1), "hinge_attachment_1");
     EXPECT_EQ(ConstraintAccessor::appendString(nullptr, "x"), "x");

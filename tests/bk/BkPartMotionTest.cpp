@@ -42,7 +42,6 @@ TEST_F(PartInUniverse, AFallingPartFollowsTheSemiImplicitEulerRule)
     // v_n = -g h n and z_n = -g h^2 n (n + 1) / 2 under the world's semi-implicit rule.
     EXPECT_NEAR(p->getLinearVelocity()[2], -kG * h * n, 1e-9);
     EXPECT_NEAR(p->getPosition()[2], -kG * h * h * n * (n + 1) / 2, 1e-9);
-    EXPECT_NEAR(p->getPosition()[2], -4.985047083, 1e-9);
 }
 
 TEST_F(PartInUniverse, AForceEqualToTheWeightHoldsThePart)

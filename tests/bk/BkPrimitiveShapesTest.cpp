@@ -54,148 +54,145 @@ std::vector<bool> faces(const BkCylinderHole& hole)
 
 } // namespace
 
-TEST(BkPrimitiveShapes, Accessors)
+TEST(BkPrimitiveShapes, BoxDimensionsAreFullSizes)
 {
-    struct Case {
-        const char* name;
-        std::function<void()> check;
-    } cases[] = {
-        {"box dimensions are full sizes",
-         [] {
-             BkBox box(1, 2, 3);
-             double d[3];
-             box.getDimensions(d);
-             BkGeometryTest::expectVectorNear(BkVector3(d), BkVector3(1, 2, 3), 0.0);
-             const double e[3] = {4, 5, 6};
-             BkBox fromArray(e);
-             EXPECT_EQ(dimension(fromArray, 2), 6.0);
-             box.setDimensions(BkVector3(7, 8, 9));
-             EXPECT_EQ(dimension(box, 0), 7.0);
-             EXPECT_EQ(dimension(box, 1), 8.0);
-             // The half extents bound the box: its sphere passes through a corner.
-             EXPECT_NEAR(box.getBoundingSphereRadius(), 0.5 * sqrt(49.0 + 64.0 + 81.0), 1e-12);
-         }},
-        {"sphere radius",
-         [] {
-             BkSphere sphere(0.3);
-             EXPECT_EQ(sphere.getRadius(), 0.3);
-             sphere.setDimensions(BkVector3(0.6, 9, 9));
-             EXPECT_EQ(sphere.getRadius(), 0.6);
-         }},
-        {"capsule length is between the sphere centres",
-         [] {
-             BkCapsule capsule(0.5, 2);
-             EXPECT_EQ(capsule.getLength(), 2.0);
-             EXPECT_EQ(capsule.getRadius(), 0.5);
-             capsule.setDimensions(BkVector3(0.25, 4, 9));
-             EXPECT_EQ(capsule.getRadius(), 0.25);
-             EXPECT_EQ(capsule.getLength(), 4.0);
-             // Its farthest point lies on an end sphere: half the length plus the radius.
-             EXPECT_NEAR(capsule.getBoundingSphereRadius(), 4.0 / 2 + 0.25, 1e-12);
-         }},
-        {"cylinder edge settings",
-         [] {
-             BkCylinder cylinder(0.5, 2);
-             EXPECT_EQ(cylinder.getMaxEdgeCosForEdgeContact(), 0.996999979019165);
-             EXPECT_TRUE(cylinder.getCullContactAtFlatEdge());
-             EXPECT_EQ(cylinder.getHeight(), 2.0);
-             cylinder.setCullContactAtFlatEdge(false);
-             EXPECT_FALSE(cylinder.getCullContactAtFlatEdge());
-             EXPECT_EQ(reinterpret_cast<QocCylinder*>(cylinder.getQocGeometry())->mCullContactAtFlatEdge, 0);
-             cylinder.setCullContactAtFlatEdge(true);
-             EXPECT_EQ(reinterpret_cast<QocCylinder*>(cylinder.getQocGeometry())->mCullContactAtFlatEdge, 1);
-             cylinder.setMaxEdgeCosForEdgeContact(0.5);
-             EXPECT_EQ(cylinder.getMaxEdgeCosForEdgeContact(), 0.5);
-             cylinder.setDimensions(BkVector3(1, 3, 9));
-             EXPECT_EQ(cylinder.getRadius(), 1.0);
-             EXPECT_EQ(cylinder.getHeight(), 3.0);
-         }},
-        {"box hole face flags",
-         [] {
-             BkBoxHole hole(1, 2, 3);
-             EXPECT_EQ(flags(hole), 0u);
-             hole.setFaceRemoved(0, true, false);
-             hole.setFaceRemoved(2, false, true);
-             EXPECT_EQ(flags(hole), (1u << 0) | (1u << (2 + 3)));
-             EXPECT_EQ(flags(hole), 33u);
-             EXPECT_EQ(faces(hole, 0), (std::vector<bool>{true, false}));
-             EXPECT_EQ(faces(hole, 2), (std::vector<bool>{false, true}));
-             EXPECT_EQ(faces(hole, 1), (std::vector<bool>{false, false}));
-             hole.setFaceRemoved(0, false, false);
-             EXPECT_EQ(flags(hole), 32u);
-         }},
-        {"box hole axes outside 0 to 2 change nothing",
-         [] {
-             BkBoxHole hole(1, 2, 3);
-             hole.setFaceRemoved(1, true, true);
-             const QoU32 before = flags(hole);
-             for (int axis : {-1, 3, 5, 28, 29, 31, 32, -1000}) {
-                 hole.setFaceRemoved(axis, true, true);
-                 EXPECT_EQ(flags(hole), before) << axis;
-                 EXPECT_EQ(faces(hole, axis), (std::vector<bool>{false, false})) << axis;
-             }
-         }},
-        {"cylinder hole face flags",
-         [] {
-             BkCylinderHole hole(0.5, 2);
-             hole.setFaceRemoved(false, true);
-             EXPECT_EQ(flags(hole), static_cast<QoU32>(QocCylinderHoleFlagZn));
-             EXPECT_EQ(flags(hole), 2u);
-             EXPECT_EQ(faces(hole), (std::vector<bool>{false, true}));
-             hole.setFaceRemoved(true, true);
-             EXPECT_EQ(flags(hole), 3u);
-             hole.setFaceRemoved(true, false);
-             EXPECT_EQ(flags(hole), 1u);
-             EXPECT_EQ(faces(hole), (std::vector<bool>{true, false}));
-         }},
-        {"cavity dimensions",
-         [] {
-             BkBoxHole box(1, 2, 3);
-             box.setDimensions(BkVector3(4, 5, 6));
-             double d[3];
-             box.getDimensions(d);
-             BkGeometryTest::expectVectorNear(BkVector3(d), BkVector3(4, 5, 6), 0.0);
-             BkSphereHole sphere(1);
-             sphere.setRadius(2);
-             EXPECT_EQ(sphere.getRadius(), 2.0);
-             BkCylinderHole cylinder(0.5, 2);
-             cylinder.setDimensions(BkVector3(0.75, 3, 9));
-             EXPECT_EQ(cylinder.getRadius(), 0.75);
-             EXPECT_EQ(cylinder.getHeight(), 3.0);
-         }},
-        {"skins round-trip in the record's header",
-         [] {
-             BkBoxHole box(1, 1, 1);
-             BkSphereHole sphere(1);
-             BkCylinderHole cylinder(1, 1);
-             box.setSkinThickness(0.01);
-             sphere.setSkinThickness(0.02);
-             cylinder.setSkinThickness(0.03);
-             EXPECT_EQ(box.getSkinThickness(), 0.01);
-             EXPECT_EQ(sphere.getSkinThickness(), 0.02);
-             EXPECT_EQ(cylinder.getSkinThickness(), 0.03);
-             EXPECT_EQ(box.getQocGeometry()->mSkin, 0.01);
-             EXPECT_EQ(sphere.getQocGeometry()->mSkin, 0.02);
-             EXPECT_EQ(cylinder.getQocGeometry()->mSkin, 0.03);
-         }},
-        {"plane normal and height under a placement",
-         [] {
-             BkPlane plane;
-             // A quarter turn about x takes the plane's +z normal to -y.
-             const BkTransform tm = BkGeometryTest::turn(BkVector3(1, 0, 0), kPi / 2, BkVector3(0, 5, 0));
-             double normal[3];
-             plane.getNormal(tm.m, normal);
-             BkGeometryTest::expectVectorNear(BkVector3(normal), tm.axis(2), 0.0);
-             const double point[3] = {3, 2, 7};
-             double distance = 0;
-             plane.getDistanceToPoint(tm.m, point, &distance);
-             EXPECT_NEAR(distance, (BkVector3(point) - tm.t()).dot(tm.axis(2)), 1e-12);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.check();
+    BkBox box(1, 2, 3);
+    double d[3];
+    box.getDimensions(d);
+    BkGeometryTest::expectVectorNear(BkVector3(d), BkVector3(1, 2, 3), 0.0);
+    const double e[3] = {4, 5, 6};
+    BkBox fromArray(e);
+    EXPECT_EQ(dimension(fromArray, 2), 6.0);
+    box.setDimensions(BkVector3(7, 8, 9));
+    EXPECT_EQ(dimension(box, 0), 7.0);
+    EXPECT_EQ(dimension(box, 1), 8.0);
+    // The half extents bound the box: its sphere passes through a corner.
+    EXPECT_NEAR(box.getBoundingSphereRadius(), 0.5 * sqrt(49.0 + 64.0 + 81.0), 1e-12);
+}
+
+TEST(BkPrimitiveShapes, SphereRadius)
+{
+    BkSphere sphere(0.3);
+    EXPECT_EQ(sphere.getRadius(), 0.3);
+    sphere.setDimensions(BkVector3(0.6, 9, 9));
+    EXPECT_EQ(sphere.getRadius(), 0.6);
+}
+
+TEST(BkPrimitiveShapes, CapsuleLengthIsBetweenTheSphereCentres)
+{
+    BkCapsule capsule(0.5, 2);
+    EXPECT_EQ(capsule.getLength(), 2.0);
+    EXPECT_EQ(capsule.getRadius(), 0.5);
+    capsule.setDimensions(BkVector3(0.25, 4, 9));
+    EXPECT_EQ(capsule.getRadius(), 0.25);
+    EXPECT_EQ(capsule.getLength(), 4.0);
+    // Its farthest point lies on an end sphere: half the length plus the radius.
+    EXPECT_NEAR(capsule.getBoundingSphereRadius(), 4.0 / 2 + 0.25, 1e-12);
+}
+
+TEST(BkPrimitiveShapes, CylinderEdgeSettings)
+{
+    BkCylinder cylinder(0.5, 2);
+    EXPECT_EQ(cylinder.getMaxEdgeCosForEdgeContact(), static_cast<double>(0.997f));
+    EXPECT_TRUE(cylinder.getCullContactAtFlatEdge());
+    EXPECT_EQ(cylinder.getHeight(), 2.0);
+    cylinder.setCullContactAtFlatEdge(false);
+    EXPECT_FALSE(cylinder.getCullContactAtFlatEdge());
+    EXPECT_EQ(reinterpret_cast<QocCylinder*>(cylinder.getQocGeometry())->mCullContactAtFlatEdge, 0);
+    cylinder.setCullContactAtFlatEdge(true);
+    EXPECT_EQ(reinterpret_cast<QocCylinder*>(cylinder.getQocGeometry())->mCullContactAtFlatEdge, 1);
+    cylinder.setMaxEdgeCosForEdgeContact(0.5);
+    EXPECT_EQ(cylinder.getMaxEdgeCosForEdgeContact(), 0.5);
+    cylinder.setDimensions(BkVector3(1, 3, 9));
+    EXPECT_EQ(cylinder.getRadius(), 1.0);
+    EXPECT_EQ(cylinder.getHeight(), 3.0);
+}
+
+TEST(BkPrimitiveShapes, BoxHoleFaceFlags)
+{
+    BkBoxHole hole(1, 2, 3);
+    EXPECT_EQ(flags(hole), 0u);
+    hole.setFaceRemoved(0, true, false);
+    hole.setFaceRemoved(2, false, true);
+    EXPECT_EQ(flags(hole), (1u << 0) | (1u << (2 + 3)));
+    EXPECT_EQ(flags(hole), 33u);
+    EXPECT_EQ(faces(hole, 0), (std::vector<bool>{true, false}));
+    EXPECT_EQ(faces(hole, 2), (std::vector<bool>{false, true}));
+    EXPECT_EQ(faces(hole, 1), (std::vector<bool>{false, false}));
+    hole.setFaceRemoved(0, false, false);
+    EXPECT_EQ(flags(hole), 32u);
+}
+
+TEST(BkPrimitiveShapes, BoxHoleAxesOutsideZeroToTwoChangeNothing)
+{
+    BkBoxHole hole(1, 2, 3);
+    hole.setFaceRemoved(1, true, true);
+    const QoU32 before = flags(hole);
+    for (int axis : {-1, 3, 5, 28, 29, 31, 32, -1000}) {
+        hole.setFaceRemoved(axis, true, true);
+        EXPECT_EQ(flags(hole), before) << axis;
+        EXPECT_EQ(faces(hole, axis), (std::vector<bool>{false, false})) << axis;
     }
+}
+
+TEST(BkPrimitiveShapes, CylinderHoleFaceFlags)
+{
+    BkCylinderHole hole(0.5, 2);
+    hole.setFaceRemoved(false, true);
+    EXPECT_EQ(flags(hole), static_cast<QoU32>(QocCylinderHoleFlagZn));
+    EXPECT_EQ(flags(hole), 2u);
+    EXPECT_EQ(faces(hole), (std::vector<bool>{false, true}));
+    hole.setFaceRemoved(true, true);
+    EXPECT_EQ(flags(hole), 3u);
+    hole.setFaceRemoved(true, false);
+    EXPECT_EQ(flags(hole), 1u);
+    EXPECT_EQ(faces(hole), (std::vector<bool>{true, false}));
+}
+
+TEST(BkPrimitiveShapes, CavityDimensions)
+{
+    BkBoxHole box(1, 2, 3);
+    box.setDimensions(BkVector3(4, 5, 6));
+    double d[3];
+    box.getDimensions(d);
+    BkGeometryTest::expectVectorNear(BkVector3(d), BkVector3(4, 5, 6), 0.0);
+    BkSphereHole sphere(1);
+    sphere.setRadius(2);
+    EXPECT_EQ(sphere.getRadius(), 2.0);
+    BkCylinderHole cylinder(0.5, 2);
+    cylinder.setDimensions(BkVector3(0.75, 3, 9));
+    EXPECT_EQ(cylinder.getRadius(), 0.75);
+    EXPECT_EQ(cylinder.getHeight(), 3.0);
+}
+
+TEST(BkPrimitiveShapes, SkinsRoundTripInTheRecordsHeader)
+{
+    BkBoxHole box(1, 1, 1);
+    BkSphereHole sphere(1);
+    BkCylinderHole cylinder(1, 1);
+    box.setSkinThickness(0.01);
+    sphere.setSkinThickness(0.02);
+    cylinder.setSkinThickness(0.03);
+    EXPECT_EQ(box.getSkinThickness(), 0.01);
+    EXPECT_EQ(sphere.getSkinThickness(), 0.02);
+    EXPECT_EQ(cylinder.getSkinThickness(), 0.03);
+    EXPECT_EQ(box.getQocGeometry()->mSkin, 0.01);
+    EXPECT_EQ(sphere.getQocGeometry()->mSkin, 0.02);
+    EXPECT_EQ(cylinder.getQocGeometry()->mSkin, 0.03);
+}
+
+TEST(BkPrimitiveShapes, PlaneNormalAndHeightUnderAPlacement)
+{
+    BkPlane plane;
+    // A quarter turn about x takes the plane's +z normal to -y.
+    const BkTransform tm = BkGeometryTest::turn(BkVector3(1, 0, 0), kPi / 2, BkVector3(0, 5, 0));
+    double normal[3];
+    plane.getNormal(tm.m, normal);
+    BkGeometryTest::expectVectorNear(BkVector3(normal), tm.axis(2), 0.0);
+    const double point[3] = {3, 2, 7};
+    double distance = 0;
+    plane.getDistanceToPoint(tm.m, point, &distance);
+    EXPECT_NEAR(distance, (BkVector3(point) - tm.t()).dot(tm.axis(2)), 1e-12);
 }
 
 // A clone is a new shape of the current dimensions, except the plane, which is shared;

@@ -197,7 +197,7 @@ TEST_F(BkUniverseTest, NextUniverseStartsWithAToleranceStoredBefore)
     QoReal distance = 0, cosine = 0;
     QocGetContactDegeneracyThreshold(&distance, &cosine);
     EXPECT_DOUBLE_EQ(distance, 0.002);
-    EXPECT_EQ(cosine, 0.9900000095367432);
+    EXPECT_EQ(cosine, static_cast<double>(0.99f));
     EXPECT_TRUE(BkUniverse::getDefaultCollisionPairRequest()->getFaceNormalsFirst());
 }
 

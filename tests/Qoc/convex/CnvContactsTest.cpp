@@ -202,7 +202,7 @@ TEST_F(CnvContacts, TriangleFaceNormalFollowsTheContactNormal)
 TEST_F(CnvContacts, CylinderCapsAgainstCapsAndFaces)
 {
     const double h = 0.5, f = 0.05;
-    const double s3 = (double)0.8660253882408142;
+    const double s3 = static_cast<double>(0.8660254f);
     struct Case {
         const char* name;
         double r1, r2, dx;

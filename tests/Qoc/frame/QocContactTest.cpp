@@ -39,9 +39,9 @@ struct SavedThresholds {
 
 TEST(QocContact, ThresholdsStartAsSinglePrecisionConstants)
 {
-    EXPECT_EQ(gDegeneracyMinDistance2, 9.999999747378752e-05);
-    EXPECT_EQ(gQocContactSimplifyGroupEpsilon, 9.999999747378752e-05);
-    EXPECT_EQ(gDegeneracyMinCosAngle, 0.9900000095367432);
+    EXPECT_EQ(gDegeneracyMinDistance2, static_cast<double>(1e-4f));
+    EXPECT_EQ(gQocContactSimplifyGroupEpsilon, static_cast<double>(1e-4f));
+    EXPECT_EQ(gDegeneracyMinCosAngle, static_cast<double>(0.99f));
     EXPECT_EQ(gQocContactSimplifyDeepestFirst, 1);
 }
 

@@ -26,7 +26,7 @@ TEST_F(QocFrameworkRegistry, DefaultInitTwiceKeepsTheFirstFramework)
     EXPECT_EQ(gQocFramework, first);
     EXPECT_EQ(first->refCount, 1);
     EXPECT_EQ(QocFrameGetRef(), 1);
-    EXPECT_EQ(first->mDefaultPadding, 0.004999999888241291);
+    EXPECT_EQ(first->mDefaultPadding, static_cast<double>(0.005f));
     EXPECT_EQ(QocGeometryGetRegisteredTypeMaxId(), 36);
     EXPECT_EQ(QocGeometryGetRegisteredTypeCount(), 0);
     EXPECT_EQ(gQocInteractionTable.size, 36);

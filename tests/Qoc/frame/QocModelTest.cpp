@@ -44,7 +44,7 @@ TEST_F(QocModelTest, NewModelHasTheInitialValues)
     EXPECT_EQ(m->linearVelocity, QocDefault0Velocity);
     EXPECT_EQ(m->angularVelocity, QocDefault0Velocity);
     EXPECT_EQ(m->linearAcceleration, QocDefault0Velocity);
-    EXPECT_EQ(m->mPadding, 0.004999999888241291);
+    EXPECT_EQ(m->mPadding, static_cast<double>(0.005f));
     EXPECT_EQ(m->mSetVelocityPtrFn, QocModelSetVelocityPtr);
     EXPECT_EQ(m->mTemporaryDisabledStatus, kNotTemporaryDisabled);
     EXPECT_FALSE(m->mFastMoving);

@@ -11,7 +11,7 @@
 namespace {
 
 const lsReal kHalf[3] = {0.5, 0.5, 0.5};
-const lsReal kAlmost1 = 0.9998999834060669;
+const lsReal kAlmost1 = static_cast<lsReal>(0.9999f);
 
 // One kernel call's outputs with guarded arrays.
 struct BoxTriRun {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
 
 namespace {
@@ -77,9 +78,9 @@ TEST(QocSegmentClip, PlaneKernels)
     EXPECT_EQ(pts[0].z(), 0.0);
     // Level above the plane: nothing; level below: both ends.
     cur = pts;
-    AddPlaneBoxSegmentPoints(cur, lsVec3(0, 0, 0.5), lsVec3(1, 0, 0), 1.7976931348623157e308, 0.0);
+    AddPlaneBoxSegmentPoints(cur, lsVec3(0, 0, 0.5), lsVec3(1, 0, 0), DBL_MAX, 0.0);
     EXPECT_EQ(cur - pts, 0);
-    AddPlaneBoxSegmentPoints(cur, lsVec3(0, 0, -0.5), lsVec3(1, 0, 0), 1.7976931348623157e308, 0.0);
+    AddPlaneBoxSegmentPoints(cur, lsVec3(0, 0, -0.5), lsVec3(1, 0, 0), DBL_MAX, 0.0);
     EXPECT_EQ(cur - pts, 2);
 }
 

@@ -88,15 +88,26 @@ TEST_F(QocBoxCapsulePairsBadInput, CapsuleRayWithBadInput)
 {
     std::mt19937 rng(17);
     for (int trial = 0; trial < 300; ++trial) {
-        QocGeometryID cap = QocCapsuleCreate(pick(rng, true), pick(rng, true));
+        const double radius = pick(rng, true), length = pick(rng, true);
+        QocGeometryID cap = QocCapsuleCreate(radius, length);
         QoMatrix4 tm;
         primtest::randomTransform(rng, tm, 1.0);
-        if (trial % 3 == 0)
+        const bool finitePose = trial % 3 != 0;
+        if (!finitePose)
             tm[rng() % 4][rng() % 3] = pick(rng, true);
         QocModel m = primtest::model(cap, tm);
         QocLineSegIntersectResult r = {};
         QoReal s[3] = {pick(rng, true), -2, 0}, e[3] = {0, 2, pick(rng, true)};
-        IxCapsuleLineSegment(&m, s, e, &r, nullptr);
+        const bool hit = IxCapsuleLineSegment(&m, s, e, &r, nullptr) != 0;
+        // Sizes and ends whose squares stay finite (1e300 is a finite value, but not its square).
+        auto moderate = [](double v) { return fabs(v) < 1e100; };
+        const bool finiteInput = finitePose && moderate(radius) && moderate(length) && moderate(s[0]) && moderate(e[2]);
+        if (hit && finiteInput) {
+            // A hit on such input lies on the segment, at a finite point with a finite normal.
+            EXPECT_TRUE(r.distance >= 0 && isfinite(r.distance)) << trial;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(isfinite(r.position[i]) && isfinite(r.normal[i])) << trial;
+        }
         QocGeometryDestroy(cap);
     }
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <float.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <vector>
@@ -410,7 +411,7 @@ TEST_F(QocPrimitiveTypes, ConeApexAndAxisDirections)
 TEST_F(QocPrimitiveTypes, PlaneBoundsSupportAndSides)
 {
     QocGeometryID plane = QocPlaneCreate();
-    const double M = 1.7976931348623157e308;
+    const double M = DBL_MAX;
     QoReal lo[3], hi[3], b[6];
     QocPlaneGetAABB(plane, nullptr, lo, hi, b);
     const double expected[6] = {-M, M, -M, M, -M, 0};

@@ -37,7 +37,7 @@ TEST_F(QocTriangleNETest, InitAndBuild)
     QocTriangleNEInit(nullptr, q, r, s);
 }
 
-// A unit square's lower-left half in z = 0 under a model of each kind.
+// The lower-left half of a 10 m square centred on the origin, in z = 0, under a model of each kind.
 struct OneTriangle {
     QoReal p[3][3] = {{-5, -5, 0}, {5, -5, 0}, {-5, 5, 0}};
     QocTriangleNE t;

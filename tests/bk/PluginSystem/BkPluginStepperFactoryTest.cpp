@@ -128,6 +128,8 @@ TEST_F(BkPluginStepperFactoryTest, ThePluginStepperForwardsEveryPhaseWithTheFram
     plain.detectCollisions(0.01);
     plain.revertDynamics();
     plain.postUpdate();
+    EXPECT_EQ(log, "pDKSAu") << "a stepper outside the frame reaches no other stepper";
+    EXPECT_EQ(frame->getStepperCount(), 1) << "and is not added to the frame";
     registry().unregisterFactory(&factory);
 }
 
