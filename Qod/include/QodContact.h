@@ -118,6 +118,41 @@ void QodContactInsertAfter(QodContactID c, QodContactID n);
 /// The relative sliding velocity along the contact's rows 0, 1 and 2.
 void QodContactGetSlipVelocity(QodContactID c, QoReal* v);
 
+// --- continuing the contacts of the last step ---------------------------------------------
+
+/// The rows of a contact whose solver state a continuing contact takes over.
+enum { kQodContactCarriedRowCount = 6 };
+
+/// What a contact of the last step hands to the record that continues it: where it was,
+/// its friction direction and slip, and its rows' solver state.
+struct QodContactCarry {
+    QodContactID record; ///< the record it was read from
+    double slip[2];
+    QoVector3 posRel0;
+    QoVector3 posRel1;
+    QoVector3 direction;
+    QoVector3 cpos;
+    int dynamicFlags[kQodContactCarriedRowCount];
+    double lambda0;
+    int flags;
+};
+
+/// Reads c's state into out before this step's results overwrite the record.
+void QodContactGetCarry(QodContactID c, QodContactCarry* out);
+/// The per-step fields a collision response writes with the contact's geometry: no body
+/// seen as kinematic, the attachment transforms of b0 and b1 (none for a null body), the
+/// sliding-velocity threshold, and the match flags: new when the record was made for this
+/// step, asking for matching when the material needs it, not yet matched.
+void QodContactSetStepState(QodContactID c, QodBody* b0, QodBody* b1, QoReal slidingVelocityThreshold, QoBool isNew,
+                            QoBool needsMatching);
+/// Marks c as continuing match (null: continuing none, with no slip). A match read from
+/// another record hands over its attachment positions and its rows' solver state; when it
+/// too continued a contact, also its slip, and its friction direction projected on c's
+/// contact plane, which c then uses.
+void QodContactCarryOver(QodContactID c, const QodContactCarry* match);
+/// The bodies the collision response first gave the contact (before compound roots).
+void QodContactSetOriginalBodies(QodContactID c, QodBody* b0, QodBody* b1);
+
 QOD_API_END
 
 #endif

@@ -1,6 +1,7 @@
 #include "QodContact.h"
 
 #include "Bk/BkFrame.h"
+#include "QodBody.h"
 #include "QodKindTable.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
@@ -8,6 +9,7 @@
 
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
+#include "QoVectorKernel.h"
 
 #include <new>
 #include <string.h>
@@ -184,3 +186,67 @@ void QodContactInsertAfter(QodContactID c, QodContactID n)
 }
 
 void QodContactGetSlipVelocity(QodContactID c, QoReal* v) { QodcContactGetSlipVelocity(&c->bclH, v); }
+
+void QodContactGetCarry(QodContactID c, QodContactCarry* out)
+{
+    const QodcContact& k = row(c);
+    out->record = c;
+    out->slip[0] = k.slip_displacement[0];
+    out->slip[1] = k.slip_displacement[1];
+    memcpy(out->posRel0, k.posRel0, sizeof(QoVector3));
+    memcpy(out->posRel1, k.posRel1, sizeof(QoVector3));
+    memcpy(out->direction, k.direction, sizeof(QoVector3));
+    memcpy(out->cpos, k.cpos, sizeof(QoVector3));
+    for (int r = 0; r < kQodContactCarriedRowCount; ++r)
+        out->dynamicFlags[r] = c->bclH.dynamic_flags[r];
+    out->lambda0 = c->bclH.lambda[0];
+    out->flags = k.flags;
+}
+
+void QodContactSetStepState(QodContactID c, QodBody* b0, QodBody* b1, QoReal slidingVelocityThreshold, QoBool isNew,
+                            QoBool needsMatching)
+{
+    QodcContact& r = row(c);
+    c->bclH.bodySeenAsKinematic = nullptr;
+    r.tm0 = b0 ? &b0->bodyTM : nullptr;
+    r.tm1 = b1 ? &b1->bodyTM : nullptr;
+    r.slidingVelocityThreshold = slidingVelocityThreshold;
+    r.flags = isNew ? QodcContactFlagNew : (r.flags & ~QodcContactFlagNew);
+    if (needsMatching)
+        r.flags |= QodcContactNeedMatching;
+}
+
+void QodContactCarryOver(QodContactID c, const QodContactCarry* match)
+{
+    QodcContact& r = row(c);
+    if (!match) {
+        r.slip_displacement[0] = r.slip_displacement[1] = 0;
+        r.flags &= ~QodcContactFlagMatched;
+        return;
+    }
+    r.flags |= QodcContactFlagMatched;
+    if (match->record == c)
+        return;
+    memcpy(r.posRel0, match->posRel0, sizeof(QoVector3));
+    memcpy(r.posRel1, match->posRel1, sizeof(QoVector3));
+    for (int i = 0; i < kQodContactCarriedRowCount; ++i)
+        c->bclH.dynamic_flags[i] = match->dynamicFlags[i];
+    c->bclH.lambda[0] = match->lambda0;
+    if (!(match->flags & QodcContactFlagMatched)) {
+        r.slip_displacement[0] = r.slip_displacement[1] = 0;
+        return;
+    }
+    r.slip_displacement[0] = match->slip[0];
+    r.slip_displacement[1] = match->slip[1];
+    r.params.options |= Bk::BkMaterialBase::kContactOptionUseDirection;
+    // The old direction projected on the new contact plane: n x (d x n).
+    QoReal dn[3];
+    QoCross3(dn, match->direction, r.normal);
+    QoCross3(r.direction, r.normal, dn);
+}
+
+void QodContactSetOriginalBodies(QodContactID c, QodBody* b0, QodBody* b1)
+{
+    row(c).originalBodies[0] = b0;
+    row(c).originalBodies[1] = b1;
+}
