@@ -12,8 +12,7 @@ struct DestroyNullCase {
     void (*call)();
 };
 
-template <size_t N>
-void expectEveryDestroyAcceptsNull(const DestroyNullCase (&cases)[N])
+template <size_t N> void expectEveryDestroyAcceptsNull(const DestroyNullCase (&cases)[N])
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     for (const DestroyNullCase& c : cases) {
