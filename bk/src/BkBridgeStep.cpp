@@ -361,172 +361,270 @@ bool BkBridge::testPair(QocModelPair* pair, QocIntersectResult& result, QoPool* 
     return true;
 }
 
-BkReal BkBridge::_handleCollision(int startPair, int endPair, QoPool* contactPool, QocTriangleList* triList,
-                                  QocIntersectThreadedData* threadedData)
-{
-    const BkReal dt = mTime;
-    if (triList)
-        triList->cacheIndex = -1;
-    const BkFrame* frame = BkFrame::currentInstance();
-    const bool ccd = frame && frame->getContinuousCollisionDetection();
-    const bool batching = mBatchPartPairContact;
+namespace {
 
-    QocIntersectResult result;
-    memset(&result, 0, sizeof(result));
-    result.contacts = static_cast<QocContact*>(QoPoolGetStruct(contactPool));
-    result.contactPool = contactPool;
-    result.userTriangleList = triList;
-    result.threadedData = threadedData;
-    result.bridge = this;
-    QocIntersectResult acc;
-    memset(&acc, 0, sizeof(acc));
-    int pending = kNoEvent;
-    if (batching) {
-        acc.contacts = static_cast<QocContact*>(QoPoolGetStruct(contactPool));
-        acc.contactMaxCount = static_cast<uint64_t>(contactsPerBuffer(contactPool));
-        acc.contactPool = contactPool;
-        acc.userTriangleList = triList;
-        acc.threadedData = threadedData;
-        acc.bridge = this;
+// What a pass does with a pair, in this order: a pair with a temporarily disabled model
+// ends (once, if it touched); a pair of two models asleep in the space waits; a pair the
+// filters, sensors or bodies leave out ends as disjoint; any other is tested.
+enum PairClass { kPairDisabled, kPairAsleep, kPairNotNeeded, kPairToTest };
+
+// The event of a tested pair from whether it touched before and touches now.
+int eventOf(bool was, bool touches)
+{
+    if (touches)
+        return was ? BkUniverse::kEventActive : BkUniverse::kEventFirst;
+    return was ? BkUniverse::kEventDisjoint : kNoEvent;
+}
+
+// Adds result's contacts to acc, the batch of a body pair's touching pairs, as far as its
+// room goes (simplified first when they do not fit); each contact is turned to acc's model
+// order, and acc's normal becomes the contact-weighted mean of the two.
+void mergeInto(QocIntersectResult& acc, const QocIntersectResult& result, const QocModelPair* pair)
+{
+    if (result.safeTime > 0 && result.safeTime < acc.safeTime)
+        acc.safeTime = result.safeTime;
+    if (static_cast<uint64_t>(acc.contactCount + result.contactCount) > acc.contactMaxCount)
+        QocContactSimplifyResult(&acc);
+    const bool sameOrder = pair->model1->mBody == acc.pair->model1->mBody;
+    int room = static_cast<int>(acc.contactMaxCount) - acc.contactCount;
+    const int c = result.contactCount < room ? result.contactCount : room;
+    for (int k = 0; k < c; ++k) {
+        QocContact& to = acc.contacts[acc.contactCount++];
+        to = result.contacts[k];
+        if (!sameOrder)
+            QocContactInvert(&to);
     }
+    const BkReal a = acc.contactCount;
+    const BkReal sign = sameOrder ? 1 : -1;
+    BkReal len2 = 0;
+    for (int d = 0; d < 3; ++d) {
+        acc.normal[d] = a * acc.normal[d] + sign * c * result.normal[d];
+        len2 += acc.normal[d] * acc.normal[d];
+    }
+    if (len2 > 0) {
+        const BkReal inv = 1 / sqrt(len2);
+        for (int d = 0; d < 3; ++d)
+            acc.normal[d] *= inv;
+    }
+    // The accumulated groups no longer describe the contacts.
+    acc.groupCount = 0;
+}
+
+} // namespace
+
+// The state of one pass of pair tests over a range of the container, on the host thread or
+// in a worker's unit: the result buffer, the batch of the current body pair when batching
+// (its pending event, its first position, the flags its touching pairs had before this
+// pass), the disabled pairs whose end responses wait, and the smallest safe time.
+struct BkBridge::CollisionPass {
+    BkBridge& bridge;
+    QoPool* pool;
+    QocIntersectThreadedData* threadedData;
+    BkReal dt;
+    bool ccd;
+    bool batching;
+    QocIntersectResult result;
+    QocIntersectResult acc;
+    int pending = kNoEvent;
     // Flags of the current group's touching pairs before this pass tested them (-1: not in
     // the accumulation), so that a restart after buffer growth raises no event twice.
-    signed char* saved = mSavedFlags.empty() ? nullptr : &mSavedFlags[0];
-    int groupFirst = startPair;
-
+    signed char* saved;
+    int groupFirst;
     QocModelPair* disabled[kDisabledPairBatch];
     int disabledCount = 0;
-    const auto flushDisabled = [&]() {
+    BkReal runningMin;
+
+    CollisionPass(BkBridge& b, int startPair, QoPool* contactPool, QocTriangleList* triList,
+                  QocIntersectThreadedData* unitData)
+        : bridge(b), pool(contactPool), threadedData(unitData), dt(b.mTime), batching(b.mBatchPartPairContact),
+          saved(b.mSavedFlags.empty() ? nullptr : &b.mSavedFlags[0]), groupFirst(startPair), runningMin(b.mTime)
+    {
+        if (triList)
+            triList->cacheIndex = -1;
+        const BkFrame* frame = BkFrame::currentInstance();
+        ccd = frame && frame->getContinuousCollisionDetection();
+        begin(result, static_cast<QocContact*>(QoPoolGetStruct(pool)), triList);
+        memset(&acc, 0, sizeof(acc));
+        if (batching) {
+            begin(acc, static_cast<QocContact*>(QoPoolGetStruct(pool)), triList);
+            acc.contactMaxCount = static_cast<uint64_t>(contactsPerBuffer(pool));
+        }
+    }
+
+    void begin(QocIntersectResult& r, QocContact* contacts, QocTriangleList* triList)
+    {
+        memset(&r, 0, sizeof(r));
+        r.contacts = contacts;
+        r.contactPool = pool;
+        r.userTriangleList = triList;
+        r.threadedData = threadedData;
+        r.bridge = &bridge;
+    }
+
+    PairClass classify(QocModelPair* pair) const
+    {
+        QocModel* m1 = pair->model1;
+        QocModel* m2 = pair->model2;
+        if (QocModelGetTemporaryDisabledStatus(m1) != kNotTemporaryDisabled ||
+            QocModelGetTemporaryDisabledStatus(m2) != kNotTemporaryDisabled)
+            return kPairDisabled;
+        if (dt != 0 && QocSpaceModelIsFrozen(m1) && QocSpaceModelIsFrozen(m2))
+            return kPairAsleep;
+        if (!PairNeedsCollision(m1, m2, bridge.mUpdateContactForSensorSensorPairs,
+                                bridge.mUpdateContactForSensorPartPairs, bridge.mAcceptNonDynamicPairCollision))
+            return kPairNotNeeded;
+        return kPairToTest;
+    }
+
+    // A disabled pair that touched waits for its end response with the others of its batch.
+    void endDisabled(QocModelPair* pair)
+    {
+        if (!QocModelPairGetWasIntersecting(pair))
+            return;
+        QocModelPairSetWasIntersecting(pair, 0);
+        disabled[disabledCount++] = pair;
+        if (disabledCount == kDisabledPairBatch)
+            flushDisabled();
+    }
+
+    void flushDisabled()
+    {
         if (disabledCount == 0)
             return;
         LocalThreadLocker lock(threadedData);
         for (int k = 0; k < disabledCount; ++k)
-            runGoodbye(disabled[k]);
+            bridge.runGoodbye(disabled[k]);
         disabledCount = 0;
-    };
+    }
 
-    BkReal runningMin = dt;
-    for (int i = startPair; i < endPair; ++i) {
-        QocModelPair* pair = mPairs->array[i];
-        QocModel* m1 = pair->model1;
-        QocModel* m2 = pair->model2;
+    // A pair left out that touched ends with an empty disjoint outcome.
+    void endNotNeeded(QocModelPair* pair)
+    {
+        if (!QocModelPairGetWasIntersecting(pair))
+            return;
+        QocModelPairSetWasIntersecting(pair, 0);
+        QocIntersectResult none = result;
+        none.pair = pair;
+        emptyResult(none);
+        bridge._handleFinalPairResponse(threadedData, none, BkUniverse::kEventDisjoint);
+    }
+
+    // Handles the pair at position i; false when its test grew the buffers and the pass must
+    // go back (restartAt).
+    bool visit(int i)
+    {
+        QocModelPair* pair = bridge.mPairs->array[i];
         if (saved)
             saved[i] = -1;
-        int event = kNoEvent;
-        if (QocModelGetTemporaryDisabledStatus(m1) != kNotTemporaryDisabled ||
-            QocModelGetTemporaryDisabledStatus(m2) != kNotTemporaryDisabled) {
-            if (QocModelPairGetWasIntersecting(pair)) {
-                QocModelPairSetWasIntersecting(pair, 0);
-                disabled[disabledCount++] = pair;
-                if (disabledCount == kDisabledPairBatch)
-                    flushDisabled();
-            }
-        } else if (dt != 0 && QocSpaceModelIsFrozen(m1) && QocSpaceModelIsFrozen(m2)) {
-            // Both asleep in the space: nothing to test.
-        } else if (!PairNeedsCollision(m1, m2, mUpdateContactForSensorSensorPairs, mUpdateContactForSensorPartPairs,
-                                       mAcceptNonDynamicPairCollision)) {
-            if (QocModelPairGetWasIntersecting(pair)) {
-                QocModelPairSetWasIntersecting(pair, 0);
-                QocIntersectResult none = result;
-                none.pair = pair;
-                emptyResult(none);
-                _handleFinalPairResponse(threadedData, none, BkUniverse::kEventDisjoint);
-            }
-        } else {
-            const bool was = QocModelPairGetWasIntersecting(pair) != 0;
-            if (testPair(pair, result, contactPool, dt, batching ? &acc : nullptr,
-                         threadedData && threadedData->finalResults ? threadedData : nullptr)) {
-                if (batching) {
-                    // The group starts again with its touching pairs' flags as they were.
-                    for (int j = groupFirst; j < i; ++j)
-                        if (saved && saved[j] >= 0)
-                            QocModelPairSetWasIntersecting(mPairs->array[j], saved[j]);
-                    pending = kNoEvent;
-                    i = groupFirst - 1;
-                } else {
-                    --i;
-                }
-                continue;
-            }
-            if (result.touch && result.safeTime > 0 && result.safeTime < runningMin) {
-                runningMin = result.safeTime;
-                if (ccd)
-                    result.touch = 0;
-            }
-            if (result.touch) {
-                event = was ? BkUniverse::kEventActive : BkUniverse::kEventFirst;
-                QocModelPairSetWasIntersecting(pair, 1);
-            } else if (was) {
-                event = BkUniverse::kEventDisjoint;
-                QocModelPairSetWasIntersecting(pair, 0);
-            }
-            if (event != kNoEvent && !batching) {
-                _handleFinalPairResponse(threadedData, result, static_cast<BkUniverse::eIntersectEventType>(event));
-            } else if (event == BkUniverse::kEventDisjoint) {
-                _handleFinalPairResponse(threadedData, result, BkUniverse::kEventDisjoint);
-            } else if (event != kNoEvent) {
-                if (saved)
-                    saved[i] = was ? 1 : 0;
-                if (!acc.touch) {
-                    QocContact* freeBuffer = acc.contacts;
-                    acc = result;
-                    result.contacts = freeBuffer;
-                    acc.contactMaxCount = result.contactMaxCount;
-                } else {
-                    if (result.safeTime > 0 && result.safeTime < acc.safeTime)
-                        acc.safeTime = result.safeTime;
-                    if (static_cast<uint64_t>(acc.contactCount + result.contactCount) > acc.contactMaxCount)
-                        QocContactSimplifyResult(&acc);
-                    const bool sameOrder = pair->model1->mBody == acc.pair->model1->mBody;
-                    int room = static_cast<int>(acc.contactMaxCount) - acc.contactCount;
-                    const int c = result.contactCount < room ? result.contactCount : room;
-                    for (int k = 0; k < c; ++k) {
-                        QocContact& to = acc.contacts[acc.contactCount++];
-                        to = result.contacts[k];
-                        if (!sameOrder)
-                            QocContactInvert(&to);
-                    }
-                    const BkReal a = acc.contactCount;
-                    const BkReal sign = sameOrder ? 1 : -1;
-                    BkReal len2 = 0;
-                    for (int d = 0; d < 3; ++d) {
-                        acc.normal[d] = a * acc.normal[d] + sign * c * result.normal[d];
-                        len2 += acc.normal[d] * acc.normal[d];
-                    }
-                    if (len2 > 0) {
-                        const BkReal inv = 1 / sqrt(len2);
-                        for (int d = 0; d < 3; ++d)
-                            acc.normal[d] *= inv;
-                    }
-                    // The accumulated groups no longer describe the contacts.
-                    acc.groupCount = 0;
-                }
-                pending = event;
-            }
+        switch (classify(pair)) {
+        case kPairDisabled: endDisabled(pair); return true;
+        case kPairAsleep: return true;
+        case kPairNotNeeded: endNotNeeded(pair); return true;
+        case kPairToTest: break;
         }
+        const bool was = QocModelPairGetWasIntersecting(pair) != 0;
+        if (bridge.testPair(pair, result, pool, dt, batching ? &acc : nullptr,
+                            threadedData && threadedData->finalResults ? threadedData : nullptr))
+            return false;
+        if (result.touch && result.safeTime > 0 && result.safeTime < runningMin) {
+            runningMin = result.safeTime;
+            // With continuous detection the step ends at the safe time, before the pair touches.
+            if (ccd)
+                result.touch = 0;
+        }
+        const int event = eventOf(was, result.touch != 0);
+        if (event == BkUniverse::kEventFirst || event == BkUniverse::kEventActive)
+            QocModelPairSetWasIntersecting(pair, 1);
+        else if (event == BkUniverse::kEventDisjoint)
+            QocModelPairSetWasIntersecting(pair, 0);
+        respond(i, pair, was, event);
+        return true;
+    }
 
-        if (batching && pending != kNoEvent) {
-            const bool lastOfRange = i + 1 >= endPair;
-            if (lastOfRange || !sameBodies(mPairs->array[i + 1], pair)) {
-                QocContactSimplifyResult(&acc);
-                _handleFinalPairResponse(threadedData, acc, static_cast<BkUniverse::eIntersectEventType>(pending));
-                emptyResult(acc);
-                pending = kNoEvent;
-                groupFirst = i + 1;
-            } else if (acc.pair && acc.pair->request &&
-                       static_cast<uint64_t>(acc.contactCount) > acc.contactMaxCount / 2 &&
-                       static_cast<uint64_t>(acc.contactCount) > acc.pair->request->contactMaxCount) {
-                QocContactSimplifyResult(&acc);
-            }
-        } else if (batching) {
+    // Without batching every event goes on at once, and so does an end when batching; a
+    // touching pair's contacts join the batch of its body pair.
+    void respond(int i, const QocModelPair* pair, bool was, int event)
+    {
+        if (event == kNoEvent)
+            return;
+        if (!batching || event == BkUniverse::kEventDisjoint) {
+            bridge._handleFinalPairResponse(threadedData, result, static_cast<BkUniverse::eIntersectEventType>(event));
+            return;
+        }
+        if (saved)
+            saved[i] = was ? 1 : 0;
+        if (!acc.touch) {
+            // The batch's first contacts: the result becomes the batch and takes its buffer.
+            QocContact* freeBuffer = acc.contacts;
+            acc = result;
+            result.contacts = freeBuffer;
+            acc.contactMaxCount = result.contactMaxCount;
+        } else {
+            mergeInto(acc, result, pair);
+        }
+        pending = event;
+    }
+
+    // Where the pass goes on after the buffers grew at position i: the same pair, or, when
+    // batching, the first pair of its group, whose touching pairs get their flags back.
+    int restartAt(int i)
+    {
+        if (!batching)
+            return i;
+        for (int j = groupFirst; j < i; ++j)
+            if (saved && saved[j] >= 0)
+                QocModelPairSetWasIntersecting(bridge.mPairs->array[j], saved[j]);
+        pending = kNoEvent;
+        return groupFirst;
+    }
+
+    // After position i: a batch whose body pair ends here goes on as one outcome; a batch
+    // that keeps growing past its request's room is simplified on the way.
+    void endOfPair(int i, int endPair)
+    {
+        if (!batching)
+            return;
+        if (pending == kNoEvent) {
             groupFirst = i + 1;
+            return;
+        }
+        QocModelPair* pair = bridge.mPairs->array[i];
+        if (i + 1 >= endPair || !sameBodies(bridge.mPairs->array[i + 1], pair)) {
+            QocContactSimplifyResult(&acc);
+            bridge._handleFinalPairResponse(threadedData, acc, static_cast<BkUniverse::eIntersectEventType>(pending));
+            emptyResult(acc);
+            pending = kNoEvent;
+            groupFirst = i + 1;
+        } else if (acc.pair && acc.pair->request && static_cast<uint64_t>(acc.contactCount) > acc.contactMaxCount / 2 &&
+                   static_cast<uint64_t>(acc.contactCount) > acc.pair->request->contactMaxCount) {
+            QocContactSimplifyResult(&acc);
         }
     }
-    flushDisabled();
-    QoPoolPutStruct(contactPool, result.contacts);
-    if (batching)
-        QoPoolPutStruct(contactPool, acc.contacts);
-    return runningMin;
+
+    BkReal finish()
+    {
+        flushDisabled();
+        QoPoolPutStruct(pool, result.contacts);
+        if (batching)
+            QoPoolPutStruct(pool, acc.contacts);
+        return runningMin;
+    }
+};
+
+BkReal BkBridge::_handleCollision(int startPair, int endPair, QoPool* contactPool, QocTriangleList* triList,
+                                  QocIntersectThreadedData* threadedData)
+{
+    CollisionPass pass(*this, startPair, contactPool, triList, threadedData);
+    int i = startPair;
+    while (i < endPair) {
+        if (!pass.visit(i)) {
+            i = pass.restartAt(i);
+            continue;
+        }
+        pass.endOfPair(i, endPair);
+        ++i;
+    }
+    return pass.finish();
 }
 
 void BkBridge::postUpdate()
@@ -534,6 +632,55 @@ void BkBridge::postUpdate()
     for (size_t i = 0; i < mUserDynamicsContacts.size(); ++i)
         mUserDynamicsContacts[i]->enableContact(false);
 }
+
+namespace {
+
+// What a detection's subscriber makes of the pair with other: leave it, end the walk, test
+// it if the pair rules let it, or test it whatever they say. Without a subscriber: the rules.
+enum DetectAction { kDetectSkip, kDetectStop, kDetectByRules, kDetectForced };
+
+DetectAction detectActionOf(BkIntersect::IntersectSubscriber* sub, QocModel* other)
+{
+    if (!sub)
+        return kDetectByRules;
+    const BkIntersect::IntersectSubscriber::IntersectAction action =
+        sub->collisionFilter(QocModelGetCollisionGeometry(other));
+    if (action == BkIntersect::IntersectSubscriber::kNoIntersectionTest)
+        return kDetectSkip;
+    if (action == BkIntersect::IntersectSubscriber::kStop)
+        return kDetectStop;
+    return action == BkIntersect::IntersectSubscriber::kForceIntersectionTest ? kDetectForced : kDetectByRules;
+}
+
+// Tests the space's pair, or a copy of it (other, queried) with its request, into result;
+// with contacts wanted the pool's buffers grow until they hold them all. Whether it touches.
+bool detectTouch(QocIntersectResult& result, QoPool* pool, QocModelPair* spacePair, QocModel* other, QocModel* queried,
+                 bool copy, BkReal time, bool withContacts)
+{
+    QocModelPair temporary;
+    QocModelPair* tested = spacePair;
+    if (copy) {
+        QocModelPairReset(&temporary, other, queried);
+        QocHelloWithRequest(&temporary, spacePair->request);
+        tested = &temporary;
+    }
+    for (;;) {
+        result.pair = tested;
+        result.contactMaxCount = withContacts ? static_cast<uint64_t>(contactsPerBuffer(pool)) : 0;
+        QocPathIntersect(tested, &result, time);
+        if (!withContacts || !overflowed(result, pool))
+            break;
+        QoPoolPutStruct(pool, result.contacts);
+        growPool(pool, "bridge detection pool");
+        result.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
+    }
+    const bool touch = result.touch != 0;
+    if (tested == &temporary)
+        QocGoodbye(&temporary);
+    return touch;
+}
+
+} // namespace
 
 BkBridge::CGTestEnum BkBridge::detectCollisions(BkCollisionGeometry* cg, BkReal time,
                                                 BkIntersect::IntersectSubscriber* sub)
@@ -560,64 +707,35 @@ BkBridge::CGTestEnum BkBridge::detectCollisions(BkCollisionGeometry* cg, BkReal 
     BkIntersectResult view(&result);
     if (sub)
         sub->mResult = &view;
+    // The step's workers may be testing the space's pair: a copy of it is tested instead.
+    const bool copy = root != cg || mThreadedBatch;
 
     int status = 0;
-    bool stopped = false;
-    for (int i = mPairs->helloFirst; i < mPairs->stayingEnd && !stopped; ++i) {
+    for (int i = mPairs->helloFirst; i < mPairs->stayingEnd; ++i) {
         QocModelPair* spacePair = mPairs->array[i];
         if (spacePair->model1 != queried && spacePair->model2 != queried)
             continue;
         QocModel* other = spacePair->model1 == queried ? spacePair->model2 : spacePair->model1;
         if (QocModelGetTemporaryDisabledStatus(other) != kNotTemporaryDisabled)
             continue;
-        bool test = true;
-        bool check = true;
-        if (sub) {
-            const BkIntersect::IntersectSubscriber::IntersectAction action =
-                sub->collisionFilter(QocModelGetCollisionGeometry(other));
-            if (action == BkIntersect::IntersectSubscriber::kNoIntersectionTest)
-                continue;
-            if (action == BkIntersect::IntersectSubscriber::kStop) {
-                if (status == 2)
-                    status = 1;
-                break;
-            }
-            check = action != BkIntersect::IntersectSubscriber::kForceIntersectionTest;
-        }
-        if (check)
-            test = PairNeedsCollision(spacePair->model1, spacePair->model2, true, true, true);
-        if (!test)
+        const DetectAction action = detectActionOf(sub, other);
+        if (action == kDetectSkip)
             continue;
-
-        QocModelPair temporary;
-        QocModelPair* tested = spacePair;
-        // The step's workers may be testing the space's pair: a copy of it is tested instead.
-        if (root != cg || mThreadedBatch) {
-            QocModelPairReset(&temporary, other, queried);
-            QocHelloWithRequest(&temporary, spacePair->request);
-            tested = &temporary;
+        if (action == kDetectStop) {
+            if (status == 2)
+                status = 1;
+            break;
         }
-        for (;;) {
-            result.pair = tested;
-            result.contactMaxCount = sub ? static_cast<uint64_t>(contactsPerBuffer(pool)) : 0;
-            QocPathIntersect(tested, &result, time);
-            if (!sub || !overflowed(result, pool))
-                break;
-            QoPoolPutStruct(pool, result.contacts);
-            growPool(pool, "bridge detection pool");
-            result.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
-        }
-        const bool touch = result.touch != 0;
-        if (tested == &temporary)
-            QocGoodbye(&temporary);
-        if (!touch)
+        if (action == kDetectByRules && !PairNeedsCollision(spacePair->model1, spacePair->model2, true, true, true))
             continue;
+        if (!detectTouch(result, pool, spacePair, other, queried, copy, time, sub != nullptr))
+            continue;
+        // A touch ends the walk unless the subscriber asks for more.
         if (!sub || !sub->notify(QocModelGetCollisionGeometry(other))) {
             status = 1;
-            stopped = true;
-        } else {
-            status = 2;
+            break;
         }
+        status = 2;
     }
     if (sub)
         sub->mResult = nullptr;

@@ -208,6 +208,9 @@ public:
     void clearWorkUnits();
 
 private:
+    /// One pass of _handleCollision: its results, batching and pending events.
+    struct CollisionPass;
+    friend struct CollisionPass;
     /// Runs the end response of the pair's cell.
     void runGoodbye(QocModelPair* pair);
     /// Calls f on every starting and staying pair of the space (and frozen ones with
