@@ -1,10 +1,9 @@
 #include "QodsFrame.h"
 
-#include "Bk/BkConstraintSolverFactory.h"
-#include "Bk/BkConstraintSolverRegistry.h"
 #include "QoMemoryAPI.h"
 #include "QoMemoryPool.h"
 #include "QoMessage.h"
+#include "QodsServices.h"
 #include "constraint_solver.h"
 
 #include <new>
@@ -16,29 +15,6 @@ namespace {
 const uint32_t kRegisteredLinearSolvers = 2;
 const uint32_t kRegisteredStepperModels = 2;
 const uint32_t kRegisteredLCPSolvers = 1;
-
-void fileConstraintSolvers(QodsFrame* frame)
-{
-    Bk::BkConstraintSolverRegistry& registry = Bk::BkConstraintSolverRegistry::instance();
-    // A copy: a factory's create() must not disturb the walk.
-    const Bk::BkConstraintSolverRegistry::FactoryList factories = registry.getFactories();
-    for (Bk::BkConstraintSolverFactory* factory : factories) {
-        if (!factory) {
-            continue;
-        }
-        const unsigned int id = registry.getId(factory->getName().c_str());
-        // Ids grow with every registration; one past the slots would be written
-        // beyond the table.
-        if (id >= (unsigned int)kQodsFrameMaxCtSolvers) {
-            QoWarning(12,
-                      "QodsFrameCreate: constraint solver \"%s\" has id %u, beyond the %d slots of a frame; "
-                      "it is left out.\n",
-                      factory->getName().c_str(), id, (int)kQodsFrameMaxCtSolvers);
-            continue;
-        }
-        frame->ct_solvers[id] = factory->create();
-    }
-}
 
 } // namespace
 
@@ -62,7 +38,7 @@ void QodsFrameCreate(QodsParameters* p)
         frame->n_stepper_models = 2;
         frame->lcp_solvers[0] = cycle_detect_lcp_solver;
         frame->n_lcp_solvers = 1;
-        fileConstraintSolvers(frame);
+        QodsCreateRegisteredSolvers(frame->ct_solvers, kQodsFrameMaxCtSolvers);
     }
     p->zor_frame = frame;
     void* poolBlock = QoMemoryAPI.create(sizeof(QoMemoryPool));

@@ -1,7 +1,7 @@
 #include "QodsConstraintFrames.h"
 
-#include "Bk/BkFrame.h"
 #include "QoMessage.h"
+#include "QodsServices.h"
 
 namespace {
 
@@ -189,8 +189,7 @@ void InternalConstraintFrames::work(bool threadedRun)
         // The pool is asked for at every threaded step: a frame released and made
         // again between steps has a new one. Without a frame, or with a pool of no
         // workers (whose units would never run), the step runs serially.
-        Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
-        thread_pool = frame ? frame->getThreadPool() : nullptr;
+        thread_pool = QodsFrameThreadPool();
         threadedRun = thread_pool != nullptr && thread_pool->getThreadCount() > 0;
     }
 

@@ -1,26 +1,12 @@
 #include "constraint_solver.h"
 
-#include "Bk/BkConstraintSolverFactory.h"
-#include "Bk/BkConstraintSolverFactoryImpl.h"
 #include "LCPMatrix.h"
 #include "QoMemoryAPI.h"
 #include "QodsConstraints.h"
 #include "QodsParameters.h"
+#include "QodsServices.h"
 
-namespace {
-
-// Made at load time; registering fixes the name's id at 0.
-Bk::BkConstraintSolverFactoryImpl<std_constraint_solver> sStandardFactory("std_constraint_solver");
-
-} // namespace
-
-constraint_solver::~constraint_solver()
-{
-    Bk::BkConstraintSolverFactory* creator = Bk::BkConstraintSolverFactory::findFactoryCreatorOf(this);
-    if (creator) {
-        creator->onConstraintSolverDestroyed(this);
-    }
-}
+constraint_solver::~constraint_solver() { QodsForgetSolver(this); }
 
 void constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, QodsParameters* p_, lcp_solver_function lcp,
                               QodsBody** b_, int nb_, void*)

@@ -1,6 +1,5 @@
 #include "constraint_solver.h"
 
-#include "Bk/BkConstraintSolverFactoryImpl.h"
 #include "LCPBoxData.h"
 #include "LCPMatrixInternal.h"
 #include "QoMemoryPool.h"
@@ -15,9 +14,6 @@
 #include <string.h>
 
 namespace {
-
-// Made at load time; registering fixes the name's id at 1.
-Bk::BkConstraintSolverFactoryImpl<itr_constraint_solver> sIterativeFactory("itr_constraint_solver");
 
 const unsigned int kNoReference = 0xFFFFFFFFu;
 

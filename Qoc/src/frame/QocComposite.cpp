@@ -1,7 +1,7 @@
 #include "QocComposite.h"
 
 #include "QoMemoryAPI.h"
-#include "Bk/BkCollisionGeometry.h"
+#include "frame/QocServices.h"
 #include "Bk/BkThread.h"
 #include "QocFramework.h"
 #include "math/CxMassProp.h"
@@ -658,8 +658,8 @@ QoI16 QocGetMassPropertiesAndMassFromModelList(const Bk::SortedVector<Bk::BkColl
     lsVec3 moment(0.0, 0.0, 0.0);
     QoReal M = 0.0, V = 0.0;
     for (Bk::BkCollisionGeometry* cg : collisionGeometries) {
-        QocModel* m = cg ? cg->getQocModel() : nullptr;
-        if (!m || !m->mGeometry || !cg->isMassEnabled())
+        QocModel* m = QocMassModelOf(cg);
+        if (!m || !m->mGeometry)
             continue;
         addChildMass(m, m->mRelTM, outInertia, moment, M, V);
     }

@@ -1,8 +1,5 @@
 #include "QocComposite.h"
 
-#include "Bk/BkBridge.h"
-#include "Bk/BkIntersectFilter.h"
-#include "Bk/BkLineSegIntersectSub.h"
 #include "QoMessage.h"
 #include "QoPool.h"
 #include "QocContact.h"
@@ -11,6 +8,7 @@
 #include "QocModelPair.h"
 #include "QocPathIntersect.h"
 #include "QocRequest.h"
+#include "frame/QocServices.h"
 #include "math/lsVec3.h"
 
 #include <float.h>
@@ -83,11 +81,7 @@ static QoBool CollideWithChild(QocModelPair* p, QocModel* cmi, QocIntersectResul
     rTemp.touch = 0;
     if (boxesDisjoint(cmi, other))
         return 0;
-    if (cmi->mIntersectFilter &&
-        !cmi->mIntersectFilter->isPairEnabled(cmi->mCollisionGeometry, other->mCollisionGeometry))
-        return 0;
-    if (other->mIntersectFilter && other->mIntersectFilter != cmi->mIntersectFilter &&
-        !other->mIntersectFilter->isPairEnabled(cmi->mCollisionGeometry, other->mCollisionGeometry))
+    if (!QocFiltersAllowPair(cmi, other))
         return 0;
     rTemp.contactCount = rTemp.groupCount = 0;
     rTemp.contacts = tempContacts + totalcontacts;
@@ -98,10 +92,9 @@ static QoBool CollideWithChild(QocModelPair* p, QocModel* cmi, QocIntersectResul
     if (QocModelIsComposite(other) || QocModelIsComposite(cmi) || p->request->contactMaxCount == 0)
         QocHelloWithRequest(&local, p->request);
     else if (result->bridge)
-        QocHelloWithRequest(&local, result->bridge
-                                        ->getPartPartResponseRequest(static_cast<unsigned int>(other->mRequestID),
-                                                                     static_cast<unsigned int>(cmi->mRequestID))
-                                        .getQocRequest());
+        QocHelloWithRequest(&local,
+                            QocBridgePartPartRequest(result->bridge, static_cast<unsigned int>(other->mRequestID),
+                                                     static_cast<unsigned int>(cmi->mRequestID)));
     else
         QocHello(&local);
     const uint64_t keep = rTemp.contactMaxCount;
@@ -333,10 +326,10 @@ int QocCompositeLineSegmentIntersect(QocModelID model, QoReal inOrig[3], QoReal 
         if (!isEnabled(child))
             continue;
         if (sub) {
-            const Bk::BkLineSegIntersectSub::LineSegAction a = sub->notify(child->mCollisionGeometry);
-            if (a == Bk::BkLineSegIntersectSub::LineSegIgnore)
+            const QocRaySubscriberAnswer a = QocAskRaySubscriber(sub, child->mCollisionGeometry);
+            if (a == kQocRayIgnore)
                 continue;
-            if (a == Bk::BkLineSegIntersectSub::LineSegStop)
+            if (a == kQocRayStop)
                 return outResult->subModel ? 1 : 0;
         }
         QocLineSegIntersectFn fn = child->mGeometry ? QocLineSegGetIntersectFnPtr(child->mGeometry->mID) : nullptr;

@@ -4,7 +4,7 @@
 #include <math.h>
 #include <new>
 
-#include "Bk/BkFrame.h"
+#include "frame/QocServices.h"
 #include "QoMessage.h"
 #include "QocError.h"
 
@@ -595,13 +595,10 @@ bool CxSmallSort::UpdateAllThreaded(QoReal duration)
 {
     // Without a frame there is no pool; with fewer than one thread allowed, or a pool without
     // workers, units would never run: the serial refresh does the work then.
-    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
-    if (!frame)
+    Bk::BkThreadPool* pool = nullptr;
+    int maxThreads = 0;
+    if (!QocFrameThreads(&pool, &maxThreads) || maxThreads < 1)
         return false;
-    const int maxThreads = frame->getMaxThreadCount();
-    if (maxThreads < 1)
-        return false;
-    Bk::BkThreadPool* pool = frame->getThreadPool();
     if (!pool || pool->getThreadCount() == 0)
         return false;
     const int lastWord = mMaxOccupiedID / 32;
