@@ -5,11 +5,11 @@
 #include <new>
 #include <string.h>
 
-#include "Bk/BkConstraint.h"
 #include "QoMath.h"
 #include "QoMessage.h"
 #include "QoVectorKernel.h"
 #include "QodBody.h"
+#include "QodServices.h"
 #include "QodContact.h"
 #include "QodCoupled.h"
 #include "QodJoints.h"
@@ -722,10 +722,7 @@ int QodConstraintIsConstraintRelaxed(const QodBaseConstraint* c, int i) { return
 // --- locking --------------------------------------------------------------------------
 
 // The name printed by the lock warnings; a record used without the object layer has none.
-static const char* ownerName(const QodBaseConstraint* c)
-{
-    return c->head.mConstraint ? c->head.mConstraint->getName() : "(unnamed)";
-}
+static const char* ownerName(const QodBaseConstraint* c) { return QodConstraintOwnerName(c->head.mConstraint); }
 
 int QodConstraintIsLockableConstraint(const QodBaseConstraint* c)
 {

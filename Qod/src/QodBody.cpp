@@ -4,13 +4,12 @@
 #include <math.h>
 #include <string.h>
 
-#include "Bk/BkCollisionGeometry.h"
-#include "Bk/BkPart.h"
 #include "QoMath.h"
 #include "QoMessage.h"
 #include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodContact.h"
+#include "QodServices.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 
@@ -20,14 +19,7 @@ static inline QoReal* comPosition(QodBody* b) { return b->zorBody.tm[3]; }
 static inline const QoReal* comPosition(const QodBody* b) { return b->zorBody.tm[3]; }
 
 // Tells every collision geometry of the owning part whether it may move.
-static void setPartGeometriesStatic(QodBody* b, bool isStatic)
-{
-    if (!b->mPart)
-        return;
-    for (Bk::BkCollisionGeometry* g : b->mPart->getCollisionGeometries())
-        if (g)
-            g->setStatic(isStatic);
-}
+static void setPartGeometriesStatic(QodBody* b, bool isStatic) { QodPartSetGeometriesStatic(b->mPart, isStatic); }
 
 QodBody* QodBodyCreateInPool(QoPool* pool)
 {

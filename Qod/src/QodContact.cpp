@@ -1,8 +1,8 @@
 #include "QodContact.h"
 
-#include "Bk/BkFrame.h"
 #include "QodBody.h"
 #include "QodKindTable.h"
+#include "QodServices.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 #include "QodcContactBuilder.h"
@@ -49,11 +49,7 @@ void QodContactResetFields(QodBaseConstraint* c)
     setVector(k.direction, 1, 0, 0);
     // The contact's private material is not one of the host's live objects: keep it out
     // of the frame's list while it is made.
-    Bk::BkFrame* frame = Bk::BkFrame::instance();
-    const bool tracking = frame->getEnableMemoryTracking();
-    frame->setEnableMemoryTracking(false);
-    new (&k.params) Bk::BkContactMaterial();
-    frame->setEnableMemoryTracking(tracking);
+    QodConstructUntrackedContactMaterial(&k.params);
     k.contactMaterialName = nullptr;
     k.nameInline[0] = 0;
     k.nameStorage = nullptr;

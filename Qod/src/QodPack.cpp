@@ -3,11 +3,10 @@
 #include <float.h>
 #include <math.h>
 
-#include "Bk/BkFrame.h"
-#include "Bk/BkUniverse.h"
 #include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
+#include "QodServices.h"
 #include "QodVectorOps.h"
 #include "QodWorld.h"
 #include "QodcBuilderFrame.h"
@@ -183,8 +182,9 @@ int solverGroup(const QodWorld* w, int p)
     const QodsBody* first = po.k_bodies[po.bodiesStart[p]];
     if (po.partition_type[p] == kQodPartitionPrimary)
         return first->user_group;
-    if (w->universe && w->universe->getGlobalCouplingSolverGroup() >= 0)
-        return w->universe->getGlobalCouplingSolverGroup();
+    const int coupling = QodUniverseCouplingGroup(w->universe);
+    if (coupling >= 0)
+        return coupling;
     const int group = first->user_group;
     if (group >= 0 && group < w->n_groupings)
         return w->groupings[group]->secondaryid;
@@ -289,8 +289,7 @@ bool QodPackDealWorkUnits(QodWorld* w, thread_function fn, int threadStart, int 
 
 void process_all_threads(QodWorld* w, thread_function fn, int threadStart, int threadEnd)
 {
-    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
-    Bk::BkThreadPool* pool = frame ? frame->getThreadPool() : nullptr;
+    Bk::BkThreadPool* pool = QodFrameThreadPool();
     const int n = threadEnd - threadStart;
     // A pool without workers would never run the units.
     if (QodWorldGetSolverThreaded(w) < 1 || n < 2 || !pool || pool->getThreadCount() == 0 ||

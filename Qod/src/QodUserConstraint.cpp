@@ -3,8 +3,8 @@
 #include <float.h>
 #include <math.h>
 
-#include "Bk/BkGenericConstraint.h"
 #include "QodKindTable.h"
+#include "QodServices.h"
 #include "QodWorld.h"
 #include "QodcJointBuilders.h"
 
@@ -66,7 +66,5 @@ void QodGenericConstraintSetBkPointer(QodGenericConstraint* c, Bk::BkGenericCons
 
 void QodGenericConstraintUpdateKinematic(QodBaseConstraint* c, QoReal h)
 {
-    Bk::BkGenericConstraint* g = ((QodGenericConstraint*)c)->bclGenericConstraint.bkGenericConstraint;
-    if (g)
-        g->updateKinematic(h);
+    QodGenericConstraintUpdateOwner(((QodGenericConstraint*)c)->bclGenericConstraint.bkGenericConstraint, h);
 }

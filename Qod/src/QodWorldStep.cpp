@@ -2,13 +2,12 @@
 #include <float.h>
 #include <limits.h>
 
-#include "Bk/BkFrame.h"
-#include "Bk/BkFrameStepperOption.h"
 #include "QoMemoryAPI.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodBodyForce.h"
 #include "QodPack.h"
+#include "QodServices.h"
 #include "QodWorld.h"
 #include "QodsConstraintFrames.h"
 #include "QodsFrame.h"
@@ -129,8 +128,6 @@ int secondaryCount(const QodWorld* w, int start, int end)
     return count;
 }
 
-bool stepAborted(const Bk::BkFrame* frame) { return frame && frame->getStepAborted(); }
-
 // Fewer records than this are handled on the calling thread: a hand-over costs more.
 const int kThreadedPassRecords = 512;
 // Runs per worker: a few, so that a worker slowed by the shared machine is made up for.
@@ -145,8 +142,7 @@ template <class T, class Next> bool shareOut(QodWorld* w, T* head, int count, Ne
 {
     if (QodWorldGetSolverThreaded(w) < 1 || count < kThreadedPassRecords)
         return false;
-    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
-    Bk::BkThreadPool* pool = frame ? frame->getThreadPool() : nullptr;
+    Bk::BkThreadPool* pool = QodFrameThreadPool();
     if (!pool || pool->getThreadCount() == 0)
         return false;
     QodWorldRangeWork& work = *w->range_work;
@@ -204,8 +200,6 @@ void QodWorldStep(QodWorld* w, QoReal stepSize)
     w->params.timeStep = stepSize;
     QodWorldUpdateConstraintParameters(w);
     // Without a frame there are no step checks and nothing can abort the step.
-    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
-    Bk::BkFrameStepperOption* option = frame ? &frame->getStepperOption() : nullptr;
     QodWorldResizeIfNeeded(w);
 
     // The strongest body is read from the bodies' kinds and groups, which the body pass
@@ -252,15 +246,13 @@ void QodWorldStep(QodWorld* w, QoReal stepSize)
                 w->thread_data[i].frameID -= start;
         w->finalSlicedStep = end == n;
         process_all_threads(w, pre_process_partition, start, end);
-        if (option)
-            option->preUpdateForce(w, start, end);
-        if (stepAborted(frame))
+        QodFrameUpdateForce(true, w, start, end);
+        if (QodFrameStepAborted())
             break;
         QodsStep(w->constraint_frames, w->finalSlicedStep);
         process_all_threads(w, post_process_partition, start, end);
-        if (option)
-            option->postUpdateForce(w, start, end);
-        if (stepAborted(frame))
+        QodFrameUpdateForce(false, w, start, end);
+        if (QodFrameStepAborted())
             break;
         start = end;
     }
@@ -318,7 +310,7 @@ void QodWorldIntegrate(QodWorld* w)
 {
     if (!w)
         return;
-    const bool aborted = stepAborted(Bk::BkFrame::currentInstance());
+    const bool aborted = QodFrameStepAborted();
     void (*fn)(QodWorld*, void*) = aborted ? clearBodyForces : integrateBody;
     if (shareOut(
             w, w->enabledBodyHead, w->nEnabledBodies, [](QodBody* b) { return b->enabledNext; }, fn))

@@ -1,6 +1,5 @@
 #include "QodcJointBuilders.h"
 
-#include "Bk/BkGenericConstraint.h"
 #include "QoMath.h"
 #include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
@@ -11,6 +10,7 @@
 #include "QodcBuilderFrame.h"
 #include "QodcEndConstraint.h"
 #include "QodcRowFactors.h"
+#include "QodcServices.h"
 #include "QodcRowPrimitives.h"
 
 #include <string.h>
@@ -245,8 +245,6 @@ int QodcAddGenericConstraint(QodsConstraints* clist, void* constraint, const Qod
             r.fr.d01[i] = r.fr.W[0][3][i] - r.fr.W[1][3][i];
         }
     }
-    Bk::BkGenericConstraint::ConstraintInternal ci(k->bkGenericConstraint, recordOf(constraint), &r.fr, r.capacity);
-    k->bkGenericConstraint->update(&ci);
-    r.n = ci.mRowAdded;
+    r.n = QodcRunGenericConstraint(k->bkGenericConstraint, recordOf(constraint), &r.fr, r.capacity);
     return r.end(clist, true);
 }
