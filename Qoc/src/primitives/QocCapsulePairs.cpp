@@ -365,6 +365,7 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     QocGeometryID cap = QocModelGetGeometry(p->model1);
     const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
     QoMatrix4Ptr planeTM = QocModelGetTransformPtr(p->model2);
     const lsTransform& tm1 = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     lsTransform tBA = tm1;
@@ -377,11 +378,26 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     lsVec3* end = footprint;
     int* tagEnd = tags;
     lsReal sep;
-    if (!OverlapCapsulePlane(sep, end, eps, QocCapsuleGetRadius(cap), QocCapsuleGetHalfLength(cap), tBA, tagEnd))
+    if (!OverlapCapsulePlane(sep, end, eps, r, hh, tBA, tagEnd))
         return 0;
     const uint64_t room = qocpair::requestMax(p, result);
     if (room == 0)
         return 1;
+    // A capsule whose lowest point lies within the rounding floor of the plane only touches it,
+    // at the bottom of each end sphere within that floor of the lowest, so that a capsule set
+    // onto the plane lying is held level from the first step rather than at whichever end
+    // rounding put deeper.
+    const lsReal floor = qocpair::kPlaneNoiseFloor * (hh + r);
+    const bool touching = fabs(sep) <= floor;
+    if (touching) {
+        const lsVec3 a = tBA.axis(2), down(0.0, 0.0, r);
+        end = footprint;
+        tagEnd = tags;
+        for (int side = 1; side >= -1; side -= 2) {
+            *end++ = tBA.t() + a * (side * hh) - down;
+            *tagEnd++ = side;
+        }
+    }
 
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
     normal.get(result->normal);
@@ -393,7 +409,7 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     const int pointCount = (int)(end - footprint);
     for (int k = 0; k < pointCount && count < kCapsulePlanePoints && (uint64_t)count < result->contactMaxCount; ++k) {
         const lsVec3& v = footprint[k];
-        if (!(v.z() < 0.01 * sep))
+        if (!(v.z() < 0.01 * sep) && !(touching && v.z() <= sep + floor))
             continue;
         const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(v) : v;
         qocpair::writeContact(&buffer[count++], position, normal, v.z(), dims, 0, tags[k], 0);
