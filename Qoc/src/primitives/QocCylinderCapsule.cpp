@@ -74,17 +74,72 @@ int coaxialMiddle(lsReal* outSep, lsVec3* outN, lsVec3* outPos, int* SurfaceInde
     return count;
 }
 
+/// The point of the solid cylinder (radius R, half height H) nearest p, into q; returns q.
+const lsVec3& nearestOnCylinder(lsVec3& q, const lsVec3& p, lsReal R, lsReal H)
+{
+    const lsReal rho = sqrt(p[0] * p[0] + p[1] * p[1]), k = rho > R ? R / rho : 1.0;
+    q = lsVec3(p[0] * k, p[1] * k, fmax(-H, fmin(H, p[2])));
+    return q;
+}
+
+/// The contact of a capsule's middle that the separating-axis test found no axis to part
+/// (its normal n and separation sep) but whose footprint kept no point: 1 with the contact
+/// written when the capsule's axis comes within Rc + eps of the solid cylinder, else 0.
+int nearestAxisContact(lsReal& outSep, lsVec3& outN, lsVec3& pos, int& surface, int& tag, const lsVec3& n, lsReal sep,
+                       lsReal eps, lsReal R, lsReal H, lsReal Rc, lsReal Hc, const lsTransform& inT12)
+{
+    // No separating axis, yet no footprint point stays (the middle reaches in about its flat
+    // ends, or between the footprint's edges): the distance from the capsule's axis to the solid
+    // cylinder decides. It is convex along the axis, so a ternary search finds its least.
+    const lsVec3 cap0 = inT12.t() - inT12.axis(2) * Hc, d = inT12.axis(2) * (2.0 * Hc);
+    lsReal lo = 0.0, hi = 1.0;
+    for (int k = 0; k < 60; ++k) {
+        const lsReal m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+        lsVec3 q1, q2;
+        if ((nearestOnCylinder(q1, cap0 + d * m1, R, H) - (cap0 + d * m1)).square_norm() <
+            (nearestOnCylinder(q2, cap0 + d * m2, R, H) - (cap0 + d * m2)).square_norm())
+            hi = m2;
+        else
+            lo = m1;
+    }
+    const lsVec3 p = cap0 + d * lo;
+    lsVec3 q;
+    const lsVec3 v = nearestOnCylinder(q, p, R, H) - p;
+    const lsReal gap = v.norm();
+    if (!(gap - Rc <= eps))
+        return 0;
+    if (gap > 1e-12 * (R + Rc)) {
+        // The nearest points: the normal from the capsule's axis toward the cylinder.
+        pos = q;
+        outN = v / gap;
+        outSep = gap - Rc;
+    } else {
+        // The axis runs inside the cylinder: the test's normal, at the cylinder's point deepest
+        // along it, as deep as the test found.
+        const lsVec3 u = -n;
+        const lsReal level = sqrt(u[0] * u[0] + u[1] * u[1]);
+        const lsReal z = u[2] > 0.0 ? H : (u[2] < 0.0 ? -H : 0.0);
+        pos = level > 1e-12 ? lsVec3(R * u[0] / level, R * u[1] / level, z) : lsVec3(0.0, 0.0, z);
+        outN = n;
+        outSep = sep;
+    }
+    surface = 0;
+    tag = 0;
+    return 1;
+}
+
 /// The capsule's middle by the separating-axis test and its footprint, appended after the
 /// count entries held; returns the new count.
 int middleBySeparatingAxes(lsReal* outSep, lsVec3* outN, lsVec3* outPos, int* SurfaceIndex, QoI16& outDims, lsReal eps,
                            lsReal R, lsReal H, lsReal Rc, lsReal Hc, const lsTransform& inT12, int* tag, int count)
 {
     lsReal pn, sep;
-    lsVec3 n;
+    // The test writes the normal only when it finds the solids overlapping.
+    lsVec3 n(0.0, 0.0, 0.0);
     lsVec3* cur = &outPos[count];
-    if (!SubOverlapCylCap(sep, n, pn, cur, &SurfaceIndex[count], outDims, eps, R, H, Rc, Hc, inT12))
-        return count;
-    const int end = int(cur - outPos);
+    const bool footprint = SubOverlapCylCap(sep, n, pn, cur, &SurfaceIndex[count], outDims, eps, R, H, Rc, Hc, inT12);
+    const int end = footprint ? int(cur - outPos) : count;
+    bool kept = false;
     for (int j = count; j < end; ++j) {
         tag[j] = 0;
         outN[j] = n;
@@ -95,8 +150,12 @@ int middleBySeparatingAxes(lsReal* outSep, lsVec3* outN, lsVec3* outPos, int* Su
         } else if (SurfaceIndex[j] == -2) {
             outSep[j] = 0.0;
         }
+        kept = kept || SurfaceIndex[j] != -2;
     }
-    return end;
+    if (kept || !(n.square_norm() > 0.5))
+        return end;
+    return end + nearestAxisContact(outSep[end], outN[end], outPos[end], SurfaceIndex[end], tag[end], n, sep, eps, R, H,
+                                    Rc, Hc, inT12);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -207,6 +208,29 @@ TEST_F(QocCylinderCapsule, ParallelAndMeetingAxesArePushedApart)
         EXPECT_NEAR(clearance(tAB, 1.0, 1.0, 0.2, 2.0, n * d.separation), 0.0, 1e-9) << c.name;
         EXPECT_LT(clearance(tAB, 1.0, 1.0, 0.2, 2.0, n * (0.99 * d.separation)), 0.0) << c.name;
     }
+}
+
+TEST_F(QocCylinderCapsule, TouchesExactlyWhenTheSolidsOverlap)
+{
+    // Random placements of a capsule (Rc 0.2, Hc 1.5) about a cylinder (R 1, H 1), a third of
+    // them parallel to its axis: the pair touches when the capsule's axis comes nearer the solid
+    // cylinder than Rc, and not when it stays farther.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> offset(-1.6, 1.6);
+    int overlapping = 0;
+    for (int i = 0; i < 6000; ++i) {
+        pairtest::Pair pair(QocCylinderCreate(1.0, 2.0), QocCapsuleCreate(0.2, 3.0));
+        if (i % 3 == 0)
+            primtest::rotation(pair.tm2, 1, 0, 0, i % 2 ? M_PI : 0, offset(rng), offset(rng), 2 * offset(rng));
+        else
+            primtest::randomTransform(rng, pair.tm2, 2.0);
+        const double gap = clearance(lsTransformFrom(pair.tm2), 1.0, 1.0, 0.2, 1.5, lsVec3(0, 0, 0));
+        if (fabs(gap) < 1e-6)
+            continue;
+        overlapping += gap < 0;
+        EXPECT_EQ(pair.run(QocCylinderCapsuleIntersect), gap < 0 ? 1 : 0) << i << " " << gap;
+    }
+    EXPECT_GT(overlapping, 1000);
 }
 
 TEST_F(QocCylinderCapsule, RegistrationPutsTheCylinderFirst)
