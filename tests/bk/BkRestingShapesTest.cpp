@@ -1,5 +1,6 @@
 // Bodies set onto the ground or dropped on it come to rest there: a lying capsule and a lying
-// cylinder as a box does, level and at the height the box rests at.
+// cylinder as a box does, level and at the height the box rests at. A capsule pushed against a
+// static column stops at it.
 
 #include "BkGroundScene.h"
 
@@ -66,6 +67,35 @@ TEST_F(BkRestingShapes, LyingRoundShapesRestLikeABox)
             EXPECT_LT(turn(start, now), 1e-8);
             EXPECT_FALSE(p->isDynamicsAwake());
         }
+    }
+}
+
+TEST_F(BkRestingShapes, CapsuleStopsAtAColumn)
+{
+    // Without gravity a capsule (radius 0.2, length 4) moves at 1 m/s toward a static cylinder
+    // (radius 1, height 2) beside it, parallel to its axis or tilted 0.01 rad, both end spheres
+    // beyond the column's ends. Without restitution it stops at the column's side: its axis
+    // never comes nearer the column's than R + Rc less a contact's depth.
+    for (double tilt : {0.0, 0.01}) {
+        SCOPED_TRACE(tilt);
+        TearDown();
+        SetUp();
+        universe->setGravity(0, 0, 0);
+        Bk::BkPart* column = new Bk::BkPart();
+        column->addCollisionGeometry(new Bk::BkCollisionGeometry(new Bk::BkCylinder(1, 2)));
+        column->setControl(Bk::BkPart::kControlStatic);
+        column->setPosition(0, 0, 5);
+        universe->addPart(column);
+        Bk::BkPart* capsule = body(new Bk::BkCapsule(0.2, 4), 1.5, 0, 5);
+        capsule->setOrientationQuaternion(cos(tilt / 2), 0, sin(tilt / 2), 0);
+        capsule->setLinearVelocity(-1, 0, 0);
+        double nearest = 1.5;
+        for (int i = 0; i < 120; ++i) {
+            frame->step();
+            nearest = fmin(nearest, capsule->getPosition()[0]);
+        }
+        EXPECT_GT(nearest, 1.2 - 0.01);
+        EXPECT_GT(capsule->getLinearVelocity()[0], -1e-3);
     }
 }
 
