@@ -179,6 +179,11 @@ inline lsReal sphereCapRadius(lsReal r, lsReal separation, lsReal tolerance)
     const lsReal m = -separation > tolerance ? -separation : tolerance;
     return m < r ? sqrt(m * (2.0 * r - m)) : r;
 }
+/// Heights within this fraction of a shape's largest half extent of a plane, and differences of
+/// height as small, are rounding rather than depth: a body set or resting on a plane is placed
+/// there only that finely (a unit box of 1 kg rests 2.5e-10 m deep, its corners wandering by up
+/// to 8e-10 m as it slides). See planeContacts' floor.
+constexpr lsReal kPlaneNoiseFloor = 1e-8;
 /// The end of a shape-plane test: the candidate points [first, end) in the plane's frame
 /// (planeTM, null for the world plane) deeper than one hundredth of the shape's penetration sep,
 /// at most room of them, as contacts in buffer with the plane's normal, their own depths, dims

@@ -12,11 +12,6 @@
 enum { kBoxPlanePoints = 24 };
 
 static const lsReal kPerpendicular = 0.0001;
-// Heights within this fraction of the box's largest half extent of the plane, and differences
-// of height as small, are taken as noise rather than depth: a box set or resting on the plane
-// is placed there only that finely (a unit box of 1 kg rests 2.5e-10 m deep, its corners
-// wandering by up to 8e-10 m as it slides).
-static const lsReal kNoiseFloor = 1e-8;
 
 void BoxPlaneIntersect(lsVec3*& outList, const lsTransform& tAB, const lsReal* r)
 {
@@ -92,7 +87,7 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     // corner within the floor of the lowest, whichever side of the plane each came out on: the
     // corners of a face resting on the plane are then all contacts, rather than only those
     // that noise put deeper than the others.
-    const lsReal floor = kNoiseFloor * fmax(r[0], fmax(r[1], r[2]));
+    const lsReal floor = qocpair::kPlaneNoiseFloor * fmax(r[0], fmax(r[1], r[2]));
     const bool touching = sep <= eps && fabs(sep) <= floor && qocpair::allFinite(tBA, r, 3);
     if (!reaches && !touching)
         return 0;

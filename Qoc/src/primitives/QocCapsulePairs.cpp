@@ -68,6 +68,105 @@ int OverlapCapsuleSideSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16
     return 1;
 }
 
+namespace {
+
+// Axes closer to parallel than this (the squared sine of their angle) count as parallel: the
+// crossing of their lines is then too far and too ill-conditioned to place a contact.
+const lsReal kParallelSin2 = 1e-12;
+
+lsReal clamp01(lsReal v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
+
+/// The parameters s (on p1 + s·d1) and u (on p2 + u·d2), both in [0, 1], of a closest pair of
+/// points of the two segments; for parallel segments one pair of the stretch they share.
+void closestSegmentParameters(lsReal& s, lsReal& u, const lsVec3& p1, const lsVec3& d1, const lsVec3& p2,
+                              const lsVec3& d2)
+{
+    const lsVec3 r = p1 - p2;
+    const lsReal a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    s = u = 0.0;
+    if (!(a > 0.0)) {
+        u = e > 0.0 ? clamp01(f / e) : 0.0;
+        return;
+    }
+    const lsReal c = d1.dot(r);
+    if (!(e > 0.0)) {
+        s = clamp01(-c / a);
+        return;
+    }
+    const lsReal b = d1.dot(d2), denom = a * e - b * b;
+    if (denom > kParallelSin2 * a * e)
+        s = clamp01((b * f - c * e) / denom);
+    u = (b * s + f) / e;
+    if (u < 0.0 || u > 1.0) {
+        u = clamp01(u);
+        s = clamp01((b * u - c) / a);
+    }
+}
+
+/// The feature tag of a segment parameter: −1 and +1 its end spheres, 0 its side.
+int endTag(lsReal t) { return t <= 0.0 ? -1 : (t >= 1.0 ? 1 : 0); }
+
+/// One contact from the closest points of the two axes, for overlaps that the crossing and
+/// end-sphere tests leave without a direction (an end centre on the other axis, coaxial
+/// capsules); its normal is a push across both axes when the closest points coincide.
+int closestPointsContact(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, lsReal rA, lsReal hhA, lsReal rB,
+                         const lsVec3& capB0, const lsVec3& capBd, const lsVec3& across, int* tag1, int* tag2,
+                         int* surfaceIndex)
+{
+    const lsVec3 capA0(0.0, 0.0, -hhA), capAd(0.0, 0.0, 2.0 * hhA);
+    lsReal s, u;
+    closestSegmentParameters(s, u, capA0, capAd, capB0, capBd);
+    const lsVec3 pA = capA0 + capAd * s, v = pA - (capB0 + capBd * u);
+    const lsReal gap = v.norm();
+    if (!(gap < rA + rB))
+        return 0;
+    const lsVec3 n = gap > 1e-12 * (rA + rB) ? v / gap : across;
+    outSep[0] = gap - (rA + rB);
+    outN[0] = n;
+    outPos[0] = pA - n * rA;
+    tag1[0] = endTag(s);
+    tag2[0] = endTag(u);
+    outDim[0] = tag1[0] == 0 && tag2[0] == 0 ? kCapsuleCrossingDims : kCapsuleSphereDims;
+    surfaceIndex[0] = 0;
+    return 1;
+}
+
+/// Parallel axes (B's axis ±z in A's frame): where their spans along the axis overlap, a
+/// contact at each end of the shared stretch, pushed apart across the axes; otherwise the
+/// nearest ends' closest points.
+int parallelContacts(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, lsReal rA, lsReal hhA, lsReal rB,
+                     const lsVec3& capB0, const lsVec3& capB1, int* tag1, int* tag2, int* surfaceIndex)
+{
+    const lsReal lo = fmax(-hhA, fmin(capB0.z(), capB1.z())), hi = fmin(hhA, fmax(capB0.z(), capB1.z()));
+    const lsVec3 capBd = capB1 - capB0;
+    if (!(lo <= hi) || !(fabs(capBd.z()) > 0.0))
+        return closestPointsContact(outSep, outN, outPos, outDim, rA, hhA, rB, capB0, capBd, lsVec3(1.0, 0.0, 0.0),
+                                    tag1, tag2, surfaceIndex);
+    int count = 0;
+    const lsReal zs[2] = {lo, hi};
+    for (int k = 0; k < (hi > lo ? 2 : 1); ++k) {
+        // B's axis point level with z, and its offset from A's axis.
+        const lsReal u = (zs[k] - capB0.z()) / capBd.z();
+        const lsVec3 q = capB0 + capBd * u;
+        lsVec3 out(q.x(), q.y(), 0.0);
+        const lsReal rho = out.norm();
+        if (!(rho < rA + rB))
+            continue;
+        out = rho > 1e-12 * (rA + rB) ? out / rho : lsVec3(1.0, 0.0, 0.0);
+        outSep[count] = rho - (rA + rB);
+        outN[count] = -out;
+        outPos[count] = out * rA + lsVec3(0.0, 0.0, zs[k]);
+        tag1[count] = zs[k] <= -hhA ? -1 : (zs[k] >= hhA ? 1 : 0);
+        tag2[count] = u <= 0.0 ? -1 : (u >= 1.0 ? 1 : 0);
+        outDim[count] = kCapsuleSphereDims;
+        surfaceIndex[count] = 0;
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, const lsReal& inEps, lsReal rA,
                   lsReal hhA, lsReal rB, lsReal hhB, const lsTransform& inTAB, int* tag1, int* tag2, int* surfaceIndex)
 {
@@ -75,26 +174,37 @@ int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, c
     const lsVec3 capB0 = t - b2 * hhB, capB1 = t + b2 * hhB;
     const lsVec3 capAd(0.0, 0.0, 2.0 * hhA), capBd = b2 * (2.0 * hhB);
 
-    // Crossing axes: the closest points of the two lines, when both lie on the segments.
-    const lsVec3 n = capAd.cross(capBd);
-    if (n.square_norm() > 0.0) {
-        const lsVec3 w0 = lsVec3(0.0, 0.0, -hhA) - capB0;
-        const lsReal a = capAd.dot(capAd), b = capAd.dot(capBd), c = capBd.dot(capBd);
-        const lsReal d = capAd.dot(w0), e = capBd.dot(w0);
-        const lsReal denom = a * c - b * b;
-        const lsReal s = (b * e - c * d) / denom, u = (a * e - b * d) / denom;
-        if (s >= 0.0 && s <= 1.0 && u >= 0.0 && u <= 1.0) {
-            const lsVec3 q = capB0 + capBd * u;
-            lsVec3 w(q.x(), q.y(), 0.0);
-            const lsReal L = w.normalize();
-            if (L > inEps && L - (rA + rB) < 0.0) {
-                outSep[0] = L - (rA + rB);
-                outPos[0].set(w.x() * rA, w.y() * rA, q.z());
-                outN[0].set(-w.x(), -w.y(), 0.0);
-                outDim[0] = kCapsuleCrossingDims;
-                tag1[0] = tag2[0] = surfaceIndex[0] = 0;
-                return 1;
-            }
+    // Parallel axes share a stretch, or their nearest ends are closest.
+    lsVec3 across = capAd.cross(capBd);
+    const lsReal across2 = across.square_norm();
+    if (!(across2 > kParallelSin2 * capAd.square_norm() * capBd.square_norm()))
+        return parallelContacts(outSep, outN, outPos, outDim, rA, hhA, rB, capB0, capB1, tag1, tag2, surfaceIndex);
+
+    // Crossing axes: the closest points of the two lines, when both lie on the segments. The
+    // contact's normal is the common perpendicular (level in A's frame), turned toward A; it
+    // stays defined when the axes meet, so a deep crossing is never dropped for lack of a
+    // direction.
+    across /= sqrt(across2);
+    const lsVec3 w0 = lsVec3(0.0, 0.0, -hhA) - capB0;
+    const lsReal a = capAd.dot(capAd), b = capAd.dot(capBd), c = capBd.dot(capBd);
+    const lsReal d = capAd.dot(w0), e = capBd.dot(w0);
+    const lsReal denom = a * c - b * b;
+    const lsReal s = (b * e - c * d) / denom, u = (a * e - b * d) / denom;
+    if (s >= 0.0 && s <= 1.0 && u >= 0.0 && u <= 1.0) {
+        const lsVec3 q = capB0 + capBd * u;
+        lsVec3 w(across.x(), across.y(), 0.0);
+        lsReal L = w.dot(q);
+        if (L < 0.0) {
+            w = -w;
+            L = -L;
+        }
+        if (L - (rA + rB) < 0.0) {
+            outSep[0] = L - (rA + rB);
+            outPos[0].set(w.x() * rA, w.y() * rA, q.z());
+            outN[0].set(-w.x(), -w.y(), 0.0);
+            outDim[0] = kCapsuleCrossingDims;
+            tag1[0] = tag2[0] = surfaceIndex[0] = 0;
+            return 1;
         }
     }
 
@@ -141,6 +251,9 @@ int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, c
         surfaceIndex[count] = 0;
         ++count;
     }
+    if (count == 0)
+        return closestPointsContact(outSep, outN, outPos, outDim, rA, hhA, rB, capB0, capBd, across, tag1, tag2,
+                                    surfaceIndex);
     return count;
 }
 
@@ -252,6 +365,7 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     QocGeometryID cap = QocModelGetGeometry(p->model1);
     const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
     QoMatrix4Ptr planeTM = QocModelGetTransformPtr(p->model2);
     const lsTransform& tm1 = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     lsTransform tBA = tm1;
@@ -264,11 +378,26 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     lsVec3* end = footprint;
     int* tagEnd = tags;
     lsReal sep;
-    if (!OverlapCapsulePlane(sep, end, eps, QocCapsuleGetRadius(cap), QocCapsuleGetHalfLength(cap), tBA, tagEnd))
+    if (!OverlapCapsulePlane(sep, end, eps, r, hh, tBA, tagEnd))
         return 0;
     const uint64_t room = qocpair::requestMax(p, result);
     if (room == 0)
         return 1;
+    // A capsule whose lowest point lies within the rounding floor of the plane only touches it,
+    // at the bottom of each end sphere within that floor of the lowest, so that a capsule set
+    // onto the plane lying is held level from the first step rather than at whichever end
+    // rounding put deeper.
+    const lsReal floor = qocpair::kPlaneNoiseFloor * (hh + r);
+    const bool touching = fabs(sep) <= floor;
+    if (touching) {
+        const lsVec3 a = tBA.axis(2), down(0.0, 0.0, r);
+        end = footprint;
+        tagEnd = tags;
+        for (int side = 1; side >= -1; side -= 2) {
+            *end++ = tBA.t() + a * (side * hh) - down;
+            *tagEnd++ = side;
+        }
+    }
 
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
     normal.get(result->normal);
@@ -280,7 +409,7 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     const int pointCount = (int)(end - footprint);
     for (int k = 0; k < pointCount && count < kCapsulePlanePoints && (uint64_t)count < result->contactMaxCount; ++k) {
         const lsVec3& v = footprint[k];
-        if (!(v.z() < 0.01 * sep))
+        if (!(v.z() < 0.01 * sep) && !(touching && v.z() <= sep + floor))
             continue;
         const lsVec3 position = planeTM ? lsTransformFrom(planeTM).transform(v) : v;
         qocpair::writeContact(&buffer[count++], position, normal, v.z(), dims, 0, tags[k], 0);
@@ -289,6 +418,54 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
         return 0;
     return QocContactSimplify(result->normal, buffer, count, result) > 0;
 }
+
+namespace {
+
+/// The segment from a start inside the capsule (nearer than r to its axis segment; T its
+/// placement): the exit point with the outward normal there, as the sphere and the cylinder
+/// answer an inside start. Returns 1 with the hit written, 0 when the segment ends inside, -1
+/// when the start does not lie inside.
+int capsuleExit(const lsTransform& T, QoReal r, QoReal hh, const QoReal inOrig[3], const QoReal inDest[3],
+                QocLineSegIntersectResult* info)
+{
+    const lsVec3 o = T.inverseTransform(lsVec3(inOrig));
+    const lsVec3 foot(0.0, 0.0, o.z() < -hh ? -hh : (o.z() > hh ? hh : o.z()));
+    if (!((o - foot).square_norm() < r * r))
+        return -1;
+    lsVec3 u = T.inverseTransform(lsVec3(inDest)) - o;
+    const QoReal L = u.norm();
+    if (!(L >= 1e-14))
+        return 0;
+    u /= L;
+    // The capsule is the union of its middle and its two end spheres and is convex, so the
+    // segment leaves it at the latest of the parts' far crossings; the middle counts only where
+    // it leaves through its side (its end discs lie inside the end spheres).
+    QoReal exit = 0.0;
+    const QoReal a = u.x() * u.x() + u.y() * u.y();
+    if (a > 1e-14) {
+        const QoReal b = u.x() * o.x() + u.y() * o.y(), c = o.x() * o.x() + o.y() * o.y() - r * r;
+        const QoReal t = (-b + sqrt(fmax(b * b - a * c, 0.0))) / a;
+        if (fabs(o.z() + t * u.z()) <= hh)
+            exit = fmax(exit, t);
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        const lsVec3 w = o - lsVec3(0.0, 0.0, side * hh);
+        const QoReal b = u.dot(w), disc = b * b - (w.square_norm() - r * r);
+        if (disc >= 0.0)
+            exit = fmax(exit, -b + sqrt(disc));
+    }
+    if (exit > L)
+        return 0;
+    const lsVec3 p = o + u * exit;
+    const QoReal z = p.z() < -hh ? -hh : (p.z() > hh ? hh : p.z());
+    const lsVec3 n = (p - lsVec3(0.0, 0.0, z)).normalized();
+    T.transform(p).get(info->position);
+    T.transformWithoutTranslate(n).get(info->normal);
+    info->distance = exit;
+    return 1;
+}
+
+} // namespace
 
 int IxCapsuleLineSegment(QocModelID model, QoReal inOrig[3], QoReal inDest[3], QocLineSegIntersectResult* info,
                          Bk::BkLineSegIntersectSub* sub)
@@ -300,9 +477,12 @@ int IxCapsuleLineSegment(QocModelID model, QoReal inOrig[3], QoReal inDest[3], Q
         return 0;
     const QoMatrix4Ptr tm = QocModelGetTransformPtr(model);
     const lsTransform& T = lsTransformFrom(tm);
+    const int inside = capsuleExit(T, r, hh, inOrig, inDest, info);
+    if (inside >= 0)
+        return inside;
     const lsVec3 a = T.axis(2);
-    // An end sphere's hit counts only at or beyond its end along the axis; its inner half lies
-    // inside the capsule, where the cylindrical part answers.
+    // From outside, an end sphere's hit counts only at or beyond its end along the axis; its
+    // inner half lies inside the capsule, where the cylindrical part answers.
     for (int side = 1; side >= -1; side -= 2) {
         QoMatrix4 end;
         memcpy(end, tm, sizeof end);

@@ -23,6 +23,17 @@ bool unitOrSkip(lsVec3& v)
     return true;
 }
 
+/// The half extent along a unit direction of a cylinder of radius r and half height h, given the
+/// direction's component along its axis: the full support, so that a candidate's separation
+/// is the true gap of the two projections and never reports apart solids that overlap. The
+/// capsule's middle uses it for the rim-point candidates, its pair answering an empty footprint
+/// by the axis distance; two cylinders keep the part of the radial extent along the candidate's
+/// own rim direction, as the full one lets candidates win whose footprint then is empty.
+lsReal cylinderExtent(lsReal r, lsReal h, lsReal alongAxis)
+{
+    return h * fabs(alongAxis) + r * sqrt(fmax(0.0, 1.0 - alongAxis * alongAxis));
+}
+
 /// The running best candidate of the separating-axis test.
 struct Best {
     lsReal sep = 0.0;
@@ -224,7 +235,9 @@ static bool OverlapCylCylImpl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec
             nA1E2 = lsVec3(E2[0], E2[1], 0.0);
             if (unitOrSkip(nA1E2)) {
                 const lsReal d = nA1E2.dot(T);
-                const lsReal s = fabs(d) - (H2 * fabs(N2.dot(nA1E2)) + R2 * fabs(nPerpA2E1.dot(nA1E2)) + R1);
+                const lsReal ext2 = capsule ? cylinderExtent(R2, H2, N2.dot(nA1E2))
+                                            : H2 * fabs(N2.dot(nA1E2)) + R2 * fabs(nPerpA2E1.dot(nA1E2));
+                const lsReal s = fabs(d) - (ext2 + R1);
                 if (best.offer(s, -R1 - s, d, kCylCylSide1Point2, eps))
                     return finish();
             }
@@ -243,7 +256,9 @@ static bool OverlapCylCylImpl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec
             nA2E1 = v - N2 * v.dot(N2);
             if (unitOrSkip(nA2E1)) {
                 const lsReal d = nA2E1.dot(T);
-                const lsReal s = fabs(d) - (H1 * fabs(nA2E1[2]) + R1 * fabs(nA2E1.dot(nPerpA1E2)) + R2);
+                const lsReal ext1 =
+                    capsule ? cylinderExtent(R1, H1, nA2E1[2]) : H1 * fabs(nA2E1[2]) + R1 * fabs(nA2E1.dot(nPerpA1E2));
+                const lsReal s = fabs(d) - (ext1 + R2);
                 if (best.offer(s, R2 - fabs(d), d, kCylCylPoint1Side2, eps))
                     return finish();
             }

@@ -9,14 +9,13 @@
 #include "math/QocSegmentClip.h"
 #include "primitives/QocBoxCapsuleKernels.h"
 
-bool OverlapCylPlane(lsReal& outSep, lsVec3*& outPoints, lsReal eps, lsReal r, lsReal h, const lsTransform& t)
+namespace {
+
+/// Directions across the axis a: e1 level, e2 pointing most upward, so that c − h·a − r·e2 (for
+/// a_z ≥ 0) is the lowest rim point; s the length of a's level part (0 for an upright axis).
+void acrossAxis(const lsVec3& a, lsReal& s, lsVec3& e1, lsVec3& e2)
 {
-    const lsVec3 a = t.axis(2), c = t.t();
-    // e1 lies across the axis and level; e2 lies across the axis and points most upward, so
-    // that c − h·a − r·e2 (for a_z ≥ 0) is the lowest rim point.
     const lsReal s2 = a.x() * a.x() + a.y() * a.y();
-    lsReal s;
-    lsVec3 e1, e2;
     if (s2 < 1e-15) {
         s = 0.0;
         e1.set(0.0, 1.0, 0.0);
@@ -26,6 +25,31 @@ bool OverlapCylPlane(lsReal& outSep, lsVec3*& outPoints, lsReal eps, lsReal r, l
         e1.set(a.y() / s, -a.x() / s, 0.0);
         e2.set(-a.z() * a.x() / s, -a.z() * a.y() / s, s);
     }
+}
+
+/// Both ends of the cylinder's four side lines: among them every lowest point of a cylinder
+/// lying, standing or on its rim.
+void sideLineEnds(lsVec3*& outPoints, lsReal r, lsReal h, const lsTransform& t)
+{
+    const lsVec3 a = t.axis(2), c = t.t();
+    lsReal s;
+    lsVec3 e1, e2;
+    acrossAxis(a, s, e1, e2);
+    const lsVec3 radial[4] = {e1 * r, e2 * r, e1 * -r, e2 * -r};
+    for (const lsVec3& e : radial) {
+        *outPoints++ = c + e - a * h;
+        *outPoints++ = c + e + a * h;
+    }
+}
+
+} // namespace
+
+bool OverlapCylPlane(lsReal& outSep, lsVec3*& outPoints, lsReal eps, lsReal r, lsReal h, const lsTransform& t)
+{
+    const lsVec3 a = t.axis(2), c = t.t();
+    lsReal s;
+    lsVec3 e1, e2;
+    acrossAxis(a, s, e1, e2);
     outSep = c.z() - (fabs(a.z()) * h + r * s);
     if (!(outSep <= eps) || !qocpair::allFinite(t, &r, 1) || !isfinite(h))
         return false;
@@ -76,6 +100,16 @@ int QocCylinderPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
         return 0;
     if (qocpair::requestMax(p, result) == 0)
         return 1;
+    // A cylinder whose lowest point lies within the rounding floor of the plane only touches
+    // it, at every lowest point (both ends of a lying cylinder's bottom line, the four lowest rim
+    // points of a standing one), so that a cylinder set onto the plane is held level from the
+    // first step rather than at whichever point rounding put deepest.
+    const lsReal r = QocCylinderGetRadius(cyl), h = QocCylinderGetHalfHeight(cyl);
+    const lsReal floor = qocpair::kPlaneNoiseFloor * fmax(r, h);
+    if (fabs(sep) <= floor) {
+        end = candidates;
+        sideLineEnds(end, r, h, inPlane);
+    }
 
     const lsReal az2 = inPlane.m[2][2] * inPlane.m[2][2];
     const QoI16 dims = az2 > 0.999999 ? 0x0202 : (az2 < 1e-6 ? 0x0203 : 0x0201);
@@ -84,7 +118,7 @@ int QocCylinderPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     QocContact buffer[kQocCylinderPlaneMaxPoints];
     const int room = result->contactMaxCount < (uint64_t)kQocCylinderPlaneMaxPoints ? (int)result->contactMaxCount
                                                                                     : kQocCylinderPlaneMaxPoints;
-    return qocpair::planeContacts(result, planeTM, candidates, end, sep, dims, buffer, room, 0.0);
+    return qocpair::planeContacts(result, planeTM, candidates, end, sep, dims, buffer, room, floor);
 }
 
 QoBool QocCylinderPlaneRegisterInteraction()

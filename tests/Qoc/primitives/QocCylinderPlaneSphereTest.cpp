@@ -1,5 +1,7 @@
 // The cylinder against a plane and against a sphere, and the cylinder-sphere safe time.
 
+#include "QocBoxCapsulePairs.h"
+#include "QocCapsule.h"
 #include "QocCylinderPairs.h"
 #include "Qoc/primitives/PairTestSupport.h"
 
@@ -31,6 +33,33 @@ void moveScene(Pair& pr, const QoMatrix4 w)
 // A cylinder of radius 1 and half height 1 (model 1).
 QocGeometryID unitCylinder() { return QocCylinderCreate(1.0, 2.0); }
 
+// Runs body(case, w, motion) for every case of the table under each scene motion w.
+template <class Case, size_t N, class Body> void eachCaseMoved(const Case (&cases)[N], Body body)
+{
+    for (int motion = 0; motion < 2; ++motion) {
+        QoMatrix4 w;
+        sceneMotion(motion, w);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(motion);
+            body(c, w, motion);
+        }
+    }
+}
+
+// Whether a contact of the pair lies at the point p of the scene before its motion w.
+bool contactAt(const Pair& pr, const QoMatrix4 w, const double p[3])
+{
+    double q[3];
+    primtest::apply(w, p, q);
+    for (int i = 0; i < pr.result.contactCount; ++i) {
+        const QocContact& k = pr.contacts[i];
+        if (fabs(q[0] - k.position[0]) + fabs(q[1] - k.position[1]) + fabs(q[2] - k.position[2]) < 1e-9)
+            return true;
+    }
+    return false;
+}
+
 TEST_F(QocCylinderPlaneSphere, CylinderOnPlaneTable)
 {
     const double s2 = sqrt(2.0);
@@ -52,41 +81,64 @@ TEST_F(QocCylinderPlaneSphere, CylinderOnPlaneTable)
         {"lying along x, 0.01 in", {0, 1, 0}, M_PI / 2, 1.0 - 0.01, 2, {{1, 0, -0.01}, {-1, 0, -0.01}}, 0x0203},
         {"tilted 45 degrees, 0.01 in", {0, 1, 0}, M_PI / 4, s2 - 0.01, 1, {{0, 0, -0.01}}, 0x0201},
     };
-    for (int motion = 0; motion < 2; ++motion) {
-        QoMatrix4 w;
-        sceneMotion(motion, w);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(motion);
-            Pair pr(unitCylinder(), QocPlaneCreate(), motion == 0);
-            primtest::rotation(pr.tm1, c.axis[0], c.axis[1], c.axis[2], c.angle, 0, 0, c.centreZ);
-            moveScene(pr, w);
-            pr.tolerance(0.001);
-            ASSERT_EQ(pr.run(QocCylinderPlaneIntersect), 1);
-            ASSERT_EQ(pr.result.contactCount, c.count);
-            double n[3];
-            const double up[3] = {0, 0, 1};
-            primtest::rotate(w, up, n);
-            expectVec(pr.result.normal, n[0], n[1], n[2]);
-            bool found[4] = {false, false, false, false};
-            for (int i = 0; i < pr.result.contactCount; ++i) {
-                const QocContact& k = pr.contacts[i];
-                EXPECT_NEAR(k.separation, -0.01, 1e-12);
-                expectVec(k.normal, n[0], n[1], n[2]);
-                EXPECT_EQ(k.dims, c.dims);
-                EXPECT_EQ(k.indexElement1, 0);
-                EXPECT_EQ(k.indexElement2, 0);
-                for (int j = 0; j < c.count; ++j) {
-                    double q[3];
-                    primtest::apply(w, c.points[j], q);
-                    if (fabs(q[0] - k.position[0]) + fabs(q[1] - k.position[1]) + fabs(q[2] - k.position[2]) < 1e-9)
-                        found[j] = true;
-                }
-            }
-            for (int j = 0; j < c.count; ++j)
-                EXPECT_TRUE(found[j]) << j;
+    eachCaseMoved(cases, [](const Case& c, const QoMatrix4 w, int motion) {
+        Pair pr(unitCylinder(), QocPlaneCreate(), motion == 0);
+        primtest::rotation(pr.tm1, c.axis[0], c.axis[1], c.axis[2], c.angle, 0, 0, c.centreZ);
+        moveScene(pr, w);
+        pr.tolerance(0.001);
+        ASSERT_EQ(pr.run(QocCylinderPlaneIntersect), 1);
+        ASSERT_EQ(pr.result.contactCount, c.count);
+        double n[3];
+        const double up[3] = {0, 0, 1};
+        primtest::rotate(w, up, n);
+        expectVec(pr.result.normal, n[0], n[1], n[2]);
+        for (int i = 0; i < pr.result.contactCount; ++i) {
+            const QocContact& k = pr.contacts[i];
+            EXPECT_NEAR(k.separation, -0.01, 1e-12);
+            expectVec(k.normal, n[0], n[1], n[2]);
+            EXPECT_EQ(k.dims, c.dims);
+            EXPECT_EQ(k.indexElement1, 0);
+            EXPECT_EQ(k.indexElement2, 0);
         }
-    }
+        for (int j = 0; j < c.count; ++j)
+            EXPECT_TRUE(contactAt(pr, w, c.points[j])) << j;
+    });
+}
+
+TEST_F(QocCylinderPlaneSphere, RoundShapesSetOntoAPlaneTouchAtTheirLowestPointsAtOnce)
+{
+    // A cylinder (radius 1, half height 1) or a capsule (radius 1, half length 1) set onto the
+    // plane, its lowest point on it as its pose rounds: it rests on every lowest point from the
+    // first test, as a box does, not on whichever one rounding put deepest. The capsule's lowest
+    // points are its end spheres' bottoms; the cylinder's the lower ends of its side lines.
+    const double h = sqrt(0.5);
+    struct Case {
+        const char* name;
+        bool capsule;
+        double axis[3], angle, centreZ;
+        int count;
+        double points[4][3];
+    } cases[] = {
+        {"cylinder lying along x", false, {0, 1, 0}, M_PI / 2, 1.0, 2, {{1, 0, 0}, {-1, 0, 0}}},
+        {"cylinder lying along a diagonal", false, {h, h, 0}, M_PI / 2, 1.0, 2, {{-h, h, 0}, {h, -h, 0}}},
+        {"cylinder upright", false, {0, 0, 1}, 0, 1.0, 4, {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}},
+        {"cylinder on its rim", false, {0, 1, 0}, M_PI / 4, sqrt(2.0), 1, {{0, 0, 0}}},
+        {"capsule lying along x", true, {0, 1, 0}, M_PI / 2, 1.0, 2, {{1, 0, 0}, {-1, 0, 0}}},
+        {"capsule lying along a diagonal", true, {h, h, 0}, M_PI / 2, 1.0, 2, {{-h, h, 0}, {h, -h, 0}}},
+        {"capsule standing", true, {0, 0, 1}, 0, 2.0, 1, {{0, 0, 0}}},
+    };
+    eachCaseMoved(cases, [](const Case& c, const QoMatrix4 w, int motion) {
+        Pair pr(c.capsule ? QocCapsuleCreate(1.0, 2.0) : unitCylinder(), QocPlaneCreate(), motion == 0);
+        primtest::rotation(pr.tm1, c.axis[0], c.axis[1], c.axis[2], c.angle, 0, 0, c.centreZ);
+        moveScene(pr, w);
+        pr.tolerance(0.001);
+        EXPECT_EQ(pr.run(c.capsule ? QocCapsulePlaneIntersect : QocCylinderPlaneIntersect), 1);
+        EXPECT_EQ(pr.result.contactCount, c.count);
+        for (int j = 0; j < c.count; ++j)
+            EXPECT_TRUE(contactAt(pr, w, c.points[j])) << j;
+        for (int i = 0; i < pr.result.contactCount; ++i)
+            EXPECT_NEAR(pr.contacts[i].separation, 0.0, 1e-9);
+    });
 }
 
 TEST_F(QocCylinderPlaneSphere, WithinTheToleranceOnlyTouches)
@@ -183,38 +235,32 @@ TEST_F(QocCylinderPlaneSphere, CylinderSphereTable)
         // Beyond the rim: the distance to the rim circle less rs.
         {"over the rim", {1.3, 0, 1.3}, 1, {-h, 0, -h}, {1, 0, 1}, rim, 0x0301},
     };
-    for (int motion = 0; motion < 2; ++motion) {
-        QoMatrix4 w;
-        sceneMotion(motion, w);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            SCOPED_TRACE(motion);
-            Pair pr(unitCylinder(), QocSphereCreate(0.5));
-            pairtest::place(pr.tm2, c.centre[0], c.centre[1], c.centre[2]);
-            moveScene(pr, w);
-            pr.tolerance(0.01);
-            pr.request.groupMaxCount = 1;
-            pr.request.computeGroupContactSurface = 1;
-            ASSERT_EQ(pr.run(QocCylinderSphereIntersect), c.ret);
-            if (!c.ret) {
-                EXPECT_EQ(pr.result.contactCount, 0);
-                continue;
-            }
-            ASSERT_EQ(pr.result.contactCount, 1);
-            const QocContact& k = pr.contacts[0];
-            double n[3], q[3];
-            primtest::rotate(w, c.n, n);
-            primtest::apply(w, c.position, q);
-            expectVec(k.normal, n[0], n[1], n[2]);
-            expectVec(k.position, q[0], q[1], q[2]);
-            expectVec(pr.result.normal, n[0], n[1], n[2]);
-            EXPECT_NEAR(k.separation, c.separation, 1e-12);
-            EXPECT_EQ(k.dims, c.dims);
-            EXPECT_EQ(pr.result.groupCount, 1);
-            // The sphere's widest circle, π·rs².
-            EXPECT_NEAR(pr.result.groupResult[0].surface, M_PI * 0.25, 1e-12);
+    eachCaseMoved(cases, [&](const Case& c, const QoMatrix4 w, int) {
+        Pair pr(unitCylinder(), QocSphereCreate(0.5));
+        pairtest::place(pr.tm2, c.centre[0], c.centre[1], c.centre[2]);
+        moveScene(pr, w);
+        pr.tolerance(0.01);
+        pr.request.groupMaxCount = 1;
+        pr.request.computeGroupContactSurface = 1;
+        ASSERT_EQ(pr.run(QocCylinderSphereIntersect), c.ret);
+        if (!c.ret) {
+            EXPECT_EQ(pr.result.contactCount, 0);
+            return;
         }
-    }
+        ASSERT_EQ(pr.result.contactCount, 1);
+        const QocContact& k = pr.contacts[0];
+        double n[3], q[3];
+        primtest::rotate(w, c.n, n);
+        primtest::apply(w, c.position, q);
+        expectVec(k.normal, n[0], n[1], n[2]);
+        expectVec(k.position, q[0], q[1], q[2]);
+        expectVec(pr.result.normal, n[0], n[1], n[2]);
+        EXPECT_NEAR(k.separation, c.separation, 1e-12);
+        EXPECT_EQ(k.dims, c.dims);
+        EXPECT_EQ(pr.result.groupCount, 1);
+        // The sphere's widest circle, π·rs².
+        EXPECT_NEAR(pr.result.groupResult[0].surface, M_PI * 0.25, 1e-12);
+    });
 }
 
 TEST_F(QocCylinderPlaneSphere, CylinderSphereTouchTest)
