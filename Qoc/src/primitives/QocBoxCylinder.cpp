@@ -43,7 +43,11 @@ static lsReal roundSeparation(const lsVec3& n, const lsVec3& t, const lsVec3& a,
 static lsReal leastOverlap(lsVec3& n, lsReal sep, const lsVec3& t, const lsVec3& a, const lsReal* r1, lsReal r,
                            lsReal hh, bool cap)
 {
-    for (lsReal step = 0.05; step > 1e-7; step *= 0.5) {
+    // Five step sizes in a row without a move end the search: at a kink of the overlap (a face
+    // or an edge axis at its least) no smaller step moves either.
+    int idle = 0;
+    for (lsReal step = 0.05; step > 1e-6 && idle < 5; step *= 0.5) {
+        ++idle;
         for (int moves = 0; moves < 8; ++moves) {
             const lsVec3 t1 = (fabs(n.x()) < 0.6 ? lsVec3(1, 0, 0) : lsVec3(0, 1, 0)).cross(n).normalized();
             const lsVec3 t2 = n.cross(t1);
@@ -62,6 +66,7 @@ static lsReal leastOverlap(lsVec3& n, lsReal sep, const lsVec3& t, const lsVec3&
             if (found < 0)
                 break;
             n = dirs[found];
+            idle = 0;
         }
     }
     return sep;
@@ -69,7 +74,7 @@ static lsReal leastOverlap(lsVec3& n, lsReal sep, const lsVec3& t, const lsVec3&
 
 /// The few directions of largest separation met, where the search for the least overlap starts.
 struct Starts {
-    enum { kMax = 2 };
+    enum { kMax = 1 };
     lsReal sep[kMax];
     lsVec3 dir[kMax];
     int count = 0;
