@@ -1,8 +1,9 @@
 // The box and capsule pair tests beside Bullet's counterparts on the same poses, in the same
 // run: box-box (resting face to face, edge on edge, separated) against btBoxBoxDetector,
 // box-plane against btConvexPlaneCollisionAlgorithm, box-sphere against
-// btSphereBoxCollisionAlgorithm and capsule-capsule against btConvexConvexAlgorithm. An
-// iteration is a batch of calls; the "ratio" counter is our total time over Bullet's.
+// btSphereBoxCollisionAlgorithm, capsule-capsule and box-cylinder (standing, tilted across an
+// edge, apart) against btConvexConvexAlgorithm. An iteration is a batch of calls; the "ratio"
+// counter is our total time over Bullet's.
 
 #include "QocBoxCapsulePairs.h"
 #include "QocFramework.h"
@@ -176,5 +177,33 @@ void BM_QocCapsuleCapsuleIntersect(benchmark::State& state)
     QocGeometryDestroy(ours.m2.mGeometry);
 }
 BENCHMARK(BM_QocCapsuleCapsuleIntersect)->UseManualTime();
+
+void BM_QocBoxCylinderIntersect(benchmark::State& state)
+{
+    start();
+    OurPair ours(QocBoxCreate(2, 2, 2), QocCylinderCreate(0.3, 1));
+    pose(ours.tm1, 0, 0, 1, 0, 0, 0, 0);
+    switch (state.range(0)) {
+    case 0: // standing on the top face 0.01 deep
+        pose(ours.tm2, 0, 0, 1, 0, 0.1, -0.2, 1.49);
+        break;
+    case 1: // tilted across the top edge
+        pose(ours.tm2, 1, 1, 0, 0.7, 0.95, 0.2, 1.2);
+        break;
+    default: // apart
+        pose(ours.tm2, 0, 0, 1, 0, 0, 0, 3);
+        break;
+    }
+#ifdef BRAKAN_BENCH_BULLET
+    btBoxShape box(btVector3(1, 1, 1));
+    btCylinderShapeZ cylinder(btVector3(0.3, 0.3, 0.5));
+    pairBench(state, ours, QocBoxCylinderIntersect, &box, &cylinder);
+#else
+    pairBench(state, ours, QocBoxCylinderIntersect, nullptr, nullptr);
+#endif
+    QocGeometryDestroy(ours.m1.mGeometry);
+    QocGeometryDestroy(ours.m2.mGeometry);
+}
+BENCHMARK(BM_QocBoxCylinderIntersect)->Arg(0)->Arg(1)->Arg(2)->UseManualTime();
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "convex/CxLineDistance.h"
 
-// Lines whose determinant is below this count as parallel; absolute, whatever their lengths.
-static const QoReal kParallelDet = 0.1;
-// A parallel overlap, or a first segment's squared length, below this counts as a point.
+// Lines whose squared sine of the angle between them is at most this count as parallel: the
+// determinant a·c − b² is |u|²|v|²·sin²θ, so the test is relative to the segments' lengths.
+static const QoReal kParallelSin2 = 1e-6;
+// A parallel overlap below this fraction of the first segment counts as a point.
 static const QoReal kOverlapEps = 1e-5;
 
 QoReal LineDistance(const lsVec3& p0, const lsVec3& p1, const lsVec3& q0, const lsVec3& q1, QoReal& s, QoReal& t,
@@ -17,7 +18,7 @@ QoReal LineDistance(const lsVec3& p0, const lsVec3& p1, const lsVec3& q0, const 
     const QoReal d = u.dot(w);
     const QoReal e = v.dot(w);
     const QoReal det = a * c - b * b;
-    parallel = det < kParallelDet;
+    parallel = det <= kParallelSin2 * a * c;
     if (c == 0.0) {
         // A point for a second segment: its foot on p's line.
         t = 0.0;
@@ -57,7 +58,7 @@ QoReal LineSegmentDistance(const lsVec3& p0, const lsVec3& p1, const lsVec3& q0,
         QoReal tq0 = (q0 - p0).dot(u);
         QoReal tq1 = (q1 - p0).dot(u);
         QoReal rangeEnd = 0.0;
-        if (fabs(uu) >= kOverlapEps) {
+        if (uu > 0.0) {
             tq0 /= uu;
             tq1 /= uu;
             rangeEnd = 1.0;

@@ -8,9 +8,10 @@
 #include "math/lsVec3.h"
 
 /// The distance between the infinite lines through p0, p1 and through q0, q1; s and t are the
-/// closest points' parameters along p1 − p0 and q1 − q0. Lines whose determinant a·c − b² is
-/// below 0.1 (an absolute threshold) count as parallel, with s = 0.5. A degenerate second
-/// segment (q0 = q1) gives t = 0 and the distance from q0 to p's line.
+/// closest points' parameters along p1 − p0 and q1 − q0. Lines within 1e-3 rad of each other
+/// (sin²θ ≤ 1e-6, whatever their lengths) count as parallel, with s = 0.5, and so does a
+/// degenerate segment. A degenerate second segment (q0 = q1) gives t = 0 and the distance from
+/// q0 to p's line.
 QoReal LineDistance(const lsVec3& p0, const lsVec3& p1, const lsVec3& q0, const lsVec3& q1, QoReal& s, QoReal& t,
                     bool& parallel);
 

@@ -9,6 +9,8 @@ namespace {
 
 const lsReal kTau = (lsReal)1e-4f;
 const int kRimEvaluations = 11;
+// Golden-section steps of the edge search: 0.618^80 of the edge is below rounding.
+const int kEdgeSearchSteps = 80;
 
 lsReal computePointCylRadial(const lsVec3& vertex, lsVec3& pointCyl, QoReal r2, QoReal rc)
 {
@@ -17,65 +19,13 @@ lsReal computePointCylRadial(const lsVec3& vertex, lsVec3& pointCyl, QoReal r2, 
     return rho - rc;
 }
 
-lsReal distEdgeCyl2(const lsVec3& a, const lsVec3& b, const lsReal& hh, const lsReal& rc, lsVec3& pointCyl,
-                    lsVec3& pointTri, QoReal inMaxDist)
+// The point of the cylinder nearest v and their distance, without tolerance.
+lsReal nearestOnCylinder(const lsVec3& v, lsReal hh, lsReal rc, lsVec3& pointCyl)
 {
-    const lsVec3 u = b - a;
-    const lsReal rhoU = a.x() * u.x() + a.y() * u.y();
-    if ((fabs(a.z()) <= hh && rhoU > -kTau) || a.dot(u) > -kTau) {
-        pointTri = a;
-        return distVertexCyl(a, hh, rc, pointCyl);
-    }
-    if (fabs(b.z()) >= hh && b.z() * a.z() > 0.0 && b.dot(u) < kTau) {
-        pointTri = b;
-        return distVertexCyl(b, hh, rc, pointCyl);
-    }
-    if (a.z() >= hh && b.z() >= hh)
-        return distEdgeCircle(a, b, hh, rc, pointCyl, pointTri, inMaxDist);
-    if (a.z() <= -hh && b.z() <= -hh)
-        return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
-    if (u.x() * u.x() + u.y() * u.y() < kTau) {
-        // Nearly parallel to the axis: the end nearer mid-height.
-        if (fabs(b.z()) > fabs(a.z())) {
-            pointTri = a;
-            return distVertexCyl(a, hh, rc, pointCyl);
-        }
-        if (fabs(a.z()) > fabs(b.z())) {
-            pointTri = b;
-            return distVertexCyl(b, hh, rc, pointCyl);
-        }
-    }
-    // Closest approach of the edge a + s·u to the axis segment (0, 0, −hh) + t·(0, 0, 2hh).
-    const lsVec3 w0 = a + lsVec3(0.0, 0.0, hh);
-    const lsReal A = u.dot(u), B = 2.0 * hh * u.z(), C = 4.0 * hh * hh, D = u.dot(w0), E = 2.0 * hh * (a.z() + hh);
-    lsReal s, t;
-    if (B != 0.0) {
-        const lsReal den = B * B - A * C;
-        s = (C * D - B * E) / den;
-        t = (B * D - A * E) / den;
-    } else {
-        t = E / C;
-        s = -D / A;
-    }
-    lsReal dist;
-    if (s >= 0.0 && s <= 1.0) {
-        pointTri = a + u * s;
-        dist = distVertexCyl(pointTri, hh, rc, pointCyl);
-        if (t >= 0.0 && t <= 1.0)
-            return dist;
-    } else {
-        pointTri = a;
-        dist = distVertexCyl(a, hh, rc, pointCyl);
-    }
-    if (a.z() >= hh)
-        return distEdgeCircle(a, b, hh, rc, pointCyl, pointTri, inMaxDist);
-    if (a.z() <= -hh)
-        return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
-    if (t < 0.0)
-        return distEdgeCircle(a, b, -hh, rc, pointCyl, pointTri, inMaxDist);
-    if (t <= 1.0)
-        return 0.0;
-    return distEdgeCircle(a, b, hh, rc, pointCyl, pointTri, inMaxDist);
+    const lsReal rho = sqrt(v.x() * v.x() + v.y() * v.y());
+    const lsReal scale = rho > rc ? rc / rho : 1.0;
+    pointCyl.set(v.x() * scale, v.y() * scale, fmin(fmax(v.z(), -hh), hh));
+    return (v - pointCyl).norm();
 }
 
 } // namespace
@@ -144,12 +94,46 @@ lsReal distEdgeCircle(const lsVec3& a, const lsVec3& b, const lsReal& zc, const 
 }
 
 lsReal distEdgeCyl(const lsVec3& V0, const lsVec3& V1, const lsReal& hh, const lsReal& rc, lsVec3& pointCyl,
-                   lsVec3& pointTri, QoReal inMaxDist)
+                   lsVec3& pointTri, QoReal)
 {
-    const lsReal r0 = V0.x() * V0.x() + V0.y() * V0.y(), r1 = V1.x() * V1.x() + V1.y() * V1.y();
-    if (r1 < r0)
-        return distEdgeCyl2(V1, V0, hh, rc, pointCyl, pointTri, inMaxDist);
-    return distEdgeCyl2(V0, V1, hh, rc, pointCyl, pointTri, inMaxDist);
+    // The distance to a convex body along a segment is convex in the segment's parameter: a
+    // golden-section search brackets its minimum to rounding.
+    const lsVec3 u = V1 - V0;
+    const lsReal g = 0.5 * (sqrt(5.0) - 1.0);
+    lsReal lo = 0.0, hi = 1.0;
+    lsReal x1 = hi - g, x2 = lo + g;
+    lsVec3 c;
+    lsReal f1 = nearestOnCylinder(V0 + u * x1, hh, rc, c), f2 = nearestOnCylinder(V0 + u * x2, hh, rc, c);
+    for (int i = 0; i < kEdgeSearchSteps && f1 + f2 > 0.0; ++i) {
+        if (f1 <= f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - g * (hi - lo);
+            f1 = nearestOnCylinder(V0 + u * x1, hh, rc, c);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + g * (hi - lo);
+            f2 = nearestOnCylinder(V0 + u * x2, hh, rc, c);
+        }
+    }
+    // An end when it is as near as the bracket's best point (the minimum may sit on one), the
+    // end nearer mid-height first: along a stretch at one distance, that end is the answer.
+    const bool firstEnd = fabs(V0.z()) <= fabs(V1.z());
+    const lsReal candidates[3] = {firstEnd ? 0.0 : 1.0, firstEnd ? 1.0 : 0.0, f1 <= f2 ? x1 : x2};
+    lsReal best = DBL_MAX;
+    for (const lsReal s : candidates) {
+        const lsVec3 p = V0 + u * s;
+        const lsReal dist = nearestOnCylinder(p, hh, rc, c);
+        if (dist < best) {
+            best = dist;
+            pointTri = p;
+            pointCyl = c;
+        }
+    }
+    return best;
 }
 
 QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, const CxTriangleNE& inTri,
@@ -214,20 +198,14 @@ QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, con
             outDistance = g < 0.0 ? 0.0 : g;
             return 1;
         }
-    } else if (P == 1) {
-        const int e = c[0] == 1 ? 0 : (c[1] == 1 ? 1 : 2);
-        outDistance = distEdgeCyl(inTri.v(e), inTri.v((e + 1) % 3), hh, rc, pointCyl, pointTri, inMaxDist);
-        return 1;
-    } else {
-        const int iv = c[0] == -1 ? 2 : (c[1] != -1 ? 1 : 0);
-        pointTri = inTri.v(iv);
-        outDistance = distVertexCyl(pointTri, hh, rc, pointCyl);
-        return 1;
     }
 
+    // The nearest triangle point is on an edge. An edge whose line has the whole cylinder on
+    // its inner side cannot hold it; any other can, outside edges or not: a tilted triangle
+    // can dip toward the cylinder across an edge the cylinder lies within.
     lsReal best = DBL_MAX;
     for (int e = 0; e < 3; ++e) {
-        if (c[e] != 0)
+        if (c[e] == -1)
             continue;
         lsVec3 pc, pt;
         const lsReal dist = distEdgeCyl(inTri.v(e), inTri.v((e + 1) % 3), hh, rc, pc, pt, inMaxDist);

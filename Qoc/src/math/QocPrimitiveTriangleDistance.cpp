@@ -156,322 +156,192 @@ int alongAxis(const lsVec3& n)
 
 int nextAxis(int a) { return a == 2 ? 0 : a + 1; }
 
-lsReal vertexCornerDist(const lsVec3& v, const lsVec3& r, const int q[3], lsVec3& corner)
+// The closest points c1 of segment P0-P1 and c2 of segment Q0-Q1, clamped to both segments
+// (parallel or degenerate segments included); returns their squared distance.
+lsReal closestSegmentPoints(const lsVec3& P0, const lsVec3& P1, const lsVec3& Q0, const lsVec3& Q1, lsVec3& c1,
+                            lsVec3& c2)
 {
-    corner.set(q[0] * r.x(), q[1] * r.y(), q[2] * r.z());
-    return (corner - v).norm();
-}
-
-lsReal vertexEdgeDist(const lsVec3& pos, const lsVec3& e0, const lsVec3& e1, lsVec3& pt)
-{
-    const lsVec3 u = e1 - e0;
-    const lsReal L = u.norm();
-    if (L < kTau) {
-        pt = e0;
-        return (pos - e0).norm();
-    }
-    const lsVec3 dir = u / L;
-    pt = e0 + dir * (pos - e0).dot(dir);
-    return (pos - pt).norm();
-}
-
-lsReal findVertexBoxDist(const lsVec3& v, const lsVec3& r, const int q[3], lsVec3& pt0, lsVec3& pt1)
-{
-    pt0 = v;
-    int zeros = 0, zeroAxis = -1, nonZeroAxis = -1;
-    for (int k = 0; k < 3; ++k) {
-        if (q[k] == 0) {
-            ++zeros;
-            zeroAxis = k;
+    const lsVec3 d1 = P1 - P0, d2 = Q1 - Q0, w = P0 - Q0;
+    const lsReal a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(w);
+    lsReal s = 0.0, t = 0.0;
+    if (a <= 0.0 && e <= 0.0) {
+        s = t = 0.0;
+    } else if (a <= 0.0) {
+        t = fmin(fmax(f / e, 0.0), 1.0);
+    } else {
+        const lsReal c = d1.dot(w);
+        if (e <= 0.0) {
+            s = fmin(fmax(-c / a, 0.0), 1.0);
         } else {
-            nonZeroAxis = k;
+            const lsReal b = d1.dot(d2), den = a * e - b * b;
+            // Parallel segments: any s gives a closest pair once t is clamped; take s = 0.
+            s = den > 0.0 ? fmin(fmax((b * f - c * e) / den, 0.0), 1.0) : 0.0;
+            t = (b * s + f) / e;
+            if (t < 0.0) {
+                t = 0.0;
+                s = fmin(fmax(-c / a, 0.0), 1.0);
+            } else if (t > 1.0) {
+                t = 1.0;
+                s = fmin(fmax((b - c) / a, 0.0), 1.0);
+            }
         }
     }
-    if (zeros == 0)
-        return vertexCornerDist(v, r, q, pt1);
-    if (zeros == 1) {
-        lsVec3 e0, e1;
-        for (int k = 0; k < 3; ++k)
-            e0[k] = e1[k] = q[k] * r[k];
-        e0[zeroAxis] = -r[zeroAxis];
-        e1[zeroAxis] = r[zeroAxis];
-        return vertexEdgeDist(v, e0, e1, pt1);
-    }
-    pt1 = v;
-    if (zeros == 2) {
-        pt1[nonZeroAxis] = q[nonZeroAxis] * r[nonZeroAxis];
-        return fabs(v[nonZeroAxis]) - r[nonZeroAxis];
-    }
-    return 0.0;
+    c1 = P0 + d1 * s;
+    c2 = Q0 + d2 * t;
+    return (c1 - c2).square_norm();
 }
 
-lsVec3 findClosestToOrigin(const lsVec3& V0, const lsVec3& V1)
+// The point of the box (half extents r) nearest p.
+lsVec3 clampToBox(const lsVec3& p, const lsVec3& r)
 {
-    lsVec3 u = V1 - V0;
-    const lsReal L = u.normalize();
-    const lsReal t = -V0.dot(u);
-    if (t < 0.0)
-        return V0;
-    if (t > L)
-        return V1;
-    return V0 + u * t;
-}
-
-int findFace(const lsVec3& p, const lsVec3& r)
-{
-    int best = 0;
-    lsReal bestRatio = fabs(p.x()) / r.x();
-    for (int k = 1; k < 3; ++k) {
-        const lsReal ratio = fabs(p[k]) / r[k];
-        if (ratio > bestRatio) {
-            bestRatio = ratio;
-            best = k;
-        }
-    }
-    return best;
-}
-
-void findEdge(int i, int j, int k, const lsVec3& r, lsVec3& c0, lsVec3& c1, int si, int sj)
-{
-    c0[i] = c1[i] = si * r[i];
-    c0[j] = c1[j] = sj * r[j];
-    c0[k] = r[k];
-    c1[k] = -r[k];
-}
-
-int findFirstCommonQuadrant(const int q0[3], const int q1[3])
-{
+    lsVec3 q;
     for (int k = 0; k < 3; ++k)
-        if (q0[k] == q1[k] && q0[k] != 0)
-            return k;
-    for (int k = 0; k < 3; ++k)
-        if (q0[k] == q1[k])
-            return k;
-    return 3;
+        q[k] = fmin(fmax(p[k], -r[k]), r[k]);
+    return q;
 }
 
-// Replaces d2 and the points (pt1 = C, pt2 = the foot on AB) when strictly nearer.
-bool dist2VertexEdge(const lsVec3& C, const lsVec3& A, const lsVec3& B, lsVec3& pt1, lsVec3& pt2, lsReal& d2)
+// The ends of box edge e (0 to 11): along axis e / 4, at the corner the low bits of e give.
+void boxEdge(int e, const lsVec3& r, lsVec3& c0, lsVec3& c1)
 {
-    const lsVec3 u = B - A;
-    const lsReal s = (C - A).dot(u);
-    lsVec3 foot;
-    if (s <= 0.0)
-        foot = A;
-    else if (s > u.dot(u))
-        foot = B;
-    else
-        foot = A + u * (s / u.dot(u));
-    const lsReal e2 = (C - foot).square_norm();
-    if (!(e2 < d2))
-        return false;
-    d2 = e2;
-    pt1 = C;
-    pt2 = foot;
-    return true;
+    const int k = e / 4, j1 = nextAxis(k), j2 = nextAxis(j1);
+    c0[j1] = c1[j1] = (e & 1) ? r[j1] : -r[j1];
+    c0[j2] = c1[j2] = (e & 2) ? r[j2] : -r[j2];
+    c0[k] = -r[k];
+    c1[k] = r[k];
 }
 
-void distVertexVertexMin(const lsVec3& A, const lsVec3& B, const lsVec3& C, const lsVec3& D, lsVec3& pt1, lsVec3& pt2,
-                         lsReal& d)
+// Where the segment V0-V1 enters the box, as a parameter in [0, 1]; negative when it misses.
+lsReal segmentEntersBox(const lsVec3& V0, const lsVec3& V1, const lsVec3& r)
 {
-    const lsVec3* pairs[4][2] = {{&A, &C}, {&B, &C}, {&B, &D}, {&A, &D}};
-    lsReal best = d == DBL_MAX ? DBL_MAX : d * d;
-    int found = -1;
-    for (int p = 0; p < 4; ++p) {
-        const lsReal e2 = (*pairs[p][0] - *pairs[p][1]).square_norm();
-        if (e2 < best) {
-            best = e2;
-            found = p;
+    const lsVec3 u = V1 - V0;
+    lsReal t0 = 0.0, t1 = 1.0;
+    for (int k = 0; k < 3; ++k) {
+        if (u[k] == 0.0) {
+            if (fabs(V0[k]) > r[k])
+                return -1.0;
+            continue;
         }
+        lsReal ta = (-r[k] - V0[k]) / u[k], tb = (r[k] - V0[k]) / u[k];
+        if (ta > tb) {
+            const lsReal x = ta;
+            ta = tb;
+            tb = x;
+        }
+        t0 = fmax(t0, ta);
+        t1 = fmin(t1, tb);
+        if (!(t0 <= t1))
+            return -1.0;
     }
-    if (found < 0)
-        return;
-    d = sqrt(best);
-    pt1 = *pairs[found][0];
-    pt2 = *pairs[found][1];
+    return t0;
 }
 
-// Triangle edge A→B against box edge C→D; pt1 on the triangle, pt2 on the box.
-void distTEdgeBEdge(const lsVec3& A, const lsVec3& B, const lsVec3& C, const lsVec3& D, lsVec3& pt1, lsVec3& pt2,
-                    lsReal& d, const lsVec3& r)
+// Triangle edge V0→V1 against the box: 0 where it enters the box, else the nearest of its ends
+// against the box and of its closest points to the twelve box edges (the nearest pair of a
+// segment and a box not met is one of these). pt1 on the triangle, pt2 on the box.
+lsReal distEdgeBox(const lsVec3& V0, const lsVec3& V1, const lsVec3& r, lsVec3& pt1, lsVec3& pt2)
 {
-    const lsVec3 u = B - A, y = D - C, w = A - C;
-    const lsReal a = u.dot(u), b = u.dot(y), c = y.dot(y), d1 = u.dot(w), e = y.dot(w);
-    lsReal s, t;
-    if (b != 0.0) {
-        const lsReal den = b * b - a * c;
-        if (den == 0.0) {
-            distVertexVertexMin(A, B, C, D, pt1, pt2, d);
-            return;
-        }
-        s = (c * d1 - b * e) / den;
-        t = (b * d1 - a * e) / den;
-    } else {
-        s = -d1 / a;
-        t = e / c;
+    const lsReal enter = segmentEntersBox(V0, V1, r);
+    if (enter >= 0.0) {
+        pt1 = pt2 = V0 + (V1 - V0) * enter;
+        return 0.0;
     }
-    const bool sIn = s >= 0.0 && s <= 1.0, tIn = t >= 0.0 && t <= 1.0;
-    const lsReal dd = d == DBL_MAX ? DBL_MAX : d * d;
-    if (sIn && tIn) {
-        const lsVec3 P = A + u * s, Q = C + y * t;
-        if (P.dot(Q - P) > 0.0 && isInBox(P, r)) {
-            d = 0.0;
-            pt1 = P;
-            pt2 = Q;
-            return;
-        }
-        const lsReal e2 = (Q - P).square_norm();
-        if (d == DBL_MAX || e2 < dd - kTau) {
-            d = sqrt(e2);
-            pt1 = P;
-            pt2 = Q;
-        }
-        return;
-    }
-    lsReal best = dd;
-    lsVec3 p1, p2, q1, q2;
-    bool found = false;
-    // Triangle end against the box edge: (end, foot); box end against the triangle edge:
-    // the points come back as (box end, foot) and are swapped.
-    auto triEnd = [&](const lsVec3& P) { found |= dist2VertexEdge(P, C, D, p1, p2, best); };
-    auto boxEnd = [&](const lsVec3& Q) {
-        if (dist2VertexEdge(Q, A, B, q2, q1, best)) {
-            p1 = q1;
-            p2 = q2;
-            found = true;
-        }
-    };
-    if (sIn) {
-        if (t < -kTau)
-            boxEnd(C);
-        else if (t > 1.0 + kTau)
-            boxEnd(D);
-    } else if (tIn) {
-        if (s < -kTau)
-            triEnd(A);
-        else if (s > 1.0 + kTau)
-            triEnd(B);
-    } else {
-        triEnd(A);
-        triEnd(B);
-        boxEnd(C);
-        boxEnd(D);
-    }
-    if (found && (d == DBL_MAX || best < dd - kTau)) {
-        d = sqrt(best);
-        pt1 = p1;
-        pt2 = p2;
-    }
-}
-
-void edgeAgainst(int i, int j, int k, int si, int sj, const lsVec3& V0, const lsVec3& V1, const lsVec3& r, lsVec3& pt1,
-                 lsVec3& pt2, lsReal& d)
-{
-    lsVec3 c0, c1;
-    findEdge(i, j, k, r, c0, c1, si, sj);
-    distTEdgeBEdge(V0, V1, c0, c1, pt1, pt2, d, r);
-}
-
-void faceEdges(int i, int s, const lsVec3& V0, const lsVec3& V1, const lsVec3& r, lsVec3& pt1, lsVec3& pt2, lsReal& d)
-{
-    const int j = nextAxis(i), k = nextAxis(j);
-    edgeAgainst(i, j, k, s, 1, V0, V1, r, pt1, pt2, d);
-    if (d <= 0.0)
-        return;
-    edgeAgainst(i, j, k, s, -1, V0, V1, r, pt1, pt2, d);
-    if (d <= 0.0)
-        return;
-    edgeAgainst(i, k, j, s, 1, V0, V1, r, pt1, pt2, d);
-    if (d <= 0.0)
-        return;
-    edgeAgainst(i, k, j, s, -1, V0, V1, r, pt1, pt2, d);
-}
-
-void distEdgeFace(int i, int j, int k, const lsVec3& V0, const lsVec3& V1, const int q0[3], const int q1[3],
-                  const lsVec3& r, int nsame, lsVec3& pt1, lsVec3& pt2, lsReal& d)
-{
-    const int s = q0[i];
-    if (nsame == 1) {
-        faceEdges(i, s, V0, V1, r, pt1, pt2, d);
-    } else if (q0[j] == 0 && q0[k] == 0) {
-        const lsReal h = s * V0[i] - r[i];
-        if (h < d + kTau) {
-            d = h;
-            pt1 = V0;
-            pt2 = V0;
-            pt2[i] = s * r[i];
-        }
-    } else if (q0[j] == q1[j] && q0[j] != 0) {
-        edgeAgainst(i, j, k, s, q0[j], V0, V1, r, pt1, pt2, d);
-    } else if (q0[j] == q1[j]) {
-        edgeAgainst(i, k, j, s, 1, V0, V1, r, pt1, pt2, d);
-        if (d > 0.0)
-            edgeAgainst(i, k, j, s, -1, V0, V1, r, pt1, pt2, d);
-    } else if (q0[k] != 0) {
-        edgeAgainst(i, k, j, s, q0[k], V0, V1, r, pt1, pt2, d);
-    } else {
-        edgeAgainst(i, j, k, s, 1, V0, V1, r, pt1, pt2, d);
-        if (d > 0.0)
-            edgeAgainst(i, j, k, s, -1, V0, V1, r, pt1, pt2, d);
-    }
-}
-
-// Triangle edge V0→V1 against the box; pt1 on the triangle, pt2 on the box.
-lsReal distEdgeBox(const lsVec3& V0, const lsVec3& V1, const int q0[3], const int q1[3], const lsVec3& r, lsVec3& pt1,
-                   lsVec3& pt2)
-{
-    lsReal d = DBL_MAX;
     pt1 = V0;
-    pt2.setZero();
-    int nsame = 0, zeros = 0;
-    for (int k = 0; k < 3; ++k) {
-        nsame += q0[k] == q1[k];
-        zeros += q0[k] == 0;
+    pt2 = clampToBox(V0, r);
+    lsReal best = (pt1 - pt2).square_norm();
+    const lsVec3 end = clampToBox(V1, r);
+    if ((V1 - end).square_norm() < best) {
+        pt1 = V1;
+        pt2 = end;
+        best = (V1 - end).square_norm();
     }
-    if (nsame == 3 && zeros == 0) {
+    for (int e = 0; e < 12; ++e) {
         lsVec3 c0, c1;
-        const lsReal d0 = vertexCornerDist(V0, r, q0, c0);
-        const lsReal d1 = vertexCornerDist(V1, r, q1, c1);
-        if (d1 < d0) {
-            pt1 = V1;
-            pt2 = c1;
-            return d1;
+        boxEdge(e, r, c0, c1);
+        lsVec3 p, q;
+        const lsReal d2 = closestSegmentPoints(V0, V1, c0, c1, p, q);
+        if (d2 < best) {
+            best = d2;
+            pt1 = p;
+            pt2 = q;
         }
-        pt1 = V0;
-        pt2 = c0;
-        return d0;
     }
-    // The face through which the ray from the centre to the edge's nearest point leaves.
-    auto nearestFace = [&](bool allFour) {
-        const lsVec3 p = findClosestToOrigin(V0, V1);
-        if (isInBox(p, r)) {
-            pt1 = pt2 = p;
-            return 0.0;
+    return sqrt(best);
+}
+
+// Whether an edge of the box crosses the triangle (which has no vertex in the box and no edge
+// through it); the crossing point goes to at.
+bool boxEdgeCrossesTriangle(const lsVec3& r, const CxTriangleNE& inTri, const lsVec3* m, lsVec3& at)
+{
+    const lsVec3& n = inTri.mNormal;
+    const lsReal d = n.dot(inTri.v(0));
+    for (int e = 0; e < 12; ++e) {
+        lsVec3 c0, c1;
+        boxEdge(e, r, c0, c1);
+        const lsReal h0 = n.dot(c0) - d, h1 = n.dot(c1) - d;
+        if ((h0 > 0.0 && h1 > 0.0) || (h0 < 0.0 && h1 < 0.0) || h0 == h1)
+            continue;
+        const lsVec3 x = c0 + (c1 - c0) * (h0 / (h0 - h1));
+        if (vertexProjInTrianglePlane(x, inTri, m)) {
+            at = x;
+            return true;
         }
-        const int f = findFace(p, r);
-        const int s = p[f] > 0.0 ? 1 : -1;
-        if (allFour) {
-            faceEdges(f, s, V0, V1, r, pt1, pt2, d);
-        } else {
-            const int j = nextAxis(f), k = nextAxis(j);
-            edgeAgainst(f, j, k, s, 1, V0, V1, r, pt1, pt2, d);
-            if (d > 0.0)
-                edgeAgainst(f, j, k, s, -1, V0, V1, r, pt1, pt2, d);
-        }
-        return d;
-    };
-    if (nsame == 0)
-        return nearestFace(true);
-    const int a = findFirstCommonQuadrant(q0, q1);
-    if (a < 3 && q0[a] != 0) {
-        const int j = nextAxis(a), k = nextAxis(j);
-        if (q0[a] * (V1[a] - V0[a]) > 0.0)
-            distEdgeFace(a, j, k, V0, V1, q0, q1, r, nsame, pt1, pt2, d);
-        else
-            distEdgeFace(a, j, k, V1, V0, q1, q0, r, nsame, pt1, pt2, d);
-        return d;
     }
-    return nearestFace(false);
+    return false;
+}
+
+// The box straddling an edge line of the triangle and outside none: the distance to the
+// triangle's face when the box's nearest face or corner lies over the triangle (false when
+// neither does, or when the face answer is a penetration the box does not hold).
+bool boxFaceDist(const lsVec3& r, const CxTriangleNE& inTri, const lsVec3* m, lsReal d, lsReal Rn, lsVec3& outBox,
+                 lsVec3& outTri, QoReal& outDistance)
+{
+    const lsVec3& n = inTri.mNormal;
+    const int a = alongAxis(n);
+    if (a >= 0) {
+        const int i1 = nextAxis(a), i2 = nextAxis(i1);
+        const lsReal dist = fabs(d) - Rn;
+        bool found = false;
+        lsVec3 tp;
+        for (int i = 0; i < 3 && !found; ++i) {
+            if (fabs(inTri.v(i)[i1]) <= r[i1] + kTau && fabs(inTri.v(i)[i2]) <= r[i2] + kTau) {
+                tp = inTri.v(i);
+                found = true;
+            }
+        }
+        const int corner[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
+        for (int ci = 0; ci < 4 && !found; ++ci) {
+            // The face corner's point on the triangle's plane (n_a is far from 0 here).
+            tp[i1] = corner[ci][0] * r[i1];
+            tp[i2] = corner[ci][1] * r[i2];
+            tp[a] = (d - n[i1] * tp[i1] - n[i2] * tp[i2]) / n[a];
+            found = vertexProjInTrianglePlane(tp, inTri, m);
+        }
+        if (found) {
+            lsVec3 bp = tp;
+            bp[a] += bp[a] > 0.0 ? -dist : dist;
+            if (dist >= 0.0 || isInBox(bp, r)) {
+                outTri = tp;
+                outBox = bp;
+                outDistance = dist < 0.0 ? 0.0 : dist;
+                return true;
+            }
+        }
+    }
+
+    lsVec3 deep;
+    for (int k = 0; k < 3; ++k)
+        deep[k] = (n[k] >= 0.0 ? 1.0 : -1.0) * r[k] * (d < 0.0 ? -1.0 : 1.0);
+    if (vertexProjInTrianglePlane(deep, inTri, m)) {
+        const lsReal dist = fabs(d) - Rn;
+        const lsVec3 tp = deep + n * (d >= 0.0 ? dist : -dist);
+        if (dist >= 0.0 || isInBox(tp, r)) {
+            outBox = deep;
+            outTri = tp;
+            outDistance = dist < 0.0 ? 0.0 : dist;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -532,70 +402,17 @@ QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBo
         outDistance = dist < 0.0 ? 0.0 : dist;
         return 1;
     }
-    if (P >= 2) {
-        const int iv = c[0] == -1 ? 2 : (c[1] != -1 ? 1 : 0);
-        outDistance = findVertexBoxDist(*V[iv], r, q[iv], outTri, outBox);
+    // Outside one edge line or more, no point of the box lies over the triangle: the nearest
+    // triangle point is on an edge, but not always on an outside one (a tilted triangle can dip
+    // toward the box across another edge), so every edge is searched.
+    if (P == 0 && boxFaceDist(r, inTri, m, d, Rn, outBox, outTri, outDistance))
         return 1;
-    }
-    if (P == 1) {
-        const int e = c[0] == 1 ? 0 : (c[1] == 1 ? 1 : 2);
-        const int f = (e + 1) % 3;
-        outDistance = distEdgeBox(*V[e], *V[f], q[e], q[f], r, outTri, outBox);
-        return 1;
-    }
-
-    // The box straddles at least one edge line and lies outside none.
-    const int a = alongAxis(n);
-    if (a >= 0) {
-        const int i1 = nextAxis(a), i2 = nextAxis(i1);
-        const lsReal dist = fabs(d) - Rn;
-        bool found = false;
-        lsVec3 tp;
-        for (int i = 0; i < 3 && !found; ++i) {
-            if (fabs((*V[i])[i1]) <= r[i1] + kTau && fabs((*V[i])[i2]) <= r[i2] + kTau) {
-                tp = *V[i];
-                found = true;
-            }
-        }
-        const int corner[4][2] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
-        for (int ci = 0; ci < 4 && !found; ++ci) {
-            // The face corner's point on the triangle's plane (n_a is far from 0 here).
-            tp[i1] = corner[ci][0] * r[i1];
-            tp[i2] = corner[ci][1] * r[i2];
-            tp[a] = (d - n[i1] * tp[i1] - n[i2] * tp[i2]) / n[a];
-            found = vertexProjInTrianglePlane(tp, inTri, m);
-        }
-        if (found) {
-            lsVec3 bp = tp;
-            bp[a] += bp[a] > 0.0 ? -dist : dist;
-            if (dist >= 0.0 || isInBox(bp, r)) {
-                outTri = tp;
-                outBox = bp;
-                outDistance = dist < 0.0 ? 0.0 : dist;
-                return 1;
-            }
-        }
-    }
-
-    lsVec3 deep;
-    for (int k = 0; k < 3; ++k)
-        deep[k] = (n[k] >= 0.0 ? 1.0 : -1.0) * r[k] * (d < 0.0 ? -1.0 : 1.0);
-    if (vertexProjInTrianglePlane(deep, inTri, m)) {
-        const lsReal dist = fabs(d) - Rn;
-        const lsVec3 tp = deep + n * (d >= 0.0 ? dist : -dist);
-        if (dist >= 0.0 || isInBox(tp, r)) {
-            outBox = deep;
-            outTri = tp;
-            outDistance = dist < 0.0 ? 0.0 : dist;
-            return 1;
-        }
-    }
 
     const int edges[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     for (int e = 0; e < 3; ++e) {
         lsVec3 pt, pb;
         const int i = edges[e][0], j = edges[e][1];
-        const lsReal dist = distEdgeBox(*V[i], *V[j], q[i], q[j], r, pt, pb);
+        const lsReal dist = distEdgeBox(*V[i], *V[j], r, pt, pb);
         if (e == 0 || dist < outDistance) {
             outDistance = dist;
             outTri = pt;
@@ -603,6 +420,13 @@ QoBool boxTriDist(const lsVec3& inRBox, const CxTriangleNE& inTri, lsVec3& outBo
             if (outDistance <= inMinDist)
                 break;
         }
+    }
+    // No triangle edge reaches the box, but where the plane cuts the box a box edge may pierce
+    // the triangle.
+    lsVec3 at;
+    if (outDistance > 0.0 && fabs(d) <= Rn && boxEdgeCrossesTriangle(r, inTri, m, at)) {
+        outBox = outTri = at;
+        outDistance = 0.0;
     }
     return 1;
 }

@@ -52,7 +52,8 @@ lsReal distVertexCyl(const lsVec3& vertex, const lsReal& hh, const lsReal& rc, l
 /// searched by at most 11 evaluations; evaluations receives how many ran.
 lsReal distEdgeCircle(const lsVec3& V0, const lsVec3& V1, const lsReal& hh, const lsReal& rc, lsVec3& pointCyl,
                       lsVec3& pointTri, QoReal inMaxDist, int* evaluations = nullptr);
-/// Distance from a segment to the cylinder.
+/// Distance from a segment to the cylinder, to rounding; where a stretch of the segment lies at
+/// the least distance, its end nearer mid-height is the segment's point. inMaxDist is not used.
 lsReal distEdgeCyl(const lsVec3& V0, const lsVec3& V1, const lsReal& hh, const lsReal& rc, lsVec3& pointCyl,
                    lsVec3& pointTri, QoReal inMaxDist);
 

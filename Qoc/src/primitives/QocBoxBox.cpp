@@ -13,6 +13,11 @@
 // Axes of box 2 within this cosine of perpendicular to an axis of box 1 count as
 // perpendicular when the touching feature's dimension is counted.
 static const lsReal kPerpendicular = 0.0001;
+// Edge pairs whose squared sine is at most this are parallel and give no axis, whatever the
+// tolerance: their cross product is rounding, and its direction is noise.
+static const lsReal kParallelEdges = 1e-12;
+// Separations closer than this fraction of the boxes' sizes and distance tie: rounding.
+static const lsReal kRounding = 1e-12;
 // Room for the candidate points: each edge-clipping pass emits at most 24.
 enum { kBoxBoxPoints = 48 };
 
@@ -23,6 +28,9 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
     const lsReal* t = inT12.m[3];
     const lsReal eps = inEps;
     const lsReal E = 10.0 * eps * eps;
+    const lsReal skipBelow = E > kParallelEdges ? E : kParallelEdges;
+    const lsReal scale = r1[0] + r1[1] + r1[2] + r2[0] + r2[1] + r2[2] + fabs(t[0]) + fabs(t[1]) + fabs(t[2]);
+    const lsReal tieMargin = 0.01 * eps > kRounding * scale ? 0.01 * eps : kRounding * scale;
     lsReal A[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -59,10 +67,12 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
     for (int i = 0; i < 3; ++i) {
         const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
         for (int j = 0; j < 3; ++j) {
-            const lsReal L2 = 1.0 - R[i][j] * R[i][j];
-            if (!(L2 > E))
-                continue;
             const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            // |a_j × b_i|² from the two components it is made of (1 − R[i][j]² for a rotation,
+            // without the cancellation).
+            const lsReal L2 = R[i][j1] * R[i][j1] + R[i][j2] * R[i][j2];
+            if (!(L2 > skipBelow))
+                continue;
             const lsReal d = R[i][j1] * t[j2] - R[i][j2] * t[j1];
             const lsReal projA = r1[j1] * A[i][j2] + r1[j2] * A[i][j1];
             const lsReal projB = r2[i1] * A[i2][j] + r2[i2] * A[i1][j];
@@ -74,10 +84,10 @@ bool overlapOBBs(lsReal& outSep, lsVec3& outN, lsReal& outPN, QoI16& outDims, co
                 replace = best < 0.0 || s * s > best * best * L2;
             else
                 replace = best < 0.0 && best * best * L2 > s * s;
-            // Against a face axis an edge axis must be ahead by a hundredth of the tolerance:
-            // boxes whose faces are parallel up to rounding otherwise tie to within 1e-10 and
-            // report a tilted edge normal for what is a face resting on a face.
-            if (replace && (code >= 12 || (code & 3) == 3) && s / sqrt(L2) <= best + 0.01 * eps)
+            // Against a face axis an edge axis must be ahead by a hundredth of the tolerance, and
+            // by more than rounding at a tolerance of 0: boxes whose faces are parallel up to
+            // rounding otherwise tie and report an edge normal for what is a face on a face.
+            if (replace && (code >= 12 || (code & 3) == 3) && s / sqrt(L2) <= best + tieMargin)
                 replace = false;
             if (replace) {
                 inv = 1.0 / sqrt(L2);
@@ -211,15 +221,22 @@ static int parallelFaceContacts(const lsTransform& tAB, const lsReal* r1, const 
             poly[v] = next[v];
     }
     // The points go on box 1's face, or on box 2's when it is the larger, the one the other
-    // presses into.
+    // presses into; where they overlap, never beyond either box: along m, above the reference
+    // face's plane, the incident box spans [s, s + thickness] and the reference box [−2·rR[k], 0].
     const lsReal refArea = rR[(k + 1) % 3] * rR[(k + 2) % 3], incArea = rI[(f + 1) % 3] * rI[(f + 2) % 3];
     const bool onReference = onBox1 ? refArea >= incArea : refArea > incArea;
+    const lsReal thickness = 2.0 * rI[f] * fabs(af.dot(m));
     int count = 0;
     for (int v = 0; v < np; ++v) {
         const lsReal s = poly[v].dot(m) - rR[k];
         if (!(s < eps))
             continue;
-        const lsVec3 q = onReference ? poly[v] - m * s : poly[v];
+        const lsReal lo = s > -2.0 * rR[k] ? s : -2.0 * rR[k];
+        const lsReal hi = s + thickness < 0.0 ? s + thickness : 0.0;
+        lsReal h = onReference ? 0.0 : s;
+        if (lo <= hi)
+            h = h > hi ? hi : (h < lo ? lo : h);
+        const lsVec3 q = poly[v] + m * (h - s);
         outPts[count] = onBox1 ? q : tAB.transform(q);
         outSep[count++] = s;
     }

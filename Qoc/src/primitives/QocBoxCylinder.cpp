@@ -25,6 +25,125 @@ static inline lsReal boxProjection(const lsVec3& w, const lsReal* r1)
     return fabs(w[0]) * r1[0] + fabs(w[1]) * r1[1] + fabs(w[2]) * r1[2];
 }
 
+/// The separation of the box and the cylinder (or capsule) along the unit direction n, with the
+/// centre's offset d = n·t and the cylinder's reach along n.
+static lsReal roundSeparation(const lsVec3& n, const lsVec3& t, const lsVec3& a, const lsReal* r1, lsReal r, lsReal hh,
+                              bool cap, lsReal& d, lsReal& reach)
+{
+    d = n.dot(t);
+    const lsReal along = fabs(n.dot(a));
+    const lsReal across = cap ? 1.0 : sqrt(fmax(1.0 - along * along, 0.0));
+    reach = r * across + hh * along;
+    return fabs(d) - (boxProjection(n, r1) + reach);
+}
+
+/// Turns the unit direction n by shrinking steps while the separation along it grows (the
+/// overlap shrinks): the fixed candidate axes miss the least overlap of an edge or a vertex of
+/// the box against a rim. Returns the separation reached; n is updated.
+static lsReal leastOverlap(lsVec3& n, lsReal sep, const lsVec3& t, const lsVec3& a, const lsReal* r1, lsReal r,
+                           lsReal hh, bool cap)
+{
+    // Five step sizes in a row without a move end the search: at a kink of the overlap (a face
+    // or an edge axis at its least) no smaller step moves either.
+    int idle = 0;
+    for (lsReal step = 0.05; step > 1e-6 && idle < 5; step *= 0.5) {
+        ++idle;
+        for (int moves = 0; moves < 8; ++moves) {
+            const lsVec3 t1 = (fabs(n.x()) < 0.6 ? lsVec3(1, 0, 0) : lsVec3(0, 1, 0)).cross(n).normalized();
+            const lsVec3 t2 = n.cross(t1);
+            const lsVec3 tries[4] = {n + t1 * step, n - t1 * step, n + t2 * step, n - t2 * step};
+            int found = -1;
+            lsVec3 dirs[4];
+            for (int i = 0; i < 4; ++i) {
+                dirs[i] = tries[i].normalized();
+                lsReal d, reach;
+                const lsReal s = roundSeparation(dirs[i], t, a, r1, r, hh, cap, d, reach);
+                if (s > sep + 1e-12) {
+                    sep = s;
+                    found = i;
+                }
+            }
+            if (found < 0)
+                break;
+            n = dirs[found];
+            idle = 0;
+        }
+    }
+    return sep;
+}
+
+/// The few directions of largest separation met, where the search for the least overlap starts.
+struct Starts {
+    enum { kMax = 1 };
+    lsReal sep[kMax];
+    lsVec3 dir[kMax];
+    int count = 0;
+    void keep(lsReal s, const lsVec3& n)
+    {
+        int i = count < kMax ? count++ : kMax;
+        if (i == kMax) {
+            if (!(s > sep[kMax - 1]))
+                return;
+            i = kMax - 1;
+        }
+        for (; i > 0 && sep[i - 1] < s; --i) {
+            sep[i] = sep[i - 1];
+            dir[i] = dir[i - 1];
+        }
+        sep[i] = s;
+        dir[i] = n;
+    }
+};
+
+enum { kRadialDirs = 1 + 8 * 3 + 12 * 2 };
+
+/// Radial directions (not normalised) where the least overlap of the box and the cylinder may
+/// lie: from the axis toward the box's centre (w, when off the axis) and toward each box vertex,
+/// and in cylinder mode from each rim toward each vertex and each box edge. Returns their number.
+static int radialDirections(const lsVec3& t, const lsVec3& a, const lsReal* r1, lsReal r, lsReal hh, bool cap,
+                            bool offAxis, const lsVec3& w, lsVec3* dirs)
+{
+    int nDirs = 0;
+    if (offAxis)
+        dirs[nDirs++] = w;
+    for (int c = 0; c < 8; ++c) {
+        const lsVec3 p((c & 1) ? r1[0] : -r1[0], (c & 2) ? r1[1] : -r1[1], (c & 4) ? r1[2] : -r1[2]);
+        lsVec3 q = p - t;
+        q.addMultiple(a, -q.dot(a));
+        const lsReal qn = q.norm();
+        if (!(qn > 1e-12))
+            continue;
+        dirs[nDirs++] = q;
+        for (int end = -1; !cap && end <= 1; end += 2)
+            dirs[nDirs++] = p - (t + a * (end * hh) + q * (r / qn));
+    }
+    // From each rim toward each box edge, square to the edge, through the edge's point nearest
+    // the cap's centre.
+    for (int e = 0; !cap && e < 12; ++e) {
+        const int k = e / 4, j1 = (k + 1) % 3, j2 = (k + 2) % 3;
+        lsVec3 p0;
+        p0[k] = -r1[k];
+        p0[j1] = (e & 1) ? r1[j1] : -r1[j1];
+        p0[j2] = (e & 2) ? r1[j2] : -r1[j2];
+        for (int end = -1; end <= 1; end += 2) {
+            const lsVec3 c = t + a * (end * hh);
+            lsReal x = c[k];
+            x = x < -r1[k] ? -r1[k] : (x > r1[k] ? r1[k] : x);
+            lsVec3 p = p0;
+            p[k] = x;
+            lsVec3 q = p - c;
+            q.addMultiple(a, -q.dot(a));
+            const lsReal qn = q.norm();
+            if (!(qn > 1e-12))
+                continue;
+            lsVec3 dir = p - (c + q * (r / qn));
+            dir[k] = 0.0;
+            dirs[nDirs++] = dir;
+        }
+    }
+    return nDirs;
+}
+
 /// The box axis most aligned with a, ties broken toward the later axis.
 static int mostAligned(const lsVec3& a)
 {
@@ -101,6 +220,95 @@ static bool diagonalEdge(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& o
     return true;
 }
 
+/// The radial candidates of OverlapOBBCyl and the search for the least overlap near the best
+/// axes met (starts), updating the best separation, its support offset PN, sign, code and
+/// direction (radialN, when radial). Returns false when an axis separates the shapes beyond eps.
+static bool radialAxes(const lsTransform& T, const lsReal* r1, lsReal r, lsReal hh, bool cap, lsReal eps,
+                       Starts& starts, lsReal& best, lsReal& PN, lsReal& sign, QoU8& normInfo, lsVec3& radialN)
+{
+    const lsVec3 a = T.axis(2), t = T.t();
+    // Radial directions, candidates like the others: where one overlaps least, any other normal
+    // would push farther than needed.
+    lsVec3 w = -t;
+    w.addMultiple(a, -w.dot(a));
+    const bool offAxis = w.norm() > 1e-15;
+    auto consider = [&](const lsVec3& dir) {
+        lsReal d, reach;
+        const lsReal sep = roundSeparation(dir, t, a, r1, r, hh, cap, d, reach);
+        starts.keep(sep, dir);
+        if (!(sep > best))
+            return true;
+        normInfo = kBoxCylRadial;
+        if (sep > eps)
+            return false;
+        best = sep;
+        PN = reach - fabs(d);
+        sign = d > 0.0 ? -1.0 : 1.0;
+        radialN = dir;
+        return true;
+    };
+    lsVec3 dirs[kRadialDirs];
+    const int nDirs = radialDirections(t, a, r1, r, hh, cap, offAxis, w, dirs);
+    for (int i = 0; i < nDirs; ++i) {
+        const lsReal len = dirs[i].norm();
+        if (len > 1e-12 && !consider(dirs[i] / len))
+            return false;
+    }
+    // A box edge along the axis passing by it diagonally: the radial direction at the edge's
+    // deeper clipped end is one more candidate, with the separation the shapes have along it.
+    if (offAxis) {
+        const int k = mostAligned(a);
+        lsReal edgeSep, edgePN;
+        lsVec3 edgeN, edgePoints[2];
+        lsVec3* edgeEnd = edgePoints;
+        int edgeTags[2];
+        int* edgeTagEnd = edgeTags;
+        if (normInfo != kBoxCylAxis && normInfo != kBoxCylFace + k && fabs(a[k]) > 0.9 &&
+            diagonalEdge(edgeSep, edgeN, edgePN, edgeEnd, edgeTagEnd, r1, r, hh, T, k) && !consider(edgeN))
+            return false;
+    }
+    // The least overlap near the best few axes so far, taken when it is more than rounding less:
+    // the overlap has several local minima over the directions.
+    const Starts found = starts;
+    for (int i = 0; i < found.count; ++i) {
+        lsVec3 dir = found.dir[i];
+        const lsReal sep = leastOverlap(dir, found.sep[i], t, a, r1, r, hh, cap);
+        if (sep > best + 1e-9 && !consider(dir))
+            return false;
+    }
+    return true;
+}
+
+/// The cylinder's candidates for the normal n, with u and v the unit directions square to the
+/// axis the normal is split along: the side lines facing the box and the crossings of the end
+/// discs' diameters along u with the box.
+static void sideCandidates(lsVec3*& outPos, int*& psurfaceIndex, const lsTransform& T, const lsVec3& u, const lsVec3& v,
+                           const lsVec3& outN, const lsReal* r1, lsReal r, lsReal hh)
+{
+    const lsVec3 a = T.axis(2), t = T.t();
+    const lsVec3 d1 = u * r, d2 = v * r, dAxis = a * hh;
+    const lsVec3 invAxis = reciprocal(dAxis);
+    const lsReal un = u.dot(outN), vn = v.dot(outN);
+    if (fabs(vn) > 0.5 || fabs(un) > 0.5) {
+        // The normal leans away from the axis: only the side line facing the box.
+        if (fabs(vn) <= fabs(un))
+            sideLine(outPos, psurfaceIndex, un > 0.0 ? t + d1 : t - d1, dAxis, invAxis, r1);
+        else
+            sideLine(outPos, psurfaceIndex, vn > 0.0 ? t + d2 : t - d2, dAxis, invAxis, r1);
+    } else {
+        sideLine(outPos, psurfaceIndex, t + d2, dAxis, invAxis, r1);
+        sideLine(outPos, psurfaceIndex, t + d1, dAxis, invAxis, r1);
+        sideLine(outPos, psurfaceIndex, t - d2, dAxis, invAxis, r1);
+        sideLine(outPos, psurfaceIndex, t - d1, dAxis, invAxis, r1);
+    }
+    const lsVec3 invD1 = reciprocal(d1);
+    lsVec3* mark = outPos;
+    AddBoxBoxClippedPoints(outPos, t + dAxis, d1, invD1, r1, 0.0);
+    AddBoxBoxClippedPoints(outPos, t - dAxis, d1, invD1, r1, 0.0);
+    for (; mark != outPos; ++mark)
+        *psurfaceIndex++ = -1;
+}
+
 bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos, const lsReal& inEps, const lsReal* r1,
                    lsReal r, lsReal hh, const lsTransform& T, int*& psurfaceIndex, QoU8& normInfo, bool cap)
 {
@@ -132,9 +340,11 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     }
 
     lsReal best = -DBL_MAX, PN = 0.0, sign = 1.0;
+    Starts starts;
     for (int k = 0; k < 3; ++k) {
         const lsReal disc = cap ? r : r * fabs(nPerp[k][k]);
         const lsReal sep = fabs(t[k]) - (fabs(a[k]) * hh + disc + r1[k]);
+        starts.keep(sep, unitAxis(k));
         if (sep > best) {
             if (sep > eps)
                 return false;
@@ -147,6 +357,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     {
         const lsReal d = a.dot(t);
         const lsReal sep = fabs(d) - (boxProjection(a, r1) + hhSep);
+        starts.keep(sep, a);
         if (sep > best) {
             if (sep > eps)
                 return false;
@@ -164,6 +375,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
             continue;
         const lsReal d = m[k].dot(t);
         const lsReal sep = fabs(d) - (boxProjection(m[k], r1) + r);
+        starts.keep(sep, m[k]);
         if (sep > best) {
             if (sep > eps)
                 return false;
@@ -174,22 +386,9 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         }
     }
     lsVec3* const first = outPos;
-    lsVec3 w = -t;
-    w.addMultiple(a, -w.dot(a));
-    if (w.norm() > 1e-15) {
-        w.normalize();
-        const lsReal sep = fabs(t.dot(w)) - (boxProjection(w, r1) + r);
-        if (sep > eps) {
-            normInfo = kBoxCylRadial;
-            return false;
-        }
-        const int k = mostAligned(a);
-        if (normInfo != kBoxCylAxis && normInfo != kBoxCylFace + k && fabs(a[k]) > 0.9 &&
-            diagonalEdge(outSep, outN, outPN, outPos, psurfaceIndex, r1, r, hh, T, k)) {
-            normInfo = kBoxCylRadial;
-            return true;
-        }
-    }
+    lsVec3 radialN(0.0, 0.0, 0.0);
+    if (!radialAxes(T, r1, r, hh, cap, eps, starts, best, PN, sign, normInfo, radialN))
+        return false;
     if (normInfo == kBoxCylNone)
         return false;
 
@@ -205,6 +404,13 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         outN = a * sign;
         u = T.axis(1);
         v = T.axis(0);
+    } else if (normInfo == kBoxCylRadial) {
+        outN = radialN * sign;
+        u = radialN;
+        u.addMultiple(a, -u.dot(a));
+        if (u.normalize() < 1e-9)
+            u = T.axis(1);
+        v = a.cross(u);
     } else {
         const int k = normInfo - kBoxCylEdge;
         outN = m[k] * sign;
@@ -212,27 +418,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
         v = a.cross(m[k]);
     }
 
-    const lsVec3 d1 = u * r, d2 = v * r, dAxis = a * hh;
-    const lsVec3 invAxis = reciprocal(dAxis);
-    const lsReal un = u.dot(outN), vn = v.dot(outN);
-    if (fabs(vn) > 0.5 || fabs(un) > 0.5) {
-        // The normal leans away from the axis: only the side line facing the box.
-        if (fabs(vn) <= fabs(un))
-            sideLine(outPos, psurfaceIndex, un > 0.0 ? t + d1 : t - d1, dAxis, invAxis, r1);
-        else
-            sideLine(outPos, psurfaceIndex, vn > 0.0 ? t + d2 : t - d2, dAxis, invAxis, r1);
-    } else {
-        sideLine(outPos, psurfaceIndex, t + d2, dAxis, invAxis, r1);
-        sideLine(outPos, psurfaceIndex, t + d1, dAxis, invAxis, r1);
-        sideLine(outPos, psurfaceIndex, t - d2, dAxis, invAxis, r1);
-        sideLine(outPos, psurfaceIndex, t - d1, dAxis, invAxis, r1);
-    }
-    const lsVec3 invD1 = reciprocal(d1);
-    lsVec3* mark = outPos;
-    AddBoxBoxClippedPoints(outPos, t + dAxis, d1, invD1, r1, 0.0);
-    AddBoxBoxClippedPoints(outPos, t - dAxis, d1, invD1, r1, 0.0);
-    for (; mark != outPos; ++mark)
-        *psurfaceIndex++ = -1;
+    sideCandidates(outPos, psurfaceIndex, T, u, v, outN, r1, r, hh);
     BoxCylIntersect(outPos, T, r1, r, hh, psurfaceIndex);
     return outPos != first;
 }

@@ -9,11 +9,13 @@
 
 namespace {
 
-void expectPoint(const lsVec3& got, const lsVec3& want, const char* what)
+void expectPoint(const lsVec3& got, const lsVec3& want, QoReal tol, const char* what)
 {
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(got[i], want[i], 1e-12) << what << " component " << i;
+        EXPECT_NEAR(got[i], want[i], tol) << what << " component " << i;
 }
+
+void expectPoint(const lsVec3& got, const lsVec3& want, const char* what) { expectPoint(got, want, 1e-12, what); }
 
 struct SegCase {
     const char* name;
@@ -31,7 +33,7 @@ TEST(CxLineDistance, SegmentDistanceCases)
         {"parallel overlap", {0, 0, 0}, {4, 0, 0}, {3, 1, 0}, {1, 1, 0}, true, 2, 1.0, {1, 1, 0}, {3, 1, 0}},
         {"parallel end to end", {0, 0, 0}, {1, 0, 0}, {1, 0.5, 0}, {2, 0.5, 0}, true, 1, 0.5, {1, 0.5, 0}, {1, 0, 0}},
         {"parallel gap", {0, 0, 0}, {1, 0, 0}, {2, 0.5, 0}, {3, 0.5, 0}, true, 0, 0.5, {2, 0.5, 0}, {1, 0, 0}},
-        // 100 long, 1e-5 rad apart: det = (1e4)²·sin²(1e-5) = 1e-2 < 0.1.
+        // 100 long, 1e-5 rad apart: parallel by their angle, whatever their length.
         {"long nearly parallel",
          {0, 0, 0},
          {100, 0, 0},
@@ -88,27 +90,55 @@ TEST(CxLineDistance, SegmentDistanceCases)
          std::sqrt(0.25 + 1 + 0.04),
          {1, 0, 0},
          {0.5, 1, 0.2}},
+        // Short perpendicular edges crossing 0.01 apart: crossing, not parallel, at any size.
+        {"short crossing",
+         {-0.25, 0, 0},
+         {0.25, 0, 0},
+         {0, -0.25, 0.01},
+         {0, 0.25, 0.01},
+         false,
+         1,
+         0.01,
+         {0, 0, 0},
+         {0, 0, 0.01}},
+        // 0.1 long, 45 degrees apart, crossing 0.02 apart.
+        {"short oblique",
+         {0, 0, 0},
+         {0.1, 0, 0},
+         {0, -0.05, 0.02},
+         {0.1, 0.05, 0.02},
+         false,
+         1,
+         0.02,
+         {0.05, 0, 0},
+         {0.05, 0, 0.02}},
         // A point for the second segment: its distance to p's line (the line, not the segment).
         {"degenerate second segment", {0, 0, 0}, {1, 0, 0}, {3, 2, 0}, {3, 2, 0}, true, 0, 2.0, {3, 2, 0}, {3, 2, 0}},
     };
-    for (const SegCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        lsVec3 c1, c2;
-        bool parallel = !c.parallel;
-        int count = -1;
-        const QoReal d = LineSegmentDistance(c.p0, c.p1, c.q0, c.q1, c1, c2, parallel, count);
-        EXPECT_EQ(parallel, c.parallel);
-        EXPECT_EQ(count, c.count);
-        EXPECT_TRUE(std::isfinite(d));
-        if (!std::isnan(c.dist)) {
-            EXPECT_NEAR(d, c.dist, 1e-12);
-        }
-        if (count > 0) {
-            expectPoint(c1, c.c1, "c1");
-            expectPoint(c2, c.c2, "c2");
-        }
-        if (!parallel) {
-            EXPECT_NEAR((c1 - c2).norm(), d, 1e-12);
+    // Every answer scales with the segments: no threshold depends on their size.
+    for (const QoReal scale : {1e-3, 1.0, 1e3}) {
+        for (const SegCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(scale);
+            lsVec3 c1, c2;
+            bool parallel = !c.parallel;
+            int count = -1;
+            const QoReal d =
+                LineSegmentDistance(c.p0 * scale, c.p1 * scale, c.q0 * scale, c.q1 * scale, c1, c2, parallel, count);
+            const QoReal tol = 1e-12 * scale;
+            EXPECT_EQ(parallel, c.parallel);
+            EXPECT_EQ(count, c.count);
+            EXPECT_TRUE(std::isfinite(d));
+            if (!std::isnan(c.dist)) {
+                EXPECT_NEAR(d, c.dist * scale, tol);
+            }
+            if (count > 0) {
+                expectPoint(c1, c.c1 * scale, tol, "c1");
+                expectPoint(c2, c.c2 * scale, tol, "c2");
+            }
+            if (!parallel) {
+                EXPECT_NEAR((c1 - c2).norm(), d, tol);
+            }
         }
     }
 }

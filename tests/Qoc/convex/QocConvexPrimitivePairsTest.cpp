@@ -167,6 +167,25 @@ TEST_F(QocConvexPrimitivePairs, ConvexMeshFaceDownOnAnotherGetsFourCornersAndWar
     }
 }
 
+// Two cubes edge on crossed edge (the lower turned 45° about y, the upper 45° about x), with
+// margins f pressed d into each other: one contact where the edges cross, above the centres, on
+// the upper cube's surface, whatever the cubes' size.
+TEST_F(QocConvexPrimitivePairs, CrossedEdgesTouchWhereTheyCrossAtAnySize)
+{
+    for (const double h : {0.1, 0.25, 1.0}) {
+        SCOPED_TRACE(h);
+        const double f = 0.05 * h, d = 0.01 * h, ridge = h * sqrt(2.0);
+        Rig rig(hull(box(h), f), hull(box(h), f));
+        primtest::rotation(rig.tm2, 0, 1, 0, M_PI / 4);
+        primtest::rotation(rig.tm1, 1, 0, 0, M_PI / 4, 0, 0, 2 * ridge + 2 * f - d);
+        ASSERT_EQ(rig.run(), 1);
+        ASSERT_EQ(rig.count(), 1);
+        EXPECT_NEAR(rig.position(0)[0], 0.0, 1e-6 * h);
+        EXPECT_NEAR(rig.position(0)[1], 0.0, 1e-6 * h);
+        EXPECT_NEAR(rig.position(0)[2], ridge + f - d, 1e-6 * h);
+    }
+}
+
 TEST_F(QocConvexPrimitivePairs, ApartGivesNoContact)
 {
     Rig rig(QocSphereCreate(0.5), block(1, 1, 0.5));

@@ -122,8 +122,9 @@ TEST_F(QocCompositeRealPairs, BoxInABoxHoleGetsOnlyTheWallContacts)
 }
 
 // Inside a child cube of side 4 the child pushes the box out through its bottom face at
-// z = -2, outside the hole; those contacts lie 1 from the floor contacts, within their own
-// depth 2 - 0.01, and so act with separation 0.
+// z = -2, outside the hole; those contacts lie where the two boxes overlap, on the box's own
+// bottom face sink below the floor contacts, within their own depth 2 - 0.01, and so act with
+// separation 0.
 TEST_F(QocCompositeRealPairs, ChildContactsNearTheWallGetSeparationZero)
 {
     const double sink = 0.01;
@@ -136,7 +137,7 @@ TEST_F(QocCompositeRealPairs, ChildContactsNearTheWallGetSeparationZero)
             continue;
         EXPECT_EQ(res.contacts[i].model1, box);
         EXPECT_EQ(res.contacts[i].separation, 0.0);
-        EXPECT_NEAR(res.contacts[i].position[2], -2.0, 1e-9);
+        EXPECT_NEAR(res.contacts[i].position[2], -1.0 - sink, 1e-9);
     }
 }
 

@@ -1,7 +1,8 @@
 // Box, cylinder and sphere distances to one triangle: the entry forms' keeping of the nearest
 // result, the plane, vertex and edge cases, the far rejection, the bounded rim search, and a
-// seeded sweep checking every positive distance against its own points and the exact
-// point-to-triangle distance.
+// seeded sweep checking every distance against its own points and an independent minimum: the
+// exact point-to-triangle distance for the sphere, dense sampling of the triangle with the exact
+// point-to-box and point-to-cylinder distances for the others.
 
 #include "Qoc/primitives/PrimitiveTestSupport.h"
 #include "QocBox.h"
@@ -157,18 +158,79 @@ TEST(QocPrimitiveTriangleDistance, SphereCases)
     EXPECT_EQ(vertexProjInTrianglePlane(lsVec3(0.5, -0.1, 0), right.tri, nn), 0);
 }
 
+double pointBoxDistance(const lsVec3& p, const lsVec3& r)
+{
+    double s = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double out = fabs(p[k]) - r[k];
+        if (out > 0)
+            s += out * out;
+    }
+    return sqrt(s);
+}
+
+double pointCylinderDistance(const lsVec3& p, double rc, double hh)
+{
+    const double radial = fmax(sqrt(p.x() * p.x() + p.y() * p.y()) - rc, 0.0);
+    const double axial = fmax(fabs(p.z()) - hh, 0.0);
+    return sqrt(radial * radial + axial * axial);
+}
+
+// The smallest distance over a barycentric grid of n steps per edge of the triangle; the true
+// minimum lies at most `slack` (the longest edge over n) below it.
+template <class Distance> double sampledMinimum(const lsVec3 v[3], int n, Distance dist, double& slack)
+{
+    slack = fmax(fmax((v[1] - v[0]).norm(), (v[2] - v[1]).norm()), (v[0] - v[2]).norm()) / n;
+    double best = DBL_MAX;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; i + j <= n; ++j)
+            best = fmin(best, dist(v[0] + (v[1] - v[0]) * ((double)i / n) + (v[2] - v[0]) * ((double)j / n)));
+    return best;
+}
+
+// The distance d with its points p1 (on the shape) and p2 (on the triangle) is the sampled
+// minimum: never above it, below it by at most the sampling's slack.
+template <class Distance>
+void expectIndependentMinimum(const OwnedTriangle& t, double d, const lsVec3& p1, const lsVec3& p2, Distance dist)
+{
+    double slack;
+    const double sampled = sampledMinimum(t.v, 160, dist, slack);
+    EXPECT_LE(d, sampled + 1e-9);
+    EXPECT_GE(d, sampled - slack);
+    EXPECT_NEAR(dist(p1), 0.0, 1e-9); // the shape's point is on or in the shape
+    EXPECT_NEAR((nearestOnTriangle(p2, t.v) - p2).norm(), 0.0, 1e-9);
+    if (d > 0) {
+        EXPECT_NEAR((p1 - p2).norm(), d, 1e-9);
+    }
+}
+
+// A triangle vertex straight above the box's top face, the triangle rising away from it on
+// every side: the distance is that vertex's height above the face.
+TEST(QocPrimitiveTriangleDistance, VertexAboveTheBoxFaceIsTheNearestFeature)
+{
+    const lsVec3 r(0.5, 0.3, 0.4);
+    OwnedTriangle t({-0.8324, -0.1368, 1.0111}, {-0.1912, 0.0643, 0.6476}, {0.7253, 0.6090, 1.2243});
+    lsVec3 pb, pt;
+    double d = -1;
+    EXPECT_EQ(boxTriDist(r, t.tri, pb, pt, d, 0, DBL_MAX), 1);
+    EXPECT_NEAR(d, 0.6476 - 0.4, 1e-12);
+    expectIndependentMinimum(t, d, pb, pt, [&](const lsVec3& p) { return pointBoxDistance(p, r); });
+}
+
 // Seeded configurations, obtuse triangles among them, no far limit.
 TEST(QocPrimitiveTriangleDistance, SweepPointsMatchDistances)
 {
     std::mt19937 rng(3211);
-    std::uniform_real_distribution<double> u(-3, 3);
+    std::uniform_real_distribution<double> far(-3, 3), near(-1.5, 1.5);
     const lsVec3 box(0.8, 0.5, 1.2);
     const double rc = 0.7, hh = 0.9, rr = sqrt(rc * rc + hh * hh), rs = 0.6;
     auto onTriangle = [](const OwnedTriangle& t, const lsVec3& p) {
         return (nearestOnTriangle(p, t.v) - p).norm() < 1e-9;
     };
-    for (int i = 0; i < 400; ++i) {
+    // Large triangles around the shapes, then small ones close to them.
+    for (int i = 0; i < 800; ++i) {
         SCOPED_TRACE(i);
+        auto u = [&](std::mt19937& g) { return i < 400 ? far(g) : near(g); };
         lsVec3 a(u(rng), u(rng), u(rng)), b(u(rng), u(rng), u(rng)), c(u(rng), u(rng), u(rng));
         if (i % 4 == 0)
             c = a + (b - a) * -0.4 + lsVec3(0.1 * u(rng), 0.1 * u(rng), 0.1 * u(rng)); // obtuse at a
@@ -176,16 +238,10 @@ TEST(QocPrimitiveTriangleDistance, SweepPointsMatchDistances)
         lsVec3 p1, p2;
         double d = -1;
         EXPECT_EQ(boxTriDist(box, t.tri, p1, p2, d, 0, DBL_MAX), 1);
-        if (d > 0) {
-            EXPECT_TRUE(onTriangle(t, p2));
-            EXPECT_NEAR((p1 - p2).norm(), d, 1e-9);
-        }
+        expectIndependentMinimum(t, d, p1, p2, [&](const lsVec3& p) { return pointBoxDistance(p, box); });
         d = -1;
         EXPECT_EQ(cylinderTriDist(rc, hh, rr, t.tri, p2, p1, d, 0, DBL_MAX), 1);
-        if (d > 0) {
-            EXPECT_TRUE(onTriangle(t, p2));
-            EXPECT_NEAR((p1 - p2).norm(), d, 1e-9);
-        }
+        expectIndependentMinimum(t, d, p1, p2, [&](const lsVec3& p) { return pointCylinderDistance(p, rc, hh); });
         QocDistanceResult r = {};
         sphereTriDist(rs, t.tri, r);
         EXPECT_NEAR(r.distanceLB + rs, nearestOnTriangle(lsVec3(0, 0, 0), t.v).norm(), 1e-9);

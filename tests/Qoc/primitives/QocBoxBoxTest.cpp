@@ -80,6 +80,81 @@ TEST_F(QocBoxBox, ContactsFollowTheWorldPlacement)
     }
 }
 
+// At a pair tolerance of 0 the edges of aligned boxes are still parallel: turned together in
+// the world, box 2 pressed into box 1 by d keeps the face normal and the depth d, however deep.
+TEST_F(QocBoxBox, AlignedBoxesAtToleranceZeroKeepTheFaceNormal)
+{
+    std::mt19937 rng(53);
+    for (const double depth : {0.1, 0.5, 1.0, 1.2}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            pairtest::Pair pr(QocBoxCreate(2, 2, 2), QocBoxCreate(1, 1, 1));
+            pairtest::place(pr.tm2, 0, 0, 1.5 - depth);
+            pr.tolerance(0.0);
+            QoMatrix4 w;
+            primtest::randomTransform(rng, w);
+            pairtest::compose(pr.tm1, w);
+            pairtest::compose(pr.tm2, w);
+            ASSERT_EQ(pr.run(QocBoxBoxIntersect), 1) << depth << " " << trial;
+            EXPECT_EQ(pr.result.contactCount, 4) << depth << " " << trial;
+            const double down[3] = {0, 0, -1};
+            double normal[3];
+            primtest::rotate(w, down, normal);
+            for (int k = 0; k < pr.result.contactCount; ++k) {
+                pairtest::expectVec(pr.contacts[k].normal, normal[0], normal[1], normal[2], 1e-9);
+                EXPECT_NEAR(pr.contacts[k].separation, -depth, 1e-9) << depth << " " << trial;
+            }
+        }
+    }
+}
+
+// The coordinates of world point q in the frame tm.
+void toLocal(const QoMatrix4 tm, const double q[3], double out[3])
+{
+    const double d[3] = {q[0] - tm[3][0], q[1] - tm[3][1], q[2] - tm[3][2]};
+    for (int i = 0; i < 3; ++i)
+        out[i] = primtest::dot(tm[i], d);
+}
+
+// Whether world point q lies within the box of half extents r placed by tm, up to tol.
+bool withinBox(const QoMatrix4 tm, const double r[3], const double q[3], double tol)
+{
+    double local[3];
+    toLocal(tm, q, local);
+    return fabs(local[0]) <= r[0] + tol && fabs(local[1]) <= r[1] + tol && fabs(local[2]) <= r[2] + tol;
+}
+
+// Faces pressed deep into each other, a thin plate sunk into a large box either way round,
+// straight and tilted: every contact lies where the boxes overlap, within both.
+TEST_F(QocBoxBox, FaceContactsLieWithinBothBoxes)
+{
+    struct Case {
+        const char* name;
+        double r1[3], r2[3], z, tilt;
+    };
+    const Case cases[] = {
+        {"plate sunk into box 1", {1, 1, 1}, {0.5, 0.5, 0.05}, 0.3, 0},
+        {"box 2 sunk onto plate 1", {0.5, 0.5, 0.05}, {1, 1, 1}, -0.3, 0},
+        {"plate sunk into box 1, tilted", {1, 1, 1}, {0.5, 0.5, 0.05}, 0.3, 5e-5},
+        {"box 2 sunk onto plate 1, tilted", {0.5, 0.5, 0.05}, {1, 1, 1}, -0.3, 5e-5},
+        {"equal boxes 0.8 deep", {0.5, 0.5, 0.5}, {0.5, 0.5, 0.5}, 0.2, 0},
+        {"resting 0.1 deep", {1, 1, 1}, {0.5, 0.5, 0.5}, 1.4, 0},
+    };
+    const double tol = 0.001;
+    for (const Case& c : cases) {
+        pairtest::Pair pr(QocBoxCreate(2 * c.r1[0], 2 * c.r1[1], 2 * c.r1[2]),
+                          QocBoxCreate(2 * c.r2[0], 2 * c.r2[1], 2 * c.r2[2]));
+        pr.tolerance(tol / 2);
+        primtest::rotation(pr.tm2, 1, 0, 0, c.tilt, 0, 0, c.z);
+        ASSERT_EQ(pr.run(QocBoxBoxIntersect), 1) << c.name;
+        ASSERT_EQ(pr.result.contactCount, 4) << c.name;
+        for (int k = 0; k < pr.result.contactCount; ++k) {
+            const double* q = pr.contacts[k].position;
+            EXPECT_TRUE(withinBox(pr.tm1, c.r1, q, tol)) << c.name << " contact " << k;
+            EXPECT_TRUE(withinBox(pr.tm2, c.r2, q, tol)) << c.name << " contact " << k;
+        }
+    }
+}
+
 // Two equal boxes stacked with their side faces in common, as in a stack at rest: the face
 // contact keeps its four corners (a lost corner leaves the upper box on three or two). The
 // second placement is one a ten-box stack reached after a few steps, with the rounding

@@ -1,11 +1,15 @@
 // Box against cylinder and capsule: the face a resting cylinder takes, its rim contacts, the
-// capsule's end spheres, and the kernel's non-finite guard.
+// capsule's end spheres, the kernel's non-finite guard, and random placements whose depths and
+// normals are checked against the shapes' penetration depth found independently from their
+// support functions.
 
 #include "Qoc/primitives/PairTestSupport.h"
 #include "QocBoxCapsulePairs.h"
 #include "primitives/QocBoxCapsuleKernels.h"
 
+#include <float.h>
 #include <math.h>
+#include <random>
 
 namespace {
 
@@ -142,6 +146,136 @@ TEST_F(QocBoxCylinder, NonFiniteInputIsNoContact)
         EXPECT_EQ(end, pts);
         EXPECT_EQ(sep, 5);
     }
+}
+
+// The support of the placed shapes along unit d: the box (half extents r) and the cylinder or
+// capsule (radius rc, half length hh).
+struct PlacedShapes {
+    const QoMatrix4& box;
+    const QoMatrix4& round;
+    double r[3], rc, hh;
+    bool capsule;
+
+    double boxSupport(const lsVec3& d) const
+    {
+        double h = d.dot(lsVec3(box[3][0], box[3][1], box[3][2]));
+        for (int k = 0; k < 3; ++k)
+            h += r[k] * fabs(d.dot(lsVec3(box[k][0], box[k][1], box[k][2])));
+        return h;
+    }
+    double roundSupport(const lsVec3& d) const
+    {
+        const double along = d.dot(lsVec3(round[2][0], round[2][1], round[2][2]));
+        const double across = capsule ? 1.0 : sqrt(fmax(1.0 - along * along, 0.0));
+        return d.dot(lsVec3(round[3][0], round[3][1], round[3][2])) + rc * across + hh * fabs(along);
+    }
+    // How far the box must move along n to leave the other shape.
+    double overlapAlong(const lsVec3& n) const { return boxSupport(-n) + roundSupport(n); }
+};
+
+// The penetration depth of two convex shapes: the least overlap over all directions, found by
+// sampling the sphere of directions and refining the best samples by a shrinking local search.
+// Any direction's overlap bounds the depth from above, so the result never falls below it.
+double penetrationDepth(const PlacedShapes& s)
+{
+    const int samples = 2000;
+    double best[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+    lsVec3 dirs[3];
+    for (int i = 0; i < samples; ++i) {
+        const double z = 1.0 - 2.0 * (i + 0.5) / samples, rho = sqrt(1.0 - z * z), phi = i * 2.399963229728653;
+        const lsVec3 d(rho * cos(phi), rho * sin(phi), z);
+        const double o = s.overlapAlong(d);
+        for (int b = 0; b < 3; ++b) {
+            if (o < best[b]) {
+                for (int c = 2; c > b; --c) {
+                    best[c] = best[c - 1];
+                    dirs[c] = dirs[c - 1];
+                }
+                best[b] = o;
+                dirs[b] = d;
+                break;
+            }
+        }
+    }
+    double depth = DBL_MAX;
+    for (int b = 0; b < 3; ++b) {
+        lsVec3 d = dirs[b];
+        double o = best[b];
+        for (double step = 0.05; step > 1e-10; step *= 0.5) {
+            bool moved = true;
+            while (moved) {
+                moved = false;
+                const lsVec3 t1 = (fabs(d.x()) < 0.6 ? lsVec3(1, 0, 0) : lsVec3(0, 1, 0)).cross(d).normalized();
+                const lsVec3 t2 = d.cross(t1);
+                const lsVec3 tries[4] = {d + t1 * step, d - t1 * step, d + t2 * step, d - t2 * step};
+                for (const lsVec3& t : tries) {
+                    const lsVec3 u = t.normalized();
+                    const double ou = s.overlapAlong(u);
+                    if (ou < o) {
+                        o = ou;
+                        d = u;
+                        moved = true;
+                    }
+                }
+            }
+        }
+        depth = fmin(depth, o);
+    }
+    return depth;
+}
+
+// Random placements of a box against a cylinder and a capsule, most of them overlapping: no
+// contact is deeper than the shapes overlap, and the normal is a direction of least
+// penetration (moving the box along it by the depth separates them). Crossings carry a share
+// of the depth the contact reduction dropped, and an end sphere's normal is the sphere's own:
+// both are checked only for their unit normals.
+TEST_F(QocBoxCylinder, RandomPlacementsGiveTheLeastPenetration)
+{
+    std::mt19937 rng(9104);
+    std::uniform_real_distribution<double> u(-0.9, 0.9);
+    const double tol = 0.001;
+    int overlapping = 0;
+    for (const bool capsule : {false, true}) {
+        for (int trial = 0; trial < 1000; ++trial) {
+            SCOPED_TRACE(trial);
+            SCOPED_TRACE(capsule ? "capsule" : "cylinder");
+            pairtest::Pair pr(QocBoxCreate(1.0, 0.6, 0.8),
+                              capsule ? QocCapsuleCreate(0.25, 0.8) : QocCylinderCreate(0.3, 1.0));
+            pr.tolerance(tol / 2);
+            QoMatrix4 w;
+            primtest::randomTransform(rng, w, 0.0);
+            pairtest::compose(pr.tm1, w);
+            primtest::randomTransform(rng, pr.tm2, 0.0);
+            pr.tm2[3][0] = u(rng);
+            pr.tm2[3][1] = u(rng);
+            pr.tm2[3][2] = u(rng);
+            const PlacedShapes shapes{pr.tm1, pr.tm2, {0.5, 0.3, 0.4}, capsule ? 0.25 : 0.3, capsule ? 0.4 : 0.5,
+                                      capsule};
+            const int touching = pr.run(capsule ? QocBoxCapsuleIntersect : QocBoxCylinderIntersect);
+            const double depth = penetrationDepth(shapes);
+            if (depth < -tol) {
+                EXPECT_EQ(touching, 0) << depth; // apart beyond the tolerance
+                continue;
+            }
+            if (!touching)
+                continue;
+            ++overlapping;
+            // The pair searches the least overlap over directions as this test does, to 1 %.
+            const double within = depth + 0.01 * fabs(depth) + 1e-6;
+            for (int k = 0; k < pr.result.contactCount; ++k) {
+                const QocContact& c = pr.contacts[k];
+                const lsVec3 n(c.normal);
+                EXPECT_NEAR(n.norm(), 1.0, 1e-9);
+                if (c.surfaceIndex == -1)
+                    continue;
+                EXPECT_GE(c.separation, -within) << "deeper than the shapes overlap; depth " << depth;
+                if (c.indexElement2 == 0) {
+                    EXPECT_LE(shapes.overlapAlong(n), within) << "not a least-penetration normal; depth " << depth;
+                }
+            }
+        }
+    }
+    EXPECT_GT(overlapping, 700);
 }
 
 } // namespace
