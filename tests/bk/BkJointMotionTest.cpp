@@ -291,3 +291,43 @@ TEST_F(BkJointMotionTest, UniversalAndHomokineticTransmitRotation)
         delete output;
     }
 }
+
+// A bob hinged 1 m below a static pivot and pushed to swing to 0.6 rad bounces between stops
+// at -0.3 and 0.3 rad of restitution e. Away from the stops nothing works on it, and each
+// bounce keeps e^2 of the kinetic energy it has at the stop, so its energy
+// E = m v^2 / 2 + I_cm w^2 / 2 + m g L (1 - cos angle) never grows; measured at a step's end,
+// where the step's gravity term m g L sin(angle) w h can move it either way.
+TEST_F(BkJointMotionTest, HingeBouncingBetweenItsStopsGainsNoEnergy)
+{
+    const double L = 1, m = 1, icm = 1e-3, reach = 0.6, stop = 0.3;
+    const BkVector3 pivot(0, 0, 2), down(0, 0, -1), axis(0, 1, 0);
+    for (double e : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(e);
+        BkPart* bob = body(m, BkVector3(icm, icm, icm), pivot + down * L);
+        BkHinge* hinge = new BkHinge(anchor, bob, pivot.v, axis.v);
+        hinge->setLimitPositions(BkHinge::kAngularCoordinate, -stop, stop);
+        hinge->setLimitRestitution(BkHinge::kAngularCoordinate, BkConstraint::kLimitLower, e);
+        hinge->setLimitRestitution(BkHinge::kAngularCoordinate, BkConstraint::kLimitUpper, e);
+        hinge->setLimitsActive(BkHinge::kAngularCoordinate, true);
+        universe->addConstraint(hinge);
+        const double I = icm + m * L * L;
+        const double w0 = sqrt(2 * m * g * L * (1 - cos(reach)) / I);
+        bob->setAngularVelocity(0, w0, 0);
+        bob->setLinearVelocity(BkVector3(0, w0, 0).cross(down * L));
+        double lowest = I * w0 * w0 / 2, growth = 0, widest = 0;
+        for (int step = 0; step < 600; ++step) {
+            frame->step();
+            const BkVector3 r = bob->getPosition() - pivot, v = bob->getLinearVelocity();
+            const double w = bob->getAngularVelocity()[1];
+            const double energy = m * v.dot(v) / 2 + icm * w * w / 2 + m * g * (L + r[2]);
+            growth = fmax(growth, energy - lowest);
+            lowest = fmin(lowest, energy);
+            widest = fmax(widest, fabs(atan2(r[0], -r[2])));
+        }
+        // The stop's row is written once the angle is past it: at most one step's turn beyond.
+        EXPECT_LT(widest, stop + w0 * h);
+        EXPECT_LT(growth, m * g * L * sin(widest) * w0 * h);
+        delete hinge;
+        delete bob;
+    }
+}
