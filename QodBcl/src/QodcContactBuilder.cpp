@@ -258,6 +258,16 @@ int QodcAddContact(QodsConstraints* clist, void* constraint, const QodcConstrain
         const QoReal vn = rowRate(h, f->G, 0);
         if (vn < -m.velThreshold) {
             f->v0[0] = -m.restitution * vn;
+            // An impact leaves at e times its approach speed. Correcting, on top of that, the
+            // depth the last step carried the bodies into would push them apart faster and
+            // give the impact energy it never had; the bounce itself takes them out of it, and
+            // what depth is left once they separate is corrected in the steps that follow.
+            // A compliant contact's depth is its spring's stretch and keeps its force.
+            if (!compliant && f->phi[0] < 0) {
+                f->xepsilon[0] = params->diag[0];
+                f->xgamma[0] = 0;
+                f->flags[0] |= kQodcControlled;
+            }
         }
     }
 

@@ -345,13 +345,19 @@ int QodcAddConeLimit(QodsConstraints* clist, void* constraint, const QodcConstra
         c = -c;
     }
     if (k->cos_cone_half_angle > c) {
-        // Outside the cone: one row that brings the axes back to its surface.
+        // Outside the cone: one row that brings the axes back to its surface. Its Jacobian is
+        // the rate of x0 . x1, so its error is x0 . x1 measured from the cone's cosine: an
+        // angle there would correct 1 / sin(half angle) times the share a step asks for and
+        // throw the axes back out of a narrow cone. Like any stop it only pushes them back in:
+        // a positive force raises x0 . x1, closing a cone about x0; a negative half angle is a
+        // cone about -x0, which the opposite force closes.
         const QoReal s = a < 0.0 ? -1.0 : 1.0;
-        const QoReal cc = c < -1.0 ? -1.0 : (c > 1.0 ? 1.0 : c);
         const int row = b.rows;
         b.perpendicular(x0, x1);
-        b.f()->phi[row] = a - s * acos(cc);
+        b.f()->phi[row] = s * (c - k->cos_cone_half_angle);
         b.f()->v0[row] = 0.0;
+        b.f()->lower[row] = s > 0.0 ? 0.0 : -DBL_MAX;
+        b.f()->upper[row] = s > 0.0 ? DBL_MAX : 0.0;
     }
     return b.endWithFriction();
 }

@@ -157,6 +157,22 @@ QoReal bounceVelocity(const QodcLimit* limit, const QodcSingleLimit* s)
     return limit->overshoot * dv >= 0.0 ? s->velocity - dv : s->velocity;
 }
 
+// A rigid stop that bounces the coordinate back sends it at the restituted speed only.
+// Correcting, on top of that, the overshoot the last step carried it into would send it
+// back faster and give the bounce energy it never had; the bounce itself takes it out of
+// the overshoot. The row keeps the step's smallest softness. A compliant stop's overshoot
+// is its spring's stretch and keeps its force.
+void bounceWithoutCorrection(QodsInputRowFactors* f, const QodcConstraintParameters* params, int row,
+                             const QodcLimit* limit, const QodcSingleLimit* s, QoReal compliance)
+{
+    const bool bounces = s->restitution > 0.0 && limit->overshoot * (limit->velocity - s->velocity) > 0.0;
+    if (!bounces || compliance != 0.0) {
+        return;
+    }
+    f->xgamma[row] = 0.0;
+    f->xepsilon[row] = fmax(f->xepsilon[row], params->diag[f->flags[row] & kQodcAngular ? 1 : 0]);
+}
+
 void setStopOnlyBounds(QodsInputRowFactors* f, int row, const QodcLimit* limit, const QodcSingleLimit* s)
 {
     if (limit->overshoot < 0.0) {
@@ -184,6 +200,7 @@ void QodcSetRowFactorsToLimitBounce(QodsInputRowFactors* f, const QodcConstraint
 
     if (limit->currentControlState != kQodConstraintControlMotorActive) {
         setStopOnlyBounds(f, row, limit, s);
+        bounceWithoutCorrection(f, params, row, limit, s, s->compliance);
         return;
     }
     const QoReal m = limit->motor_desired_vel;
@@ -191,6 +208,7 @@ void QodcSetRowFactorsToLimitBounce(QodsInputRowFactors* f, const QodcConstraint
         // The motor pushes into the stop: the stop holds on its side, the motor's bound on the other.
         f->lower[row] = below ? limit->motor_fmin : -s->maxForce;
         f->upper[row] = below ? s->maxForce : limit->motor_fmax;
+        bounceWithoutCorrection(f, params, row, limit, s, s->compliance);
     } else {
         // The motor pulls away from the stop: it drives, with the wider of the two bounds.
         f->v0[row] = m;
@@ -227,6 +245,7 @@ void QodcSetRowFactorsToLimitBounce2(QodsInputRowFactors* f, const QodcConstrain
     setSoftRow(f, params, row, c, s->damping);
     f->v0[row] = bounceVelocity(limit, s);
     setStopOnlyBounds(f, row, limit, s);
+    bounceWithoutCorrection(f, params, row, limit, s, c);
 }
 
 int QodcSetDriver(QodsInputRowFactors* f, int row, QoReal lower, QoReal upper, QoReal v0)

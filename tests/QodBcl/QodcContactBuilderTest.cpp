@@ -220,17 +220,24 @@ TEST_F(QodcContactBuilderTest, NormalRowFromPenetrationAndAdhesion)
     EXPECT_EQ(store->flags[0], kLinPos) << "a rigid contact takes the step's defaults";
 }
 
+// The normal row asks the solver for the separating speed v0 - gamma phi / h. An impact
+// faster than the threshold leaves at e times its approach speed however deep the step
+// carried it; slower contacts have their depth corrected.
 TEST_F(QodcContactBuilderTest, RestitutionAboveItsThreshold)
 {
     setVelocity(0, 0, 0, -2);
     m.setRestitution(0.5);
     struct Case {
-        QoReal threshold, v0;
-    } cases[] = {{1, 1}, {3, 0}};
+        QoReal threshold, penetration, v0, target;
+    } cases[] = {{1, 0, 1, 1}, {1, 0.01, 1, 1}, {1, 0.3, 1, 1}, {3, 0.01, 0, 0.2 * 0.01 * 100}};
     for (const Case& c : cases) {
+        k.penetration = c.penetration;
         m.setRestitutionThreshold(c.threshold);
         ASSERT_EQ(build(), 1);
         EXPECT_DOUBLE_EQ(store->v0[0], c.v0) << c.threshold;
+        EXPECT_NEAR(store->v0[0] - store->xgamma[0] * store->phi[0] * params.h_inv, c.target, 1e-12)
+            << c.threshold << " " << c.penetration;
+        EXPECT_EQ(store->phi[0], -c.penetration);
     }
     setVelocity(0, 0, 0, 2);
     m.setRestitutionThreshold(0);

@@ -201,6 +201,46 @@ TEST_F(PlainJointRows, DistanceRowPullsOnly)
     EXPECT_EQ(store->lower[0], -DBL_MAX);
 }
 
+// Outside its cone the row only pushes body 1's axis x1 back in: towards x0 = z, or for a
+// negative half angle towards -z. The force the bounds allow must turn x1 that way, along the
+// rotation u = x1 x toward, whatever the row's own sign convention; and the error it corrects
+// changes at the rate its Jacobian gives, which turning body 1 a little about u shows.
+TEST_F(PlainJointRows, ConeRowPushesTheAxesBackOnly)
+{
+    const QoReal r = M_SQRT1_2;
+    struct Case {
+        QoReal halfAngle, x1[3], toward[3];
+    } cases[] = {
+        {0.1, {r, 0, r}, {0, 0, 1}},    // 45 degrees from z
+        {-0.1, {r, 0, -r}, {0, 0, -1}}, // 45 degrees from -z
+        {0.02, {0.05, 0, 1}, {0, 0, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.halfAngle);
+        QodBaseConstraint* c = joint(QodConeLimitCreate);
+        QodConeLimitSetConeHalfAngle(c, k.halfAngle);
+        QodConstraintBodySetAxis(c, 1, k.x1[0], k.x1[1], k.x1[2]);
+        ASSERT_EQ(build(c), 1);
+        QoReal u[3] = {k.x1[1] * k.toward[2] - k.x1[2] * k.toward[1], k.x1[2] * k.toward[0] - k.x1[0] * k.toward[2],
+                       k.x1[0] * k.toward[1] - k.x1[1] * k.toward[0]};
+        const QoReal n = sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        for (QoReal& x : u) {
+            x /= n;
+        }
+        const QoReal* j1 = store->G[1][0];
+        const QoReal rate = j1[3] * u[0] + j1[4] * u[1] + j1[5] * u[2];
+        ASSERT_NE(rate, 0.0);
+        EXPECT_EQ(store->lower[0], rate > 0 ? 0.0 : -DBL_MAX);
+        EXPECT_EQ(store->upper[0], rate > 0 ? DBL_MAX : 0.0);
+        const QoReal phi = store->phi[0], turn = 1e-6;
+        QodBodySetQuaternion(b1, cos(turn / 2), u[0] * sin(turn / 2), u[1] * sin(turn / 2), u[2] * sin(turn / 2));
+        ASSERT_EQ(build(c), 1);
+        EXPECT_NEAR((store->phi[0] - phi) / turn, rate, 1e-4 * fabs(rate));
+        QodBodySetQuaternion(b1, 1, 0, 0, 0);
+        QodConstraintDisable(c);
+    }
+}
+
 TEST_F(PlainJointRows, SpringWithoutStiffnessIsFreeAndItsRowStaysFinite)
 {
     QodBaseConstraint* s = joint(QodSpringCreate);

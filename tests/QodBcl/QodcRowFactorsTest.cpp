@@ -159,19 +159,46 @@ TEST(QodcRowFactors, StopRowPushesOnlyAwayFromTheStop)
     }
 }
 
+// A coordinate 0.1 past its upper stop. The row asks for the velocity v0 - gamma phi / h:
+// moving out, it comes back at the restituted speed, and a rigid stop does not also push it
+// out of the overshoot, which would give the bounce energy; moving in, or without
+// restitution, the overshoot is corrected; a compliant stop keeps its spring's push.
 TEST(QodcRowFactors, StopRowBouncesACoordinateMovingOut)
 {
     const QodcConstraintParameters p = stepParameters(0.01);
-    QodcLimit l = enforcedLimit(-1.0, 1.0, 1.1);
-    l.limit[1].restitution = 0.5;
-    l.velocity = 4.0; // still moving out
-    QodcGetAxisOvershoot(&l);
-    RowBuffer b;
-    QodcSetRowFactorsToLimitBounce(&b.f, &p, 0, &l);
-    EXPECT_DOUBLE_EQ(b.v0[0], -2.0); // comes back at half its speed
-    l.velocity = -4.0;               // already moving back in: no bounce
-    QodcSetRowFactorsToLimitBounce(&b.f, &p, 0, &l);
-    EXPECT_DOUBLE_EQ(b.v0[0], 0.0);
+    struct Case {
+        QoReal restitution, velocity, compliance, v0, target;
+    } cases[] = {
+        {0.5, 4.0, 0.0, -2.0, -2.0},  // comes back at half its speed
+        {0.5, -4.0, 0.0, 0.0, -10.0}, // already moving back in: no bounce
+        {0.0, 4.0, 0.0, 0.0, -10.0},  // no restitution: stopped, and the overshoot corrected
+        {0.5, 4.0, 1e-3, -2.0, -2.0}, // a spring: faster than the bounce (target is a bound)
+    };
+    for (const Case& k : cases) {
+        for (bool withLock : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << k.restitution << " " << k.velocity << " " << k.compliance << " " << withLock);
+            QodcLimit l = enforcedLimit(-1.0, 1.0, 1.1);
+            l.limit[1].restitution = k.restitution;
+            l.limit[1].compliance = k.compliance;
+            l.velocity = k.velocity;
+            QodcGetAxisOvershoot(&l);
+            RowBuffer b;
+            if (withLock) {
+                l.lock_compliance = 1.0; // a soft lock at 0, in parallel with the stop
+                QodcSetRowFactorsToLimitBounce2(&b.f, &p, 0, &l);
+            } else {
+                QodcSetRowFactorsToLimitBounce(&b.f, &p, 0, &l);
+            }
+            EXPECT_DOUBLE_EQ(b.v0[0], k.v0);
+            const QoReal target = b.v0[0] - b.xgamma[0] * b.phi[0] * p.h_inv;
+            if (k.compliance > 0) {
+                EXPECT_LT(target, k.target);
+            } else {
+                EXPECT_NEAR(target, k.target, 1e-12);
+            }
+        }
+    }
 }
 
 TEST(QodcRowFactors, MotorAtAnExceededStopGetsTheStopBoundOnItsSide)

@@ -40,15 +40,16 @@ TEST(BkContactRecordAlloc, ContactsThatComeAndGoAllocateNothing)
     cm->setRestitutionThreshold(0.1);
 
     // A fall of 0.5 m lasts sqrt(2·0.5/g) = 0.32 s (19 steps), the first rebound's flight
-    // 2·e·sqrt(2·g·0.5)/g = 0.51 s and each later one e times the one before: steps 60 to
-    // 250 hold the bounces from the third on, before the ball comes to rest.
+    // 2·e·sqrt(2·g·0.5)/g = 0.51 s (31 steps) and each later one e times the one before: the
+    // third to sixth impacts come at about steps 74, 94, 110 and 122, and from step 130 on the
+    // flights last a few steps only, until the ball comes to rest.
     for (int i = 0; i < 60; ++i)
         frame->step();
     int rebounds = 0;
     double vz = ball->getLinearVelocity().z();
     sAllocations = 0;
     sCounting = true;
-    for (int i = 60; i < 250; ++i) {
+    for (int i = 60; i < 126; ++i) {
         frame->step();
         const double now = ball->getLinearVelocity().z();
         rebounds += vz < 0 && now > 0;

@@ -11,6 +11,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 using namespace Bk;
 
 namespace {
@@ -121,6 +123,101 @@ TEST_F(ContactLaws, BallBouncesToESquaredTheHeight)
         else
             EXPECT_NEAR(apex, e * e * drop, 0.05 * e * e * drop) << "e " << e;
         TearDown();
+    }
+}
+
+// A ball of radius 0.1 dropped from 1 m at the frame's step. A step can carry the ball up to
+// its reach v h into the ground before the contact sees it, and correcting that depth must
+// not push it back out faster than restitution allows. Leaving from that depth at e times
+// its speed there, it rises to e^2 times the height it fell from, give or take the reach;
+// the energy g z + v^2 / 2 at the apexes never grows (a stepped apex lies within a step's
+// gravity term g^2 h^2 of the exact one); without restitution it does not rise past the reach.
+TEST_F(ContactLaws, BallDroppedAtTheFrameStepReboundsNoHigherThanItsRestitutionAllows)
+{
+    const double r = 0.1, drop = 1.0;
+    for (double e : {0.0, 0.5, 0.8, 1.0}) {
+        SCOPED_TRACE(e);
+        SetUp();
+        universe->setAutoSleep(false);
+        contact()->setRestitution(e);
+        ground(0);
+        BkPart* ball = add<BkPart>(1);
+        ball->addCollisionGeometry(new BkCollisionGeometry(new BkSphere(r)));
+        ball->setPosition(0, 0, r + drop);
+        // The apexes' heights above the ground and energies per unit mass, from the drop on,
+        // and the highest the ball gets once it has met the ground.
+        std::vector<double> height{drop}, energy{g * drop};
+        double top = 0, topEnergy = 0, previousVz = 0, afterImpact = -r;
+        bool met = false;
+        for (int s = 0; s < (int)(6 / h) && height.size() < 5; ++s) {
+            step();
+            const double z = ball->getPosition()[2] - r, vz = ball->getLinearVelocity()[2];
+            met |= vz >= 0;
+            if (met) {
+                afterImpact = fmax(afterImpact, z);
+            }
+            if (vz > 0 && z > top) {
+                top = z;
+                topEnergy = g * z + vz * vz / 2;
+            }
+            if (previousVz > 0 && vz <= 0) {
+                height.push_back(top);
+                energy.push_back(topEnergy);
+                top = 0;
+            }
+            previousVz = vz;
+        }
+        ASSERT_TRUE(met);
+        EXPECT_LE(afterImpact, e * e * drop + sqrt(2 * g * drop) * h);
+        ASSERT_GE(height.size(), e > 0 ? 5u : 1u);
+        for (size_t k = 1; k < height.size(); ++k) {
+            const double reach = sqrt(2 * g * height[k - 1]) * h;
+            EXPECT_LE(height[k], e * e * height[k - 1] + reach) << "bounce " << k;
+            EXPECT_GE(height[k], e * e * height[k - 1] - reach) << "bounce " << k;
+            EXPECT_LE(energy[k], energy[k - 1] + g * g * h * h) << "bounce " << k;
+        }
+        TearDown();
+    }
+}
+
+// Five spheres of restitution 1 in a row with 2 cm between neighbours and no gravity: the
+// first, thrown at the others, hands its speed down the row. Each impact of equal masses
+// swaps their velocities, so the far ball leaves with the incoming speed and no more, the
+// momentum stays m v and the kinetic energy never exceeds m v^2 / 2.
+TEST_F(ContactLaws, ElasticRowOfSpheresHandsOnTheIncomingSpeedAndNoMore)
+{
+    const double r = 0.1, gap = 0.02, v = 1.0;
+    universe->setAutoSleep(false);
+    universe->setGravity(0, 0, 0);
+    contact()->setRestitution(1);
+    std::vector<BkPart*> balls;
+    for (int i = 0; i < 5; ++i) {
+        BkPart* b = add<BkPart>(1);
+        b->addCollisionGeometry(new BkCollisionGeometry(new BkSphere(r)));
+        b->setPosition(i * (2 * r + gap), 0, 0);
+        balls.push_back(b);
+    }
+    balls[0]->setLinearVelocity(v, 0, 0);
+    const double m = balls[0]->getMass(), energy0 = m * v * v / 2;
+    double worstEnergy = 0, worstMomentum = 0;
+    for (int s = 0; s < (int)(2 / h); ++s) {
+        step();
+        double energy = 0, momentum = 0;
+        for (BkPart* b : balls) {
+            const BkVector3 u = b->getLinearVelocity();
+            energy += b->getMass() * u.dot(u) / 2;
+            momentum += b->getMass() * u[0];
+        }
+        worstEnergy = fmax(worstEnergy, energy);
+        worstMomentum = fmax(worstMomentum, fabs(momentum - m * v));
+    }
+    EXPECT_LE(worstEnergy, energy0 * (1 + 1e-6));
+    EXPECT_LT(worstMomentum, 1e-9);
+    const double far = balls.back()->getLinearVelocity()[0];
+    EXPECT_LE(far, v * (1 + 1e-6));
+    EXPECT_GE(far, 0.99 * v);
+    for (size_t i = 0; i + 1 < balls.size(); ++i) {
+        EXPECT_LT(fabs(balls[i]->getLinearVelocity()[0]), 0.01 * v) << "ball " << i;
     }
 }
 

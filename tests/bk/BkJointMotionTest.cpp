@@ -91,41 +91,55 @@ TEST_F(BkJointMotionTest, PrismaticAndCylindricalSlideDownTheirAxis)
     }
 }
 
-// A bob on a ball-and-socket joint pushed to swing to 0.6 rad is held by a cone of 0.3 rad.
-TEST_F(BkJointMotionTest, ConeHoldsABallAndSocketPendulum)
+// A bob on a ball-and-socket joint pushed to swing to 0.6 rad meets a cone of half angle a.
+// The cone stops it and only pushes: gravity swings it back through the vertical to the
+// cone's far side, and from no more energy than it had at rest where the cone stopped it.
+TEST_F(BkJointMotionTest, ConeStopsABallAndSocketPendulumThatSwingsBack)
 {
-    const double L = 1, m = 1, icm = 1e-3, halfAngle = 0.3, reach = 0.6;
+    const double L = 1, m = 1, icm = 1e-3, reach = 0.6;
     const BkVector3 pivot(0, 0, 2), down(0, 0, -1);
-    BkPart* bob = body(m, BkVector3(icm, icm, icm), pivot + down * L);
-    BkBallAndSocket* ball = new BkBallAndSocket(anchor, bob, pivot.v, nullptr);
-    BkConeConstraint* cone = new BkConeConstraint(anchor, bob, down.v, down.v);
-    cone->setHalfAngle(halfAngle);
-    universe->addConstraint(ball);
-    universe->addConstraint(cone);
-    // (1/2) I w0^2 = m g L (1 - cos reach), with I = I_cm + m L^2 about the pivot.
-    const double I = icm + m * L * L;
-    const double w0 = sqrt(2 * m * g * L * (1 - cos(reach)) / I);
-    bob->setAngularVelocity(0, w0, 0);
-    bob->setLinearVelocity(BkVector3(0, w0, 0).cross(down * L));
-    double widest = 0, gap = 0;
-    for (int step = 0; step < 600; ++step) {
-        frame->step();
-        const BkVector3 r = bob->getPosition() - pivot;
-        widest = fmax(widest, acos(fmin(1.0, r.dot(down) / r.length())));
-        BkVector3 a0, a1;
-        ball->getPartAttachmentPosition(0, a0.v);
-        ball->getPartAttachmentPosition(1, a1.v);
-        // The joint's error correction needs a few steps after the free swing.
-        if (step >= 60) {
-            gap = fmax(gap, (a0 - a1).length());
+    for (double halfAngle : {0.3, 0.05}) {
+        SCOPED_TRACE(halfAngle);
+        BkPart* bob = body(m, BkVector3(icm, icm, icm), pivot + down * L);
+        BkBallAndSocket* ball = new BkBallAndSocket(anchor, bob, pivot.v, nullptr);
+        BkConeConstraint* cone = new BkConeConstraint(anchor, bob, down.v, down.v);
+        cone->setHalfAngle(halfAngle);
+        universe->addConstraint(ball);
+        universe->addConstraint(cone);
+        // (1/2) I w0^2 = m g L (1 - cos reach), with I = I_cm + m L^2 about the pivot; the
+        // swing turns about y, taking the bob towards -x first.
+        const double I = icm + m * L * L;
+        const double w0 = sqrt(2 * m * g * L * (1 - cos(reach)) / I);
+        bob->setAngularVelocity(0, w0, 0);
+        bob->setLinearVelocity(BkVector3(0, w0, 0).cross(down * L));
+        double first = 0, far = 0, gap = 0;
+        for (int step = 0; step < 600; ++step) {
+            frame->step();
+            const BkVector3 r = bob->getPosition() - pivot;
+            const double swing = atan2(r[0], -r[2]);
+            first = fmin(first, swing);
+            far = fmax(far, swing);
+            BkVector3 a0, a1;
+            ball->getPartAttachmentPosition(0, a0.v);
+            ball->getPartAttachmentPosition(1, a1.v);
+            // The joint's error correction needs a few steps after the free swing.
+            if (step >= 60) {
+                gap = fmax(gap, (a0 - a1).length());
+            }
         }
+        // The cone's row is written once the angle is past the half angle: at most the turn of
+        // one step at the speed the bob has on reaching the cone.
+        const double wCone = sqrt(2 * m * g * L * (cos(halfAngle) - cos(reach)) / I);
+        EXPECT_GT(-first, halfAngle - 0.01);
+        EXPECT_LT(-first, halfAngle + wCone * h + 0.005);
+        // Let go from the cone, it swings to the cone's far side and no further than it came.
+        EXPECT_GT(far, halfAngle - 0.02);
+        EXPECT_LT(far, -first + 0.005);
+        EXPECT_LT(gap, 1e-3);
+        delete cone;
+        delete ball;
+        delete bob;
     }
-    // The cone's row is written once the angle is past the half angle: at most the turn of
-    // one step at the speed the bob has on reaching the cone.
-    const double wCone = sqrt(2 * m * g * L * (cos(halfAngle) - cos(reach)) / I);
-    EXPECT_GT(widest, halfAngle - 0.01);
-    EXPECT_LT(widest, halfAngle + wCone * h + 0.005);
-    EXPECT_LT(gap, 1e-3);
 }
 
 // A small box hinged at its own centre 1 m from a static hinge: it keeps its orientation, so
@@ -275,5 +289,45 @@ TEST_F(BkJointMotionTest, UniversalAndHomokineticTransmitRotation)
         }
         delete input;
         delete output;
+    }
+}
+
+// A bob hinged 1 m below a static pivot and pushed to swing to 0.6 rad bounces between stops
+// at -0.3 and 0.3 rad of restitution e. Away from the stops nothing works on it, and each
+// bounce keeps e^2 of the kinetic energy it has at the stop, so its energy
+// E = m v^2 / 2 + I_cm w^2 / 2 + m g L (1 - cos angle) never grows; measured at a step's end,
+// where the step's gravity term m g L sin(angle) w h can move it either way.
+TEST_F(BkJointMotionTest, HingeBouncingBetweenItsStopsGainsNoEnergy)
+{
+    const double L = 1, m = 1, icm = 1e-3, reach = 0.6, stop = 0.3;
+    const BkVector3 pivot(0, 0, 2), down(0, 0, -1), axis(0, 1, 0);
+    for (double e : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(e);
+        BkPart* bob = body(m, BkVector3(icm, icm, icm), pivot + down * L);
+        BkHinge* hinge = new BkHinge(anchor, bob, pivot.v, axis.v);
+        hinge->setLimitPositions(BkHinge::kAngularCoordinate, -stop, stop);
+        hinge->setLimitRestitution(BkHinge::kAngularCoordinate, BkConstraint::kLimitLower, e);
+        hinge->setLimitRestitution(BkHinge::kAngularCoordinate, BkConstraint::kLimitUpper, e);
+        hinge->setLimitsActive(BkHinge::kAngularCoordinate, true);
+        universe->addConstraint(hinge);
+        const double I = icm + m * L * L;
+        const double w0 = sqrt(2 * m * g * L * (1 - cos(reach)) / I);
+        bob->setAngularVelocity(0, w0, 0);
+        bob->setLinearVelocity(BkVector3(0, w0, 0).cross(down * L));
+        double lowest = I * w0 * w0 / 2, growth = 0, widest = 0;
+        for (int step = 0; step < 600; ++step) {
+            frame->step();
+            const BkVector3 r = bob->getPosition() - pivot, v = bob->getLinearVelocity();
+            const double w = bob->getAngularVelocity()[1];
+            const double energy = m * v.dot(v) / 2 + icm * w * w / 2 + m * g * (L + r[2]);
+            growth = fmax(growth, energy - lowest);
+            lowest = fmin(lowest, energy);
+            widest = fmax(widest, fabs(atan2(r[0], -r[2])));
+        }
+        // The stop's row is written once the angle is past it: at most one step's turn beyond.
+        EXPECT_LT(widest, stop + w0 * h);
+        EXPECT_LT(growth, m * g * L * sin(widest) * w0 * h);
+        delete hinge;
+        delete bob;
     }
 }
