@@ -1,6 +1,7 @@
 // The convex mesh against a plane, by clipping the polyhedron's edges against the plane lifted by
 // the fatness, and its ray function, by clipping the segment against the facet planes.
 
+#include "frame/QocPairRules.h"
 #include "QocConvexMesh.h"
 #include "QocInteractions.h"
 #include "QocModelPair.h"
@@ -80,8 +81,7 @@ int QocConvexMeshPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
         for (int i = 0; i < poly->vertices.n && n < kPlaneMaxPoints; ++i)
             points[n++] = lsVec3(poly->vertices.head[i].position);
     }
-    const uint64_t wanted = p->request ? p->request->contactMaxCount : result->contactMaxCount;
-    if ((wanted < result->contactMaxCount ? wanted : result->contactMaxCount) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
 
     QocContact contacts[kPlaneMaxPoints];

@@ -3,6 +3,7 @@
 // a shared box polyhedron, the sphere as one point and the capsule as its axis segment, both with
 // their radius as margin, and the cylinder exactly through its own support function.
 
+#include "frame/QocPairRules.h"
 #include "QocBox.h"
 #include "QocCapsule.h"
 #include "QocConvexMesh.h"
@@ -38,17 +39,12 @@ Convex meshView(QocModel* m)
     return Convex{c->mPoly, modelTransform(m), c->mFatness};
 }
 
-QoReal summedTolerance(QocModelPair* p)
-{
-    return QocModelGetContactTolerance(p->model1) + QocModelGetContactTolerance(p->model2);
-}
-
 // The common set-up of the pair tests on the polyhedron path: the request's room, the summed
 // tolerances and the pair's warm start.
 int runPolyhedra(QocModelPair* p, QocIntersectResult* result, Convex& c1, Convex& c2)
 {
     const uint64_t wanted = CnvLimitRoom(p, result);
-    const QoReal tolerance = summedTolerance(p);
+    const QoReal tolerance = QocPairContactTolerance(p);
     return ConvexConvexFn1(result, &c1, &c2, tolerance, p->m_cachedData, (size_t)wanted);
 }
 
@@ -131,7 +127,7 @@ int QocCylinderConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result)
     Convex c1{reinterpret_cast<CnvPolyhedron*>(QocModelGetGeometry(p->model1)), modelTransform(p->model1), 0.0};
     Convex c2 = meshView(p->model2);
     const uint64_t wanted = CnvLimitRoom(p, result);
-    return runCylinder(result, c1, c2, false, summedTolerance(p), static_cast<GjkCoherence*>(p->m_cachedData),
+    return runCylinder(result, c1, c2, false, QocPairContactTolerance(p), static_cast<GjkCoherence*>(p->m_cachedData),
                        (size_t)wanted);
 }
 
@@ -147,7 +143,7 @@ int QocCapsuleConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result)
     if (!runPolyhedra(p, result, c1, c2))
         return 0;
     // Contacts near an end cap name that end: -1 the end at -h along the axis, 1 at +h, 0 the side.
-    const QoReal r = radius + summedTolerance(p);
+    const QoReal r = radius + QocPairContactTolerance(p);
     const lsVec3 centre = c1.tr ? c1.tr->t() : lsVec3(0, 0, 0), axis = c1.tr ? c1.tr->axis(2) : lsVec3(0, 0, 1);
     const lsVec3 minusEnd = centre - axis * h, plusEnd = centre + axis * h;
     for (int i = 0; i < result->contactCount; ++i) {
@@ -186,10 +182,8 @@ int CnvRegisterConvexPair(int type1, int type2, QocIntersectFn intersect)
 
 uint64_t CnvLimitRoom(QocModelPair* p, QocIntersectResult* result)
 {
-    const uint64_t wanted = p->request ? p->request->contactMaxCount : result->contactMaxCount;
-    if (wanted < result->contactMaxCount)
-        result->contactMaxCount = wanted;
-    return wanted;
+    result->contactMaxCount = QocPairContactRoom(p, result);
+    return result->contactMaxCount;
 }
 
 int QocConvexMeshConvexMeshRegisterInteraction()

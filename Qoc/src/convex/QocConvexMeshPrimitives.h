@@ -32,8 +32,7 @@ inline lsTransform CnvModelPlacement(QocModel* m)
 /// Stores the convex hello and goodbye with intersect for (type1, type2), the reversed order with
 /// the swap flag; returns 1.
 int CnvRegisterConvexPair(int type1, int type2, QocIntersectFn intersect);
-/// The request's contactMaxCount (the result's room without a request); the result's room is cut
-/// to it when smaller, never grown beyond the caller's buffer.
+/// Cuts the result's room to the pair's contact room (QocPairContactRoom) and answers it.
 uint64_t CnvLimitRoom(QocModelPair* p, QocIntersectResult* result);
 
 /// The box polyhedra that the box pairs rewrite on every call; null until first used.

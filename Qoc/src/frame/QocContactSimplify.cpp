@@ -10,6 +10,7 @@
 
 #include "QoMessage.h"
 #include "QoPool.h"
+#include "frame/QocPairRules.h"
 #include "QocContact.h"
 #include "QocModel.h"
 #include "QocModelPair.h"
@@ -517,10 +518,10 @@ int QocContactSimplify(QoReal normal[3], QocContact* in, int n, QocIntersectResu
     QocModelPair* p = result->pair;
     QocRequest* req = p->request ? p->request : QocGetDefaultRequestPtr();
     const uint64_t room = result->contacts ? result->contactMaxCount : 0;
-    const int maxOut = clampToInt(std::min(req->contactMaxCount, room));
+    const int maxOut = clampToInt(QocPairReductionRoom(p, result));
     QoReal areaValue = 1.0;
     QoReal* area = req->groupMaxCount > 0 && req->computeGroupContactSurface ? &areaValue : nullptr;
-    const QoReal tol = (p->model1 ? p->model1->mPadding : 0.0) + (p->model2 ? p->model2->mPadding : 0.0);
+    const QoReal tol = QocPairContactTolerance(p);
     QocContact* out = result->contacts;
 
     if (req->groupMaxCount <= 1) {

@@ -9,6 +9,7 @@
 #include "QocMovingBoxBox.h"
 #include "math/QocSegmentClip.h"
 #include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 // Axes of box 2 within this cosine of perpendicular to an axis of box 1 count as
 // perpendicular when the touching feature's dimension is counted.
@@ -246,7 +247,7 @@ static int parallelFaceContacts(const lsTransform& tAB, const lsReal* r1, const 
 int QocBoxBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     const lsReal* r1 = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     const lsReal* r2 = QocBoxGetRadii(QocModelGetGeometry(p->model2));
     const lsTransform tAB = qocpair::placement(p);
@@ -258,7 +259,7 @@ int QocBoxBoxIntersect(QocModelPair* p, QocIntersectResult* result)
         qocpair::clearCounts(result);
         return 0;
     }
-    if (qocpair::requestMax(p, result) == 0) {
+    if (QocPairContactRoom(p, result) == 0) {
         qocpair::clearCounts(result);
         return 1;
     }

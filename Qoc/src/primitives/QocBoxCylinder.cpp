@@ -7,6 +7,7 @@
 #include "QocCylinder.h"
 #include "math/QocSegmentClip.h"
 #include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 // Room for the candidates (the kernel emits at most 36) and contacts, and the end spheres.
 enum { kBoxCylPoints = 48, kBoxCapEnds = 2 };
@@ -512,7 +513,7 @@ static int dropStacked(QocContact* c, int count, const lsVec3& normal)
 
 int QocBoxCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     const lsReal* r1 = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     QocGeometryID cyl = QocModelGetGeometry(p->model2);
     const lsReal r = QocCylinderGetRadius(cyl), hh = QocCylinderGetHalfHeight(cyl);
@@ -529,7 +530,7 @@ int QocBoxCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     QoU8 normInfo = kBoxCylNone;
     if (!OverlapOBBCyl(sep, n, PN, end, eps, r1, r, hh, T, tagEnd, normInfo, false))
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
 
     const lsVec3 worldN = tA.transformWithoutTranslate(n);
@@ -576,7 +577,7 @@ bool OverlapOBBCap2(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos
 
 int QocBoxCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     const lsReal* r1 = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     QocGeometryID cap = QocModelGetGeometry(p->model2);
     const lsReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
@@ -601,7 +602,7 @@ int QocBoxCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
         }
     }
     qocpair::clearCounts(result);
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
 
     // Without the kernel's normal the code comes from the deeper end-sphere contact's.

@@ -10,7 +10,7 @@
 #include "QocCylinderHoleCylinder.h"
 #include "QocSphere.h"
 #include "math/QocSegmentClip.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocBoxHoleKernels.h"
 
 // The slack along a rim edge of the box's edge tests: the single-precision 0.05.
@@ -126,7 +126,7 @@ int QocBoxHoleSphereIntersect(QocModelPair* pair, QocIntersectResult* result)
     const lsReal p2 = p.square_norm();
     if (p2 < 1e-14)
         return 0;
-    const uint64_t room = qocpair::requestMax(pair, result);
+    const uint64_t room = QocPairContactRoom(pair, result);
     if (room == 0 || p2 < 1e-7)
         return 1;
     result->normal[0] = result->normal[1] = result->normal[2] = 0.0;
@@ -307,7 +307,7 @@ int QocBoxHoleBoxIntersect(QocModelPair* pair, QocIntersectResult* result)
     const HoleFrame hf = holeFrame(pair);
     const lsReal* r = hf.r;
     const lsReal* h = QocBoxGetRadii(QocModelGetGeometry(pair->model2));
-    const lsReal eps = qocpair::pairTolerance(pair);
+    const lsReal eps = QocPairContactTolerance(pair);
     const lsVec3 t = hf.place.t();
     const lsVec3 R[3] = {hf.place.axis(0), hf.place.axis(1), hf.place.axis(2)};
     qocpair::clearCounts(result);
@@ -322,7 +322,7 @@ int QocBoxHoleBoxIntersect(QocModelPair* pair, QocIntersectResult* result)
             return 0;
         maxSep = fmax(maxSep, fmax(sepBox, sepHole));
     }
-    if (qocpair::requestMax(pair, result) == 0)
+    if (QocPairContactRoom(pair, result) == 0)
         return 1;
     result->normal[0] = result->normal[1] = result->normal[2] = 0.0;
 
@@ -370,7 +370,7 @@ int QocBoxHoleCapsuleIntersect(QocModelPair* pair, QocIntersectResult* result)
         return 0;
     if (!(sqrt(u[0] * u[0] + u[1] * u[1]) <= sqrt(Px * Px + Py * Py) + rho))
         return 0;
-    if (qocpair::requestMax(pair, result) == 0)
+    if (QocPairContactRoom(pair, result) == 0)
         return 1;
     result->normal[0] = result->normal[1] = result->normal[2] = 0.0;
 
@@ -571,7 +571,7 @@ int QocBoxHoleCylinderIntersect(QocModelPair* pair, QocIntersectResult* result)
     const lsReal* r = hf.r;
     QocGeometryID cyl = QocModelGetGeometry(pair->model2);
     const lsReal rho = QocCylinderGetRadius(cyl), h = QocCylinderGetHalfHeight(cyl);
-    const lsReal eps = qocpair::pairTolerance(pair);
+    const lsReal eps = QocPairContactTolerance(pair);
     const lsTransform& tBA = hf.place;
     const lsVec3 t = tBA.t(), X = tBA.axis(0), Y = tBA.axis(1), Z = tBA.axis(2);
     const lsVec3 u(-X.dot(t), -Y.dot(t), -Z.dot(t));
@@ -595,7 +595,7 @@ int QocBoxHoleCylinderIntersect(QocModelPair* pair, QocIntersectResult* result)
         if (fabs(Z[a]) > 0.99999)
             parallel = a;
     qocpair::clearCounts(result);
-    if (qocpair::requestMax(pair, result) == 0)
+    if (QocPairContactRoom(pair, result) == 0)
         return 1;
     result->normal[0] = result->normal[1] = result->normal[2] = 0.0;
 

@@ -7,6 +7,7 @@
 #include "QocSphere.h"
 #include "math/QocSegmentClip.h"
 #include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 // Room for the box-plane candidates (the generator emits at most 16) and contacts.
 enum { kBoxPlanePoints = 24 };
@@ -72,7 +73,7 @@ static void BoxCorners(lsVec3*& outList, const lsTransform& tAB, const lsReal* r
 
 int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     const lsReal* r = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     QoMatrix4Ptr planeTM;
     const lsTransform tBA = qocpair::placeInPlane(p, planeTM);
@@ -91,7 +92,7 @@ int QocBoxPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     const bool touching = sep <= eps && fabs(sep) <= floor && qocpair::allFinite(tBA, r, 3);
     if (!reaches && !touching)
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
     if (touching) {
         end = footprint;
@@ -228,7 +229,7 @@ int qocpair::writeSingleContact(const QocModelPair* p, QocIntersectResult* resul
 
 int QocBoxSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     const lsReal* r = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     const lsReal rho = QocSphereGetRadius(QocModelGetGeometry(p->model2));
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -240,7 +241,7 @@ int QocBoxSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     QoI16 dims;
     if (!OverlapOBBSphere(sep, n, pos, dims, eps, r, rho, c))
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
 
     const lsVec3 worldN = tA.transformWithoutTranslate(n);

@@ -5,7 +5,7 @@
 #include "QocModelPair.h"
 #include "math/CxTriangleNE.h"
 #include "math/QocBoxTriangle.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocPrimitiveShared.h"
 #include "primitives/QocTriangleListLoop.h"
 
@@ -114,7 +114,7 @@ bool qocprim::triangleUsable(const QocUserTriangle& u)
 
 int QocBoxTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     const lsReal* r = QocBoxGetRadii(QocModelGetGeometry(p->model1));
     QocTriangleList* scratch = qocprim::prepareScratchList(p, result);
     // The box's bounds in the list's frame select the triangles.

@@ -10,6 +10,7 @@
 #include "QocSphere.h"
 #include "math/QocSegmentClip.h"
 #include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 // Room for the capsule-plane candidates (at most 8) and the capsule-capsule contacts.
 enum { kCapsulePlanePoints = 12, kCapsuleCapsuleContacts = 16 };
@@ -307,11 +308,11 @@ int QocCapsuleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     lsVec3 n, pos;
     QoI16 dims;
     int index, surface;
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     if (!OverlapCapsuleSphere(sep, n, pos, dims, eps, QocCapsuleGetRadius(cap), QocCapsuleGetHalfLength(cap), rho, c,
                               index, surface))
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
 
     const lsVec3 worldN = tA.transformWithoutTranslate(n);
@@ -327,7 +328,7 @@ int QocCapsuleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     QocGeometryID capA = QocModelGetGeometry(p->model1), capB = QocModelGetGeometry(p->model2);
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform tAB = qocpair::placement(p);
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
 
     lsReal sep[4];
     lsVec3 n[4], pos[4];
@@ -338,7 +339,7 @@ int QocCapsuleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     qocpair::clearCounts(result);
     if (found == 0)
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
 
     QocContact buffer[kCapsuleCapsuleContacts];
@@ -364,7 +365,7 @@ static QoI16 capsulePlaneDims(lsReal a)
 int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     QocGeometryID cap = QocModelGetGeometry(p->model1);
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     const lsReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
     QoMatrix4Ptr planeTM = QocModelGetTransformPtr(p->model2);
     const lsTransform& tm1 = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -380,7 +381,7 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     lsReal sep;
     if (!OverlapCapsulePlane(sep, end, eps, r, hh, tBA, tagEnd))
         return 0;
-    const uint64_t room = qocpair::requestMax(p, result);
+    const uint64_t room = QocPairContactRoom(p, result);
     if (room == 0)
         return 1;
     // A capsule whose lowest point lies within the rounding floor of the plane only touches it,

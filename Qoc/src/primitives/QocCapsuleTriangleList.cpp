@@ -6,7 +6,7 @@
 #include "QocModelPair.h"
 #include "math/CxTriangleNE.h"
 #include "math/QocTriangleContacts.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocPrimitiveShared.h"
 
 // Room kept free for the contacts one triangle can add.
@@ -14,7 +14,7 @@ static const int kCapsuleTriangleRoom = 4;
 
 int QocCapsuleTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     QocGeometryID cap = QocModelGetGeometry(p->model1);
     const lsReal r = QocCapsuleGetRadius(cap), hh = QocCapsuleGetHalfLength(cap);
     const lsTransform& tC = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -24,7 +24,7 @@ int QocCapsuleTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     if (n == 0)
         return 0;
 
-    const uint64_t requestMax = qocpair::requestMax(p, result);
+    const uint64_t requestMax = QocPairContactRoom(p, result);
     // Signed: a capacity of 4 or less tests no triangle.
     const int64_t capacity =
         result->contactMaxCount > (uint64_t)INT32_MAX ? INT32_MAX : (int64_t)result->contactMaxCount;

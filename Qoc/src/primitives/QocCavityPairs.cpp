@@ -336,38 +336,6 @@ int finish(QocContact* buffer, int count, const lsTransform& tA, bool moveMarked
     return result->contactCount;
 }
 
-uint64_t allowed(const QocModelPair* p, const QocIntersectResult* result)
-{
-    const QocRequest* req = p->request ? p->request : QocGetDefaultRequestPtr();
-    const uint64_t r = req ? req->contactMaxCount : result->contactMaxCount;
-    const uint64_t room = result->contacts ? result->contactMaxCount : 0;
-    return room < r ? room : r;
-}
-
-lsReal tolerance(const QocModelPair* p)
-{
-    return QocModelGetContactTolerance(p->model1) + QocModelGetContactTolerance(p->model2);
-}
-
-lsTransform placement(const QocModelPair* p)
-{
-    lsTransform t;
-    t.thisIsFirstThenInverseSecond(lsTransformFrom(QocModelGetTransformPtr(p->model2)),
-                                   lsTransformFrom(QocModelGetTransformPtr(p->model1)));
-    return t;
-}
-
-bool finite(const lsTransform& t, const lsReal* sizes, int n)
-{
-    // A product with 0 is 0 for a finite real and NaN otherwise.
-    lsReal probe = 0.0;
-    for (int i = 0; i < 4; ++i)
-        probe += (t.m[i][0] + t.m[i][1] + t.m[i][2]) * 0.0;
-    for (int i = 0; i < n; ++i)
-        probe += sizes[i] * 0.0;
-    return probe == 0.0;
-}
-
 QoBool registerHolePair(QoI16 holeType, QoI16 objectType, QocIntersectFn fn)
 {
     QocInteractions in;

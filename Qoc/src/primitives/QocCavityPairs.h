@@ -13,6 +13,7 @@
 #include "QocModelPair.h"
 #include "math/lsTransform.h"
 #include "math/lsVec3.h"
+#include "primitives/QocPairSupport.h"
 
 /// The next free record of a local contact buffer and its end: builders stop at the end.
 struct QocContactCursor {
@@ -137,20 +138,6 @@ void openEndRimContacts(const AxialPlacement& a, lsReal r, lsReal h, lsReal R, l
 int finish(QocContact* buffer, int count, const lsTransform& tA, bool moveMarked, bool clearElement2, bool flipElement2,
            QocIntersectResult* result);
 
-/// Both counts of the result to 0: every cavity pair starts so, whatever it answers.
-inline void clearCounts(QocIntersectResult* result)
-{
-    result->contactCount = 0;
-    result->groupCount = 0;
-}
-/// The most contacts the result may take: min(capacity, request's contactMaxCount).
-uint64_t allowed(const QocModelPair* p, const QocIntersectResult* result);
-/// The two models' contact tolerances summed.
-lsReal tolerance(const QocModelPair* p);
-/// Model 2's transform in model 1's frame.
-lsTransform placement(const QocModelPair* p);
-/// Whether the placement and the n sizes are all finite.
-bool finite(const lsTransform& t, const lsReal* sizes, int n);
 /// Stores the intersect function alone for (hole type, object type); returns 1.
 QoBool registerHolePair(QoI16 holeType, QoI16 objectType, QocIntersectFn fn);
 

@@ -9,7 +9,7 @@
 #include "QocPlane.h"
 #include "QocSphere.h"
 #include "convex/QocGjkSupport.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocPrimitiveShared.h"
 
 // Below this a length, a distance or a squared ray coefficient counts as zero.
@@ -67,7 +67,7 @@ int QocConeSphereIntersect(QocModelPair* pair, QocIntersectResult* result)
     const lsReal q = sqrt(c.x() * c.x() + c.y() * c.y());
     if (!(q <= k.rc + rho))
         return 0;
-    const uint64_t m = qocpair::requestMax(pair, result);
+    const uint64_t m = QocPairContactRoom(pair, result);
     const lsReal ta = k.rc / (k.u + k.l);
 
     if (c.z() > q * ta + k.u) {
@@ -174,7 +174,7 @@ int QocConePlaneIntersect(QocModelPair* pair, QocIntersectResult* result)
     // Written so that a non-finite placement is no touch.
     if (!(sep <= 0.0))
         return 0;
-    const uint64_t m = qocpair::requestMax(pair, result);
+    const uint64_t m = QocPairContactRoom(pair, result);
     if (m == 0)
         return 1;
     const lsTransform& T = lsTransformFrom(coneTm);

@@ -4,7 +4,7 @@
 #include "QocCapsule.h"
 #include "QocCylinder.h"
 #include "QocCylinderSphere.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocCylinderFootprint.h"
 
 namespace {
@@ -204,7 +204,7 @@ int OverlapCylCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, int* SurfaceInde
 
 int QocCylinderCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     QocGeometryID cyl = QocModelGetGeometry(p->model1), cap = QocModelGetGeometry(p->model2);
     const lsReal R = QocCylinderGetRadius(cyl), H = QocCylinderGetHalfHeight(cyl);
     const lsReal Rc = QocCapsuleGetRadius(cap), Hc = QocCapsuleGetHalfLength(cap);
@@ -221,7 +221,7 @@ int QocCylinderCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     const int count = OverlapCylCap(sep, n, pos, surface, dims, eps, R, H, Rc, Hc, tAB, tag);
     if (count == 0)
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
     QocContact buffer[kEntries];
     int kept = 0;

@@ -6,7 +6,7 @@
 #include "QocBoxCapsulePairs.h"
 #include "QocCylinder.h"
 #include "primitives/FunctionMinimization.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocCylinderFootprint.h"
 
 namespace {
@@ -366,7 +366,7 @@ bool SubOverlapCylCap(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outP
 
 int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal eps = qocpair::pairTolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     QocGeometryID g1 = QocModelGetGeometry(p->model1), g2 = QocModelGetGeometry(p->model2);
     const lsReal R1 = QocCylinderGetRadius(g1), H1 = QocCylinderGetHalfHeight(g1);
     const lsReal R2 = QocCylinderGetRadius(g2), H2 = QocCylinderGetHalfHeight(g2);
@@ -382,7 +382,7 @@ int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     QoI16 dims = 0;
     if (!OverlapCylCyl(sep, n, PN, end, tags, dims, eps, R1, H1, R2, H2, tAB))
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
 
     const lsVec3 worldN = tA.transformWithoutTranslate(n);

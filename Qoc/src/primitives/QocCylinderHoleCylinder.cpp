@@ -99,15 +99,15 @@ bool FindRadialPointWithStart(const EndRim& rim, lsReal R, lsReal H, lsReal star
 
 int QocCylinderHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qochole::clearCounts(result);
+    qocpair::clearCounts(result);
     QocGeometryID holeG = QocModelGetGeometry(p->model1), cyl = QocModelGetGeometry(p->model2);
     const lsReal R = QocCylinderHoleGetRadius(holeG), H = QocCylinderHoleGetHalfHeight(holeG);
     const QoU32 flags = QocCylinderHoleGetFlags(holeG);
     const lsReal r = QocCylinderGetRadius(cyl), h = QocCylinderGetHalfHeight(cyl);
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
-    const lsTransform rel = qochole::placement(p);
+    const lsTransform rel = qocpair::placement(p);
     const lsReal sizes[4] = {r, h, R, H};
-    if (!qochole::finite(rel, sizes, 4) || !qochole::finite(tA, sizes, 0))
+    if (!qocpair::allFinite(rel, sizes, 4) || !qocpair::allFinite(tA, sizes, 0))
         return 0;
     const qochole::AxialPlacement a = qochole::axialPlacement(rel);
     if (qochole::axialRejected(a, r, h, R, H))

@@ -35,14 +35,14 @@ bool isStrictlyBetween(lsReal t, lsReal a, lsReal b) { return (a < t && t < b) |
 
 int QocCylinderHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qochole::clearCounts(result);
+    qocpair::clearCounts(result);
     const HoleSize hs = holeSize(p);
     const lsReal R = hs.R, H = hs.H;
     const lsReal r = QocSphereGetRadius(QocModelGetGeometry(p->model2));
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsVec3 c = tA.inverseTransform(lsTransformFrom(QocModelGetTransformPtr(p->model2)).t());
     const lsReal sizes[3] = {r, R, H};
-    if (!qochole::finite(tA, sizes, 3))
+    if (!qocpair::allFinite(tA, sizes, 3))
         return 0;
     const lsReal rho2 = rad2(c);
     // A centre outside the cavity's radius is in the solid, beyond pushing back.
@@ -101,14 +101,14 @@ int QocCylinderHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qochole::clearCounts(result);
+    qocpair::clearCounts(result);
     const HoleSize hs = holeSize(p);
     const lsReal R = hs.R, H = hs.H;
     const QoReal* hb = QocBoxGetRadii(QocModelGetGeometry(p->model2));
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
-    const lsTransform rel = qochole::placement(p);
+    const lsTransform rel = qocpair::placement(p);
     const lsReal sizes[5] = {hb[0], hb[1], hb[2], R, H};
-    if (!qochole::finite(rel, sizes, 5) || !qochole::finite(tA, sizes, 0))
+    if (!qocpair::allFinite(rel, sizes, 5) || !qocpair::allFinite(tA, sizes, 0))
         return 0;
     const lsVec3 c = rel.t(), b[3] = {rel.axis(0), rel.axis(1), rel.axis(2)};
 
@@ -167,7 +167,7 @@ int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
     }
     if (inside == 8)
         return 0;
-    if (qochole::allowed(p, result) == 0)
+    if (QocPairReductionRoom(p, result) == 0)
         return 1;
 
     if (onP || onN) {
@@ -209,15 +209,15 @@ int QocCylinderHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocCylinderHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qochole::clearCounts(result);
+    qocpair::clearCounts(result);
     const HoleSize hs = holeSize(p);
     const lsReal R = hs.R, H = hs.H;
     QocGeometryID cap = QocModelGetGeometry(p->model2);
     const lsReal r = QocCapsuleGetRadius(cap), h = QocCapsuleGetHalfLength(cap), hc = h + r;
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
-    const lsTransform rel = qochole::placement(p);
+    const lsTransform rel = qocpair::placement(p);
     const lsReal sizes[4] = {r, h, R, H};
-    if (!qochole::finite(rel, sizes, 4) || !qochole::finite(tA, sizes, 0))
+    if (!qocpair::allFinite(rel, sizes, 4) || !qocpair::allFinite(tA, sizes, 0))
         return 0;
     const qochole::AxialPlacement a = qochole::axialPlacement(rel);
     if (qochole::axialRejected(a, r, hc, R, H))

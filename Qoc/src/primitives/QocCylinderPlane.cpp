@@ -7,7 +7,7 @@
 #include "QocCylinderPairs.h"
 #include "QocPlane.h"
 #include "math/QocSegmentClip.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ bool OverlapCylPlane(lsReal& outSep, lsVec3*& outPoints, lsReal eps, lsReal r, l
 
 int QocCylinderPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal tolerance = qocpair::pairTolerance(p);
+    const lsReal tolerance = QocPairContactTolerance(p);
     QocGeometryID cyl = QocModelGetGeometry(p->model1);
     QoMatrix4Ptr planeTM;
     const lsTransform inPlane = qocpair::placeInPlane(p, planeTM);
@@ -98,7 +98,7 @@ int QocCylinderPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     lsReal sep;
     if (!OverlapCylPlane(sep, end, tolerance, QocCylinderGetRadius(cyl), QocCylinderGetHalfHeight(cyl), inPlane))
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
     // A cylinder whose lowest point lies within the rounding floor of the plane only touches
     // it, at every lowest point (both ends of a lying cylinder's bottom line, the four lowest rim

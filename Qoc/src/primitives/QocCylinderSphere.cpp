@@ -5,7 +5,7 @@
 #include "QocCylinderPairs.h"
 #include "QocSphere.h"
 #include "math/lsVec3.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 bool OverlapCylSphere(QoReal* outSep, QoReal outNormal[3], QoReal outPos[3], QoI16* outDims,
                       QoReal* outRadiusOfCurvature, QoReal eps, QoReal R, QoReal H, QoReal rs, const QoReal p[3])
@@ -69,7 +69,7 @@ bool OverlapCylSphere(QoReal* outSep, QoReal outNormal[3], QoReal outPos[3], QoI
 
 int QocCylinderSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal tolerance = qocpair::pairTolerance(p);
+    const lsReal tolerance = QocPairContactTolerance(p);
     QocGeometryID cyl = QocModelGetGeometry(p->model1);
     const lsReal rs = QocSphereGetRadius(QocModelGetGeometry(p->model2));
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -82,7 +82,7 @@ int QocCylinderSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     if (!OverlapCylSphere(&sep, n.ptr(), pos.ptr(), &dims, &curvature, tolerance, QocCylinderGetRadius(cyl),
                           QocCylinderGetHalfHeight(cyl), rs, c.ptr()))
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
     // The kernel's point lies on the sphere; the separation along the normal carries it onto
     // the cylinder.

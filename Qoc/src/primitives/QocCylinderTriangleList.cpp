@@ -4,7 +4,7 @@
 #include "QocModelPair.h"
 #include "math/CxTriangleNE.h"
 #include "math/QocCylinderTriangle.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocPrimitiveShared.h"
 #include "primitives/QocTriangleListLoop.h"
 
@@ -19,7 +19,7 @@ int QocCylinderTriangleListIntersect(QocModelPair* p, QocIntersectResult* result
     const QocCylinder* cyl = (const QocCylinder*)QocModelGetGeometry(p->model1);
     // The kernel runs with a thousandth of the pair's tolerance: a cylinder resting a
     // tolerance above a flat list gets no contact yet.
-    const lsReal eps = qocpair::pairTolerance(p) / 1000.0;
+    const lsReal eps = QocPairContactTolerance(p) / 1000.0;
     return qocprim::kernelListContacts(p, result, scratch, gQocCylinderTriListContactBufferSize, 0,
                                        [&](const CxTriangleNE& tri, QocTriKernelOutput& o) {
                                            return OverlapCylTri(o.sep, o.n, o.pn, o.pEnd, o.dims, eps, cyl->mR,

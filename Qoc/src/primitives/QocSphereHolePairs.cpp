@@ -55,7 +55,7 @@ int pointsOutsideSphere(const QocModelPair* p, QocIntersectResult* result, lsRea
     }
     result->contactCount = (int)(cursor.next - result->contacts);
     sum.get(result->normal);
-    if ((uint64_t)result->contactCount > qochole::allowed(p, result))
+    if ((uint64_t)result->contactCount > QocPairReductionRoom(p, result))
         QocContactSimplifyResult(result);
     lsVec3 normal(result->normal);
     normal.normalize();
@@ -67,7 +67,7 @@ int pointsOutsideSphere(const QocModelPair* p, QocIntersectResult* result, lsRea
 
 int QocSphereHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qochole::clearCounts(result);
+    qocpair::clearCounts(result);
     const lsReal R = QocSphereHoleGetRadius(QocModelGetGeometry(p->model1));
     const lsReal r = QocSphereGetRadius(QocModelGetGeometry(p->model2));
     const lsTransform& tmA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -81,11 +81,11 @@ int QocSphereHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
         n = d / s;
     }
     const lsReal separation = R - (s + r);
-    const lsReal eps = qochole::tolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     // Written so that non-finite input is no contact.
     if (!(separation <= eps) || !(s <= R + r))
         return 0;
-    if (qochole::allowed(p, result) == 0)
+    if (QocPairReductionRoom(p, result) == 0)
         return 1;
 
     QocContactCursor cursor{result->contacts, result->contacts + 1};
@@ -106,7 +106,7 @@ int QocSphereHoleSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocSphereHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qochole::clearCounts(result);
+    qocpair::clearCounts(result);
     const lsReal R = QocSphereHoleGetRadius(QocModelGetGeometry(p->model1));
     QocGeometryID cap = QocModelGetGeometry(p->model2);
     const lsReal r = QocCapsuleGetRadius(cap), h = QocCapsuleGetHalfLength(cap);
@@ -128,10 +128,10 @@ int QocSphereHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
         return 0;
     if (e0 > outer && e1 > outer && za > h + r)
         return 0;
-    if (qochole::allowed(p, result) == 0)
+    if (QocPairReductionRoom(p, result) == 0)
         return 1;
 
-    const lsReal eps = qochole::tolerance(p);
+    const lsReal eps = QocPairContactTolerance(p);
     const QocRequest* req = requestOf(p);
     lsVec3 sum(0.0, 0.0, 0.0);
     QocContactCursor cursor{result->contacts, result->contacts + result->contactMaxCount};
@@ -160,7 +160,7 @@ int QocSphereHoleCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocSphereHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qochole::clearCounts(result);
+    qocpair::clearCounts(result);
     const lsReal R = QocSphereHoleGetRadius(QocModelGetGeometry(p->model1));
     const QoReal* hb = QocBoxGetRadii(QocModelGetGeometry(p->model2));
     const lsTransform& tmA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -175,7 +175,7 @@ int QocSphereHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
     // The corner farthest from the centre strictly inside: no corner touches.
     if (!(R * R <= far2))
         return 0;
-    if (qochole::allowed(p, result) == 0 || d.square_norm() < 1e-7)
+    if (QocPairReductionRoom(p, result) == 0 || d.square_norm() < 1e-7)
         return 1;
 
     static const int kSigns[8][3] = {{1, 1, 1},    {-1, 1, 1},  {1, -1, 1},  {1, 1, -1},
@@ -189,7 +189,7 @@ int QocSphereHoleBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 
 int QocSphereHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qochole::clearCounts(result);
+    qocpair::clearCounts(result);
     const lsReal R = QocSphereHoleGetRadius(QocModelGetGeometry(p->model1));
     QocGeometryID cyl = QocModelGetGeometry(p->model2);
     const lsReal r = QocCylinderGetRadius(cyl), h = QocCylinderGetHalfHeight(cyl);
@@ -199,7 +199,7 @@ int QocSphereHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsReal z = d.dot(tmA.axis(2));
     const lsReal rho = qochole::hypot2(d.dot(tmA.axis(0)), d.dot(tmA.axis(1)));
     const lsReal sizes[2] = {r, h};
-    if (!qochole::finite(tmB, sizes, 2) || !qochole::finite(tmA, &R, 1))
+    if (!qocpair::allFinite(tmB, sizes, 2) || !qocpair::allFinite(tmA, &R, 1))
         return 0;
     if (z > R + h && rho > R + r)
         return 0;
@@ -207,7 +207,7 @@ int QocSphereHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     // is tested whichever side of it it lies, so that one resting at the bottom holds.
     if (fabs(z) < 1e-14 && rho < 1e-14)
         return 0;
-    if (qochole::allowed(p, result) == 0)
+    if (QocPairReductionRoom(p, result) == 0)
         return 1;
 
     // The rim offset perpendicular to the cylinder's axis, towards the hole's centre.

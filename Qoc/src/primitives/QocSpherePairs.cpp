@@ -4,7 +4,7 @@
 
 #include "QocPlane.h"
 #include "QocSphere.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ lsVec3 velocityOf(QocModelID m)
 
 int QocSphereSphereIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal tolerance = qocpair::pairTolerance(p);
+    const lsReal tolerance = QocPairContactTolerance(p);
     const lsReal r1 = QocSphereGetRadius(QocModelGetGeometry(p->model1));
     const lsReal r2 = QocSphereGetRadius(QocModelGetGeometry(p->model2));
     const lsVec3 c1 = centreOf(p->model1);
@@ -33,7 +33,7 @@ int QocSphereSphereIntersect(QocModelPair* p, QocIntersectResult* result)
     // Written so that a centre that is not a number gives no contact.
     if (!(separation <= tolerance))
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
     const lsReal rho = qocpair::sphereCapRadius(r1 < r2 ? r1 : r2, separation, tolerance);
     return qocpair::writeSingleContact(p, result, c1 - normal * r1, normal, separation, 0x0303, rho);
@@ -68,7 +68,7 @@ int QocSphereSphereSafeTime(QocModelPair* p, QoReal maxTime, QocSafeTimeResult* 
 
 int QocSpherePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    const lsReal tolerance = qocpair::pairTolerance(p);
+    const lsReal tolerance = QocPairContactTolerance(p);
     const lsReal r = QocSphereGetRadius(QocModelGetGeometry(p->model1));
     const QoMatrix4Ptr planeTM = QocModelGetTransformPtr(p->model2);
     const lsVec3 normal = planeTM ? lsTransformFrom(planeTM).axis(2) : lsVec3(0.0, 0.0, 1.0);
@@ -78,7 +78,7 @@ int QocSpherePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
     qocpair::clearCounts(result);
     if (!(separation <= tolerance))
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         return 1;
     // However deep, the plane cuts the ball in a circle no wider than the ball.
     return qocpair::writeSingleContact(p, result, c - normal * r, normal, separation, 0x0203, r);

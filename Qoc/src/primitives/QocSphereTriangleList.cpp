@@ -5,7 +5,7 @@
 #include "QocRequest.h"
 #include "QocSphere.h"
 #include "math/CxTriangleNE.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocPrimitiveShared.h"
 
 int gQocSphereTriListContactBufferSize = 400;
@@ -21,7 +21,7 @@ struct SphereAgainstTriangles {
     lsTransform T; // the list's frame into that frame
 
     explicit SphereAgainstTriangles(const QocModelPair* p)
-        : r(QocSphereGetRadius(QocModelGetGeometry(p->model1))), tolerance(qocpair::pairTolerance(p)),
+        : r(QocSphereGetRadius(QocModelGetGeometry(p->model1))), tolerance(QocPairContactTolerance(p)),
           c(lsTransformFrom(QocModelGetTransformPtr(p->model1)).t())
     {
         T = lsTransformFrom(QocModelGetTransformPtr(p->model2));
@@ -74,7 +74,7 @@ int QocSphereTriangleListIntersect(QocModelPair* p, QocIntersectResult* result)
     const lsVec3 centre = lsTransformFrom(QocModelGetTransformPtr(p->model2)).inverseTransform(sphere.c);
     scratch->triangleListGenerator(p, centre.ptr(), sphere.r + sphere.tolerance, scratch);
 
-    const bool touchOnly = qocpair::requestMax(p, result) == 0;
+    const bool touchOnly = QocPairContactRoom(p, result) == 0;
     int room = 0;
     QocContact* buffer = qocprim::listContactBuffer(gQocSphereTriListContactBufferSize, room);
     int count = 0;
@@ -131,7 +131,7 @@ int QocSphereTriangleListPathIntersect(QocModelPair* p, QocIntersectResult* resu
     }
     if (count == 0)
         return 0;
-    if (qocpair::requestMax(p, result) == 0)
+    if (QocPairContactRoom(p, result) == 0)
         qocpair::clearCounts(result);
     else
         qocprim::reduceListContacts(result, buffer, count);

@@ -7,7 +7,7 @@
 
 #include "math/CxTriangleNE.h"
 #include "math/QocBoxTriangle.h"
-#include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 #include "primitives/QocPrimitiveShared.h"
 
 namespace qocprim {
@@ -24,7 +24,7 @@ int kernelListContacts(QocModelPair* p, QocIntersectResult* result, const QocTri
 {
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
     const lsTransform T = qocpair::placement(p);
-    const bool touchOnly = qocpair::requestMax(p, result) == 0;
+    const bool touchOnly = QocPairContactRoom(p, result) == 0;
     int room = 0;
     QocContact* buffer = listContactBuffer(bufferSize, room);
     int count = 0;

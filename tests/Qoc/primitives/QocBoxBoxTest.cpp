@@ -3,6 +3,7 @@
 #include "Qoc/primitives/PairTestSupport.h"
 #include "QocBoxCapsulePairs.h"
 #include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 #include <math.h>
 #include <random>

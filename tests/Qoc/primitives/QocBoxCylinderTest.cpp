@@ -6,6 +6,7 @@
 #include "Qoc/primitives/PairTestSupport.h"
 #include "QocBoxCapsulePairs.h"
 #include "primitives/QocBoxCapsuleKernels.h"
+#include "primitives/QocPairSupport.h"
 
 #include <float.h>
 #include <math.h>

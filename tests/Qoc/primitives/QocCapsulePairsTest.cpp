@@ -2,8 +2,9 @@
 // and half length 1 unless a case says otherwise.
 
 #include "Qoc/primitives/PairTestSupport.h"
+#include "math/lsTransform.h"
+#include "math/lsVec3.h"
 #include "QocBoxCapsulePairs.h"
-#include "primitives/QocBoxCapsuleKernels.h"
 
 #include <math.h>
 

@@ -1,0 +1,106 @@
+#ifndef QOC_PAIR_SUPPORT_H
+#define QOC_PAIR_SUPPORT_H
+
+// What the primitive pairs' intersect functions share around their kernels: finite checks,
+// the placement of model 2 in model 1's frame, writing contacts and groups, the plane pairs'
+// last steps and registration. The pair's tolerance and contact room are the pair rules of
+// frame/QocPairRules.h. Placements have model 2's axes in rows 0 to 2 and its origin in row 3,
+// in model 1's coordinates; normals point from model 2 toward model 1.
+
+#include <stdint.h>
+
+#include "QoTypes.h"
+#include "QocContact.h"
+#include "QocModel.h"
+#include "QocModelPair.h"
+#include "QocPathIntersect.h"
+#include "QocRequest.h"
+#include "frame/QocPairRules.h"
+#include "math/lsTransform.h"
+#include "math/lsVec3.h"
+
+namespace qocpair {
+
+/// Whether the placement's rotation and translation and the n reals of r are all finite
+/// (a product with 0 is 0 for a finite real and NaN otherwise).
+inline bool allFinite(const lsTransform& t, const lsReal* r, int n)
+{
+    lsReal probe = 0.0;
+    for (int i = 0; i < 4; ++i)
+        probe += (t.m[i][0] + t.m[i][1] + t.m[i][2]) * 0.0;
+    for (int i = 0; i < n; ++i)
+        probe += r[i] * 0.0;
+    return probe == 0.0;
+}
+/// Both counts of the result to 0.
+inline void clearCounts(QocIntersectResult* result)
+{
+    result->contactCount = 0;
+    result->groupCount = 0;
+}
+/// Model 2 in model 1's frame.
+inline lsTransform placement(const QocModelPair* p)
+{
+    lsTransform t;
+    t.thisIsFirstThenInverseSecond(lsTransformFrom(QocModelGetTransformPtr(p->model2)),
+                                   lsTransformFrom(QocModelGetTransformPtr(p->model1)));
+    return t;
+}
+/// Fills one contact; the models and the internal data are cleared (the framework stamps the models).
+inline void writeContact(QocContact* c, const lsVec3& position, const lsVec3& normal, lsReal separation, QoI16 dims,
+                         int surfaceIndex, int indexElement1, int indexElement2)
+{
+    position.get(c->position);
+    normal.get(c->normal);
+    c->separation = separation;
+    c->dims = dims;
+    c->surfaceIndex = (QoI16)surfaceIndex;
+    c->indexElement1 = indexElement1;
+    c->indexElement2 = indexElement2;
+    c->model1 = nullptr;
+    c->model2 = nullptr;
+    c->internalData = nullptr;
+}
+/// One group holding the result's single contact when the request asks for groups: surface 1
+/// without group surfaces, else the patch area π·ρ² (the patch keeps radius ρ however deep).
+void writeSingleGroup(const QocModelPair* p, QocIntersectResult* result, const lsVec3& normal, lsReal rho);
+/// The last steps of a single-contact pair test: the contact in the result's first slot (surface
+/// index and element indices 0), the result's normal, count 1 and the group of writeSingleGroup;
+/// returns 1. The caller has checked that the request wants contacts.
+int writeSingleContact(const QocModelPair* p, QocIntersectResult* result, const lsVec3& position, const lsVec3& normal,
+                       lsReal separation, QoI16 dims, lsReal rho);
+/// The radius of the circle in which a ball of radius r is cut by a surface at depth
+/// m = max(−separation, tolerance): ρ² = m·(2r − m) up to m = r, then r² (the ball's widest).
+inline lsReal sphereCapRadius(lsReal r, lsReal separation, lsReal tolerance)
+{
+    const lsReal m = -separation > tolerance ? -separation : tolerance;
+    return m < r ? sqrt(m * (2.0 * r - m)) : r;
+}
+/// Heights within this fraction of a shape's largest half extent of a plane, and differences of
+/// height as small, are rounding rather than depth: a body set or resting on a plane is placed
+/// there only that finely (a unit box of 1 kg rests 2.5e-10 m deep, its corners wandering by up
+/// to 8e-10 m as it slides). See planeContacts' floor.
+constexpr lsReal kPlaneNoiseFloor = 1e-8;
+/// The end of a shape-plane test: the candidate points [first, end) in the plane's frame
+/// (planeTM, null for the world plane) deeper than one hundredth of the shape's penetration sep,
+/// at most room of them, as contacts in buffer with the plane's normal, their own depths, dims
+/// and surface and element indices 0, reduced into the result about that normal (also stored
+/// as the result's normal). Points on the plane are left out, unless the shape's lowest point
+/// lies within floor (a rounding floor, 0 for none) of the plane: the points within floor of
+/// the lowest are then kept, so the caller passes only its shape's corners in that case.
+/// Returns 1 when any is kept.
+int planeContacts(QocIntersectResult* result, QoMatrix4Ptr planeTM, const lsVec3* first, const lsVec3* end, lsReal sep,
+                  QoI16 dims, QocContact* buffer, int room, lsReal floor);
+/// The box a cylinder is swept as by the safe times, half extents (R, R, R + H): taller than
+/// the cylinder, so that a tilted cylinder stays inside it.
+void cylinderSafeTimeBox(QocGeometryID cylinder, QoReal ext[3]);
+/// The placement of model 1 in the frame of model 2, a plane, or model 1's world transform for
+/// a plane without one; planeTM receives the plane's transform or null.
+lsTransform placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM);
+/// Stores intersect (and, with a safe time, the generic swept test and the safe time) for both
+/// orders of the two types, without a broker; returns 1.
+QoBool registerPair(QoI16 type1, QoI16 type2, QocIntersectFn intersect, QocSafeTimeFn safeTime);
+
+} // namespace qocpair
+
+#endif
