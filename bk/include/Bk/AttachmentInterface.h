@@ -4,9 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The common interface of things attached to one part: the part, and the attachment point
-/// and axes relative to it.
-
 #include "Bk/BkVector3.h"
 
 namespace Bk {
@@ -14,6 +11,8 @@ namespace Bk {
 class BkConstraint;
 class BkPart;
 
+/// The common interface of things attached to one part: the part, and the attachment point
+/// and axes relative to it.
 class AttachmentInterface {
 public:
     virtual ~AttachmentInterface() {}

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Keeps part 0's primary attachment axis perpendicular to part 1's secondary axis; the two
-/// rotations about those axes and the three relative translations are its coordinates.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Keeps part 0's primary attachment axis perpendicular to part 1's secondary axis; the two
+/// rotations about those axes and the three relative translations are its coordinates.
 class BkAngular2Position3 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Holds the two attachment frames at the same orientation (three rows), or with rotation
-/// enabled keeps only their primary axes aligned; translations stay free.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Holds the two attachment frames at the same orientation (three rows), or with rotation
+/// enabled keeps only their primary axes aligned; translations stay free.
 class BkAngular3 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,16 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A group of the objects that make up one mechanism: parts, constraints, attachment points,
-/// attachments, dynamics extensions and sub-assemblies. Added once to a universe, the assembly
-/// carries all its contents into it, out of it or into another one; sub-assemblies always live
-/// in their parent's universe and the sub-assembly relation is kept a tree. The assembly can
-/// be made rigid (all parts of its tree merged into one compound at the next pre-step), can
-/// keep its contents from colliding with each other, and can be placed as a whole.
-///
-/// Ownership: the assembly owns everything in its six lists and deletes it with itself; each
-/// held object points back to it and leaves it when deleted. It does not own its container.
-
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkBoundingBox.h"
 #include "Bk/BkBoundingSphere.h"
@@ -37,6 +27,15 @@ class BkMassProperties;
 class BkPart;
 class BkUniverse;
 
+/// A group of the objects that make up one mechanism: parts, constraints, attachment points,
+/// attachments, dynamics extensions and sub-assemblies. Added once to a universe, the assembly
+/// carries all its contents into it, out of it or into another one; sub-assemblies always live
+/// in their parent's universe and the sub-assembly relation is kept a tree. The assembly can
+/// be made rigid (all parts of its tree merged into one compound at the next pre-step), can
+/// keep its contents from colliding with each other, and can be placed as a whole.
+///
+/// Ownership: the assembly owns everything in its six lists and deletes it with itself; each
+/// held object points back to it and leaves it when deleted. It does not own its container.
 class BkAssembly : public BkBaseUserData, public BkDynamicsExtensionContainer, public BkCollisionRuleContainer {
 public:
     typedef SortedVector<BkPart*> PartContainer;

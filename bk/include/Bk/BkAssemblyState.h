@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The snapshot of one assembly: its rigid and self-collision flags and the states of its
-/// parts, constraints, attachments and extensions (not of its sub-assemblies). It owns the
-/// element states and follows its assembly through a pointer that becomes null when the
-/// assembly is destroyed.
-
 #include <vector>
 
 #include "Bk/BkAssembly.h"
@@ -22,6 +17,10 @@ class BkConstraintState;
 class BkDynamicsExtensionState;
 class BkPartState;
 
+/// The snapshot of one assembly: its rigid and self-collision flags and the states of its
+/// parts, constraints, attachments and extensions (not of its sub-assemblies). It owns the
+/// element states and follows its assembly through a pointer that becomes null when the
+/// assembly is destroyed.
 class BkAssemblyState {
 public:
     BkAssemblyState() : mSelfCollide(false), mRigidified(false) {}

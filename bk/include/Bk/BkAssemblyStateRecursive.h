@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// An assembly state with the recursive states of the direct sub-assemblies, in their order;
-/// it owns them. Derived assemblies derive their own state from it.
-
 #include <vector>
 
 #include "Bk/BkAssemblyState.h"
 
 namespace Bk {
 
+/// An assembly state with the recursive states of the direct sub-assemblies, in their order;
+/// it owns them. Derived assemblies derive their own state from it.
 class BkAssemblyStateRecursive : public BkAssemblyState {
 public:
     BkAssemblyStateRecursive() {}

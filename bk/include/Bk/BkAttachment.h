@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The link between a parent and a child attachment point. Attached, it holds the two points'
-/// parts together: rigidly, merging the child's part into the parent's at the next pre-step,
-/// when neither point has a constraint; or through the constraint of one point, which becomes
-/// the parent: the constraint takes the child's part at the child's frame and is enabled at
-/// once, and the next pre-step adds a collision rule so that the two parts do not collide.
-/// The universe runs the pre-step of each attachment it holds at the start of each step.
-
 #include <vector>
 
 #include "Bk/BkAttachmentPoint.h"
@@ -24,6 +17,12 @@ class BkAssembly;
 class BkAttachmentState;
 class BkUniverse;
 
+/// The link between a parent and a child attachment point. Attached, it holds the two points'
+/// parts together: rigidly, merging the child's part into the parent's at the next pre-step,
+/// when neither point has a constraint; or through the constraint of one point, which becomes
+/// the parent: the constraint takes the child's part at the child's frame and is enabled at
+/// once, and the next pre-step adds a collision rule so that the two parts do not collide.
+/// The universe runs the pre-step of each attachment it holds at the start of each step.
 class BkAttachment : public BkBaseUserData {
 public:
     BkAttachment();

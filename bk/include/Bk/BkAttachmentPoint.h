@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A frame on a part where another assembly can be connected. Two points are joined by an
-/// attachment: rigidly, merging the two parts, when neither has a constraint, or through the
-/// constraint one of them carries, which then joins its own part to the other point's part at
-/// the other point's frame. A point's part and constraint change only while it is free (no
-/// attachment, constraint disabled, part not merged); its frame changes at any time, its
-/// attachments being detached around the change and attached again.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkConstraintAttachment.h"
@@ -24,6 +17,12 @@ class BkAttachment;
 class BkConstraint;
 class BkPart;
 
+/// A frame on a part where another assembly can be connected. Two points are joined by an
+/// attachment: rigidly, merging the two parts, when neither has a constraint, or through the
+/// constraint one of them carries, which then joins its own part to the other point's part at
+/// the other point's frame. A point's part and constraint change only while it is free (no
+/// attachment, constraint disabled, part not merged); its frame changes at any time, its
+/// attachments being detached around the change and attached again.
 class BkAttachmentPoint : public BkBaseUserData {
 public:
     typedef BkArray<BkAttachment*> AttachmentArray;

@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Holds one point of two parts together and leaves all three relative rotations free. Its
-/// friction object sets the record's three angular friction records at once, so that the
-/// free rotation can be given one uniform friction.
-
 #include "Bk/BkConstraint.h"
 #include "Bk/BkConstraintFriction.h"
 
 namespace Bk {
 
+/// Holds one point of two parts together and leaves all three relative rotations free. Its
+/// friction object sets the record's three angular friction records at once, so that the
+/// free rotation can be given one uniform friction.
 class BkBallAndSocket : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,21 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The root class of the object layer. Every object gets a creation index from a
-/// global counter, a name (generated on demand when none was given), lists of
-/// subscribers that hear of its destruction, a run-time class id, and a report to
-/// the current frame when it is made and destroyed, so that the frame can keep a
-/// list of live objects.
-///
-/// Run-time class ids: a derived class overrides isOfExactClassType to compare
-/// with its own id and isOfClassType to search its getIDVector(), a static list
-/// made on first use holding its own id followed by its parent's list (see
-/// makeIDVector). A class that keeps BkBase's two operations answers only to
-/// kBkBase_ID.
-///
-/// Objects are made and destroyed on one thread (the host's). The subscriber
-/// lists are guarded by a recursive per-object lock.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkClassID.h"
 #include "Bk/BkMemoryObject.h"
@@ -34,6 +19,20 @@ struct BkThreadMutex;
 /// A list of run-time class ids.
 typedef BkArray<int> IDVector;
 
+/// The root class of the object layer. Every object gets a creation index from a
+/// global counter, a name (generated on demand when none was given), lists of
+/// subscribers that hear of its destruction, a run-time class id, and a report to
+/// the current frame when it is made and destroyed, so that the frame can keep a
+/// list of live objects.
+///
+/// Run-time class ids: a derived class overrides isOfExactClassType to compare
+/// with its own id and isOfClassType to search its getIDVector(), a static list
+/// made on first use holding its own id followed by its parent's list (see
+/// makeIDVector). A class that keeps BkBase's two operations answers only to
+/// kBkBase_ID.
+///
+/// Objects are made and destroyed on one thread (the host's). The subscriber
+/// lists are guarded by a recursive per-object lock.
 class BkBase : public BkMemoryObject {
 public:
     enum Event { kEventDestroy = 0, kEventCreate = 1, EVENT_NUM = 2 };

@@ -4,16 +4,15 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A BkBase that carries user data: named values in a container made on first
-/// request, and one opaque pointer for the host. It keeps BkBase's class-id
-/// operations, so it answers only to kBkBase_ID.
-
 #include "Bk/BkBase.h"
 
 namespace Bk {
 
 class BkUserDataContainer;
 
+/// A BkBase that carries user data: named values in a container made on first
+/// request, and one opaque pointer for the host. It keeps BkBase's class-id
+/// operations, so it answers only to kBkBase_ID.
 class BkBaseUserData : public BkBase {
 public:
     BkBaseUserData() : mUserData(nullptr), mUserDataPtr(nullptr) {}

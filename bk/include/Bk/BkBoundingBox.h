@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// An axis-aligned box given by its minimum and maximum corners, used to accumulate the
-/// bounds of a set of contents. A box whose maximum is below its minimum on any axis holds
-/// nothing; the default box is such an empty box, so growing it by anything gives that thing.
-/// The box operations themselves make no validity test.
-
 #include "Bk/BkVector3.h"
 
 #include <float.h>
@@ -18,6 +13,10 @@ namespace Bk {
 class BkBoundingSphere;
 class BkTransform;
 
+/// An axis-aligned box given by its minimum and maximum corners, used to accumulate the
+/// bounds of a set of contents. A box whose maximum is below its minimum on any axis holds
+/// nothing; the default box is such an empty box, so growing it by anything gives that thing.
+/// The box operations themselves make no validity test.
 class BkBoundingBox {
 public:
     BkVector3 mMin; ///< minimum corner

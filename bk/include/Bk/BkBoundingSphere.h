@@ -4,17 +4,16 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A sphere given by its centre and radius, used to accumulate the bounds of a set of
-/// contents. A negative radius marks an empty sphere: the first element added replaces it.
-/// Two kinds of growth: expandBy gives a sphere containing the old one and the new element
-/// and may move the centre; expandRadiusBy keeps the centre and only enlarges the radius.
-
 #include "Bk/BkVector3.h"
 
 namespace Bk {
 
 class BkBoundingBox;
 
+/// A sphere given by its centre and radius, used to accumulate the bounds of a set of
+/// contents. A negative radius marks an empty sphere: the first element added replaces it.
+/// Two kinds of growth: expandBy gives a sphere containing the old one and the new element
+/// and may move the centre; expandRadiusBy keeps the centre and only enlarges the radius.
 class BkBoundingSphere {
 public:
     BkVector3 mCenter; ///< centre

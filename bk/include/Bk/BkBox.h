@@ -4,12 +4,11 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A solid box centred on its origin, given by its full dimensions along the local axes.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// A solid box centred on its origin, given by its full dimensions along the local axes.
 class BkBox : public BkGeometry {
 public:
     BkBox(BkReal dx, BkReal dy, BkReal dz);

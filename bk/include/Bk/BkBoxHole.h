@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A box-shaped cavity centred on its origin, given by its full dimensions; it holds objects
-/// inside it and can only be used inside a composite collision geometry. Each of its six
-/// faces can be removed (open). Its setters keep the cached volume, which stays that of the
-/// first computation.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// A box-shaped cavity centred on its origin, given by its full dimensions; it holds objects
+/// inside it and can only be used inside a composite collision geometry. Each of its six
+/// faces can be removed (open). Its setters keep the cached volume, which stays that of the
+/// first computation.
 class BkBoxHole : public BkGeometry {
 public:
     BkBoxHole(BkReal dx, BkReal dy, BkReal dz);

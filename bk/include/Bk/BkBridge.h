@@ -4,20 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The join of the collision layer to the dynamics inside one universe. The bridge keeps two
-/// symmetric tables that decide what happens to a pair of models: the response table, keyed
-/// by the two models' response ids, holds the responses run when the pair starts, for each
-/// outcome and when it ends; the request table, keyed by their request ids, holds the
-/// contact request a pair starts with. A new bridge holds the reserved request ids with their
-/// default requests: sensors get no contacts, wheels and cables few, convex shapes one group
-/// among themselves.
-///
-/// The bridge borrows the universe's material table, space and world. It owns its pair
-/// container, its pool of contact buffers ("bridge contact pool 0") and a second pool for
-/// the on-demand detection, so that a query made from a subscriber during a step never
-/// disturbs the step's buffers. The bridge keeps the universe's intersect subscriber lists
-/// as their handler.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkCollisionPairRequest.h"
 #include "Bk/BkIntersect.h"
@@ -50,6 +36,19 @@ class BkPart;
 class BkMaterial;
 class BkMaterialTable;
 
+/// The join of the collision layer to the dynamics inside one universe. The bridge keeps two
+/// symmetric tables that decide what happens to a pair of models: the response table, keyed
+/// by the two models' response ids, holds the responses run when the pair starts, for each
+/// outcome and when it ends; the request table, keyed by their request ids, holds the
+/// contact request a pair starts with. A new bridge holds the reserved request ids with their
+/// default requests: sensors get no contacts, wheels and cables few, convex shapes one group
+/// among themselves.
+///
+/// The bridge borrows the universe's material table, space and world. It owns its pair
+/// container, its pool of contact buffers ("bridge contact pool 0") and a second pool for
+/// the on-demand detection, so that a query made from a subscriber during a step never
+/// disturbs the step's buffers. The bridge keeps the universe's intersect subscriber lists
+/// as their handler.
 class BkBridge : public BkSubscriberListResponseHandler {
 public:
     /// The answer of the on-demand detection.

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A solid capsule along local z: a cylinder of the given length between the centres of two
-/// half spheres of its radius.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// A solid capsule along local z: a cylinder of the given length between the centres of two
+/// half spheres of its radius.
 class BkCapsule : public BkGeometry {
 public:
     /// height is the length of the cylindrical part, between the two sphere centres.

@@ -4,16 +4,15 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkConstraint.h"
+
+namespace Bk {
+
 /// Holds a wheel part (part 1) on a chassis part (part 0) as a steered, sprung road wheel:
 /// the wheel travels along the steering axis (suspension), turns about it (steering) and
 /// spins about its axle; the other three relative motions are held. Adds a suspension
 /// spring, two stored offsets and a power steering, and gives the wheel part a
 /// friction-direction subscriber and a fast-spin axis along its axle.
-
-#include "Bk/BkConstraint.h"
-
-namespace Bk {
-
 class BkCarWheel : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintP1 = 0, kConstraintP2 = 1, kConstraintA2 = 2 };

@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The acceleration check: after the solve, a dynamic part whose linear or
-/// angular acceleration exceeds its threshold rejects the step. The thresholds
-/// are held squared; the setters take and the getters return the plain values.
-/// It reads the universes' parts, so without a universe it rejects nothing.
-
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkReal.h"
 #include <math.h>
@@ -18,6 +13,10 @@ namespace Bk {
 class BkPart;
 class BkConstraint;
 
+/// The acceleration check: after the solve, a dynamic part whose linear or
+/// angular acceleration exceeds its threshold rejects the step. The thresholds
+/// are held squared; the setters take and the getters return the plain values.
+/// It reads the universes' parts, so without a universe it rejects nothing.
 class BkCheckAcceleration : public BkFrameStepperOption::CheckSubscriber {
 public:
     BkCheckAcceleration()

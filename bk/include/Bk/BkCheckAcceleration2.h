@@ -4,14 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The per-slice acceleration check: after each slice of partitions is solved, a
-/// part of the slice whose linear or angular acceleration exceeds its threshold is
-/// reported and aborts the step, and a callback that breaks (or its absence) makes
-/// the slot answer false, which aborts it as well. The thresholds default to those
-/// of BkCheckAcceleration and are held squared; the setters take and the getters
-/// return the plain values. The library never makes one: a host installs it with
-/// new in the options' check array, which then owns and deletes it.
-
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkReal.h"
 #include <math.h>
@@ -21,6 +13,13 @@ namespace Bk {
 class BkPart;
 class BkConstraint;
 
+/// The per-slice acceleration check: after each slice of partitions is solved, a
+/// part of the slice whose linear or angular acceleration exceeds its threshold is
+/// reported and aborts the step, and a callback that breaks (or its absence) makes
+/// the slot answer false, which aborts it as well. The thresholds default to those
+/// of BkCheckAcceleration and are held squared; the setters take and the getters
+/// return the plain values. The library never makes one: a host installs it with
+/// new in the options' check array, which then owns and deletes it.
 class BkCheckAcceleration2 : public BkFrameStepperOption::CheckSubscriber {
 public:
     BkCheckAcceleration2()

@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The contact check: before each solve, a contact that penetrates deeper than
-/// the threshold is reported and its penetration is brought back to the
-/// threshold. It reads the universes' contacts, so without one it does nothing.
-
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkReal.h"
 
@@ -15,6 +11,9 @@ namespace Bk {
 
 class BkPart;
 
+/// The contact check: before each solve, a contact that penetrates deeper than
+/// the threshold is reported and its penetration is brought back to the
+/// threshold. It reads the universes' contacts, so without one it does nothing.
 class BkCheckContact : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkCheckContact(BkReal threshold = 0.1)

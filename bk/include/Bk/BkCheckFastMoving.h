@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The fast-moving check: before each solve, a dynamic part that would travel
-/// more than the ratio of its own extent in one step is marked fast-moving. It
-/// reads the universes' parts, so without a universe it marks nothing.
-
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkReal.h"
 
@@ -15,6 +11,9 @@ namespace Bk {
 
 class BkPart;
 
+/// The fast-moving check: before each solve, a dynamic part that would travel
+/// more than the ratio of its own extent in one step is marked fast-moving. It
+/// reads the universes' parts, so without a universe it marks nothing.
 class BkCheckFastMoving : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkCheckFastMoving(BkReal ratio = 0.25) : mCheckFastMovingRatio(ratio), mFailedPart(nullptr) {}

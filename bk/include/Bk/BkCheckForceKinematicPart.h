@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The kinematic-part check: before each solve, a contact or a two-part
-/// constraint between dynamic parts whose mass ratio exceeds the threshold makes
-/// the heavier part respond kinematically. It acts only on universes.
-
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkReal.h"
 
 namespace Bk {
 
+/// The kinematic-part check: before each solve, a contact or a two-part
+/// constraint between dynamic parts whose mass ratio exceeds the threshold makes
+/// the heavier part respond kinematically. It acts only on universes.
 class BkCheckForceKinematicPart : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkCheckForceKinematicPart(BkReal massThreshold = 50) : mMassThreshold(massThreshold) {}

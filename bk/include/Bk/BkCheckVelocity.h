@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The velocity check: before each solve, a dynamic part moving or turning faster
-/// than its threshold is reported and its too-fast velocity is brought down to the
-/// threshold. Made without arguments both thresholds are the largest double, so it
-/// never fires. The library never makes one: a host installs it with new in the
-/// options' check array, which then owns and deletes it.
-
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkReal.h"
 
@@ -19,6 +13,11 @@ namespace Bk {
 
 class BkPart;
 
+/// The velocity check: before each solve, a dynamic part moving or turning faster
+/// than its threshold is reported and its too-fast velocity is brought down to the
+/// threshold. Made without arguments both thresholds are the largest double, so it
+/// never fires. The library never makes one: a host installs it with new in the
+/// options' check array, which then owns and deletes it.
 class BkCheckVelocity : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkCheckVelocity(BkReal linear = DBL_MAX, BkReal angular = DBL_MAX)

@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The view of one contact point of the collision layer, with the two models of its pair,
-/// as an intersect result delivers it before it becomes a dynamics contact. It is a value
-/// of three pointers and owns nothing: it is valid while the result's contact buffer holds
-/// the contact. The normal points from the second model towards the first, and the
-/// separation is negative while the two overlap.
-
 #include "Bk/BkReal.h"
 
 struct QocContact;
@@ -20,6 +14,11 @@ namespace Bk {
 class BkCollisionGeometry;
 class BkMaterial;
 
+/// The view of one contact point of the collision layer, with the two models of its pair,
+/// as an intersect result delivers it before it becomes a dynamics contact. It is a value
+/// of three pointers and owns nothing: it is valid while the result's contact buffer holds
+/// the contact. The normal points from the second model towards the first, and the
+/// separation is negative while the two overlap.
 class BkCollisionContact {
 public:
     BkCollisionContact(QocContact* contact, const QocModel* m1, const QocModel* m2)

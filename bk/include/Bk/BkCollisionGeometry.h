@@ -4,22 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The object layer's collision object: a shape with a material, placed by a transform
-/// relative to the part it is attached to, or to the composite that contains it. Each
-/// collision geometry owns exactly one collision model and keeps it in step with what the
-/// host changes: the shape, the part and universe, the transforms, the request and response
-/// ids, the contact tolerance and the enabled, static, fast-moving and temporarily disabled
-/// states. The universe inserts the model into its space; the bridge finds the geometry
-/// again through the model's back pointer.
-///
-/// Ownership: a part owns its geometries and a universe destroys those still in it; the
-/// geometry holds one reference on its shape and one on its material, and owns its model
-/// and its fluid data. A geometry without a shape has no model: every step that would
-/// read or write the model is skipped. Every geometry holds one reference on the
-/// collision layer from construction to destruction.
-///
-/// Everything runs on the host's thread, outside a step or from intersect subscribers.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkBoundingBox.h"
@@ -52,6 +36,21 @@ class BkUniverse;
 /// answers true when it applied any.
 typedef bool (*BkFluidInteractionForceFn)(BkCollisionGeometry* geometry, const BkFluidState* fluid);
 
+/// The object layer's collision object: a shape with a material, placed by a transform
+/// relative to the part it is attached to, or to the composite that contains it. Each
+/// collision geometry owns exactly one collision model and keeps it in step with what the
+/// host changes: the shape, the part and universe, the transforms, the request and response
+/// ids, the contact tolerance and the enabled, static, fast-moving and temporarily disabled
+/// states. The universe inserts the model into its space; the bridge finds the geometry
+/// again through the model's back pointer.
+///
+/// Ownership: a part owns its geometries and a universe destroys those still in it; the
+/// geometry holds one reference on its shape and one on its material, and owns its model
+/// and its fluid data. A geometry without a shape has no model: every step that would
+/// read or write the model is skipped. Every geometry holds one reference on the
+/// collision layer from construction to destruction.
+///
+/// Everything runs on the host's thread, outside a step or from intersect subscribers.
 class BkCollisionGeometry : public BkBaseUserData {
 public:
     /// Short- or long-term disabling, handed unchanged to the model (long term parks it).

@@ -4,6 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "QocRequest.h"
+#include "QoTypes.h"
+
+#include <stddef.h>
+
+namespace Bk {
+
 /// The object layer's owner of one contact-generation request of the collision layer: how
 /// many contacts and contact groups a pair keeps after reduction, how its contacts are
 /// grouped, and within which distance a contact matches one of the previous step. The
@@ -12,14 +19,6 @@ BK_API_BEGIN
 ///
 /// The request owns its record, allocated by the constructor and freed by the destructor;
 /// copies own records of their own.
-
-#include "QocRequest.h"
-#include "QoTypes.h"
-
-#include <stddef.h>
-
-namespace Bk {
-
 class BkCollisionPairRequest {
 public:
     /// The reserved request ids; a host may add more by growing the request table.

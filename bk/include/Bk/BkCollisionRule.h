@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// One collision rule: whether two targets (a collision geometry, a part, an assembly or a
-/// mechanism, or everything) may collide, with a priority. The universe keeps its rules
-/// sorted by operator<, higher priority first, and lets the first rule that applies to a
-/// pair of geometries decide: collide false disables the pair in the broad-phase space. The
-/// first target is always the more specific one (geometry before part before assembly before
-/// mechanism, and between two of one level the lower address). Rules are plain values.
-
 #include "Bk/BkStdAllocator.h"
 
 #include <vector>
@@ -22,6 +15,12 @@ class BkAssemblyContainer;
 class BkCollisionGeometry;
 class BkPart;
 
+/// One collision rule: whether two targets (a collision geometry, a part, an assembly or a
+/// mechanism, or everything) may collide, with a priority. The universe keeps its rules
+/// sorted by operator<, higher priority first, and lets the first rule that applies to a
+/// pair of geometries decide: collide false disables the pair in the broad-phase space. The
+/// first target is always the more specific one (geometry before part before assembly before
+/// mechanism, and between two of one level the lower address). Rules are plain values.
 class BkCollisionRule {
 public:
     typedef int Priority;

@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The collision rules an object (a part, an assembly) holds for itself, with the
-/// identifiers its universe gave them when they were last handed over. The object hands its
-/// rules to its universe before each step and moves them when it changes universe. Every rule
-/// it stores carries the owner's priority.
-
 #include "Bk/BkCollisionRule.h"
 #include "Bk/BkStdAllocator.h"
 
@@ -18,6 +13,10 @@ namespace Bk {
 
 class BkUniverse;
 
+/// The collision rules an object (a part, an assembly) holds for itself, with the
+/// identifiers its universe gave them when they were last handed over. The object hands its
+/// rules to its universe before each step and moves them when it changes universe. Every rule
+/// it stores carries the owner's priority.
 class BkCollisionRuleContainer {
 public:
     BkCollisionRuleContainer() : mCollisionRulesDirty(false) {}

@@ -4,6 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkArray.h"
+#include "Bk/BkReal.h"
+#include "Bk/BkStdString.h"
+
+namespace Bk {
+
 /// A program's argument list, searched by option name. Typed values are read
 /// from the argument after an option, and recognised options can be removed
 /// ("eaten") with their values so that what remains can go to other parsers.
@@ -11,13 +17,6 @@ BK_API_BEGIN
 /// caller's strings are borrowed, not copied. Numbers are read by the standard C
 /// conversions; a zero counts as a value only when it is written exactly "0".
 /// Problems with values are reported as info messages and give the defaults.
-
-#include "Bk/BkArray.h"
-#include "Bk/BkReal.h"
-#include "Bk/BkStdString.h"
-
-namespace Bk {
-
 class BkCommandLine {
 public:
     BkCommandLine(int argc, char** argv);

@@ -4,6 +4,11 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkCollisionGeometry.h"
+#include "Bk/SortedVector.h"
+
+namespace Bk {
+
 /// A collision geometry without a shape of its own that groups child collision geometries
 /// (solids and cavities) into one collision object over one composite model: the children
 /// move as one, are attached to one part through the composite, and are one model in the
@@ -13,12 +18,6 @@ BK_API_BEGIN
 ///
 /// Ownership: the composite owns its children and destroys them with itself; a child is in
 /// no part and no universe of its own while it is held.
-
-#include "Bk/BkCollisionGeometry.h"
-#include "Bk/SortedVector.h"
-
-namespace Bk {
-
 class BkCompositeCollisionGeometry : public BkCollisionGeometry {
 public:
     typedef SortedVector<BkCollisionGeometry*> CollisionGeometryContainer;

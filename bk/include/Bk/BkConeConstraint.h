@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Keeps the angle between part 0's and part 1's primary attachment axes within a half angle;
-/// within the cone it writes no row. The half angle starts at pi: no limit.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Keeps the angle between part 0's and part 1's primary attachment axes within a half angle;
+/// within the cone it writes no row. The half angle starts at pi: no limit.
 class BkConeConstraint : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Where and how a constraint holds one part: a frame (position, primary axis, secondary
-/// axis; the third axis is primary x secondary) expressed relative to what the record's type
-/// names, and the part it belongs to. The record touches no constraint: it only converts
-/// between its stored frame and world or relative transforms. A record whose primary axis
-/// is the zero vector is empty; a new record is empty.
-
 #include "Bk/BkTransform.h"
 #include "Bk/BkVector3.h"
 
@@ -17,6 +11,11 @@ namespace Bk {
 
 class BkPart;
 
+/// Where and how a constraint holds one part: a frame (position, primary axis, secondary
+/// axis; the third axis is primary x secondary) expressed relative to what the record's type
+/// names, and the part it belongs to. The record touches no constraint: it only converts
+/// between its stored frame and world or relative transforms. A record whose primary axis
+/// is the zero vector is empty; a new record is empty.
 class BkConstraintAttachment {
 public:
     /// What the stored frame is relative to.

@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Turns the host's discrete actions (increase, decrease, set, reset) into settings of one
-/// coordinate of one constraint. The controller keeps a current value that the actions
-/// move by a fixed increment within [minimum, maximum]; each derived class then writes
-/// that value into the coordinate (a motor velocity or force, a lock position or
-/// velocity, a limit velocity), switching the coordinate's control as needed. Nothing in
-/// the library calls a controller: the host creates one, calls init, then notifyEvent.
-
 #include "Bk/BkBase.h"
 #include "Bk/BkConstraint.h"
 #include "Bk/BkReal.h"
@@ -19,6 +12,12 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// Turns the host's discrete actions (increase, decrease, set, reset) into settings of one
+/// coordinate of one constraint. The controller keeps a current value that the actions
+/// move by a fixed increment within [minimum, maximum]; each derived class then writes
+/// that value into the coordinate (a motor velocity or force, a lock position or
+/// velocity, a limit velocity), switching the coordinate's control as needed. Nothing in
+/// the library calls a controller: the host creates one, calls init, then notifyEvent.
 class BkConstraintController {
 public:
     enum eActionType { kActionIncreaseValue = 0, kActionDecreaseValue = 1, kActionSetValue = 2, kActionResetValue = 3 };

@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A named maker of constraints of one class, derived by code outside the library to
-/// offer constraint kinds of its own. A factory is listed in the process-wide
-/// BkConstraintRegistry for exactly its lifetime. It tracks the constraints it made
-/// (sorted by address, without duplicates) and deletes those still tracked when it is
-/// destroyed; a constraint deleted before that (by its universe, its assembly or the host)
-/// takes itself off its factory's list in its destructor.
-
 #include "Bk/BkStdString.h"
 #include "Bk/SortedVector.h"
 
@@ -22,6 +15,12 @@ namespace Bk {
 
 class BkConstraint;
 
+/// A named maker of constraints of one class, derived by code outside the library to
+/// offer constraint kinds of its own. A factory is listed in the process-wide
+/// BkConstraintRegistry for exactly its lifetime. It tracks the constraints it made
+/// (sorted by address, without duplicates) and deletes those still tracked when it is
+/// destroyed; a constraint deleted before that (by its universe, its assembly or the host)
+/// takes itself off its factory's list in its destructor.
 class BkConstraintFactory {
 public:
     typedef SortedVector<BkConstraint*> ConstraintList;

@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The process-wide list of constraint factories, sorted by address. Every factory lists
-/// itself on construction and leaves on destruction; the registry owns none of them.
-/// No lock guards the list: factories are made and destroyed from one thread.
-
 #include "Bk/SortedVector.h"
 
 #include <string>
@@ -16,6 +12,9 @@ namespace Bk {
 
 class BkConstraintFactory;
 
+/// The process-wide list of constraint factories, sorted by address. Every factory lists
+/// itself on construction and leaves on destruction; the registry owns none of them.
+/// No lock guards the list: factories are made and destroyed from one thread.
 class BkConstraintRegistry {
 public:
     typedef SortedVector<BkConstraintFactory*> FactoryList;

@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A named maker of constraint solvers. A factory registers itself with the
-/// process-wide registry when it is constructed, which gives its name an id;
-/// every solver frame made later asks each registered factory for one solver and
-/// files it under that id. The factory lists the solvers it made (sorted by
-/// address, without duplicates) and deletes those still listed when it goes; a
-/// solver deleted first takes itself off the list.
-
 #include "Bk/BkStdString.h"
 #include "Bk/SortedVector.h"
 
@@ -21,6 +14,12 @@ class constraint_solver;
 
 namespace Bk {
 
+/// A named maker of constraint solvers. A factory registers itself with the
+/// process-wide registry when it is constructed, which gives its name an id;
+/// every solver frame made later asks each registered factory for one solver and
+/// files it under that id. The factory lists the solvers it made (sorted by
+/// address, without duplicates) and deletes those still listed when it goes; a
+/// solver deleted first takes itself off the list.
 class BkConstraintSolverFactory {
 public:
     typedef SortedVector<constraint_solver*> ConstraintList;

@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The process-wide registry of constraint-solver factories. It maps each
-/// registered name to a small id: "std_constraint_solver" is always 0,
-/// "itr_constraint_solver" always 1, and every other registration takes the next
-/// id from 2 on. A solver partition selects its constraint solver by that id.
-/// Registration and look-up take no lock: factories are registered at load time
-/// or from one thread.
-
 #include "Bk/BkStdAllocator.h"
 #include "Bk/BkStdString.h"
 #include "Bk/SortedVector.h"
@@ -23,6 +16,12 @@ namespace Bk {
 
 class BkConstraintSolverFactory;
 
+/// The process-wide registry of constraint-solver factories. It maps each
+/// registered name to a small id: "std_constraint_solver" is always 0,
+/// "itr_constraint_solver" always 1, and every other registration takes the next
+/// id from 2 on. A solver partition selects its constraint solver by that id.
+/// Registration and look-up take no lock: factories are registered at load time
+/// or from one thread.
 class BkConstraintSolverRegistry {
 public:
     typedef SortedVector<BkConstraintSolverFactory*> FactoryList;

@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The snapshot of what a host may change on a constraint: its enable state, each coordinate's
-/// control, lock and motor targets, limits, offset and stored position, and each part slot's
-/// part and part-relative frame. Joint classes that keep more derive from it. The state refers
-/// to its constraint and to the slots' parts through pointers that become null when those are
-/// destroyed, so a state never restores into a deleted object.
-
 #include <cfloat>
 #include <vector>
 
@@ -22,6 +16,11 @@ namespace Bk {
 
 class BkPart;
 
+/// The snapshot of what a host may change on a constraint: its enable state, each coordinate's
+/// control, lock and motor targets, limits, offset and stored position, and each part slot's
+/// part and part-relative frame. Joint classes that keep more derive from it. The state refers
+/// to its constraint and to the slots' parts through pointers that become null when those are
+/// destroyed, so a state never restores into a deleted object.
 class BkConstraintState {
 public:
     /// One coordinate's saved settings; a new record has no limits and a free control.

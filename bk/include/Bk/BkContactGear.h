@@ -4,18 +4,17 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkConstraint.h"
+#include "Bk/BkVector3.h"
+
+namespace Bk {
+
 /// Two toothed gears meshing by contact: each step the gears' meshing point and direction
 /// are found, and the teeth are pushed together along that direction while the gears are
 /// close enough to mesh, with a stiffness, a damping, force bounds for the two directions
 /// of drive and a backlash. A gear is circular, a rack (linear) or a worm; at least one of
 /// the two is circular. Each gear is attached at its centre with its rotation axis as the
 /// primary axis.
-
-#include "Bk/BkConstraint.h"
-#include "Bk/BkVector3.h"
-
-namespace Bk {
-
 class BkContactGear : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintP0 = 0 };

@@ -4,17 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The response of one pair of materials: the material parameters merged from the two
-/// source materials, plus the pair's own extras: a lock against re-merging, the
-/// integrated-slip-displacement flag, rolling-resistance parameters with an optional
-/// speed table, and optional tire-model parameters.
-///
-/// While unlocked, a change of a source material re-merges it (update(false)). With
-/// automatic locking on, changing any of its own parameters through the setters locks
-/// it, so later changes of its sources no longer re-merge it; setLocked(false)
-/// re-merges and unlocks. Every dynamics contact keeps a private copy made with
-/// copyAllInternal, which the contact row builder reads during the step.
-
 #include "Bk/BkMaterialBase.h"
 #include "Bk/BkReal.h"
 #include "Bk/BkRollingResistanceCoeffParams.h"
@@ -26,6 +15,16 @@ class BkContactProperties;
 class BkMaterial;
 class BkTireModelParams;
 
+/// The response of one pair of materials: the material parameters merged from the two
+/// source materials, plus the pair's own extras: a lock against re-merging, the
+/// integrated-slip-displacement flag, rolling-resistance parameters with an optional
+/// speed table, and optional tire-model parameters.
+///
+/// While unlocked, a change of a source material re-merges it (update(false)). With
+/// automatic locking on, changing any of its own parameters through the setters locks
+/// it, so later changes of its sources no longer re-merge it; setLocked(false)
+/// re-merges and unlocks. Every dynamics contact keeps a private copy made with
+/// copyAllInternal, which the contact row builder reads during the step.
 class BkContactMaterial : public BkMaterialBase {
 public:
     /// Default parameters, unlocked, automatic locking on, no sources; no merge.

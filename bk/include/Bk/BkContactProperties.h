@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A thin handle on a contact material that exposes its parameters in the
-/// two-direction friction vocabulary of the contact interface: "primary" is the
-/// linear primary friction axis, "secondary" the linear secondary one, and a setter
-/// without either sets both. Changes through the handle lock the material like its
-/// own setters do.
-
 #include "Bk/BkContactMaterial.h"
 #include "Bk/BkMaterialBase.h"
 #include "Bk/BkReal.h"
@@ -18,6 +12,11 @@ namespace Bk {
 
 class BkTireModelParams;
 
+/// A thin handle on a contact material that exposes its parameters in the
+/// two-direction friction vocabulary of the contact interface: "primary" is the
+/// linear primary friction axis, "secondary" the linear secondary one, and a setter
+/// without either sets both. Changes through the handle lock the material like its
+/// own setters do.
 class BkContactProperties {
 public:
     enum FrictionType {

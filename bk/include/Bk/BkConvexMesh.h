@@ -4,6 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkGeometry.h"
+
+#include <stddef.h>
+
+namespace Bk {
+
 /// The convex shape: the convex hull of a cloud of points, inflated by a fatness radius. Its
 /// record is a convex-mesh geometry built by the hull builder. Its polygons are the hull's
 /// merged facets: each has an outward unit normal and corners that run clockwise seen from
@@ -16,13 +22,6 @@ BK_API_BEGIN
 ///
 /// clone hands out the shape itself. Built on the host's thread: the hull builder is not
 /// reentrant.
-
-#include "Bk/BkGeometry.h"
-
-#include <stddef.h>
-
-namespace Bk {
-
 class BkConvexMesh : public BkGeometry {
 public:
     /// No record until initFromVertices succeeds.

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A solid cylinder along local z, given by its radius and full height. Against triangles
-/// its flat ends make edge contacts only below an edge cosine (0.997 from the constructor)
-/// and may cull contacts at the rim of a flat end.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// A solid cylinder along local z, given by its radius and full height. Against triangles
+/// its flat ends make edge contacts only below an edge cosine (0.997 from the constructor)
+/// and may cull contacts at the rim of a flat end.
 class BkCylinder : public BkGeometry {
 public:
     /// Edge cosine 0.997 in single precision, rim contacts culled.

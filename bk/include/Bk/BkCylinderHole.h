@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A cylindrical cavity along local z, given by its radius and full height; it holds objects
-/// inside it and can only be used inside a composite collision geometry. Either end can be
-/// removed (open). Its setters keep the cached volume, which stays that of the first
-/// computation.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// A cylindrical cavity along local z, given by its radius and full height; it holds objects
+/// inside it and can only be used inside a composite collision geometry. Either end can be
+/// removed (open). Its setters keep the cached volume, which stays that of the first
+/// computation.
 class BkCylinderHole : public BkGeometry {
 public:
     BkCylinderHole(BkReal radius, BkReal height);

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Lets two parts slide along and turn about one common axis: a linear coordinate along the
-/// primary axis and an angular one about it.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Lets two parts slide along and turn about one common axis: a linear coordinate along the
+/// primary axis and an angular one about it.
 class BkCylindrical : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,14 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The Delaunay triangulation of a set of points of the plane, built by qhull, and the
-/// search for the triangle that contains (or lies nearest to) a query point. A triangle is
-/// named by the indices of its three corners in the array that was triangulated.
-///
-/// Each triangulation keeps its own qhull context from a successful build until the next
-/// build or its destruction; triangulations are independent of each other. A triangulation
-/// itself is used from one thread at a time.
-
 #include "Bk/BkMemoryObject.h"
 #include "Bk/BkVector2.h"
 #include "QoTypes.h"
@@ -22,6 +14,13 @@ class BK_INTERNAL BkDelaunayTriangulationPimpl;
 
 namespace Bk {
 
+/// The Delaunay triangulation of a set of points of the plane, built by qhull, and the
+/// search for the triangle that contains (or lies nearest to) a query point. A triangle is
+/// named by the indices of its three corners in the array that was triangulated.
+///
+/// Each triangulation keeps its own qhull context from a successful build until the next
+/// build or its destruction; triangulations are independent of each other. A triangulation
+/// itself is used from one thread at a time.
 class BkDelaunayTriangulation2d : public BkMemoryObject {
 public:
     /// Nothing built; the flags "qhull Pp Qbb QJ d" (Delaunay, joggled input, last coordinate

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Couples three gear parts as a differential: ratio 0 times the motion of part 0 plus
-/// ratio 1 times that of part 1 plus ratio 2 times that of part 2 is held at zero, within
-/// torque bounds. Slots 3, 4 and 5 are optional reference parts of gears 0, 1 and 2.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Couples three gear parts as a differential: ratio 0 times the motion of part 0 plus
+/// ratio 1 times that of part 1 plus ratio 2 times that of part 2 is held at zero, within
+/// torque bounds. Slots 3, 4 and 5 are optional reference parts of gears 0, 1 and 2.
 class BkDifferential : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintW0 = 0 };

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A tether between one attachment point on each of two parts: the points may come closer
-/// freely but not be farther apart than the target distance.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// A tether between one attachment point on each of two parts: the points may come closer
+/// freely but not be farther apart than the target distance.
 class BkDistanceJoint : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintD = 0 };

@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Joins two parts as by a link hinged to each: each part has its own hinge point, the hinge
-/// axes stay parallel, and the distance between the points is the "Distance" coordinate,
-/// held as a spring at its lock position (row 0). "Torsion" and "Wheel" measure the
-/// rotations about the common axis relative to part 0 and part 1.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Joins two parts as by a link hinged to each: each part has its own hinge point, the hinge
+/// axes stay parallel, and the distance between the points is the "Distance" coordinate,
+/// held as a spring at its lock position (row 0). "Torsion" and "Wheel" measure the
+/// rotations about the common axis relative to part 0 and part 1.
 class BkDoubleHinge : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,16 +4,15 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A line between two pulleys (parts 0 and 1), possibly reeved several times (the line
-/// count). The line leaves each pulley at a point of its rim, found iteratively, and its
-/// length follows the pulleys' turning and a commanded line-length velocity, kept between a
-/// minimum and a maximum. Each pulley is attached at its centre with its axis as primary axis.
-
 #include "Bk/BkConstraint.h"
 #include "Bk/BkVector3.h"
 
 namespace Bk {
 
+/// A line between two pulleys (parts 0 and 1), possibly reeved several times (the line
+/// count). The line leaves each pulley at a point of its rim, found iteratively, and its
+/// length follows the pulleys' turning and a commanded line-length velocity, kept between a
+/// minimum and a maximum. Each pulley is attached at its centre with its axis as primary axis.
 class BkDoubleWinch : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintD = 0 };

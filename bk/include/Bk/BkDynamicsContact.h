@@ -4,16 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// One contact constraint of the dynamics world, as the part-with-part response or the host
-/// made it. A BkDynamicsContact* is the address of the dynamics library's contact record
-/// (QodContact) itself: the class has no storage and no virtual operations, and every
-/// operation reads or writes that record. The host never constructs, copies or deletes one;
-/// it gets them from a BkDynamicsContactInput or a part's contact walk. Its forces, friction
-/// directions and material can be read and changed between steps or from subscribers.
-///
-/// Frames: positions, normals and directions are in world coordinates; the normal points
-/// from the second body towards the first, and either body may be null for the static world.
-
 #include "Bk/BkBase.h"
 #include "Bk/BkClassID.h"
 #include "Bk/BkReal.h"
@@ -27,6 +17,15 @@ class BkContactMaterial;
 class BkContactProperties;
 class BkPart;
 
+/// One contact constraint of the dynamics world, as the part-with-part response or the host
+/// made it. A BkDynamicsContact* is the address of the dynamics library's contact record
+/// (QodContact) itself: the class has no storage and no virtual operations, and every
+/// operation reads or writes that record. The host never constructs, copies or deletes one;
+/// it gets them from a BkDynamicsContactInput or a part's contact walk. Its forces, friction
+/// directions and material can be read and changed between steps or from subscribers.
+///
+/// Frames: positions, normals and directions are in world coordinates; the normal points
+/// from the second body towards the first, and either body may be null for the static world.
 class BkDynamicsContact {
 public:
     BkDynamicsContact() = delete;

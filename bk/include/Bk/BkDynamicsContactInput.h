@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The dynamics contacts of one geometry pair, as handed to intersect subscribers, to the
-/// pair responses and to a part's friction-direction subscriber: it holds the first contact
-/// of the pair's contact list, walks the list, adds a contact to it and redoes the contact
-/// grouping. It owns nothing; it is valid while the pair's list lives.
-
 #include "Bk/BkClassID.h"
 #include "Bk/BkDynamicsContact.h"
 #include "Bk/BkDynamicsResponseInput.h"
@@ -20,6 +15,10 @@ namespace Bk {
 class BkCollisionPairRequest;
 class BkIntersectResult;
 
+/// The dynamics contacts of one geometry pair, as handed to intersect subscribers, to the
+/// pair responses and to a part's friction-direction subscriber: it holds the first contact
+/// of the pair's contact list, walks the list, adds a contact to it and redoes the contact
+/// grouping. It owns nothing; it is valid while the pair's list lives.
 class BkDynamicsContactInput : public BkDynamicsResponseInput {
 public:
     /// A walk over the pair's contacts in list order, disabled ones included; null at end.

@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A host object stepped with a universe: the universe calls its hooks before the step,
-/// before collision detection, during the step and after it, moves it with a transform and
-/// saves its state with its own. An extension belongs to at most one universe and to at most
-/// one container. Named factories register in a process-wide registry, so an extension can be
-/// made from its factory's name.
-
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkPointer.h"
 #include "Bk/BkTransform.h"
@@ -54,6 +48,11 @@ public:
     virtual void destroyExtensions() = 0;
 };
 
+/// A host object stepped with a universe: the universe calls its hooks before the step,
+/// before collision detection, during the step and after it, moves it with a transform and
+/// saves its state with its own. An extension belongs to at most one universe and to at most
+/// one container. Named factories register in a process-wide registry, so an extension can be
+/// made from its factory's name.
 class BkDynamicsExtension : public BkBaseUserData {
 public:
     BkDynamicsExtension() : mFactory(nullptr), mUniverse(nullptr), mContainer(nullptr) {}

@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The base of the inputs that accompany an intersect event beside its result. The bridge
-/// passes a BkDynamicsContactInput (class id 276); a subscriber holding this base tests the
-/// class id before it walks the contacts.
-
 #include "Bk/BkBase.h"
 #include "Bk/BkClassID.h"
 
 namespace Bk {
 
+/// The base of the inputs that accompany an intersect event beside its result. The bridge
+/// passes a BkDynamicsContactInput (class id 276); a subscriber holding this base tests the
+/// class id before it walks the contacts.
 class BkDynamicsResponseInput {
 public:
     virtual bool isOfClassType(int id) const { return isOfExactClassType(id); }

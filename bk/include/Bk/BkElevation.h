@@ -4,17 +4,16 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// How high the ground is over a list of obstacle parts, without stepping: under a point, and
-/// where an axis-aligned box would rest. Both look at every enabled collision geometry of the
-/// obstacles, members of composites included. The up axis is an index of the world frame
-/// (0 x, 1 y, 2 z). Nothing below answers the lowest real, -1.7976931348623157e308.
-
 #include "Bk/BkReal.h"
 
 namespace Bk {
 
 class BkPart;
 
+/// How high the ground is over a list of obstacle parts, without stepping: under a point, and
+/// where an axis-aligned box would rest. Both look at every enabled collision geometry of the
+/// obstacles, members of composites included. The up axis is an index of the world frame
+/// (0 x, 1 y, 2 z). Nothing below answers the lowest real, -1.7976931348623157e308.
 class BkElevation {
 public:
     /// The height along up of the highest obstacle surface on the vertical line through pos,

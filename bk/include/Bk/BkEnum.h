@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// An enumeration value that also knows its enumeration type and can convert
-/// itself to and from text. The conversions come from the host: it installs one
-/// ReflectionAccessor that knows the enumerations of its reflection system.
-/// Without one a BkEnum is a plain integer. An enum made from a type text and a
-/// value text before the accessor is installed is resolved at its first use
-/// afterwards. The accessor pointer is process-wide and unlocked.
-
 #include "Bk/BkStdString.h"
 
 #include <string>
@@ -19,6 +12,12 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// An enumeration value that also knows its enumeration type and can convert
+/// itself to and from text. The conversions come from the host: it installs one
+/// ReflectionAccessor that knows the enumerations of its reflection system.
+/// Without one a BkEnum is a plain integer. An enum made from a type text and a
+/// value text before the accessor is installed is resolved at its first use
+/// afterwards. The accessor pointer is process-wide and unlocked.
 class BkEnum {
 public:
     /// The host's view of its enumeration types.

@@ -4,6 +4,10 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkVector3.h"
+
+namespace Bk {
+
 /// Three rotation angles and the convention they are read in: 24 axis sequences (12 with
 /// three different axes, 12 with the first axis repeated last), each about static (fixed)
 /// or rotating (moving) axes, each counter-clockwise or clockwise; 48 orders in all. The
@@ -13,11 +17,6 @@ BK_API_BEGIN
 /// The order code packs: bit 0 the frame (0 static, 1 rotating), bit 1 repetition (1 when
 /// the first axis comes back as the third), bit 2 parity (1 odd), bits 3 and 4 the first
 /// ("inner") axis (0 x, 1 y, 2 z), bit 5 the sense (0 counter-clockwise, 1 clockwise).
-
-#include "Bk/BkVector3.h"
-
-namespace Bk {
-
 class BkEulerAngles {
 public:
     /// The 48 orders, named by the axis sequence, sense and frame.

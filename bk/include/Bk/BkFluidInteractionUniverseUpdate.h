@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The update subscriber that applies a universe's fluid forces once per step. It lists the
-/// collision geometries that take part in fluid interaction, each once, in insertion order
-/// (not owned), and owns the fluid states it lists, each once, ordered by decreasing default
-/// density (a new state goes ahead of those of equal density), deleting those still listed
-/// when it goes. The forces come with the fluid-interaction subsystem; update applies none
-/// yet.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkUniverse.h"
 #include "Bk/BkVector3.h"
@@ -36,6 +29,12 @@ private:
     BkVector3 mFilteredAngAcc;
 };
 
+/// The update subscriber that applies a universe's fluid forces once per step. It lists the
+/// collision geometries that take part in fluid interaction, each once, in insertion order
+/// (not owned), and owns the fluid states it lists, each once, ordered by decreasing default
+/// density (a new state goes ahead of those of equal density), deleting those still listed
+/// when it goes. The forces come with the fluid-interaction subsystem; update applies none
+/// yet.
 class BkFluidInteractionUniverseUpdate : public BkUniverse::UpdateSubscriber {
 public:
     typedef BkArray<BkFluidState*> FluidStateArray;

@@ -4,16 +4,15 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The state of one fluid that a universe's fluid interaction applies. This form carries the
-/// universe it belongs to and its default density; the fluid's volume and flow come with the
-/// fluid-interaction subsystem.
-
 #include "Bk/BkReal.h"
 
 namespace Bk {
 
 class BkUniverse;
 
+/// The state of one fluid that a universe's fluid interaction applies. This form carries the
+/// universe it belongs to and its default density; the fluid's volume and flow come with the
+/// fluid-interaction subsystem.
 class BkFluidState {
 public:
     /// A fluid of the given default density (kg/m³), in no universe.

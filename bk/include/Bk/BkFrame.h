@@ -4,18 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The process-wide frame, the driver of the simulation. Exactly one exists at a
-/// time: instance() makes it, release() deletes it. It owns an ordered list of
-/// steppers (lower priority runs first), runs them phase by phase in each step(),
-/// keeps the time step (fixed, or filtered from the wall-clock time between
-/// steps), cuts a step at the earliest collision-safe time when continuous
-/// collision is on, and redoes a step that a check rejected in substeps. It owns
-/// the worker thread pool, refers to the process-wide stepper options, hands out
-/// internal ids, tells observers when universes come and go, and, while memory
-/// tracking is on, keeps a list of every live object derived from BkBase. Lower
-/// layers reach it through currentInstance(), which never creates it. No lock
-/// guards it: use it on the host's thread.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkBase.h"
 #include "Bk/BkClassID.h"
@@ -30,6 +18,17 @@ class BkThreadPool;
 class BkTimer;
 class BkUniverse;
 
+/// The process-wide frame, the driver of the simulation. Exactly one exists at a
+/// time: instance() makes it, release() deletes it. It owns an ordered list of
+/// steppers (lower priority runs first), runs them phase by phase in each step(),
+/// keeps the time step (fixed, or filtered from the wall-clock time between
+/// steps), cuts a step at the earliest collision-safe time when continuous
+/// collision is on, and redoes a step that a check rejected in substeps. It owns
+/// the worker thread pool, refers to the process-wide stepper options, hands out
+/// internal ids, tells observers when universes come and go, and, while memory
+/// tracking is on, keeps a list of every live object derived from BkBase. Lower
+/// layers reach it through currentInstance(), which never creates it. No lock
+/// guards it: use it on the host's thread.
 class BkFrame : public BkBase {
 public:
     typedef BkArray<BkStepperBase*> StepperArray;

@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Holds a host's frames to a fixed period in real time. Called once per frame,
-/// doFrameLock sleeps away what is left of the period after the frame's work,
-/// carries the error of the sleep over to the next frame, and keeps a filtered
-/// estimate of the time step the simulation can afford within the given bounds;
-/// the host may pass that estimate to the frame. Nothing in the library calls
-/// it. A frame lock belongs to one thread and sleeps that thread.
-
 #include "Bk/BkMemoryObject.h"
 #include "Bk/BkReal.h"
 
@@ -18,6 +11,12 @@ namespace Bk {
 
 class BkTimer;
 
+/// Holds a host's frames to a fixed period in real time. Called once per frame,
+/// doFrameLock sleeps away what is left of the period after the frame's work,
+/// carries the error of the sleep over to the next frame, and keeps a filtered
+/// estimate of the time step the simulation can afford within the given bounds;
+/// the host may pass that estimate to the frame. Nothing in the library calls
+/// it. A frame lock belongs to one thread and sleeps that thread.
 class BkFrameLock : public BkMemoryObject {
 public:
     enum TimeStepStatusEnum { kTimeStepInBound = 0, kTimeStepOverEstimated = 1, kTimeStepUnderEstimated = 2 };

@@ -4,16 +4,15 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The settle check: before each solve it scales the velocities of every
-/// dynamic part of the frame's universes by the settling factor, which brings a
-/// scene to rest. It acts only on universes, so without one it leaves the step
-/// as it is.
-
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkReal.h"
 
 namespace Bk {
 
+/// The settle check: before each solve it scales the velocities of every
+/// dynamic part of the frame's universes by the settling factor, which brings a
+/// scene to rest. It acts only on universes, so without one it leaves the step
+/// as it is.
 class BkFrameSettle : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkFrameSettle(BkReal settlingFactor = 0.5) : mSettlingFactor(settlingFactor) {}

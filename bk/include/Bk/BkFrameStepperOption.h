@@ -4,14 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The process-wide switches that decide which phases of a frame step run: the
-/// stepper mode and its update actions (collision, dynamics, integration, step
-/// checks, recovery), the number of recovery substeps, the forcing of the
-/// iterative constraint solver during the solve, and the installed step checks.
-/// There is one object for the process, sBkFrameStepperOption; every new frame
-/// resets its mode, while the installed checks and their thresholds survive. It
-/// takes no lock and is used on the thread that steps the frame.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkMemoryObject.h"
 #include "Bk/BkReal.h"
@@ -33,6 +25,13 @@ class BkCheckAcceleration;
 class BkCheckForceFrictionless;
 class BkCheckForceKinematicPart;
 
+/// The process-wide switches that decide which phases of a frame step run: the
+/// stepper mode and its update actions (collision, dynamics, integration, step
+/// checks, recovery), the number of recovery substeps, the forcing of the
+/// iterative constraint solver during the solve, and the installed step checks.
+/// There is one object for the process, sBkFrameStepperOption; every new frame
+/// resets its mode, while the installed checks and their thresholds survive. It
+/// takes no lock and is used on the thread that steps the frame.
 class BkFrameStepperOption {
 public:
     /// The modes and the update actions each one sets (collision, dynamics,

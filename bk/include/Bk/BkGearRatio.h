@@ -4,17 +4,16 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkConstraint.h"
+
+namespace Bk {
+
 /// Couples two parts as a gear pair: the motion of part 0 about (or along) its axis and the
 /// ratio times that of part 1 are held together, within torque bounds, offset by a speed
 /// (the differential). Slots 2 and 3 are optional reference parts against which the two
 /// gears' motions are measured. In positional mode the accumulated positions are held too,
 /// with a backlash dead band and a correction time constant; in engage mode the reference
 /// frames turn with the line between the gears.
-
-#include "Bk/BkConstraint.h"
-
-namespace Bk {
-
 class BkGearRatio : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintW0 = 0 };

@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The base of constraints whose rows the host's own code writes. A subclass implements
-/// update(), which the dynamics library calls each time it builds the constraint's rows
-/// (once per step while the constraint is enabled in a stepping world): it reads the
-/// parts' world attachment frames and adds rows through the ConstraintInternal handed to
-/// it. The constraint joins up to 6 parts and writes at most 16 rows; its record is the
-/// dynamics library's generic kind.
-
 #include "Bk/BkConstraint.h"
 #include "Bk/BkQuaternion.h"
 #include "Bk/BkReal.h"
@@ -24,6 +17,12 @@ struct QodcBuilderFrame;
 
 namespace Bk {
 
+/// The base of constraints whose rows the host's own code writes. A subclass implements
+/// update(), which the dynamics library calls each time it builds the constraint's rows
+/// (once per step while the constraint is enabled in a stepping world): it reads the
+/// parts' world attachment frames and adds rows through the ConstraintInternal handed to
+/// it. The constraint joins up to 6 parts and writes at most 16 rows; its record is the
+/// dynamics library's generic kind.
 class BkGenericConstraint : public BkConstraint {
 public:
     /// Most parts and rows a generic constraint can have: the record's body slots and rows.

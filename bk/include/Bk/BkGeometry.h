@@ -4,24 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The base of every shape: the geometric description that a collision geometry places on
-/// a part. A shape owns one collision-layer geometry record (made by the concrete shape's
-/// constructor, or later by its build, and destroyed with the shape), answers questions
-/// about it (bounds, support point, volume, centre of mass), keeps one material slot per
-/// element for shapes that carry per-element materials, and lists the collision geometries
-/// that use it (not owned, not counted).
-///
-/// Shapes are reference counted: one shape may serve any number of collision geometries,
-/// and it is deleted when its last reference goes. The first shape, universe or collision
-/// geometry starts the collision layer and the last one stops it.
-///
-/// A shape may be without a record (a convex mesh that failed to build, a height field
-/// before its build): its record queries then leave their outputs untouched, the
-/// bounding-sphere radius answers -1 (the empty sphere), isHole answers false and the mass
-/// properties keep their unset values -1 and (0, 0, 0).
-///
-/// Shapes are made, changed and destroyed on the host's thread, outside a step.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkClassID.h"
@@ -41,6 +23,23 @@ namespace Bk {
 class BkCollisionGeometry;
 class BkUniverse;
 
+/// The base of every shape: the geometric description that a collision geometry places on
+/// a part. A shape owns one collision-layer geometry record (made by the concrete shape's
+/// constructor, or later by its build, and destroyed with the shape), answers questions
+/// about it (bounds, support point, volume, centre of mass), keeps one material slot per
+/// element for shapes that carry per-element materials, and lists the collision geometries
+/// that use it (not owned, not counted).
+///
+/// Shapes are reference counted: one shape may serve any number of collision geometries,
+/// and it is deleted when its last reference goes. The first shape, universe or collision
+/// geometry starts the collision layer and the last one stops it.
+///
+/// A shape may be without a record (a convex mesh that failed to build, a height field
+/// before its build): its record queries then leave their outputs untouched, the
+/// bounding-sphere radius answers -1 (the empty sphere), isHole answers false and the mass
+/// properties keep their unset values -1 and (0, 0, 0).
+///
+/// Shapes are made, changed and destroyed on the host's thread, outside a step.
 class BkGeometry : public BkBaseUserData, public BkRefCount {
 public:
     /// One counted material per element; a slot may hold null.

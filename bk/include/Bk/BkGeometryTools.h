@@ -4,18 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Stateless numeric operations of the object layer. BkGeometryTools gathers statistics of
-/// point sets (means, covariance matrices, principal component analysis with sorted
-/// eigenvectors) and the extreme distances of point sets to a point, a line and a segment;
-/// the plane and primitive fits build on them. Beside it, four free functions serve the
-/// collision side: a quick rejection of a triangle against an axis-aligned box, a segment
-/// against a triangle, and two accessors of a collision model.
-///
-/// Point sets are read-only views, weights are indexed alongside the points, matrices are
-/// 3 by 3 row by row and eigenvector matrices hold the eigenvectors as columns. An empty
-/// point set gives NaN means and distances and leaves the output points untouched. Every
-/// output pointer is required. Nothing here allocates.
-
 #include "Bk/BkFixedArray.h"
 #include "Bk/BkReal.h"
 #include "Bk/BkVector3.h"
@@ -30,6 +18,17 @@ namespace Bk {
 
 class BkCollisionGeometry;
 
+/// Stateless numeric operations of the object layer. BkGeometryTools gathers statistics of
+/// point sets (means, covariance matrices, principal component analysis with sorted
+/// eigenvectors) and the extreme distances of point sets to a point, a line and a segment;
+/// the plane and primitive fits build on them. Beside it, four free functions serve the
+/// collision side: a quick rejection of a triangle against an axis-aligned box, a segment
+/// against a triangle, and two accessors of a collision model.
+///
+/// Point sets are read-only views, weights are indexed alongside the points, matrices are
+/// 3 by 3 row by row and eigenvector matrices hold the eigenvectors as columns. An empty
+/// point set gives NaN means and distances and leaves the output points untouched. Every
+/// output pointer is required. Nothing here allocates.
 class BkGeometryTools {
 public:
     typedef BkFixedArray<BkVector3 const> Points;

@@ -4,6 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkArray.h"
+#include "Bk/BkGeometry.h"
+#include "Bk/BkReal3.h"
+
+namespace Bk {
+
 /// The terrain shape: a regular grid of heights over the local x-y plane, local z up. The
 /// shape keeps its own copy of the heights and lends it, with an optional array of disabled
 /// cells, to a regular-grid height-field record of the collision layer.
@@ -15,13 +21,6 @@ BK_API_BEGIN
 /// Vertex normals, when kept, are three per triangle in that corner order.
 ///
 /// Elevations that find nothing answer the lowest real, -1.7976931348623157e308.
-
-#include "Bk/BkArray.h"
-#include "Bk/BkGeometry.h"
-#include "Bk/BkReal3.h"
-
-namespace Bk {
-
 class BkHeightField : public BkGeometry {
 public:
     /// No record until one of the builds.

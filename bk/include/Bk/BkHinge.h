@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Joins two parts so that they share one point and one axis: the only relative motion left
-/// is the rotation about that axis, the hinge's one angular coordinate (free, motorised or
-/// locked, with limits). The dynamics library's hinge record does the work; the class names
-/// its equations and coordinate and maps the equations to friction records.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Joins two parts so that they share one point and one axis: the only relative motion left
+/// is the rotation about that axis, the hinge's one angular coordinate (free, motorised or
+/// locked, with limits). The dynamics library's hinge record does the work; the class names
+/// its equations and coordinate and maps the equations to friction records.
 class BkHinge : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record (three position rows, then the

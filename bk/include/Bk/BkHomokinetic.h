@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Holds one point of two parts together and couples their primary axes at constant velocity:
-/// one orientation row about the primary axis, written from the two attachment frames.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Holds one point of two parts together and couples their primary axes at constant velocity:
+/// one orientation row about the primary axis, written from the two attachment frames.
 class BkHomokinetic : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

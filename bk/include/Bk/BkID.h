@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A name with its CRC-32 as a number that is cheap to compare. Two ids are equal
-/// when their numbers are equal, whatever their names. A process-wide registry,
-/// kept sorted by number and made on first use, tells whether an id is known and
-/// what its name is. The registry takes no lock: register ids on the host's thread.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkStdString.h"
 
@@ -16,6 +11,10 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// A name with its CRC-32 as a number that is cheap to compare. Two ids are equal
+/// when their numbers are equal, whatever their names. A process-wide registry,
+/// kept sorted by number and made on first use, tells whether an id is known and
+/// what its name is. The registry takes no lock: register ids on the host's thread.
 class BkID {
 public:
     /// Empty name, number -1.

@@ -4,6 +4,11 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkTransform.h"
+#include "Bk/BkVector3.h"
+
+namespace Bk {
+
 /// A 3 by 3 inertia tensor offered to the host as a value: it tests a tensor for symmetry,
 /// positive definiteness and physical plausibility (no principal moment above the sum of
 /// the other two), repairs it, converts between a tensor and its principal moments and
@@ -13,12 +18,6 @@ BK_API_BEGIN
 /// reference frame, so that a frame computed from a reference comes out predictably.
 ///
 /// Frames follow the row-vector convention: the rows of a rotation are the principal axes.
-
-#include "Bk/BkTransform.h"
-#include "Bk/BkVector3.h"
-
-namespace Bk {
-
 class BkInertiaTensor {
 public:
     /// The tolerance of isPhysical and isSymmetric unless set otherwise.

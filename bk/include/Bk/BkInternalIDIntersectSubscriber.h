@@ -4,6 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkArray.h"
+#include "Bk/BkIntersectSubscriberList.h"
+#include "Bk/BkUniverse.h"
+
+namespace Bk {
+
 /// An intersect subscriber that sorts collision events by the collision geometries
 /// involved. The host subscribes it to the universe like any intersect subscriber and
 /// registers its own subscribers with it, each for one event type and either one
@@ -15,13 +21,6 @@ BK_API_BEGIN
 /// them, and the arrays only grow, to one past the largest id registered. The subscribers
 /// are not owned. An event type outside the four of eIntersectEventType is refused with a
 /// warning; a negative id is the array's fatal index error.
-
-#include "Bk/BkArray.h"
-#include "Bk/BkIntersectSubscriberList.h"
-#include "Bk/BkUniverse.h"
-
-namespace Bk {
-
 class BkInternalIDIntersectSubscriber : public BkUniverse::IntersectSubscriber {
 public:
     typedef BkArray<BkIntersectSubscriberList*> SubscribersArray;

@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A table of samples f(x, y) at scattered points of a rectangle, interpolated linearly over
-/// the Delaunay triangulation of the sample points. Samples are added one by one, the table
-/// is built once, and from then on it answers queries; a query outside the rectangle is
-/// clamped to it. The table owns its triangulation.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkDelaunayTriangulation2d.h"
 #include "Bk/BkMemoryObject.h"
@@ -17,6 +12,10 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// A table of samples f(x, y) at scattered points of a rectangle, interpolated linearly over
+/// the Delaunay triangulation of the sample points. Samples are added one by one, the table
+/// is built once, and from then on it answers queries; a query outside the rectangle is
+/// clamped to it. The table owns its triangulation.
 class BkInterpolatedFunction2d : public BkMemoryObject {
 public:
     /// The whole real plane as rectangle, no samples, not built.

@@ -4,16 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The object-layer face of one pair test's outcome (a QocIntersectResult record): the
-/// pair's collision geometries, parts and response ids, its contacts and contact groups, the
-/// touch flag, the normal and the safe time. Every intersect event hands one to the
-/// subscribers, borrowing the bridge's record, valid only during the notification. A host
-/// makes owning ones for direct pair tests: an owning result makes its record, a zeroed
-/// contact buffer of its capacity, a scratch triangle list and a pool of scratch contact
-/// buffers for the pair tests that reduce or gather contacts, and frees them with itself.
-/// Iterators and contact views point into the record's buffer and are invalid once the
-/// record is reset or refilled.
-
 #include "Bk/BkCollisionContact.h"
 #include "Bk/BkReal.h"
 #include "Bk/BkUniverse.h"
@@ -32,6 +22,15 @@ namespace Bk {
 class BkCollisionGeometry;
 class BkPart;
 
+/// The object-layer face of one pair test's outcome (a QocIntersectResult record): the
+/// pair's collision geometries, parts and response ids, its contacts and contact groups, the
+/// touch flag, the normal and the safe time. Every intersect event hands one to the
+/// subscribers, borrowing the bridge's record, valid only during the notification. A host
+/// makes owning ones for direct pair tests: an owning result makes its record, a zeroed
+/// contact buffer of its capacity, a scratch triangle list and a pool of scratch contact
+/// buffers for the pair tests that reduce or gather contacts, and frees them with itself.
+/// Iterators and contact views point into the record's buffer and are invalid once the
+/// record is reset or refilled.
 class BkIntersectResult {
 public:
     /// A walk over the record's counted contacts; the end iterator has no record.

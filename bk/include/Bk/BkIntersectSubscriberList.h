@@ -4,14 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// An ordered list of intersect subscribers, itself an intersect subscriber: an event it
-/// receives goes to each member from front to back. The list does not own its members.
-///
-/// A member may change the list from inside a notification: a member removed before its
-/// turn is not called, the others keep their order, and one inserted during the delivery
-/// hears from the next event on. A list emptied and dropped by its keeper while it delivers
-/// is deleted once that delivery returns (deleteWhenIdle).
-
 #include "Bk/BkArray.h"
 #include "Bk/BkUniverse.h"
 
@@ -19,6 +11,13 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// An ordered list of intersect subscribers, itself an intersect subscriber: an event it
+/// receives goes to each member from front to back. The list does not own its members.
+///
+/// A member may change the list from inside a notification: a member removed before its
+/// turn is not called, the others keep their order, and one inserted during the delivery
+/// hears from the next event on. A list emptied and dropped by its keeper while it delivers
+/// is deleted once that delivery returns (deleteWhenIdle).
 class BkIntersectSubscriberList : public BkUniverse::IntersectSubscriber {
 public:
     typedef BkArray<BkUniverse::IntersectSubscriber*> VectIntersectSubscriberPtr;

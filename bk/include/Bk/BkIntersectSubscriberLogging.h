@@ -4,6 +4,16 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkUniverse.h"
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+namespace Bk {
+
+class BkContactMaterial;
+
 /// The contact logger: an intersect subscriber that writes one text record per touching
 /// pair event into a log file: the frame's absolute time (wall-clock seconds since the
 /// frame started), the universe, the two shapes and their materials, and the contact
@@ -17,17 +27,6 @@ BK_API_BEGIN
 /// part (contacts0.txt, contacts1.txt, …; appended to a name without '.'); the level is a
 /// number (1 verbose, anything else terse) or a word starting with "terse" or "verbose",
 /// verbose when absent. Records are written on the thread that delivers the event.
-
-#include "Bk/BkUniverse.h"
-
-#include <stddef.h>
-#include <stdint.h>
-#include <stdio.h>
-
-namespace Bk {
-
-class BkContactMaterial;
-
 class BkIntersectSubscriberLogging : public BkUniverse::IntersectSubscriber {
 public:
     /// The level of detail of a record; only kVerbose gives the verbose record.

@@ -4,12 +4,11 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The lateral-force coefficients of a soft-terrain tire: a plain value record.
-
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// The lateral-force coefficients of a soft-terrain tire: a plain value record.
 class BkLateralForceParams {
 public:
     BkLateralForceParams() : A(1.5), B(0.2), MinThresholdCoeff(0.0) {}

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The base of the level-set shapes: a narrow-band signed distance field. So far it is the
-/// class alone, without a record; the concrete level sets give their own clone.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// The base of the level-set shapes: a narrow-band signed distance field. So far it is the
+/// class alone, without a record; the concrete level sets give their own clone.
 class BkLevelSet : public BkGeometry {
 public:
     ~BkLevelSet() override;

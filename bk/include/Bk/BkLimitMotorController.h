@@ -4,12 +4,11 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Moves one limit of a coordinate at the controller's value as velocity.
-
 #include "Bk/BkConstraintController.h"
 
 namespace Bk {
 
+/// Moves one limit of a coordinate at the controller's value as velocity.
 class BkLimitMotorController : public BkConstraintController {
 public:
     BK_DERIVED_CLASS_ID(kBkLimitMotorController, BkConstraintController)

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Holds part 0's attachment point in the plane through part 1's normal to part 1's primary
-/// axis: one position row.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Holds part 0's attachment point in the plane through part 1's normal to part 1's primary
+/// axis: one position row.
 class BkLinear1 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

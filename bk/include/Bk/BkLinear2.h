@@ -4,12 +4,11 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Holds part 0's attachment point on the line of part 1's primary axis: two position rows.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Holds part 0's attachment point on the line of part 1's primary axis: two position rows.
 class BkLinear2 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Holds part 0's attachment point on the line of part 1's primary axis and keeps part 0's
-/// secondary axis perpendicular to that axis.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Holds part 0's attachment point on the line of part 1's primary axis and keeps part 0's
+/// secondary axis perpendicular to that axis.
 class BkLinear3 : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

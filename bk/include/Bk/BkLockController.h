@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Locks a coordinate at the controller's value as position; increase and decrease move
-/// the lock from where it is.
-
 #include "Bk/BkConstraintController.h"
 
 namespace Bk {
 
+/// Locks a coordinate at the controller's value as position; increase and decrease move
+/// the lock from where it is.
 class BkLockController : public BkConstraintController {
 public:
     BK_DERIVED_CLASS_ID(kBkLockController, BkConstraintController)

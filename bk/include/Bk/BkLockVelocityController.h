@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Moves a coordinate's lock at the controller's value as velocity, under a symmetric
-/// maximum force; a coordinate newly locked this way is locked where it stands.
-
 #include "Bk/BkConstraintController.h"
 
 namespace Bk {
 
+/// Moves a coordinate's lock at the controller's value as velocity, under a symmetric
+/// maximum force; a coordinate newly locked this way is locked where it stands.
 class BkLockVelocityController : public BkConstraintController {
 public:
     BK_DERIVED_CLASS_ID(kBkLockVelocityController, BkConstraintController)

@@ -4,6 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkReal.h"
+#include "Bk/BkTransform.h"
+#include "Bk/BkVector3.h"
+
+namespace Bk {
+
+class BkPart;
+
 /// A body's mass distribution: a mass, a centre-of-mass (COM) frame and an inertia tensor
 /// about the COM, all relative to a borrowed reference frame. A record made for a part
 /// refers to the part's own transform and so follows the part as it moves; any other
@@ -16,15 +24,6 @@ BK_API_BEGIN
 /// every operation that sets the COM position alone resets the COM rotation to identity.
 /// A plain value: it allocates nothing, and a record bound to a part is valid only while
 /// that part lives.
-
-#include "Bk/BkReal.h"
-#include "Bk/BkTransform.h"
-#include "Bk/BkVector3.h"
-
-namespace Bk {
-
-class BkPart;
-
 class BkMassProperties {
 public:
     /// The smallest ratio of a principal moment to the largest one that the repair allows;

@@ -4,18 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A named surface material: the material parameters plus what ties it to a material
-/// table. It knows its index in the table (-1 while it belongs to none), the contact
-/// materials merged from it (its dependencies, not owned), so that a change of any of its
-/// parameters, its name or its slip-displacement mode re-merges each of them that is not
-/// locked, at once, and the objects that use it (its usage references, observer pointers
-/// that become null when their object goes), so that the table refuses to remove a
-/// material still in use.
-///
-/// Materials are reference counted: the table holds one reference to each material it
-/// registered, and every collision geometry that uses one holds another. A material does
-/// not own its dependencies; the table destroys them before it releases its materials.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkMaterialBase.h"
 #include "Bk/BkPointer.h"
@@ -31,6 +19,17 @@ namespace Bk {
 
 class BkContactMaterial;
 
+/// A named surface material: the material parameters plus what ties it to a material
+/// table. It knows its index in the table (-1 while it belongs to none), the contact
+/// materials merged from it (its dependencies, not owned), so that a change of any of its
+/// parameters, its name or its slip-displacement mode re-merges each of them that is not
+/// locked, at once, and the objects that use it (its usage references, observer pointers
+/// that become null when their object goes), so that the table refuses to remove a
+/// material still in use.
+///
+/// Materials are reference counted: the table holds one reference to each material it
+/// registered, and every collision geometry that uses one holds another. A material does
+/// not own its dependencies; the table destroys them before it releases its materials.
 class BkMaterial : public BkMaterialBase, public BkRefCount {
 public:
     /// Whether contacts of this material integrate their slip displacement. When two

@@ -4,14 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The contact parameters that a named material and a contact material share:
-/// restitution and its velocity threshold, compliance and damping of the contact,
-/// the adhesive force, contact options and, for each of five friction axes, a
-/// friction model with its force limit, coefficient, slip, slide and static-friction
-/// scale. The class keeps values only; every change made through a setter is
-/// announced to the derived class through updateValue(), called exactly once per
-/// setter call. The contact row builder reads the fields directly.
-
 #include "Bk/BkBase.h"
 #include "Bk/BkReal.h"
 #include "QoTypes.h"
@@ -20,6 +12,13 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// The contact parameters that a named material and a contact material share:
+/// restitution and its velocity threshold, compliance and damping of the contact,
+/// the adhesive force, contact options and, for each of five friction axes, a
+/// friction model with its force limit, coefficient, slip, slide and static-friction
+/// scale. The class keeps values only; every change made through a setter is
+/// announced to the derived class through updateValue(), called exactly once per
+/// setter call. The contact row builder reads the fields directly.
 class BkMaterialBase : public BkBase {
 public:
     enum FrictionModel {

@@ -4,19 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The materials of one universe by index and by name, with "default" at index 0, and the
-/// contact material of every unordered pair of them, a material paired with itself
-/// included. Material i has index i, with no gaps; once complete (after construction and
-/// after every registration) n materials have n(n+1)/2 contact materials, the one of (i, j)
-/// merged from materials i and j (the smaller index first) and listed in the dependencies
-/// of both. The table holds one reference to each material and owns every contact material.
-///
-/// Each contact material is computed by one process-wide merge function, replaceable by the
-/// host; by default it is defaultMergeMaterialFn. The bridge finds the contact material of a
-/// colliding pair by the two materials' indices, in constant time and without allocating;
-/// finding a material by name is a linear walk that serves set-up only. No locks: the table
-/// is changed on the host's thread, between steps.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkMaterialBase.h"
 #include "Bk/BkSmartPtr.h"
@@ -29,6 +16,18 @@ namespace Bk {
 class BkContactMaterial;
 class BkMaterial;
 
+/// The materials of one universe by index and by name, with "default" at index 0, and the
+/// contact material of every unordered pair of them, a material paired with itself
+/// included. Material i has index i, with no gaps; once complete (after construction and
+/// after every registration) n materials have n(n+1)/2 contact materials, the one of (i, j)
+/// merged from materials i and j (the smaller index first) and listed in the dependencies
+/// of both. The table holds one reference to each material and owns every contact material.
+///
+/// Each contact material is computed by one process-wide merge function, replaceable by the
+/// host; by default it is defaultMergeMaterialFn. The bridge finds the contact material of a
+/// colliding pair by the two materials' indices, in constant time and without allocating;
+/// finding a material by name is a linear walk that serves set-up only. No locks: the table
+/// is changed on the host's thread, between steps.
 class BkMaterialTable {
 public:
     typedef BkArray<BkSmartPtr<BkMaterial>> MaterialPointerArray;

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The object layer's route to the process-wide memory function table. Each
-/// function calls the table entry of the same name at the moment of the call.
-
 #include <stddef.h>
 
 namespace Bk {
 
+/// The object layer's route to the process-wide memory function table. Each
+/// function calls the table entry of the same name at the moment of the call.
 class BkMemory {
 public:
     static void* create(size_t bytes);

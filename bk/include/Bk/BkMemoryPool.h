@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Owns one element pool of the base library.
-
 #include <stddef.h>
 
 struct QoPool;
 
 namespace Bk {
 
+/// Owns one element pool of the base library.
 class BkMemoryPool {
 public:
     /// Creates a pool of structCount elements of structSize bytes, doubling as it grows.

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Drives one relative coordinate between two parts, the rotation about or the translation
-/// along the primary axis of one part's attachment frame, and constrains nothing else: free
-/// and within its limits it writes no row.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Drives one relative coordinate between two parts, the rotation about or the translation
+/// along the primary axis of one part's attachment frame, and constrains nothing else: free
+/// and within its limits it writes no row.
 class BkMotorConstraint : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Drives a coordinate's motor at the controller's value as desired velocity, under a
-/// maximum force. With auto-lock, a value below one increment in size locks the
-/// coordinate where it stands instead.
-
 #include "Bk/BkConstraintController.h"
 
 namespace Bk {
 
+/// Drives a coordinate's motor at the controller's value as desired velocity, under a
+/// maximum force. With auto-lock, a value below one increment in size locks the
+/// coordinate where it stands instead.
 class BkMotorController : public BkConstraintController {
 public:
     BK_DERIVED_CLASS_ID(kBkMotorController, BkConstraintController)

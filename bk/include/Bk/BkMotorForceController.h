@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Drives a coordinate's motor with the controller's value as force: a positive force
-/// pushes towards the maximum velocity with the force range [0, value], a negative one
-/// towards the minimum velocity with [value, 0]. A value of 0 frees the coordinate, or
-/// locks it where it stands with auto-lock.
-
 #include "Bk/BkConstraintController.h"
 
 namespace Bk {
 
+/// Drives a coordinate's motor with the controller's value as force: a positive force
+/// pushes towards the maximum velocity with the force range [0, value], a negative one
+/// towards the minimum velocity with [value, 0]. A value of 0 frees the coordinate, or
+/// locks it where it stands with auto-lock.
 class BkMotorForceController : public BkConstraintController {
 public:
     BK_DERIVED_CLASS_ID(kBkMotorForceController, BkConstraintController)

@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The characters that object names must not hold, because they would break file
-/// names, paths or scripts that later use the names, and the replacement of them.
-/// A process-wide switch, on at load time, turns the replacement off. The switch
-/// has no lock: change it while no other thread names objects.
-
 #include <string>
 
 namespace Bk {
 
+/// The characters that object names must not hold, because they would break file
+/// names, paths or scripts that later use the names, and the replacement of them.
+/// A process-wide switch, on at load time, turns the replacement off. The switch
+/// has no lock: change it while no other thread names objects.
 class BkNameValidation {
 public:
     BkNameValidation() = delete;

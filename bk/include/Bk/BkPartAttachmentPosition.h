@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A point given either in world coordinates (no part) or as an offset on a part, read in the
-/// world with the part's current transform.
-
 #include "Bk/BkVector3.h"
 
 namespace Bk {
 
 class BkPart;
 
+/// A point given either in world coordinates (no part) or as an offset on a part, read in the
+/// world with the part's current transform.
 class BkPartAttachmentPosition {
 public:
     /// A world position at the origin.

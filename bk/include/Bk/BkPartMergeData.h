@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The merge node of a part. Merged parts form a compound that moves as one rigid body: a
-/// root node whose part's body simulates the whole compound with the combined mass
-/// properties, and its direct children, whose bodies take the root's body as root parent and
-/// follow it after each step. Rigid links (constraints, attachments, assemblies held rigid)
-/// are recorded on the root node and merge their parts again when the compound is rebuilt.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkMassProperties.h"
 #include "Bk/BkPart.h"
@@ -21,6 +15,11 @@ class BkAssembly;
 class BkAttachment;
 class BkConstraint;
 
+/// The merge node of a part. Merged parts form a compound that moves as one rigid body: a
+/// root node whose part's body simulates the whole compound with the combined mass
+/// properties, and its direct children, whose bodies take the root's body as root parent and
+/// follow it after each step. Rigid links (constraints, attachments, assemblies held rigid)
+/// are recorded on the root node and merge their parts again when the compound is rebuilt.
 class BkPartMergeData {
 public:
     /// A lone root node carrying a copy of the part's mass properties.

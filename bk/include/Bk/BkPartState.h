@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The snapshot of one part: its collision geometries' states, its body's transform and
-/// velocities, its desired control type, frozen flag and whether it was awake. It refers to
-/// its part through a pointer that becomes null when the part is destroyed.
-
 #include <vector>
 
 #include "Bk/BkPart.h"
@@ -19,6 +15,9 @@ namespace Bk {
 
 class BkCollisionGeometryState;
 
+/// The snapshot of one part: its collision geometries' states, its body's transform and
+/// velocities, its desired control type, frozen flag and whether it was awake. It refers to
+/// its part through a pointer that becomes null when the part is destroyed.
 class BkPartState {
 public:
     BkPartState();

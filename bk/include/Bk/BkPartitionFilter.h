@@ -4,19 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The read-and-write view of one slice of solver partitions that the per-slice
-/// step checks receive: the universe whose dynamics world is being stepped and the
-/// slice's partitions, from start to end - 1 in the world's sorted partition order.
-/// Through its nested views a check reads the partitions' parts and constraints,
-/// the solver's rows (right-hand side, bounds, compliance, Jacobians, results) and
-/// the bodies' mass data, and may change rows before the solver runs.
-///
-/// The filter and its views are plain values that own nothing: they point into the
-/// world's partition output and the solver's row stores and are valid only while
-/// the check that receives them runs. Every index is checked; a bad one is reported
-/// at fatal level, and when the handler returns the accessor reads 0 (or null) and
-/// writes nothing.
-
 #include "Bk/BkReal.h"
 #include "Bk/BkTransform.h"
 #include "Bk/BkVector3.h"
@@ -40,6 +27,18 @@ typedef BkJacobianRow* BkJacobianRowPtr;
 /// The row-store entry that points to one body's rows of a constraint.
 typedef BkJacobianRowPtr* BkJacobianBlock;
 
+/// The read-and-write view of one slice of solver partitions that the per-slice
+/// step checks receive: the universe whose dynamics world is being stepped and the
+/// slice's partitions, from start to end - 1 in the world's sorted partition order.
+/// Through its nested views a check reads the partitions' parts and constraints,
+/// the solver's rows (right-hand side, bounds, compliance, Jacobians, results) and
+/// the bodies' mass data, and may change rows before the solver runs.
+///
+/// The filter and its views are plain values that own nothing: they point into the
+/// world's partition output and the solver's row stores and are valid only while
+/// the check that receives them runs. Every index is checked; a bad one is reported
+/// at fatal level, and when the handler returns the accessor reads 0 (or null) and
+/// writes nothing.
 class BkPartitionFilter {
 public:
     /// The solver's view of one body of a partition.

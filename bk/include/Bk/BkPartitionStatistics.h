@@ -4,17 +4,16 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The partition-statistics check: prints, for each solved slice of partitions,
-/// the partitions with their sizes and the time of the solve, and after each step
-/// the count of steps since the last rejected solve. It reads the universes'
-/// partitions, so without a universe it prints nothing.
-
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkReal.h"
 #include "Bk/BkTimer.h"
 
 namespace Bk {
 
+/// The partition-statistics check: prints, for each solved slice of partitions,
+/// the partitions with their sizes and the time of the solve, and after each step
+/// the count of steps since the last rejected solve. It reads the universes'
+/// partitions, so without a universe it prints nothing.
 class BkPartitionStatistics : public BkFrameStepperOption::CheckSubscriber {
 public:
     BkPartitionStatistics() : passes(0), counter(0), timer(false) {}

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The infinite plane: its local z = 0 plane, with the normal along +z and the solid on the
-/// side of negative z. It has no parameters, so one plane is shared: clone hands out itself.
-/// Its fit to points is computeLeastSquaresPlane.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// The infinite plane: its local z = 0 plane, with the normal along +z and the solid on the
+/// side of negative z. It has no parameters, so one plane is shared: clone hands out itself.
+/// Its fit to points is computeLeastSquaresPlane.
 class BkPlane : public BkGeometry {
 public:
     BkPlane();

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The base of the pressure-sinkage parameter kinds of a soft terrain. It has no
-/// fields and its clone() gives null. Its id list continues with the soft-terrain
-/// tire's (360, 359, 355), although it is a separate root.
-
 #include "Bk/BkTireModelParams.h"
 
 namespace Bk {
 
+/// The base of the pressure-sinkage parameter kinds of a soft terrain. It has no
+/// fields and its clone() gives null. Its id list continues with the soft-terrain
+/// tire's (360, 359, 355), although it is a separate root.
 class BkPressureSinkageParams {
 public:
     BkPressureSinkageParams() {}

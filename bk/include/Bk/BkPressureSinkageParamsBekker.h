@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Bekker's pressure-sinkage parameters of a soft terrain.
-
 #include "Bk/BkPressureSinkageParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// Bekker's pressure-sinkage parameters of a soft terrain.
 class BkPressureSinkageParamsBekker : public BkPressureSinkageParams {
 public:
     BkPressureSinkageParamsBekker() : kc(5.7), kphi(2293.0), n(1.0) {}

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The pressure-sinkage parameters of a muskeg terrain.
-
 #include "Bk/BkPressureSinkageParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// The pressure-sinkage parameters of a muskeg terrain.
 class BkPressureSinkageParamsMuskeg : public BkPressureSinkageParams {
 public:
     BkPressureSinkageParamsMuskeg() : kp(954.0), Mm(99.0) {}

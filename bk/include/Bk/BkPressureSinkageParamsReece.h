@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Reece's pressure-sinkage parameters of a soft terrain.
-
 #include "Bk/BkPressureSinkageParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// Reece's pressure-sinkage parameters of a soft terrain.
 class BkPressureSinkageParamsReece : public BkPressureSinkageParams {
 public:
     BkPressureSinkageParamsReece()

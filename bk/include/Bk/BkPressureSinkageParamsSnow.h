@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The pressure-sinkage parameters of a snow terrain.
-
 #include "Bk/BkPressureSinkageParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// The pressure-sinkage parameters of a snow terrain.
 class BkPressureSinkageParamsSnow : public BkPressureSinkageParams {
 public:
     BkPressureSinkageParamsSnow() : kp1(16.3), kp2(0.0), kz1(24.8), kz2(0.0) {}

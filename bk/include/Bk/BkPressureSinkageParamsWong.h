@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Wong's pressure-sinkage parameters of a soft terrain.
-
 #include "Bk/BkPressureSinkageParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// Wong's pressure-sinkage parameters of a soft terrain.
 class BkPressureSinkageParamsWong : public BkPressureSinkageParams {
 public:
     BkPressureSinkageParamsWong() : kc(5.7), kphi(2293.0), n(1.0), a0(0.4), a1(0.15) {}

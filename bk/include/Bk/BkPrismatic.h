@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Lets two parts slide along one common axis and nothing else: one linear coordinate, the
-/// displacement along the primary axis.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Lets two parts slide along one common axis and nothing else: one linear coordinate, the
+/// displacement along the primary axis.
 class BkPrismatic : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

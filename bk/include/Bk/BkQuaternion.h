@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A rotation as a quaternion of four doubles stored w, x, y, z (scalar first), the
-/// base library's order. A plain value: no virtual functions, no allocation. Rotations
-/// act on row vectors and match the rotation blocks of BkTransform.
-
 #include "Bk/BkVector3.h"
 
 #include <type_traits>
@@ -16,6 +12,9 @@ namespace Bk {
 
 class BkTransform;
 
+/// A rotation as a quaternion of four doubles stored w, x, y, z (scalar first), the
+/// base library's order. A plain value: no virtual functions, no allocation. Rotations
+/// act on row vectors and match the rotation blocks of BkTransform.
 class BkQuaternion {
 public:
     double mQuat[4]; ///< w, x, y, z

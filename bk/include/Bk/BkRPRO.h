@@ -4,17 +4,16 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkConstraint.h"
+
+namespace Bk {
+
 /// Holds part 0 at a target position and orientation relative to part 1: three position rows
 /// keep the attachment points together and three orientation rows hold the relative
 /// orientation of the attachment frames at a target quaternion. Each row has its own force
 /// bounds (its strength): a finitely bounded row is relaxed and yields under a larger load. The
 /// target can move at a relative linear and angular velocity, and each half (linear, angular)
 /// can deform plastically.
-
-#include "Bk/BkConstraint.h"
-
-namespace Bk {
-
 class BkRPRO : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,19 +4,18 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Random numbers of the object layer. BkRandomNumberGenerator draws from a
-/// 32-bit Mersenne Twister (MT19937); the free functions below use one
-/// process-wide generator seeded with 666. A few functions (vectors, directions,
-/// points in triangles, BkGasDev and BkPoisson) draw instead from a small shared
-/// congruential generator, jran = (jran * 1093 + 18257) mod 86436, starting at 1.
-/// None of this state is locked: use it from one thread.
-
 #include "Bk/BkReal.h"
 
 #include <random>
 
 namespace Bk {
 
+/// Random numbers of the object layer. BkRandomNumberGenerator draws from a
+/// 32-bit Mersenne Twister (MT19937); the free functions below use one
+/// process-wide generator seeded with 666. A few functions (vectors, directions,
+/// points in triangles, BkGasDev and BkPoisson) draw instead from a small shared
+/// congruential generator, jran = (jran * 1093 + 18257) mod 86436, starting at 1.
+/// None of this state is locked: use it from one thread.
 class BkRandomNumberGenerator {
 public:
     /// Seeded with 666.

@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// An intrusive reference count for shared objects such as materials, used by
-/// BkSmartPtr. The count is a plain integer (no atomic operations): share such
-/// objects on one thread. A count of kNoDeleteCount marks an object whose
-/// lifetime the count does not govern. Subscribers hear when the object is deleted.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkBase.h"
 #include "Bk/BkClassID.h"
@@ -18,6 +13,10 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// An intrusive reference count for shared objects such as materials, used by
+/// BkSmartPtr. The count is a plain integer (no atomic operations): share such
+/// objects on one thread. A count of kNoDeleteCount marks an object whose
+/// lifetime the count does not govern. Subscribers hear when the object is deleted.
 class BkRefCount : public BkMemoryObject {
 public:
     /// Hears the deletion of the objects it subscribed to.

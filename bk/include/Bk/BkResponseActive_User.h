@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The base of a host's own active response: each outcome of a pair's test reaches
-/// userResponse as an intersect result over the bridge's record, with the pair seen as a
-/// collision-geometry pair. The library makes no dynamics contacts for such a pair.
-
 #include "Bk/BkResponse.h"
 
 namespace Bk {
@@ -15,6 +11,9 @@ namespace Bk {
 class BkIntersectResult;
 class BkCollisionGeometryPair;
 
+/// The base of a host's own active response: each outcome of a pair's test reaches
+/// userResponse as an intersect result over the bridge's record, with the pair seen as a
+/// collision-geometry pair. The library makes no dynamics contacts for such a pair.
 class BkResponseActive_User : public BkResponseActive {
 public:
     void operator()(BkBridge* inBridge, QocModelPair* pair, QocIntersectResult* result, void* module1, void* module2,

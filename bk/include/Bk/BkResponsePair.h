@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// One cell of the bridge's response table: the request the sensor start responses use and
-/// up to three responses. The cell holds one reference to each response it names; copies
-/// take references of their own, and a response is deleted with its last reference.
-
 #include "Bk/BkCollisionPairRequest.h"
 #include "Bk/BkResponse.h"
 
 namespace Bk {
 
+/// One cell of the bridge's response table: the request the sensor start responses use and
+/// up to three responses. The cell holds one reference to each response it names; copies
+/// take references of their own, and a response is deleted with its last reference.
 class BkResponsePair {
 public:
     /// A default request and no responses.

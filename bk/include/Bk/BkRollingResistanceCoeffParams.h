@@ -4,9 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The rolling-resistance parameters of a contact material: the formula of the
-/// coefficient, its terms, an optional speed table and the pressure model's terms.
-
 #include "Bk/BkReal.h"
 #include "Bk/BkTable1D.h"
 
@@ -14,6 +11,8 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// The rolling-resistance parameters of a contact material: the formula of the
+/// coefficient, its terms, an optional speed table and the pressure model's terms.
 class BkRollingResistanceCoeffParams {
 public:
     enum RollingResistanceCoeffType { kFirstOrderFormula = 0, kSecondOrderFormula = 1, kTable = 2, kPressureModel = 3 };

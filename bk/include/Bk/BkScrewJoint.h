@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Ties rotation to translation as a screw and its nut: the turn rate of part 0 about its
-/// primary attachment axis minus the ratio times the advance rate of part 1 along its axis
-/// is held at the differential, within torque bounds. Slots 2 and 3 are optional reference
-/// parts whose frames can carry the axes.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Ties rotation to translation as a screw and its nut: the turn rate of part 0 about its
+/// primary attachment axis minus the ratio times the advance rate of part 1 along its axis
+/// is held at the differential, within torque bounds. Slots 2 and 3 are optional reference
+/// parts whose frames can carry the axes.
 class BkScrewJoint : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintW0V0 = 0 };

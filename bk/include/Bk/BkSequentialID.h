@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Small dense ids given out in the order in which names are first used: the
-/// first new name gets 1, the next 2, and a name seen before gets its old index
-/// again; the empty (or null) name is 0.
-
 #include "Bk/BkCRC32.h"
 #include "Bk/BkSequentialIDGenerator.h"
 
@@ -41,6 +37,9 @@ private:
     int m_id;
 };
 
+/// Small dense ids given out in the order in which names are first used: the
+/// first new name gets 1, the next 2, and a name seen before gets its old index
+/// again; the empty (or null) name is 0.
 class BkSequentialID : public BkGenericSequentialID<BkSequentialID> {
 public:
     BkSequentialID() {}

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The exponential shearing parameters of a soft terrain.
-
 #include "Bk/BkShearingParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// The exponential shearing parameters of a soft terrain.
 class BkShearingParamsExponential : public BkShearingParams {
 public:
     BkShearingParamsExponential() : phi(31.5), c(1.15), K(1.15) {}

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The hump shearing parameters of a soft terrain.
-
 #include "Bk/BkShearingParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// The hump shearing parameters of a soft terrain.
 class BkShearingParamsHump : public BkShearingParams {
 public:
     BkShearingParamsHump() : phi(39.4), c(2.2), Kw(6.1) {}

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Wong's shearing parameters of a soft terrain.
-
 #include "Bk/BkShearingParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// Wong's shearing parameters of a soft terrain.
 class BkShearingParamsWong : public BkShearingParams {
 public:
     BkShearingParamsWong() : phi(33.7), c(3.3), Kw(9.3), Kr(0.835) {}

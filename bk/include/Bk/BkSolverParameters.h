@@ -4,6 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkReal.h"
+
+struct QodGrouping;
+
+namespace Bk {
+
 /// The object-layer face of one solver group of a universe's dynamics world. A
 /// BkSolverParameters pointer designates the world's group record (QodGrouping)
 /// itself: the class has no fields and no virtual operations, and every accessor
@@ -11,13 +17,6 @@ BK_API_BEGIN
 /// constraint-row settings of group 0 also write the world's own parameter set,
 /// which the world uses for what it creates and steps. Pointers stay valid as
 /// long as the world. No lock: change them between steps or from the stepping thread.
-
-#include "Bk/BkReal.h"
-
-struct QodGrouping;
-
-namespace Bk {
-
 class BkSolverParameters {
 public:
     enum eStepperModel { kStableStepper = 0, kHomogeneousStepper = 1 };

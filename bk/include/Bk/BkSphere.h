@@ -4,12 +4,11 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A solid sphere centred on its origin.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// A solid sphere centred on its origin.
 class BkSphere : public BkGeometry {
 public:
     explicit BkSphere(BkReal radius);

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A spherical cavity centred on its origin; it holds objects inside it and can only be used
-/// inside a composite collision geometry. Its setters keep the cached volume, which stays
-/// that of the first computation.
-
 #include "Bk/BkGeometry.h"
 
 namespace Bk {
 
+/// A spherical cavity centred on its origin; it holds objects inside it and can only be used
+/// inside a composite collision geometry. Its setters keep the cached volume, which stays
+/// that of the first computation.
 class BkSphereHole : public BkGeometry {
 public:
     explicit BkSphereHole(BkReal radius);

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A linear spring and damper along the line between one attachment point on each of two
-/// parts. Its one coordinate, "Distance", is the distance between the points, locked at the
-/// natural length with the spring's compliance and damping.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// A linear spring and damper along the line between one attachment point on each of two
+/// parts. Its one coordinate, "Distance", is the distance between the points, locked at the
+/// natural length with the spring's compliance and damping.
 class BkSpring : public BkConstraint {
 public:
     /// The id of the distance between the attachment points.

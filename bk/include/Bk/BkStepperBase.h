@@ -4,14 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The abstract base of everything the frame steps. A stepper has a priority
-/// (lower runs first, 5 by default) and seven phases. The frame calls the public,
-/// non-virtual phase operations; each one times the matching protected
-/// implementation slot that a derived class provides and adds the wall-clock
-/// seconds to the stepper's Timings. preUpdate() first zeroes the timings, so they
-/// cover one frame step; a phase run several times within a step (cuts, recovery
-/// substeps) accumulates.
-
 #include "Bk/BkBase.h"
 #include "Bk/BkClassID.h"
 #include "Bk/BkReal.h"
@@ -19,6 +11,13 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// The abstract base of everything the frame steps. A stepper has a priority
+/// (lower runs first, 5 by default) and seven phases. The frame calls the public,
+/// non-virtual phase operations; each one times the matching protected
+/// implementation slot that a derived class provides and adds the wall-clock
+/// seconds to the stepper's Timings. preUpdate() first zeroes the timings, so they
+/// cover one frame step; a phase run several times within a step (cuts, recovery
+/// substeps) accumulates.
 class BkStepperBase : public BkBase {
 public:
     /// Seconds spent in each phase during one frame step.

@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A process-wide table from names to texts, made empty on first use and
-/// destroyed at unload. Lookups are linear in insertion order. No lock: fill it
-/// from the host's thread before use.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkStdString.h"
 #include "Bk/BkString.h"
@@ -24,6 +20,9 @@ struct BkStringTableElement {
     BkStdString text;
 };
 
+/// A process-wide table from names to texts, made empty on first use and
+/// destroyed at unload. Lookups are linear in insertion order. No lock: fill it
+/// from the host's thread before use.
 class BkStringTable {
 public:
     static BkStringTable& instance();

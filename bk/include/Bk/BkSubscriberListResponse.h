@@ -4,16 +4,15 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The subscriber list of one key of a subscriber-list handler: an event type and an
-/// unordered pair of response ids, with an optional accept filter that may suppress an
-/// event before the members see it. The list owns a clone of the filter it is given.
-
 #include "Bk/BkIntersectSubscriberList.h"
 
 namespace Bk {
 
 class BkAcceptNotificationBase;
 
+/// The subscriber list of one key of a subscriber-list handler: an event type and an
+/// unordered pair of response ids, with an optional accept filter that may suppress an
+/// event before the members see it. The list owns a clone of the filter it is given.
 class BkSubscriberListResponse : public BkIntersectSubscriberList {
 public:
     /// An empty list with its key and a clone of inAccept (null for no filter).

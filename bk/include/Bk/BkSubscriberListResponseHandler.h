@@ -4,13 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The keeper of intersect subscriber lists, one per key: an event type and an unordered pair
-/// of response ids ((a, b) and (b, a) are one key). A list is made on the first subscription
-/// to its key and deleted when its last subscriber is removed, when all are removed, or with
-/// the handler; the subscribers belong to their makers. A subscriber occurs at most once in
-/// a list, at the position its priority gave it when it was added: priorities are insertion
-/// positions and are not remembered. The bridge is a handler.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkSubscriberListResponse.h"
 #include "Bk/BkUniverse.h"
@@ -19,6 +12,12 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// The keeper of intersect subscriber lists, one per key: an event type and an unordered pair
+/// of response ids ((a, b) and (b, a) are one key). A list is made on the first subscription
+/// to its key and deleted when its last subscriber is removed, when all are removed, or with
+/// the handler; the subscribers belong to their makers. A subscriber occurs at most once in
+/// a list, at the position its priority gave it when it was added: priorities are insertion
+/// positions and are not remembered. The bridge is a handler.
 class BkSubscriberListResponseHandler {
 public:
     typedef BkArray<BkSubscriberListResponse*> VectSubscriberListResponsePtr;

@@ -4,18 +4,17 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkConstraint.h"
+#include "Bk/BkVector3.h"
+
+namespace Bk {
+
 /// A chain of up to six attachment points, one per part slot, held by one equation on its
 /// total length, as a rope through pulleys: the sum over the segments of line count times
 /// segment length is driven towards a target distance. Segment k joins slots k and k + 1,
 /// may pass through a mid point fixed in the world, and counts while one of its slots
 /// holds a part. The target moves at a set velocity between a minimum and a maximum; the
 /// force is bounded, by default to pulling only.
-
-#include "Bk/BkConstraint.h"
-#include "Bk/BkVector3.h"
-
-namespace Bk {
-
 class BkSumDistance : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintD = 0 };

@@ -4,9 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A one-dimensional table of values against ascending keys: the rolling-resistance
-/// coefficient against speed. Its arrays come from BkMemory.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkReal.h"
 
@@ -14,6 +11,8 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// A one-dimensional table of values against ascending keys: the rolling-resistance
+/// coefficient against speed. Its arrays come from BkMemory.
 class BkTable1D {
 public:
     BkTable1D() : size(0) {}

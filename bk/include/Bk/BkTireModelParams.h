@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The base of the tire-model parameter sets that a contact material may own. It is
-/// not a BkBase: the tire and terrain parameter families keep their own run-time
-/// class ids (own id first, then the parent's list). The base holds no fields and
-/// its clone() gives null. The sets live in blocks of the memory function table.
-
 #include "Bk/BkBase.h"
 #include "Bk/BkClassID.h"
 
@@ -28,6 +23,10 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// The base of the tire-model parameter sets that a contact material may own. It is
+/// not a BkBase: the tire and terrain parameter families keep their own run-time
+/// class ids (own id first, then the parent's list). The base holds no fields and
+/// its clone() gives null. The sets live in blocks of the memory function table.
 class BkTireModelParams {
 public:
     BkTireModelParams() {}

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The coefficients of a composite-slip tire model: 23 reals (there is no B2). The
-/// library only stores, copies and compares them.
-
 #include "Bk/BkTireModelParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// The coefficients of a composite-slip tire model: 23 reals (there is no B2). The
+/// library only stores, copies and compares them.
 class BkTireModelParamsCompositeSlip : public BkTireModelParams {
 public:
     BkTireModelParamsCompositeSlip()

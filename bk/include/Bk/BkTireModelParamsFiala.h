@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The coefficients of a Fiala tire model: 5 reals. The library only stores, copies
-/// and compares them.
-
 #include "Bk/BkTireModelParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// The coefficients of a Fiala tire model: 5 reals. The library only stores, copies
+/// and compares them.
 class BkTireModelParamsFiala : public BkTireModelParams {
 public:
     BkTireModelParamsFiala() : Cs(110000.0), Calpha(51560.0), mu0(1.05), mu1(1.05), R2(0.0975) {}

@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The coefficients of a Magic Formula tire model: 45 reals. The library only stores,
-/// copies and compares them.
-
 #include "Bk/BkTireModelParams.h"
 #include "QoTypes.h"
 
 namespace Bk {
 
+/// The coefficients of a Magic Formula tire model: 45 reals. The library only stores,
+/// copies and compares them.
 class BkTireModelParamsMagicFormula : public BkTireModelParams {
 public:
     BkTireModelParamsMagicFormula();

@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The parameters of a tire on soft terrain: one pressure-sinkage object, an external
-/// and an internal shearing object, three lug values and the lateral-force record.
-/// The set exclusively owns its three objects: an object handed to a setter is never
-/// kept, only copied. A slot may be empty (null) after a root object without kind was
-/// set; it reads back as null and is filled again by the next setter.
-
 #include "Bk/BkLateralForceParams.h"
 #include "Bk/BkPressureSinkageParams.h"
 #include "Bk/BkShearingParams.h"
@@ -18,6 +12,11 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// The parameters of a tire on soft terrain: one pressure-sinkage object, an external
+/// and an internal shearing object, three lug values and the lateral-force record.
+/// The set exclusively owns its three objects: an object handed to a setter is never
+/// kept, only copied. A slot may be empty (null) after a root object without kind was
+/// set; it reads back as null and is filled again by the next setter.
 class BkTireModelParamsSoftTerrain : public BkTireModelParams {
 public:
     /// A Bekker pressure-sinkage object, two exponential shearing objects, all with their defaults.

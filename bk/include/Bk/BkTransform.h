@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A rigid 4 by 4 transform of doubles in the base library's convention: rows 0 to 2 are
-/// the images of the x, y and z axes (the rotation R), row 3 is the translation t, and the
-/// fourth column is (0, 0, 0, 1). Points are row vectors: p maps to p·R + t, so a·b applies
-/// a first, then b. A plain value: no virtual functions, no allocation.
-
 #include "Bk/BkEulerAngles.h"
 #include "Bk/BkReal.h"
 #include "Bk/BkVector3.h"
@@ -20,6 +15,10 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// A rigid 4 by 4 transform of doubles in the base library's convention: rows 0 to 2 are
+/// the images of the x, y and z axes (the rotation R), row 3 is the translation t, and the
+/// fourth column is (0, 0, 0, 1). Points are row vectors: p maps to p·R + t, so a·b applies
+/// a first, then b. A plain value: no virtual functions, no allocation.
 class BkTransform {
 public:
     BkReal44 m; ///< row-major: rows 0 to 2 the rotation axes, row 3 the translation

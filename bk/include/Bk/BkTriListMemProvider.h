@@ -4,16 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Lends scratch triangle lists to the object layer. Pair tests and rays against a triangle
-/// list never write into the list a model holds; they copy it into a scratch list whose
-/// buffer the list's generators fill. The provider keeps such lists per client (the bridge
-/// registers one per worker thread) and one default list of 128 triangles for the ray
-/// queries.
-///
-/// A process-wide singleton, made on first use; at exit it destroys every client's lists and
-/// its default list. It has no lock: clients register and unregister on the host's thread,
-/// and during a threaded step each worker uses only its own list.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkStdAllocator.h"
 
@@ -23,6 +13,15 @@ struct QocTriangleList;
 
 namespace Bk {
 
+/// Lends scratch triangle lists to the object layer. Pair tests and rays against a triangle
+/// list never write into the list a model holds; they copy it into a scratch list whose
+/// buffer the list's generators fill. The provider keeps such lists per client (the bridge
+/// registers one per worker thread) and one default list of 128 triangles for the ray
+/// queries.
+///
+/// A process-wide singleton, made on first use; at exit it destroys every client's lists and
+/// its default list. It has no lock: clients register and unregister on the host's thread,
+/// and during a threaded step each worker uses only its own list.
 class BkTriListMemProvider {
 public:
     typedef BkArray<QocTriangleList*> TriListArray;

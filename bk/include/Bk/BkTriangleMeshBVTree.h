@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The triangle-mesh shape with a bounding-volume tree. So far it is the class alone,
-/// without a record: the mesh data and its tree come with the mesh code.
-
 #include "Bk/BkGeometry.h"
 #include "Bk/BkTriangleMeshData.h"
 
 namespace Bk {
 
+/// The triangle-mesh shape with a bounding-volume tree. So far it is the class alone,
+/// without a record: the mesh data and its tree come with the mesh code.
 class BkTriangleMeshBVTree : public BkGeometry {
 public:
     /// No record.

@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The triangles of a mesh shape: vertex positions in the shape's frame and three vertex
-/// indices per triangle.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkReal.h"
 #include "Bk/BkVector3.h"
 
 namespace Bk {
 
+/// The triangles of a mesh shape: vertex positions in the shape's frame and three vertex
+/// indices per triangle.
 class BkTriangleMeshData {
 public:
     BkArray<BkVector3> mVertices; ///< positions in the shape's frame

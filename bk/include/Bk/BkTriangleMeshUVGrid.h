@@ -4,14 +4,13 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The terrain-mesh shape on a UV grid. So far it is the class alone, without a record:
-/// the mesh data and the grid come with the mesh code.
-
 #include "Bk/BkGeometry.h"
 #include "Bk/BkTriangleMeshData.h"
 
 namespace Bk {
 
+/// The terrain-mesh shape on a UV grid. So far it is the class alone, without a record:
+/// the mesh data and the grid come with the mesh code.
 class BkTriangleMeshUVGrid : public BkGeometry {
 public:
     /// No record.

@@ -4,13 +4,12 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Holds one point of two parts together and keeps part 0's primary axis perpendicular to
-/// part 1's secondary axis: the two rotations left are its angular coordinates.
-
 #include "Bk/BkConstraint.h"
 
 namespace Bk {
 
+/// Holds one point of two parts together and keeps part 0's primary axis perpendicular to
+/// part 1's secondary axis: the two rotations left are its angular coordinates.
 class BkUniversal : public BkConstraint {
 public:
     /// Equation ids: the rows' positions in the record.

@@ -4,22 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The stepper that owns one simulated world: one dynamics world, one sort-and-sweep
-/// broad-phase space, one bridge that turns the space's pair tests into dynamics contacts, a
-/// material table, and the sorted lists of every collision geometry, part, constraint,
-/// assembly, attachment and dynamics extension added to it. The frame steps it at
-/// priority 5.
-///
-/// Ownership: the universe owns the world, the space, the bridge, the fluid-interaction
-/// updater, the contact logger, its material table when it made it, and every object of its
-/// six lists (its destructor deletes them). It does not own its update subscribers or
-/// observers. Every universe, collision geometry and geometry shape holds one reference on
-/// the collision layer for its whole life (BkCollisionDetection_INCREF).
-///
-/// Objects and the universe are created, changed and destroyed on the host's thread and not
-/// during a step; an insertion or removal of a body or model while the universe steps (from
-/// a subscriber) warns and proceeds.
-
 #include "Bk/BkArray.h"
 #include "Bk/BkClassID.h"
 #include "Bk/BkCollisionRule.h"
@@ -73,6 +57,21 @@ void BkCollisionDetection_INCREF();
 /// Releases one reference; the last one deletes the default pair request and stops the layer.
 void BkCollisionDetection_DECREF();
 
+/// The stepper that owns one simulated world: one dynamics world, one sort-and-sweep
+/// broad-phase space, one bridge that turns the space's pair tests into dynamics contacts, a
+/// material table, and the sorted lists of every collision geometry, part, constraint,
+/// assembly, attachment and dynamics extension added to it. The frame steps it at
+/// priority 5.
+///
+/// Ownership: the universe owns the world, the space, the bridge, the fluid-interaction
+/// updater, the contact logger, its material table when it made it, and every object of its
+/// six lists (its destructor deletes them). It does not own its update subscribers or
+/// observers. Every universe, collision geometry and geometry shape holds one reference on
+/// the collision layer for its whole life (BkCollisionDetection_INCREF).
+///
+/// Objects and the universe are created, changed and destroyed on the host's thread and not
+/// during a step; an insertion or removal of a body or model while the universe steps (from
+/// a subscriber) warns and proceeds.
 class BkUniverse : public BkStepperBase {
 public:
     /// The collision events of a pair.

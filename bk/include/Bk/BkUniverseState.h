@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The snapshot of a universe: the states of its collision geometries, parts, constraints,
-/// assemblies, attachments and extensions, its gravity and the maximum contact counts of its
-/// pair requests. It restores into the universe it was taken from only, and does nothing
-/// once that universe is gone.
-
 #include <stddef.h>
 
 #include <vector>
@@ -27,6 +22,10 @@ class BkDynamicsExtensionState;
 class BkPartState;
 class BkUniverse;
 
+/// The snapshot of a universe: the states of its collision geometries, parts, constraints,
+/// assemblies, attachments and extensions, its gravity and the maximum contact counts of its
+/// pair requests. It restores into the universe it was taken from only, and does nothing
+/// once that universe is gone.
 class BkUniverseState {
 public:
     BkUniverseState();

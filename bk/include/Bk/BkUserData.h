@@ -4,16 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// One named value that a host or a library component attaches to an object: a
-/// boolean, a string, an integer, a real, a vector, a transform, a quaternion or a
-/// pointer of one of eight kinds. Entries compare and sort by name only. The
-/// library stores, copies and converts the value but never interprets it; a
-/// stored pointer is borrowed, never owned or observed.
-///
-/// All value fields exist side by side; only the one the kind names is
-/// meaningful. A setter changes the kind and its own field; a getter returns its
-/// field only for its own kind and the kind's empty value otherwise.
-
 #include "Bk/BkQuaternion.h"
 #include "Bk/BkReal.h"
 #include "Bk/BkStdString.h"
@@ -33,6 +23,15 @@ class BkCollisionGeometry;
 class BkConstraint;
 class BkPart;
 
+/// One named value that a host or a library component attaches to an object: a
+/// boolean, a string, an integer, a real, a vector, a transform, a quaternion or a
+/// pointer of one of eight kinds. Entries compare and sort by name only. The
+/// library stores, copies and converts the value but never interprets it; a
+/// stored pointer is borrowed, never owned or observed.
+///
+/// All value fields exist side by side; only the one the kind names is
+/// meaningful. A setter changes the kind and its own field; a getter returns its
+/// field only for its own kind and the kind's empty value otherwise.
 class BkUserData {
 public:
     enum Type : int32_t {

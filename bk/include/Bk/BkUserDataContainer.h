@@ -4,11 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The named values of one object: at most one BkUserData per name, kept in name
-/// order, owned as copies. Lookups compare names byte for byte (case sensitive);
-/// a missing name gives an entry with an empty name and kind None. Nothing is
-/// locked: use one object's user data from one thread at a time.
-
 #include "Bk/BkMemoryObject.h"
 #include "Bk/BkStdAllocator.h"
 #include "Bk/BkUserData.h"
@@ -18,6 +13,10 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// The named values of one object: at most one BkUserData per name, kept in name
+/// order, owned as copies. Lookups compare names byte for byte (case sensitive);
+/// a missing name gives an entry with an empty name and kind None. Nothing is
+/// locked: use one object's user data from one thread at a time.
 class BkUserDataContainer : public BkMemoryObject {
 public:
     typedef std::set<BkUserData, std::less<BkUserData>, BkStdAllocator<BkUserData>> DataSet;

@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A point or direction in the plane: two doubles x, y, laid out as two reals so an array
-/// of them can be handed on as a flat array of coordinates. A plain value like BkVector3.
-
 #include <math.h>
 
 #include <type_traits>
 
 namespace Bk {
 
+/// A point or direction in the plane: two doubles x, y, laid out as two reals so an array
+/// of them can be handed on as a flat array of coordinates. A plain value like BkVector3.
 class BkVector2 {
 public:
     double v[2]; ///< x, y

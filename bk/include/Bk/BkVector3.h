@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A point or direction of three doubles, the object layer's plain vector value: no
-/// virtual functions, no allocation. It is laid out exactly as three reals, so a
-/// QoVector3 and a BkVector3 can be viewed as one another (cast, constCast).
-
 #include <math.h>
 #include <stdio.h>
 
@@ -15,6 +11,9 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// A point or direction of three doubles, the object layer's plain vector value: no
+/// virtual functions, no allocation. It is laid out exactly as three reals, so a
+/// QoVector3 and a BkVector3 can be viewed as one another (cast, constCast).
 class BkVector3 {
 public:
     double v[3]; ///< x, y, z

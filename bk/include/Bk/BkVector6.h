@@ -4,9 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// Six reals, a force and a torque together (a wrench): the first three are the force
-/// part, the last three the torque part. A plain value like BkVector3.
-
 #include "Bk/BkVector3.h"
 #include "QoTypes.h"
 
@@ -14,6 +11,8 @@ BK_API_BEGIN
 
 namespace Bk {
 
+/// Six reals, a force and a torque together (a wrench): the first three are the force
+/// part, the last three the torque part. A plain value like BkVector3.
 class BkVector6 {
 public:
     QoReal v[6]; ///< force x, y, z, then torque x, y, z

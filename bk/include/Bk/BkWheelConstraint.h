@@ -4,17 +4,16 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkConstraint.h"
+
+namespace Bk {
+
 /// Holds a wheel part (part 1) on a chassis part (part 0) through four coordinates: vertical
 /// and lateral travel, steering and wheel pitch (the spin about the axle). The first three
 /// start locked rigidly at 0; each of the five compliant directions can be softened by a
 /// spring (vertical, lateral and yaw through coordinate locks, longitudinal and roll through
 /// equation relaxation). A suspension-kinematics table owned by the constraint corrects the
 /// wheel's frame along its travel. Both parts share one attachment point and frame.
-
-#include "Bk/BkConstraint.h"
-
-namespace Bk {
-
 class BkWheelConstraint : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintP2 = 1, kConstraintA2 = 2 };

@@ -4,16 +4,15 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include "Bk/BkConstraint.h"
+
+namespace Bk {
+
 /// Reels a line between two parts over a drum: part 0 is the drum, whose rotation about its
 /// axis (or translation along it) pays the line in or out through the ratio; parts 1 and 2
 /// are the line's ends, and the line length is the distance between their attachment points.
 /// Part 3 can carry the drum axis as an independent reference. In positional mode the line
 /// length is held at ratio × (drum position + differential reference position).
-
-#include "Bk/BkConstraint.h"
-
-namespace Bk {
-
 class BkWinch : public BkConstraint {
 public:
     enum ConstraintEquation { kConstraintD = 0 };

@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The common interface of a constraint's named items (part slots, equations, coordinates):
-/// each knows its constraint and its index there, and keeps nothing else of its own.
-
 #include "Bk/BkStdString.h"
 
 namespace Bk {
 
 class BkConstraint;
 
+/// The common interface of a constraint's named items (part slots, equations, coordinates):
+/// each knows its constraint and its index there, and keeps nothing else of its own.
 class ConstraintAccessor {
 public:
     virtual ~ConstraintAccessor() {}

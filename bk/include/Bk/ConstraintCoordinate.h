@@ -4,16 +4,15 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The named accessor of one constraint coordinate, a limit of the constraint's record: its
-/// control, motor, lock, position, limits and friction, through the constraint. The Min and
-/// Max limit operations act on the lower and the upper stop.
-
 #include "Bk/BkBase.h"
 #include "Bk/BkConstraint.h"
 #include "Bk/ConstraintAccessor.h"
 
 namespace Bk {
 
+/// The named accessor of one constraint coordinate, a limit of the constraint's record: its
+/// control, motor, lock, position, limits and friction, through the constraint. The Min and
+/// Max limit operations act on the lower and the upper stop.
 class ConstraintCoordinate : public BkBase, public ConstraintAccessor {
 public:
     /// Names the accessor with its object name.

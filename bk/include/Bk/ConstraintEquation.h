@@ -4,9 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The named accessor of one constraint equation, a row of the constraint's record: its
-/// relaxation, force bounds, last force and friction, through the constraint.
-
 #include "Bk/BkBase.h"
 #include "Bk/BkReal.h"
 #include "Bk/BkStdString.h"
@@ -16,6 +13,8 @@ namespace Bk {
 
 class BkConstraintFriction;
 
+/// The named accessor of one constraint equation, a row of the constraint's record: its
+/// relaxation, force bounds, last force and friction, through the constraint.
 class ConstraintEquation : public BkBase, public ConstraintAccessor {
 public:
     /// Names the accessor (both its own name and its object name).

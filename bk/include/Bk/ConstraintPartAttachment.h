@@ -4,15 +4,14 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The accessor of one part slot of a constraint: the slot's part and its attachment frame
-/// relative to the part, read and written through the constraint.
-
 #include "Bk/AttachmentInterface.h"
 #include "Bk/BkBase.h"
 #include "Bk/ConstraintAccessor.h"
 
 namespace Bk {
 
+/// The accessor of one part slot of a constraint: the slot's part and its attachment frame
+/// relative to the part, read and written through the constraint.
 class ConstraintPartAttachment : public BkBase, public ConstraintAccessor, public AttachmentInterface {
 public:
     ConstraintPartAttachment(const BkConstraint* constraint, int index) : mConstraint(constraint), mIndex(index) {}

@@ -4,6 +4,10 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
+#include <stdio.h>
+
+namespace Bk {
+
 /// Shares one text output stream among nested dump operations. A dump creates one
 /// helper on its stack for the whole dump and writes through getFilePtr(). The
 /// first live helper opens the named file for writing (truncating it), or takes
@@ -15,11 +19,6 @@ BK_API_BEGIN
 ///
 /// The reference count and the stream are plain globals without a lock: dumps are
 /// made from one thread at a time.
-
-#include <stdio.h>
-
-namespace Bk {
-
 class DumpFileHelper {
 public:
     /// The process-wide reference count of the shared stream.

@@ -4,10 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A frame stepper that forwards each phase to a plug-in's IStepper, which it
-/// owns. Its observers hear of its destruction; it does not remove itself from
-/// the frame, so whoever deletes it removes it first.
-
 #include "Bk/BkStepperBase.h"
 #include "Bk/SortedVector.h"
 
@@ -15,6 +11,9 @@ namespace BkPluginSystem {
 
 class IStepper;
 
+/// A frame stepper that forwards each phase to a plug-in's IStepper, which it
+/// owns. Its observers hear of its destruction; it does not remove itself from
+/// the frame, so whoever deletes it removes it first.
 class BkPluginStepper : public Bk::BkStepperBase {
 public:
     /// Hears that a plug-in stepper is about to be destroyed.

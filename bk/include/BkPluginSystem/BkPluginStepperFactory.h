@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// A named maker of plug-in steppers. It adds one stepper to the current frame
-/// each time it is asked, and keeps the steppers it made that still exist: the
-/// frame deletes them when it is released (the factory hears of it), or the
-/// factory deletes them itself when it is destroyed. Unregister a factory from
-/// the registry before destroying it.
-
 #include "BkPluginSystem/BkPluginStepper.h"
 
 #include "Bk/BkStdString.h"
@@ -19,6 +13,11 @@ BK_API_BEGIN
 
 namespace BkPluginSystem {
 
+/// A named maker of plug-in steppers. It adds one stepper to the current frame
+/// each time it is asked, and keeps the steppers it made that still exist: the
+/// frame deletes them when it is released (the factory hears of it), or the
+/// factory deletes them itself when it is destroyed. Unregister a factory from
+/// the registry before destroying it.
 class BkPluginStepperFactory : private BkPluginStepper::Observer {
 public:
     typedef Bk::SortedVector<BkPluginStepper*> InstanceSet;

@@ -4,12 +4,6 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The process-wide registry of plug-in stepper factories. A factory registered
-/// while a frame exists adds one stepper to it at once, and every new frame asks
-/// every registered factory for one stepper. The registry borrows its factories
-/// and never deletes one; the library itself registers none. No lock: use it on
-/// the host's thread, outside a step (only its first construction is thread-safe).
-
 #include "Bk/BkStdAllocator.h"
 
 #include <functional>
@@ -24,6 +18,11 @@ typedef std::set<BkPluginStepperFactory*, std::less<BkPluginStepperFactory*>,
                  Bk::BkStdAllocator<BkPluginStepperFactory*>>
     BkPluginStepperFactorySet;
 
+/// The process-wide registry of plug-in stepper factories. A factory registered
+/// while a frame exists adds one stepper to it at once, and every new frame asks
+/// every registered factory for one stepper. The registry borrows its factories
+/// and never deletes one; the library itself registers none. No lock: use it on
+/// the host's thread, outside a step (only its first construction is thread-safe).
 class BkPluginStepperFactoryRegistry {
 public:
     /// The registry, made on the first call and destroyed at process exit.

@@ -4,17 +4,16 @@
 #include "Bk/BkExport.h"
 BK_API_BEGIN
 
-/// The small interface through which a plug-in (or the host) adds work to every
-/// frame step without deriving from the library's stepper classes. Its
-/// operations mirror the frame's step phases and do nothing by default; the 29
-/// reserved operations keep the interface's layout for plug-ins built against
-/// it, which override only the phases.
-
 #include "Bk/BkMemoryObject.h"
 #include "Bk/BkReal.h"
 
 namespace BkPluginSystem {
 
+/// The small interface through which a plug-in (or the host) adds work to every
+/// frame step without deriving from the library's stepper classes. Its
+/// operations mirror the frame's step phases and do nothing by default; the 29
+/// reserved operations keep the interface's layout for plug-ins built against
+/// it, which override only the phases.
 class IStepper : public Bk::BkMemoryObject {
 public:
     /// Priority 5, the universe's, unless another is given; lower runs first.
