@@ -65,6 +65,7 @@ void itr_constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, Qo
     Fb = static_cast<QoReal*>(
         pool->create_aligned_zeroed((size_t)(nb > 0 ? nb : 0) * 8 * sizeof(QoReal), 16, "body force"));
     w = lcp_assembly::takeAligned<QoReal>(pool, (size_t)(n > 0 ? n : 0), "w");
+    Fr = lcp_assembly::takeAligned<QoReal>(pool, (size_t)(nb > 0 ? nb : 0) * 8, "residual body force");
     M = lcp_assembly::takeAligned<smv_matrix>(pool, (size_t)(nc > 0 ? nc : 0), "block matrices");
     for (int k = 0; k < nc; ++k) {
         smv_matrix* block = new (M + k) smv_matrix();
@@ -135,37 +136,7 @@ int itr_constraint_solver::solve()
         lp->warm_start = 1;
 
         if (tol > 0) {
-            // w = J M^-1 J^T lambda - rhs, without the softness term.
-            memset(w, 0, (size_t)n * sizeof(QoReal));
-            row0 = 0;
-            for (int k = 0; k < nc; ++k) {
-                const int b0 = c->constraint_first_block[k];
-                const int r = c->g_block_size[b0];
-                for (int g = b0; g < b0 + c->constraint_n_blocks[k]; ++g) {
-                    QoReal F[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-                    for (int h = c->g_blocks_heads[c->g_bodies_idx[g]]; h >= 0; h = c->g_blocks_next[h]) {
-                        const QoReal* l = c->lambda + c->g_block_first_row[h];
-                        for (int a = 0; a < c->g_block_size[h]; ++a) {
-                            const QoReal* row = c->G[h][a];
-                            for (int i = 0; i < 3; ++i) {
-                                F[i] += row[i] * l[a];
-                                F[4 + i] += row[3 + i] * l[a];
-                            }
-                        }
-                    }
-                    for (int a = 0; a < r; ++a) {
-                        w[row0 + a] += rowTimesBodyVector(c->GM[g][a], F);
-                    }
-                }
-                row0 += r;
-            }
-            QoReal e2 = 0;
-            for (int i = 0; i < n; ++i) {
-                w[i] -= c->rhs[i];
-                const QoReal t = boxResidual(c->lower[i], c->upper[i], c->lambda[i], w[i]);
-                e2 += t * t;
-            }
-            const QoReal res = sqrt(e2);
+            const QoReal res = residual();
             converged = res < tol || fabs(res - prev) / prev < tol;
             prev = res;
         }
@@ -173,6 +144,47 @@ int itr_constraint_solver::solve()
     } while (s <= maxit && !converged);
     lp->warm_start = 0;
     return 0;
+}
+
+QoReal itr_constraint_solver::residual()
+{
+    // A body's force is the same for every block it carries: summed once per body, in
+    // the order of its chain of blocks, where a walk per block made the cost quadratic in
+    // the body's degree.
+    for (int body = 0; body < nb; ++body) {
+        QoReal* F = Fr + 8 * body;
+        memset(F, 0, 8 * sizeof(QoReal));
+        for (int h = c->g_blocks_heads[body]; h >= 0; h = c->g_blocks_next[h]) {
+            const QoReal* l = c->lambda + c->g_block_first_row[h];
+            for (int a = 0; a < c->g_block_size[h]; ++a) {
+                const QoReal* row = c->G[h][a];
+                for (int i = 0; i < 3; ++i) {
+                    F[i] += row[i] * l[a];
+                    F[4 + i] += row[3 + i] * l[a];
+                }
+            }
+        }
+    }
+    memset(w, 0, (size_t)n * sizeof(QoReal));
+    int row0 = 0;
+    for (int k = 0; k < nc; ++k) {
+        const int b0 = c->constraint_first_block[k];
+        const int r = c->g_block_size[b0];
+        for (int g = b0; g < b0 + c->constraint_n_blocks[k]; ++g) {
+            const QoReal* F = Fr + 8 * c->g_bodies_idx[g];
+            for (int a = 0; a < r; ++a) {
+                w[row0 + a] += rowTimesBodyVector(c->GM[g][a], F);
+            }
+        }
+        row0 += r;
+    }
+    QoReal e2 = 0;
+    for (int i = 0; i < n; ++i) {
+        w[i] -= c->rhs[i];
+        const QoReal t = boxResidual(c->lower[i], c->upper[i], c->lambda[i], w[i]);
+        e2 += t * t;
+    }
+    return sqrt(e2);
 }
 
 void itr_constraint_solver::cleanup()
@@ -184,9 +196,11 @@ void itr_constraint_solver::cleanup()
     }
     pool->destroy_aligned(Fb);
     pool->destroy_aligned(w);
+    pool->destroy_aligned(Fr);
     pool->destroy_aligned(M);
     Fb = nullptr;
     w = nullptr;
+    Fr = nullptr;
     M = nullptr;
 }
 

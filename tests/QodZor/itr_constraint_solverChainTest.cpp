@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <float.h>
 #include <math.h>
+#include <string.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -82,6 +85,129 @@ TEST(itr_constraint_solver, ChainForcesFollowGaussSeidelOverTheJoints)
                 EXPECT_NEAR(sd->c->lambda[3 * k + 2], (kLinks - k) * kMass * SolverScene::kGravity, 1e-4 * weight);
             }
         }
+        model->cleanup();
+    }
+}
+
+// A seeded chain of `links` bodies of random mass and inertia hung from the world, each
+// joint at a random point between its two bodies.
+ScenePartition randomChain(SolverScene& s, std::mt19937& rng, int links)
+{
+    std::uniform_real_distribution<QoReal> unit(-1, 1);
+    ScenePartition p;
+    for (int k = 0; k < links; ++k) {
+        const QoReal inertia[3] = {0.2 + 0.1 * unit(rng), 0.2 + 0.1 * unit(rng), 0.2 + 0.1 * unit(rng)};
+        const QoReal pos[3] = {0.3 * unit(rng), 0.3 * unit(rng), -1.0 - k};
+        p.bodies.push_back(s.addBody(1 + 0.5 * unit(rng), inertia, pos));
+        p.joints.push_back({k, k - 1, {0.2 * unit(rng), 0.2 * unit(rng), -0.5 - k + 0.1 * unit(rng)}});
+    }
+    return p;
+}
+
+// A seeded column of `boxes` unit boxes on the ground, each interface held at its four
+// corners by three rows like a contact's: the normal row pushes only, the two tangent
+// rows stay within a friction box. Every box carries the blocks of eight contacts.
+ScenePartition randomStack(SolverScene& s, std::mt19937& rng, int boxes)
+{
+    std::uniform_real_distribution<QoReal> unit(-1, 1);
+    const QoReal inertia[3] = {1.0 / 6, 1.0 / 6, 1.0 / 6};
+    ScenePartition p;
+    for (int k = 0; k < boxes; ++k) {
+        const QoReal pos[3] = {0.01 * unit(rng), 0.01 * unit(rng), 0.5 + k};
+        p.bodies.push_back(s.addBody(1, inertia, pos));
+        for (int corner = 0; corner < 4; ++corner) {
+            const QoReal x = corner & 1 ? 0.5 : -0.5, y = corner & 2 ? 0.5 : -0.5;
+            p.joints.push_back({k, k - 1, {x, y, (QoReal)k}});
+        }
+    }
+    return p;
+}
+
+void boundLikeContacts(QodsConstraints* c)
+{
+    for (int row = 0; row < c->n_constraint_rows; row += 3) {
+        c->lower[row] = c->lower[row + 1] = -2;
+        c->upper[row] = c->upper[row + 1] = 2;
+        c->lower[row + 2] = 0;
+    }
+}
+
+// J M^-1 J^T lambda - rhs and its box-residual norm, each block's body force summed over
+// the body's whole chain of blocks as the sweep first did, block by block.
+QoReal residualBlockByBlock(const QodsConstraints* c, std::vector<QoReal>& w)
+{
+    const int n = c->n_constraint_rows;
+    w.assign(n, 0);
+    int row0 = 0;
+    for (int k = 0; k < c->n_constraints; ++k) {
+        const int b0 = c->constraint_first_block[k];
+        const int r = c->g_block_size[b0];
+        for (int g = b0; g < b0 + c->constraint_n_blocks[k]; ++g) {
+            QoReal F[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            for (int h = c->g_blocks_heads[c->g_bodies_idx[g]]; h >= 0; h = c->g_blocks_next[h]) {
+                const QoReal* l = c->lambda + c->g_block_first_row[h];
+                for (int a = 0; a < c->g_block_size[h]; ++a) {
+                    for (int i = 0; i < 3; ++i) {
+                        F[i] += c->G[h][a][i] * l[a];
+                        F[4 + i] += c->G[h][a][3 + i] * l[a];
+                    }
+                }
+            }
+            for (int a = 0; a < r; ++a) {
+                const QoReal* gm = c->GM[g][a];
+                w[row0 + a] += gm[0] * F[0] + gm[1] * F[1] + gm[2] * F[2] + gm[3] * F[4] + gm[4] * F[5] + gm[5] * F[6];
+            }
+        }
+        row0 += r;
+    }
+    QoReal e2 = 0;
+    for (int i = 0; i < n; ++i) {
+        w[i] -= c->rhs[i];
+        const QoReal lo = c->lower[i], hi = c->upper[i], l = c->lambda[i];
+        QoReal t = w[i];
+        if (lo > -DBL_MAX && hi < DBL_MAX) {
+            t = fmax(l - hi, fmin(l - lo, w[i]));
+        } else if (lo > -DBL_MAX) {
+            t = fmin(l - lo, w[i]);
+        } else if (hi < DBL_MAX) {
+            t = fmax(l - hi, w[i]);
+        }
+        e2 += t * t;
+    }
+    return sqrt(e2);
+}
+
+// The sweep's residual sums each body's force once: it must equal the block-by-block sum
+// bit for bit, on seeded chains and contact stacks after any number of sweeps.
+TEST(itr_constraint_solver, ResidualEqualsTheBlockByBlockSumBitForBit)
+{
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 12; ++trial) {
+        const bool stack = trial % 2 == 1;
+        SolverScene s;
+        ScenePartition p = stack ? randomStack(s, rng, 3 + trial) : randomChain(s, rng, 5 + 3 * trial);
+        p.ctSolver = kQodCTSolverITER;
+        s.pack({p}, 0);
+        StepperData* sd = s.frames->mSteppers[0];
+        if (stack) {
+            boundLikeContacts(sd->c);
+        }
+        sd->kp.lcp_parameters.it_ct_solver_tol = 0;
+        sd->kp.lcp_parameters.it_ct_solver_max_it = trial % 4 * 5;
+        WorldStepper* model = sd->model();
+        model->setup(sd->nb, sd->c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
+        model->initialize();
+        model->pre_sync_forces();
+        model->get_forces();
+        itr_constraint_solver* cs = dynamic_cast<itr_constraint_solver*>(sd->ct_solver());
+        ASSERT_NE(cs, nullptr);
+        std::vector<QoReal> w;
+        const QoReal expected = residualBlockByBlock(sd->c, w);
+        const QoReal res = cs->residual();
+        SCOPED_TRACE(trial);
+        EXPECT_GT(res, 0);
+        EXPECT_EQ(memcmp(&res, &expected, sizeof res), 0) << res << " against " << expected;
+        EXPECT_EQ(memcmp(cs->w, w.data(), w.size() * sizeof(QoReal)), 0);
         model->cleanup();
     }
 }
