@@ -64,9 +64,13 @@ template <int N> inline int rows(int n) { return N > 0 ? N : n; }
 
 } // namespace
 
+// The steps of a solve are inlined into it, so that each size's solve is one loop nest
+// the compiler can schedule whole.
+#define BK_KELLER_INLINE inline __attribute__((always_inline))
+
 // Replaces basis column p by a: with x = B a, the product-form update divides row p by
 // x[p] and removes x[i] times the new row p from every other row.
-template <int N> void smv_boxed_keller_solver::exchange(const double* a, int p)
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::exchange(const double* a, int p)
 {
     const int m = rows<N>(n);
     for (int i = 0; i < m; ++i) {
@@ -94,7 +98,7 @@ template <int N> void smv_boxed_keller_solver::exchange(const double* a, int p)
 }
 
 // z_p becomes basic: its column of the tableau w - M z = q is -M[:, p].
-template <int N> void smv_boxed_keller_solver::zExchange(int p)
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::zExchange(int p)
 {
     const int m = rows<N>(n);
     for (int i = 0; i < m; ++i) {
@@ -104,7 +108,7 @@ template <int N> void smv_boxed_keller_solver::zExchange(int p)
 }
 
 // w_p becomes basic again: its column is e_p.
-template <int N> void smv_boxed_keller_solver::wExchange(int p)
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::wExchange(int p)
 {
     const int m = rows<N>(n);
     for (int i = 0; i < m; ++i) {
@@ -113,7 +117,7 @@ template <int N> void smv_boxed_keller_solver::wExchange(int p)
     exchange<N>(y, p);
 }
 
-template <int N> void smv_boxed_keller_solver::splitRows()
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::splitRows()
 {
     const int m = rows<N>(n);
     FSZ = TSZ = TLSZ = TUSZ = 0;
@@ -133,7 +137,7 @@ template <int N> void smv_boxed_keller_solver::splitRows()
 }
 
 // The nonbasic z sit at their bounds; the basic values solve the basis against q + M z.
-template <int N> void smv_boxed_keller_solver::basicValues()
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::basicValues()
 {
     const int m = rows<N>(n);
     double zn[16];
@@ -164,7 +168,7 @@ template <int N> void smv_boxed_keller_solver::basicValues()
 }
 
 // Rows with equal bounds are fixed: their w may have any sign.
-double smv_boxed_keller_solver::violation() const
+BK_KELLER_INLINE double smv_boxed_keller_solver::violation() const
 {
     double e = 0;
     for (int a = 0; a < TLSZ; ++a) {
@@ -185,7 +189,7 @@ double smv_boxed_keller_solver::violation() const
 // Steps are signed changes of z_s: the driving variable moves in the given direction and
 // the first event of smallest magnitude wins (w_s reaches 0, z_s its other bound, a free
 // z its lower or its upper bound, in that order on ties). Returns false on a ray.
-template <int N> bool smv_boxed_keller_solver::ratioTest(int direction)
+template <int N> BK_KELLER_INLINE bool smv_boxed_keller_solver::ratioTest(int direction)
 {
     const int m = rows<N>(n);
     const QoReal* M = mlcp->M;
