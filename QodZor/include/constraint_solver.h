@@ -97,6 +97,11 @@ public:
     /// softness), then the norm of each row's box residual. Each body's force G^T lambda
     /// is summed once, over its blocks in chain order, into Fr.
     QoReal residual();
+
+private:
+    /// Scales the friction boxes of the constraint whose block this is (r rows from row0)
+    /// from its normal forces and solves the block again against q.
+    void solveScaled(smv_matrix& block, int r, int row0, QoReal* q);
 };
 
 /// Do nothing; calling them keeps the built-in solver factories linked in.

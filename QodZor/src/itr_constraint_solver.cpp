@@ -110,12 +110,7 @@ int itr_constraint_solver::solve()
                 int* index = c->index_set + row0;
                 lcp_solver(&M[k], x, q, lo, hi, index, lp, nullptr, nullptr);
                 if (c->use_scaled_box_friction && r > 1 && c->reference_normal[row0 + 1] != kNoReference) {
-                    const int warm = lp->warm_start;
-                    scale_box_lcp_data(r, x, lo, hi, c->reference_normal + row0, c->friction_coefficient + row0,
-                                       c->soil_cohesion_coefficient + row0, index);
-                    lp->warm_start = 1;
-                    lcp_solver(&M[k], x, q, lo, hi, index, lp, nullptr, nullptr);
-                    lp->warm_start = warm;
+                    solveScaled(M[k], r, row0, q);
                 }
             }
             for (int g = b0; g < b0 + blocks; ++g) {
@@ -144,6 +139,35 @@ int itr_constraint_solver::solve()
     } while (s <= maxit && !converged);
     lp->warm_start = 0;
     return 0;
+}
+
+// The block solved again with its friction boxes scaled from the normal forces just found.
+// The block solver's result depends on the matrix, q and the bounds alone, so where the
+// scaling leaves every bound as it was (a contact that carries nothing keeps its empty
+// box), solving again would give the same forces and index set: they are kept instead.
+void itr_constraint_solver::solveScaled(smv_matrix& block, int r, int row0, QoReal* q)
+{
+    QodsLCPSolverParameters* lp = &p->lcp_parameters;
+    QoReal* x = c->lambda + row0;
+    QoReal* lo = c->lower + row0;
+    QoReal* hi = c->upper + row0;
+    int* index = c->index_set + row0;
+    QoReal lo0[smv_matrix::kMaxRows], hi0[smv_matrix::kMaxRows];
+    int index0[smv_matrix::kMaxRows];
+    memcpy(lo0, lo, (size_t)r * sizeof(QoReal));
+    memcpy(hi0, hi, (size_t)r * sizeof(QoReal));
+    memcpy(index0, index, (size_t)r * sizeof(int));
+    scale_box_lcp_data(r, x, lo, hi, c->reference_normal + row0, c->friction_coefficient + row0,
+                       c->soil_cohesion_coefficient + row0, index);
+    if (lcp_solver == smv_boxed_keller && memcmp(lo0, lo, (size_t)r * sizeof(QoReal)) == 0 &&
+        memcmp(hi0, hi, (size_t)r * sizeof(QoReal)) == 0) {
+        memcpy(index, index0, (size_t)r * sizeof(int));
+        return;
+    }
+    const int warm = lp->warm_start;
+    lp->warm_start = 1;
+    lcp_solver(&block, x, q, lo, hi, index, lp, nullptr, nullptr);
+    lp->warm_start = warm;
 }
 
 QoReal itr_constraint_solver::residual()

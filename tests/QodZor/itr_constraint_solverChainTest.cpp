@@ -1,6 +1,7 @@
 #include "constraint_solver.h"
 
 #include "QodsConstraintFrames.h"
+#include "smv_boxed_keller.h"
 
 #include "SolverTestScene.h"
 
@@ -210,6 +211,86 @@ TEST(itr_constraint_solver, ResidualEqualsTheBlockByBlockSumBitForBit)
         EXPECT_EQ(memcmp(cs->w, w.data(), w.size() * sizeof(QoReal)), 0);
         model->cleanup();
     }
+}
+
+// The block solver called through a function of its own, which the iterative solver
+// treats as any other LCP function.
+int kellerElsewhere(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index,
+                    QodsLCPSolverParameters* pars, QoMemoryPool* pool, void* user)
+{
+    return smv_boxed_keller(M, z, q0, l, u, index, pars, pool, user);
+}
+
+// Contacts with scaled-box friction whose boxes start empty, as the contact builder makes
+// them: a column of boxes standing along x on a wall, gravity along -x, each interface held
+// at four corners by a normal row (x, pushing only) and two friction rows whose boxes
+// follow it, the boxes sliding sideways against each other. The upper boxes move away, so their contacts carry nothing and scaling leaves
+// their boxes empty. Keeping the first solve's result there must give what solving again
+// gives, bit for bit, over every sweep.
+TEST(itr_constraint_solver, UnchangedFrictionBoxesKeepTheFirstSolve)
+{
+    const int boxes = 6;
+    const QoReal inertia[3] = {1.0 / 6, 1.0 / 6, 1.0 / 6};
+    QoReal lambda[2][3 * 4 * boxes];
+    int index[2][3 * 4 * boxes];
+    const int rows = 3 * 4 * boxes;
+    for (int run = 0; run < 2; ++run) {
+        SolverScene s;
+        ScenePartition p;
+        p.ctSolver = kQodCTSolverITER;
+        for (int k = 0; k < boxes; ++k) {
+            const QoReal pos[3] = {0.5 + k, 0.01 * k, 0};
+            p.bodies.push_back(s.addBody(1, inertia, pos));
+            QodsBody& b = s.bodies.back();
+            b.force[0] = -SolverScene::kGravity;
+            b.force[2] = 0;
+            b.vel[0] = k >= boxes / 2 ? 5 : 0;
+            b.vel[1] = 0.2 * (k % 2 ? 1 : -1);
+            for (int corner = 0; corner < 4; ++corner) {
+                p.joints.push_back({k, k - 1, {(QoReal)k, corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5}});
+            }
+        }
+        s.pack({p}, 0);
+        StepperData* sd = s.frames->mSteppers[0];
+        QodsConstraints* c = sd->c;
+        ASSERT_EQ(c->n_constraint_rows, rows);
+        c->use_scaled_box_friction = 1;
+        for (int row = 0; row < rows; row += 3) {
+            c->lower[row] = 0;
+            c->reference_normal[row] = 0xFFFFFFFFu;
+            for (int f = 1; f < 3; ++f) {
+                c->reference_normal[row + f] = (unsigned int)f;
+                c->friction_coefficient[row + f] = 0.5;
+                c->soil_cohesion_coefficient[row + f] = 0;
+                c->lower[row + f] = -0.0;
+                c->upper[row + f] = 0.0;
+            }
+        }
+        WorldStepper* model = sd->model();
+        model->setup(sd->nb, c, &sd->kp, sd->b, sd->lcp_solver(), sd->linear_solver().mat, sd->ct_solver());
+        model->initialize();
+        if (run == 1) {
+            sd->ct_solver()->lcp_solver = kellerElsewhere;
+        }
+        model->pre_sync_forces();
+        model->get_forces();
+        memcpy(lambda[run], c->lambda, sizeof lambda[run]);
+        memcpy(index[run], c->index_set, sizeof index[run]);
+        model->cleanup();
+    }
+    int unloaded = 0, loaded = 0;
+    for (int row = 0; row < rows; row += 3) {
+        (lambda[0][row] == 0 ? unloaded : loaded) += 1;
+    }
+    EXPECT_GT(unloaded, 0);
+    EXPECT_GT(loaded, 0);
+    int rubbing = 0;
+    for (int row = 1; row < rows; row += 3) {
+        rubbing += lambda[0][row] != 0;
+    }
+    EXPECT_GT(rubbing, 0);
+    EXPECT_EQ(memcmp(lambda[0], lambda[1], sizeof lambda[0]), 0);
+    EXPECT_EQ(memcmp(index[0], index[1], sizeof index[0]), 0);
 }
 
 } // namespace
