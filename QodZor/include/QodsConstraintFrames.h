@@ -150,6 +150,15 @@ public:
     void process() override;
 };
 
+/// Setup, the one coupling iteration (pre_sync_forces, get_forces, post_sync_forces)
+/// and computeAcceleration of each partition in turn: the passes of a slice whose
+/// partitions share no body and iterate once, run as one so that each partition's
+/// records are read once a step.
+class FusedPartitionWorkUnit : public BasePartitionWorkUnit {
+public:
+    void process() override;
+};
+
 /// cleanup of each partition (the step cleans up serially and makes none).
 class CleanUpPartitionWorkUnit : public BasePartitionWorkUnit {
 public:
@@ -173,6 +182,7 @@ public:
     Bk::BkArray<PreAndUpdatePartitionWorkUnit> pre_and_update_work_units;
     Bk::BkArray<UpdatePartitionWorkUnit> update_work_units;
     Bk::BkArray<AccelerationPartitionWorkUnit> accel_work_units;
+    Bk::BkArray<FusedPartitionWorkUnit> fused_work_units;
     /// The units of one pass, handed to the pool in one call; kept so that its
     /// storage is reused from pass to pass.
     std::vector<Bk::BkThreadPool::WorkUnit*> batch;
@@ -188,7 +198,8 @@ public:
 class InternalConstraintFrames : public QodsConstraintFrames {
 public:
     /// Setup, coupling iterations, accelerations and clean-up of the slice;
-    /// nothing when it has no primary partition.
+    /// nothing when it has no primary partition. Threaded without secondaries and with
+    /// one coupling iteration, the first three run as one pass (FusedPartitionWorkUnit).
     void work(bool threaded);
     /// Adds partitions from position i of mSteppers (below n) to the empty unit wu.
     /// With all set every partition is taken; otherwise only unfinished ones. Once
@@ -210,6 +221,14 @@ private:
     void runBatch();
     /// post_sync_forces and one more iteration for each unfinished partition of [first, last).
     void finishIteration(unsigned first, unsigned last);
+    /// Setup of every partition: the primaries on the pool when threaded.
+    void setupPass(bool threaded);
+    /// One coupling iteration of the unfinished secondaries, then of the unfinished primaries.
+    void couplingIteration(bool threaded);
+    /// Accelerations of the primaries.
+    void accelerationPass(bool threaded);
+    /// Clean-up of every partition, serially.
+    void cleanupPass();
 };
 
 /// Solves the slice: when last is non-zero the step count rises and the first such

@@ -79,6 +79,7 @@ public:
     smv_matrix* M = nullptr; ///< per constraint: its diagonal block of A (scratch pool)
     QoReal* Fb = nullptr;    ///< per body, 8 reals: force (0-2) and torque (4-6) of all constraints
     QoReal* w = nullptr;     ///< per row: residual scratch
+    QoReal* Fr = nullptr;    ///< per body, 8 reals: the residual's body force, G^T lambda over its blocks
     int nc = 0;              ///< number of constraints
 
     /// Stores the arguments (the LCP function becomes smv_boxed_keller, whatever lcp
@@ -92,6 +93,15 @@ public:
     int solve() override;
     /// Gives the scratch arrays back to the pool.
     void cleanup() override;
+    /// The sweep's convergence measure: w = J M^-1 J^T lambda - rhs (without the
+    /// softness), then the norm of each row's box residual. Each body's force G^T lambda
+    /// is summed once, over its blocks in chain order, into Fr.
+    QoReal residual();
+
+private:
+    /// Scales the friction boxes of the constraint whose block this is (r rows from row0)
+    /// from its normal forces and solves the block again against q.
+    void solveScaled(smv_matrix& block, int r, int row0, QoReal* q);
 };
 
 /// Do nothing; calling them keeps the built-in solver factories linked in.

@@ -82,15 +82,19 @@ struct smv_boxed_keller_solver {
     /// Solves the problem: z and w receive the solution, index the final states. Rows with
     /// equal bounds stay fixed at them. Returns 0.
     int solve();
+    /// The same operations in the same order with the size fixed at compile time (N = n,
+    /// at most 16; 0: the run-time n), so its results equal solve()'s bit for bit; errs
+    /// and indicies are recorded only when record is set. Returns 0.
+    template <int N> int solveSized(bool record);
 
 private:
-    void exchange(const double* a, int p);
-    void zExchange(int p);
-    void wExchange(int p);
-    void splitRows();
-    void basicValues();
+    template <int N> void exchange(const double* a, int p);
+    template <int N> void zExchange(int p);
+    template <int N> void wExchange(int p);
+    template <int N> void splitRows();
+    template <int N> void basicValues();
     double violation() const;
-    bool ratioTest(int direction);
+    template <int N> bool ratioTest(int direction);
 };
 
 /// LCP function for an smv_matrix: solves M z = q0 + w with l <= z <= u by the pivoting

@@ -84,6 +84,20 @@ void AccelerationPartitionWorkUnit::process()
     count = 0;
 }
 
+void FusedPartitionWorkUnit::process()
+{
+    for (int k = 0; k < count; ++k) {
+        StepperData* sd = stepperData[k];
+        setupPartition(sd, partitionIndex[k]);
+        if (unfinished(sd)) {
+            syncAndSolve(sd);
+            finishPartitionIteration(sd);
+        }
+        sd->model()->computeAcceleration();
+    }
+    count = 0;
+}
+
 void CleanUpPartitionWorkUnit::process()
 {
     for (int k = 0; k < count; ++k) {
@@ -178,22 +192,10 @@ void InternalConstraintFrames::finishIteration(unsigned first, unsigned last)
     }
 }
 
-void InternalConstraintFrames::work(bool threadedRun)
+void InternalConstraintFrames::setupPass(bool threadedRun)
 {
     const unsigned P = mCountPrimary;
     const unsigned S = mCountSecondary;
-    if (P == 0) {
-        return;
-    }
-    if (threadedRun) {
-        // The pool is asked for at every threaded step: a frame released and made
-        // again between steps has a new one. Without a frame, or with a pool of no
-        // workers (whose units would never run), the step runs serially.
-        thread_pool = QodsFrameThreadPool();
-        threadedRun = thread_pool != nullptr && thread_pool->getThreadCount() > 0;
-    }
-
-    // 1. Setup.
     if (threadedRun) {
         runAll(setup_work_units, P);
     } else {
@@ -221,53 +223,58 @@ void InternalConstraintFrames::work(bool threadedRun)
             update_work_units.resize(wanted);
         }
     }
+}
 
-    // 2. Coupling iterations: the secondaries see the primaries' forces of the
-    // previous iteration, the primaries the secondaries' of this one.
-    const int K = getStepperDataMaxIteration();
-    for (int it = 0; it < K; ++it) {
-        if (S > 0) {
+// The secondaries see the primaries' forces of the previous iteration, the primaries
+// the secondaries' of this one.
+void InternalConstraintFrames::couplingIteration(bool threadedRun)
+{
+    const unsigned P = mCountPrimary;
+    const unsigned S = mCountSecondary;
+    if (S > 0) {
+        for (unsigned k = P; k < P + S; ++k) {
+            if (unfinished(mSteppers[k])) {
+                mSteppers[k]->model()->pre_sync_forces();
+            }
+        }
+        if (threadedRun && S >= 2) {
+            runUnfinished(update_work_units, P, P + S);
+        } else {
             for (unsigned k = P; k < P + S; ++k) {
                 if (unfinished(mSteppers[k])) {
-                    mSteppers[k]->model()->pre_sync_forces();
+                    mSteppers[k]->model()->get_forces();
                 }
             }
-            if (threadedRun && S >= 2) {
-                runUnfinished(update_work_units, P, P + S);
-            } else {
-                for (unsigned k = P; k < P + S; ++k) {
-                    if (unfinished(mSteppers[k])) {
-                        mSteppers[k]->model()->get_forces();
-                    }
-                }
-            }
-            finishIteration(P, P + S);
         }
-        if (threadedRun && P > 1) {
-            // Without secondaries no body is shared between partitions, so each
-            // worker may add its partitions' forces to their bodies: the sums are
-            // the serial ones, term for term, and the host is spared a pass over
-            // every partition.
-            const bool own = S == 0;
-            for (PreAndUpdatePartitionWorkUnit& unit : pre_and_update_work_units) {
-                unit.finish = own;
-            }
-            runUnfinished(pre_and_update_work_units, 0, P);
-            if (!own) {
-                finishIteration(0, P);
-            }
-        } else {
-            for (unsigned k = 0; k < P; ++k) {
-                StepperData* sd = mSteppers[k];
-                if (unfinished(sd)) {
-                    syncAndSolve(sd);
-                    finishPartitionIteration(sd);
-                }
+        finishIteration(P, P + S);
+    }
+    if (threadedRun && P > 1) {
+        // Without secondaries no body is shared between partitions, so each
+        // worker may add its partitions' forces to their bodies: the sums are
+        // the serial ones, term for term, and the host is spared a pass over
+        // every partition.
+        const bool own = S == 0;
+        for (PreAndUpdatePartitionWorkUnit& unit : pre_and_update_work_units) {
+            unit.finish = own;
+        }
+        runUnfinished(pre_and_update_work_units, 0, P);
+        if (!own) {
+            finishIteration(0, P);
+        }
+    } else {
+        for (unsigned k = 0; k < P; ++k) {
+            StepperData* sd = mSteppers[k];
+            if (unfinished(sd)) {
+                syncAndSolve(sd);
+                finishPartitionIteration(sd);
             }
         }
     }
+}
 
-    // 3. Accelerations of the primaries.
+void InternalConstraintFrames::accelerationPass(bool threadedRun)
+{
+    const unsigned P = mCountPrimary;
     if (threadedRun && P >= 2) {
         runAll(accel_work_units, P);
     } else {
@@ -275,11 +282,13 @@ void InternalConstraintFrames::work(bool threadedRun)
             mSteppers[k]->model()->computeAcceleration();
         }
     }
+}
 
-    // 4. Clean-up, serially. Each clean-up reads the partition's record, then its
-    // model, solver and scratch pool: the first is fetched well ahead, the others
-    // once the record has arrived.
-    const unsigned all = P + S;
+// Each clean-up reads the partition's record, then its model, solver and scratch pool:
+// the first is fetched well ahead, the others once the record has arrived.
+void InternalConstraintFrames::cleanupPass()
+{
+    const unsigned all = mCountPrimary + mCountSecondary;
     for (unsigned k = 0; k < all; ++k) {
         if (k + 2 * kQodsPrefetchDistance < all) {
             QodsPrefetchStepperData(mSteppers[k + 2 * kQodsPrefetchDistance]);
@@ -289,6 +298,35 @@ void InternalConstraintFrames::work(bool threadedRun)
         }
         mSteppers[k]->model()->cleanup();
     }
+}
+
+void InternalConstraintFrames::work(bool threadedRun)
+{
+    if (mCountPrimary == 0) {
+        return;
+    }
+    if (threadedRun) {
+        // The pool is asked for at every threaded step: a frame released and made
+        // again between steps has a new one. Without a frame, or with a pool of no
+        // workers (whose units would never run), the step runs serially.
+        thread_pool = QodsFrameThreadPool();
+        threadedRun = thread_pool != nullptr && thread_pool->getThreadCount() > 0;
+    }
+    const int K = getStepperDataMaxIteration();
+    if (threadedRun && mCountSecondary == 0 && K == 1) {
+        // Primaries that share no body and iterate once need nothing from one another
+        // between the passes: each is set up, solved and accelerated in one go on its
+        // worker, its records read once. Every partition does the serial path's
+        // operations in the serial order, so the results are the same bit for bit.
+        runAll(fused_work_units, mCountPrimary);
+    } else {
+        setupPass(threadedRun);
+        for (int it = 0; it < K; ++it) {
+            couplingIteration(threadedRun);
+        }
+        accelerationPass(threadedRun);
+    }
+    cleanupPass();
     report();
 }
 

@@ -61,6 +61,7 @@ void itr_constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, Qo
     Fb = static_cast<QoReal*>(
         pool->create_aligned_zeroed((size_t)(nb > 0 ? nb : 0) * 8 * sizeof(QoReal), 16, "body force"));
     w = lcp_assembly::takeAligned<QoReal>(pool, (size_t)(n > 0 ? n : 0), "w");
+    Fr = lcp_assembly::takeAligned<QoReal>(pool, (size_t)(nb > 0 ? nb : 0) * 8, "residual body force");
     M = lcp_assembly::takeAligned<smv_matrix>(pool, (size_t)(nc > 0 ? nc : 0), "block matrices");
     for (int k = 0; k < nc; ++k) {
         smv_matrix* block = new (M + k) smv_matrix();
@@ -105,12 +106,7 @@ int itr_constraint_solver::solve()
                 int* index = c->index_set + row0;
                 lcp_solver(&M[k], x, q, lo, hi, index, lp, nullptr, nullptr);
                 if (c->use_scaled_box_friction && r > 1 && c->reference_normal[row0 + 1] != kNoReference) {
-                    const int warm = lp->warm_start;
-                    scale_box_lcp_data(r, x, lo, hi, c->reference_normal + row0, c->friction_coefficient + row0,
-                                       c->soil_cohesion_coefficient + row0, index);
-                    lp->warm_start = 1;
-                    lcp_solver(&M[k], x, q, lo, hi, index, lp, nullptr, nullptr);
-                    lp->warm_start = warm;
+                    solveScaled(M[k], r, row0, q);
                 }
             }
             for (int g = b0; g < b0 + blocks; ++g) {
@@ -131,37 +127,7 @@ int itr_constraint_solver::solve()
         lp->warm_start = 1;
 
         if (tol > 0) {
-            // w = J M^-1 J^T lambda - rhs, without the softness term.
-            memset(w, 0, (size_t)n * sizeof(QoReal));
-            row0 = 0;
-            for (int k = 0; k < nc; ++k) {
-                const int b0 = c->constraint_first_block[k];
-                const int r = c->g_block_size[b0];
-                for (int g = b0; g < b0 + c->constraint_n_blocks[k]; ++g) {
-                    QoReal F[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-                    for (int h = c->g_blocks_heads[c->g_bodies_idx[g]]; h >= 0; h = c->g_blocks_next[h]) {
-                        const QoReal* l = c->lambda + c->g_block_first_row[h];
-                        for (int a = 0; a < c->g_block_size[h]; ++a) {
-                            const QoReal* row = c->G[h][a];
-                            for (int i = 0; i < 3; ++i) {
-                                F[i] += row[i] * l[a];
-                                F[4 + i] += row[3 + i] * l[a];
-                            }
-                        }
-                    }
-                    for (int a = 0; a < r; ++a) {
-                        w[row0 + a] += rowTimesBodyVector(c->GM[g][a], F);
-                    }
-                }
-                row0 += r;
-            }
-            QoReal e2 = 0;
-            for (int i = 0; i < n; ++i) {
-                w[i] -= c->rhs[i];
-                const QoReal t = boxResidual(c->lower[i], c->upper[i], c->lambda[i], w[i]);
-                e2 += t * t;
-            }
-            const QoReal res = sqrt(e2);
+            const QoReal res = residual();
             converged = res < tol || fabs(res - prev) / prev < tol;
             prev = res;
         }
@@ -169,6 +135,76 @@ int itr_constraint_solver::solve()
     } while (s <= maxit && !converged);
     lp->warm_start = 0;
     return 0;
+}
+
+// The block solved again with its friction boxes scaled from the normal forces just found.
+// The block solver's result depends on the matrix, q and the bounds alone, so where the
+// scaling leaves every bound as it was (a contact that carries nothing keeps its empty
+// box), solving again would give the same forces and index set: they are kept instead.
+void itr_constraint_solver::solveScaled(smv_matrix& block, int r, int row0, QoReal* q)
+{
+    QodsLCPSolverParameters* lp = &p->lcp_parameters;
+    QoReal* x = c->lambda + row0;
+    QoReal* lo = c->lower + row0;
+    QoReal* hi = c->upper + row0;
+    int* index = c->index_set + row0;
+    QoReal lo0[smv_matrix::kMaxRows], hi0[smv_matrix::kMaxRows];
+    int index0[smv_matrix::kMaxRows];
+    memcpy(lo0, lo, (size_t)r * sizeof(QoReal));
+    memcpy(hi0, hi, (size_t)r * sizeof(QoReal));
+    memcpy(index0, index, (size_t)r * sizeof(int));
+    scale_box_lcp_data(r, x, lo, hi, c->reference_normal + row0, c->friction_coefficient + row0,
+                       c->soil_cohesion_coefficient + row0, index);
+    if (lcp_solver == smv_boxed_keller && memcmp(lo0, lo, (size_t)r * sizeof(QoReal)) == 0 &&
+        memcmp(hi0, hi, (size_t)r * sizeof(QoReal)) == 0) {
+        memcpy(index, index0, (size_t)r * sizeof(int));
+        return;
+    }
+    const int warm = lp->warm_start;
+    lp->warm_start = 1;
+    lcp_solver(&block, x, q, lo, hi, index, lp, nullptr, nullptr);
+    lp->warm_start = warm;
+}
+
+QoReal itr_constraint_solver::residual()
+{
+    // A body's force is the same for every block it carries: summed once per body, in
+    // the order of its chain of blocks, where a walk per block made the cost quadratic in
+    // the body's degree.
+    for (int body = 0; body < nb; ++body) {
+        QoReal* F = Fr + 8 * body;
+        memset(F, 0, 8 * sizeof(QoReal));
+        for (int h = c->g_blocks_heads[body]; h >= 0; h = c->g_blocks_next[h]) {
+            const QoReal* l = c->lambda + c->g_block_first_row[h];
+            for (int a = 0; a < c->g_block_size[h]; ++a) {
+                const QoReal* row = c->G[h][a];
+                for (int i = 0; i < 3; ++i) {
+                    F[i] += row[i] * l[a];
+                    F[4 + i] += row[3 + i] * l[a];
+                }
+            }
+        }
+    }
+    memset(w, 0, (size_t)n * sizeof(QoReal));
+    int row0 = 0;
+    for (int k = 0; k < nc; ++k) {
+        const int b0 = c->constraint_first_block[k];
+        const int r = c->g_block_size[b0];
+        for (int g = b0; g < b0 + c->constraint_n_blocks[k]; ++g) {
+            const QoReal* F = Fr + 8 * c->g_bodies_idx[g];
+            for (int a = 0; a < r; ++a) {
+                w[row0 + a] += rowTimesBodyVector(c->GM[g][a], F);
+            }
+        }
+        row0 += r;
+    }
+    QoReal e2 = 0;
+    for (int i = 0; i < n; ++i) {
+        w[i] -= c->rhs[i];
+        const QoReal t = boxResidual(c->lower[i], c->upper[i], c->lambda[i], w[i]);
+        e2 += t * t;
+    }
+    return sqrt(e2);
 }
 
 void itr_constraint_solver::cleanup()
@@ -180,9 +216,11 @@ void itr_constraint_solver::cleanup()
     }
     pool->destroy_aligned(Fb);
     pool->destroy_aligned(w);
+    pool->destroy_aligned(Fr);
     pool->destroy_aligned(M);
     Fb = nullptr;
     w = nullptr;
+    Fr = nullptr;
     M = nullptr;
 }
 

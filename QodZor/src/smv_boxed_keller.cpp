@@ -56,57 +56,73 @@ smv_boxed_keller_solver::smv_boxed_keller_solver(smv_mlcp* _mlcp, int)
       t1(-1), t2(-1), t3(-1), s(-1), r(-1), r2(-1), r3(-1), mss(0), errsSZ(0), iterations(0), done(0), mlcp(_mlcp)
 {}
 
+namespace {
+
+// The problem size: N when it is fixed at compile time, which lets the compiler unroll
+// and keep the basis' stride constant, else the run-time n.
+template <int N> inline int rows(int n) { return N > 0 ? N : n; }
+
+} // namespace
+
+// The steps of a solve are inlined into it, so that each size's solve is one loop nest
+// the compiler can schedule whole.
+#define BK_KELLER_INLINE inline __attribute__((always_inline))
+
 // Replaces basis column p by a: with x = B a, the product-form update divides row p by
 // x[p] and removes x[i] times the new row p from every other row.
-void smv_boxed_keller_solver::exchange(const double* a, int p)
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::exchange(const double* a, int p)
 {
-    for (int i = 0; i < n; ++i) {
+    const int m = rows<N>(n);
+    for (int i = 0; i < m; ++i) {
         double sum = 0;
-        for (int j = 0; j < n; ++j) {
-            sum += B[i * n + j] * a[j];
+        for (int j = 0; j < m; ++j) {
+            sum += B[i * m + j] * a[j];
         }
         x[i] = sum;
     }
     const double d = 1 / x[p];
-    double* rowp = B + p * n;
-    for (int i = 0; i < n; ++i) {
+    double* rowp = B + p * m;
+    for (int i = 0; i < m; ++i) {
         if (i == p) {
             continue;
         }
         const double f = x[i] * d;
-        double* rowi = B + i * n;
-        for (int j = 0; j < n; ++j) {
+        double* rowi = B + i * m;
+        for (int j = 0; j < m; ++j) {
             rowi[j] -= f * rowp[j];
         }
     }
-    for (int j = 0; j < n; ++j) {
+    for (int j = 0; j < m; ++j) {
         rowp[j] *= d;
     }
 }
 
 // z_p becomes basic: its column of the tableau w - M z = q is -M[:, p].
-void smv_boxed_keller_solver::zExchange(int p)
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::zExchange(int p)
 {
-    for (int i = 0; i < n; ++i) {
-        y[i] = -mlcp->M[i * n + p];
+    const int m = rows<N>(n);
+    for (int i = 0; i < m; ++i) {
+        y[i] = -mlcp->M[i * m + p];
     }
-    exchange(y, p);
+    exchange<N>(y, p);
 }
 
 // w_p becomes basic again: its column is e_p.
-void smv_boxed_keller_solver::wExchange(int p)
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::wExchange(int p)
 {
-    for (int i = 0; i < n; ++i) {
+    const int m = rows<N>(n);
+    for (int i = 0; i < m; ++i) {
         y[i] = i == p ? 1 : 0;
     }
-    exchange(y, p);
+    exchange<N>(y, p);
 }
 
-void smv_boxed_keller_solver::splitRows()
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::splitRows()
 {
+    const int m = rows<N>(n);
     FSZ = TSZ = TLSZ = TUSZ = 0;
     const int* index = mlcp->index;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m; ++i) {
         if (index[i] == free_variable) {
             F[FSZ++] = i;
         } else {
@@ -121,10 +137,11 @@ void smv_boxed_keller_solver::splitRows()
 }
 
 // The nonbasic z sit at their bounds; the basic values solve the basis against q + M z.
-void smv_boxed_keller_solver::basicValues()
+template <int N> BK_KELLER_INLINE void smv_boxed_keller_solver::basicValues()
 {
+    const int m = rows<N>(n);
     double zn[16];
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m; ++i) {
         zn[i] = 0;
     }
     for (int a = 0; a < TLSZ; ++a) {
@@ -134,24 +151,24 @@ void smv_boxed_keller_solver::basicValues()
         zn[TU[a]] = mlcp->u[TU[a]];
     }
     const QoReal* M = mlcp->M;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m; ++i) {
         double sum = mlcp->q[i];
-        for (int j = 0; j < n; ++j) {
-            sum += M[i * n + j] * zn[j];
+        for (int j = 0; j < m; ++j) {
+            sum += M[i * m + j] * zn[j];
         }
         x[i] = sum;
     }
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m; ++i) {
         double sum = 0;
-        for (int j = 0; j < n; ++j) {
-            sum += B[i * n + j] * x[j];
+        for (int j = 0; j < m; ++j) {
+            sum += B[i * m + j] * x[j];
         }
         q1[i] = sum;
     }
 }
 
 // Rows with equal bounds are fixed: their w may have any sign.
-double smv_boxed_keller_solver::violation() const
+BK_KELLER_INLINE double smv_boxed_keller_solver::violation() const
 {
     double e = 0;
     for (int a = 0; a < TLSZ; ++a) {
@@ -172,21 +189,22 @@ double smv_boxed_keller_solver::violation() const
 // Steps are signed changes of z_s: the driving variable moves in the given direction and
 // the first event of smallest magnitude wins (w_s reaches 0, z_s its other bound, a free
 // z its lower or its upper bound, in that order on ties). Returns false on a ray.
-bool smv_boxed_keller_solver::ratioTest(int direction)
+template <int N> BK_KELLER_INLINE bool smv_boxed_keller_solver::ratioTest(int direction)
 {
+    const int m = rows<N>(n);
     const QoReal* M = mlcp->M;
     const QoReal* l = mlcp->l;
     const QoReal* u = mlcp->u;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m; ++i) {
         double sum = 0;
-        for (int j = 0; j < n; ++j) {
-            sum += B[i * n + j] * M[j * n + s];
+        for (int j = 0; j < m; ++j) {
+            sum += B[i * m + j] * M[j * m + s];
         }
         v[i] = sum;
     }
-    mss = M[s * n + s];
+    mss = M[s * m + s];
     for (int a = 0; a < FSZ; ++a) {
-        mss += M[s * n + F[a]] * v[F[a]];
+        mss += M[s * m + F[a]] * v[F[a]];
     }
     const QoReal none = direction * DBL_MAX;
     t0 = mss > 0 ? -q1[s] / mss : none;
@@ -222,19 +240,22 @@ bool smv_boxed_keller_solver::ratioTest(int direction)
     return !(fabs(t) >= DBL_MAX) && t == t;
 }
 
-int smv_boxed_keller_solver::solve()
+int smv_boxed_keller_solver::solve() { return solveSized<0>(true); }
+
+template <int N> int smv_boxed_keller_solver::solveSized(bool record)
 {
+    const int m = rows<N>(n);
     int* index = mlcp->index;
     const QoReal* l = mlcp->l;
     const QoReal* u = mlcp->u;
-    for (int i = 0; i < n * n; ++i) {
+    for (int i = 0; i < m * m; ++i) {
         B[i] = 0;
     }
-    for (int i = 0; i < n; ++i) {
-        B[i * n + i] = 1;
+    for (int i = 0; i < m; ++i) {
+        B[i * m + i] = 1;
     }
     done = pivot = iterations = errsSZ = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m; ++i) {
         if (l[i] <= -DBL_MAX && u[i] >= DBL_MAX) {
             index[i] = free_variable;
         } else if (l[i] <= -DBL_MAX) {
@@ -243,11 +264,11 @@ int smv_boxed_keller_solver::solve()
             index[i] = tight_lower;
         }
     }
-    splitRows();
+    splitRows<N>();
     for (int a = 0; a < FSZ; ++a) {
-        zExchange(F[a]);
+        zExchange<N>(F[a]);
     }
-    basicValues();
+    basicValues<N>();
 
     bool repeat = false;
     int direction = 1;
@@ -280,7 +301,7 @@ int smv_boxed_keller_solver::solve()
                 direction = -1;
             }
         }
-        if (!ratioTest(direction)) {
+        if (!ratioTest<N>(direction)) {
             // Only a singular or indefinite block (redundant rows without softness)
             // leaves the driving variable unbounded. That comes from the scene, not
             // from a fault of the program, so it is a warning: a fatal error would end
@@ -293,31 +314,31 @@ int smv_boxed_keller_solver::solve()
         switch (pivot * direction) {
         case 1:
             index[s] = free_variable;
-            zExchange(s);
+            zExchange<N>(s);
             break;
         case 2:
-            wExchange(s);
+            wExchange<N>(s);
             index[s] = direction > 0 ? tight_upper : tight_lower;
             break;
         case 3:
             r = r2;
-            wExchange(r);
+            wExchange<N>(r);
             index[r] = tight_lower;
             break;
         default:
             r = r3;
-            wExchange(r);
+            wExchange<N>(r);
             index[r] = tight_upper;
             break;
         }
-        splitRows();
-        basicValues();
+        splitRows<N>();
+        basicValues<N>();
         ++iterations;
         const double e = violation();
         done = e < tolerance;
-        if (errsSZ < 32) {
+        if (record && errsSZ < 32) {
             errs[errsSZ] = e > 2.220446049250313e-16 ? e : 2.220446049250313e-16;
-            memcpy(indicies[errsSZ], index, (size_t)n * sizeof(int));
+            memcpy(indicies[errsSZ], index, (size_t)m * sizeof(int));
             ++errsSZ;
         }
         repeat = r >= 0;
@@ -325,7 +346,7 @@ int smv_boxed_keller_solver::solve()
 
     QoReal* z = mlcp->z;
     QoReal* w = mlcp->w;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < m; ++i) {
         z[i] = 0;
         w[i] = 0;
     }
@@ -344,6 +365,18 @@ int smv_boxed_keller_solver::solve()
     return 0;
 }
 
+namespace {
+
+// The block's solve with its size fixed at compile time, one instance per size.
+typedef int (smv_boxed_keller_solver::*SizedSolve)(bool);
+template <int... Ns> struct SizedSolves {
+    static constexpr SizedSolve table[sizeof...(Ns)] = {&smv_boxed_keller_solver::solveSized<Ns>...};
+};
+template <int... Ns> constexpr SizedSolve SizedSolves<Ns...>::table[sizeof...(Ns)];
+typedef SizedSolves<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16> BySize;
+
+} // namespace
+
 int smv_boxed_keller(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index_set,
                      QodsLCPSolverParameters*, QoMemoryPool*, void*)
 {
@@ -356,5 +389,6 @@ int smv_boxed_keller(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, 
     }
     smv_mlcp problem(n, m->M, q, l, u, z, w, index_set);
     smv_boxed_keller_solver solver(&problem, 0);
-    return solver.solve();
+    // Nothing reads the step records of a block solve.
+    return (solver.*BySize::table[n >= 1 && n <= 16 ? n : 0])(false);
 }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace compare {
 
@@ -33,7 +34,14 @@ long libraryAllocations();
 
 namespace {
 
-const int kIterations = 20;
+// The iterative solver's iterations: 20, as the peers', unless BRAKAN_COMPARE_ITERATIONS
+// names another count (to find how many a case needs).
+int iterativeIterations()
+{
+    const char* text = std::getenv("BRAKAN_COMPARE_ITERATIONS");
+    const int n = text ? std::atoi(text) : 0;
+    return n > 0 ? n : 20;
+}
 // The solver id of the iterative solver in the universe's solver parameters.
 const unsigned kIterativeSolver = 1;
 
@@ -76,7 +84,7 @@ public:
         u.setDynamicsMultithreaded(threads > 1);
         if (iterative) {
             u.getSolverParameters(0)->setConstraintSolver(kIterativeSolver);
-            u.getSolverParameters(0)->setConstraintIterativeSolverMaxIteration(kIterations);
+            u.getSolverParameters(0)->setConstraintIterativeSolverMaxIteration(iterativeIterations());
         }
         Bk::BkMaterial* m = u.getMaterialTable()->getDefaultMaterial();
         Bk::BkContactMaterial* cm = u.getContactMaterial(m, m);

@@ -93,14 +93,27 @@ TEST_F(QodsStepThreaded, ThreadedSetupDealsSmallPartitionsTogether)
         {{2, 2, 5, 1, 1}, {{0, 1}, {}, {2, 3, 4}, {}, {}}},
         {twenty, twentyUnits},
     };
-    for (const Case& c : cases) {
-        SolverScene s;
-        s.pack(bodyOnlyPartitions(s, c.sizes), 0);
-        QodsStep(s.frames, 0);
-        EXPECT_EQ(dealt(internal(s)->setup_work_units), c.units);
-        EXPECT_EQ(dealt(internal(s)->accel_work_units), c.units);
-        for (int k = 0; k < (int)c.sizes.size(); ++k) {
-            EXPECT_EQ(internal(s)->mSteppers[k]->partitionIndex, k);
+    // With one coupling iteration the three passes run as one and deal their units alike.
+    for (int coupling : {0, 1}) {
+        for (const Case& c : cases) {
+            SolverScene s;
+            std::vector<ScenePartition> parts = bodyOnlyPartitions(s, c.sizes);
+            for (ScenePartition& p : parts) {
+                p.couplingIterations = coupling;
+            }
+            s.pack(parts, 0);
+            QodsStep(s.frames, 0);
+            if (coupling == 0) {
+                EXPECT_EQ(dealt(internal(s)->fused_work_units), c.units);
+                EXPECT_TRUE(internal(s)->setup_work_units.empty());
+            } else {
+                EXPECT_EQ(dealt(internal(s)->setup_work_units), c.units);
+                EXPECT_EQ(dealt(internal(s)->accel_work_units), c.units);
+                EXPECT_TRUE(internal(s)->fused_work_units.empty());
+            }
+            for (int k = 0; k < (int)c.sizes.size(); ++k) {
+                EXPECT_EQ(internal(s)->mSteppers[k]->partitionIndex, k);
+            }
         }
     }
 }
@@ -329,6 +342,27 @@ void buildCoupledScene(SolverScene& s)
     s.pack(parts, secondaries);
 }
 
+// The bodies' constraint forces and accelerations, the partitions' row forces and
+// iteration counts of two scenes stepped alike are the same bit for bit.
+void expectSameBitForBit(const SolverScene& serial, const SolverScene& threaded)
+{
+    ASSERT_EQ(serial.bodies.size(), threaded.bodies.size());
+    for (size_t k = 0; k < serial.bodies.size(); ++k) {
+        const QodsBody& a = serial.bodies[k];
+        const QodsBody& b = threaded.bodies[k];
+        EXPECT_EQ(memcmp(a.cf, b.cf, sizeof a.cf), 0) << "body " << k;
+        EXPECT_EQ(memcmp(a.ct, b.ct, sizeof a.ct), 0) << "body " << k;
+        EXPECT_EQ(memcmp(a.accel, b.accel, sizeof a.accel), 0) << "body " << k;
+        EXPECT_EQ(memcmp(a.accelrot, b.accelrot, sizeof a.accelrot), 0) << "body " << k;
+    }
+    for (size_t p = 0; p < serial.frames->mSteppers.size(); ++p) {
+        const QodsConstraints* a = serial.frames->mSteppers[p]->c;
+        const QodsConstraints* b = threaded.frames->mSteppers[p]->c;
+        EXPECT_EQ(memcmp(a->lambda, b->lambda, a->n_constraint_rows * sizeof(QoReal)), 0) << "partition " << p;
+        EXPECT_EQ(serial.frames->mSteppers[p]->iteration, threaded.frames->mSteppers[p]->iteration);
+    }
+}
+
 TEST_F(QodsStepThreaded, MatchesSerialBitForBit)
 {
     Bk::BkFrame::instance();
@@ -339,21 +373,7 @@ TEST_F(QodsStepThreaded, MatchesSerialBitForBit)
     for (int step = 0; step < 3; ++step) {
         QodsStep(serial.frames, 1);
         QodsStep(threaded.frames, 1);
-        ASSERT_EQ(serial.bodies.size(), threaded.bodies.size());
-        for (size_t k = 0; k < serial.bodies.size(); ++k) {
-            const QodsBody& a = serial.bodies[k];
-            const QodsBody& b = threaded.bodies[k];
-            EXPECT_EQ(memcmp(a.cf, b.cf, sizeof a.cf), 0) << "body " << k;
-            EXPECT_EQ(memcmp(a.ct, b.ct, sizeof a.ct), 0) << "body " << k;
-            EXPECT_EQ(memcmp(a.accel, b.accel, sizeof a.accel), 0) << "body " << k;
-            EXPECT_EQ(memcmp(a.accelrot, b.accelrot, sizeof a.accelrot), 0) << "body " << k;
-        }
-        for (size_t p = 0; p < serial.frames->mSteppers.size(); ++p) {
-            const QodsConstraints* a = serial.frames->mSteppers[p]->c;
-            const QodsConstraints* b = threaded.frames->mSteppers[p]->c;
-            EXPECT_EQ(memcmp(a->lambda, b->lambda, a->n_constraint_rows * sizeof(QoReal)), 0) << "partition " << p;
-            EXPECT_EQ(serial.frames->mSteppers[p]->iteration, threaded.frames->mSteppers[p]->iteration);
-        }
+        expectSameBitForBit(serial, threaded);
         EXPECT_FALSE(dealt(internal(threaded)->setup_work_units).empty());
         // Clear the accumulators as the world does between steps.
         for (SolverScene* s : {&serial, &threaded}) {
@@ -361,6 +381,41 @@ TEST_F(QodsStepThreaded, MatchesSerialBitForBit)
                 memset(b.cf, 0, sizeof b.cf);
                 memset(b.ct, 0, sizeof b.ct);
             }
+        }
+    }
+}
+
+// Independent primaries that iterate once run their setup, solve and accelerations as
+// one pass on the workers: on any number of workers the forces, accelerations and row
+// forces equal the serial step's bit for bit.
+TEST_F(QodsStepThreaded, FusedPassesMatchSerialBitForBit)
+{
+    for (int workers : {1, 2, 4, 8}) {
+        Bk::BkFrame::release();
+        Bk::BkFrame::instance()->setMaxThreadCount(workers);
+        SolverScene serial, threaded;
+        for (SolverScene* s : {&serial, &threaded}) {
+            std::vector<ScenePartition> parts;
+            for (int k = 0; k < 40; ++k) {
+                ScenePartition p = hangingChain(*s, 1 + k % 6, 1.0 + 0.05 * k);
+                p.ctSolver = k % 2;
+                p.model = (k / 2) % 2;
+                parts.push_back(p);
+            }
+            for (size_t k = 0; k < s->bodies.size(); ++k) {
+                s->bodies[k].vel[0] = 0.1 * (QoReal)(k % 7);
+                s->bodies[k].velrot[2] = 0.03 * (QoReal)k;
+            }
+            s->pack(parts, 0);
+        }
+        QodsConstraintFramesSetThreaded(serial.frames, 0);
+        QodsStep(serial.frames, 1);
+        QodsStep(threaded.frames, 1);
+        SCOPED_TRACE(workers);
+        EXPECT_FALSE(internal(threaded)->fused_work_units.empty());
+        expectSameBitForBit(serial, threaded);
+        for (size_t p = 0; p < threaded.frames->mSteppers.size(); ++p) {
+            EXPECT_EQ(threaded.frames->mSteppers[p]->iteration, 1);
         }
     }
 }

@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,37 @@ TEST(SmvBoxedKeller, FixedRowSpendsNoneOfTheExchanges)
     }
 }
 
+// Random bounds of the four kinds a block's rows take (free, lower only, boxed, upper
+// only) and, with `fixedShare` of the rows, an empty box l = u.
+void randomBounds(std::mt19937& rng, int n, double* l, double* u, double fixedShare)
+{
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_real_distribution<double> share(0, 1);
+    for (int i = 0; i < n; ++i) {
+        switch (rng() % 4) {
+        case 0:
+            l[i] = -kInf;
+            u[i] = kInf;
+            break;
+        case 1:
+            l[i] = 0;
+            u[i] = kInf;
+            break;
+        case 2:
+            l[i] = -std::fabs(unit(rng));
+            u[i] = std::fabs(unit(rng));
+            break;
+        default:
+            l[i] = -kInf;
+            u[i] = std::fabs(unit(rng));
+            break;
+        }
+        if (share(rng) < fixedShare) {
+            l[i] = u[i] = 0.1 * unit(rng);
+        }
+    }
+}
+
 TEST(SmvBoxedKeller, RandomBlocksSatisfyTheBoxConditions)
 {
     std::mt19937 rng(2024);
@@ -147,28 +180,49 @@ TEST(SmvBoxedKeller, RandomBlocksSatisfyTheBoxConditions)
         int index[16];
         for (int i = 0; i < n; ++i) {
             q0[i] = 2 * unit(rng);
-            switch (rng() % 4) {
-            case 0:
-                l[i] = -kInf;
-                u[i] = kInf;
-                break;
-            case 1:
-                l[i] = 0;
-                u[i] = kInf;
-                break;
-            case 2:
-                l[i] = -std::fabs(unit(rng));
-                u[i] = std::fabs(unit(rng));
-                break;
-            default:
-                l[i] = -kInf;
-                u[i] = std::fabs(unit(rng));
-                break;
-            }
         }
+        randomBounds(rng, n, l, u, 0);
         smv_boxed_keller(&m, z, q0, l, u, index, nullptr, nullptr, nullptr);
         SCOPED_TRACE(trial);
         expectBoxedSolution(m, z, q0, l, u, 1e-9);
+    }
+}
+
+// The block solve runs with its size fixed at compile time; it must give the solver's
+// run-time-sized results bit for bit (forces and index sets) at every size, on
+// blocks of one and of two bodies (rank 6 and 12, made definite by the softness) whose
+// rows hit every kind of bound.
+TEST(SmvBoxedKeller, SizedSolveEqualsTheGeneralOneBitForBit)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int trial = 0; trial < 1600; ++trial) {
+        const int n = 1 + trial % 16;
+        const int bodies = 1 + (trial / 16) % 2;
+        TestRowStore s(1, bodies, n, rng);
+        s.add(n, bodies == 1 ? std::vector<int>{0} : std::vector<int>{0, 1}, rng, trial % 3 == 0 ? 1e-6 : 0.3);
+        smv_matrix m;
+        m.allocate(n);
+        m.calcJinvMJT(s.c, 0);
+        double q[16], l[16], u[16];
+        for (int i = 0; i < n; ++i) {
+            q[i] = 3 * unit(rng);
+        }
+        randomBounds(rng, n, l, u, 0.15);
+        double z[16], w[16];
+        int index[16];
+        smv_mlcp problem(n, m.M, q, l, u, z, w, index);
+        smv_boxed_keller_solver solver(&problem, 0);
+        solver.solve();
+        double q0[16], zSized[16];
+        int indexSized[16];
+        for (int i = 0; i < n; ++i) {
+            q0[i] = -q[i];
+        }
+        smv_boxed_keller(&m, zSized, q0, l, u, indexSized, nullptr, nullptr, nullptr);
+        SCOPED_TRACE(trial);
+        EXPECT_EQ(memcmp(zSized, z, n * sizeof(double)), 0);
+        EXPECT_EQ(memcmp(indexSized, index, n * sizeof(int)), 0);
     }
 }
 
