@@ -211,7 +211,8 @@ private:
     /// Runs the end response of the pair's cell.
     void runGoodbye(QocModelPair* pair);
     /// Calls f on every starting and staying pair of the space (and frozen ones with
-    /// withFrozen), batch by batch; answers the batches after which more pairs remained.
+    /// withFrozen), batch by batch, after the batch's pending starts and ends have run;
+    /// answers the batches after which more pairs remained.
     template <typename F> int forEachLivePair(bool withFrozen, F f);
     /// Tests one pair into result, doubling the pool's buffers while the pair fills them;
     /// answers whether the buffers were grown.
