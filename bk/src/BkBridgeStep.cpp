@@ -365,8 +365,10 @@ BkReal BkBridge::_handleCollision(int startPair, int endPair, QoPool* contactPoo
                                   QocIntersectThreadedData* threadedData)
 {
     const BkReal dt = mTime;
+    // Per-thread caches read by triangle-list generators are chosen by this index: the
+    // worker's own, or none outside threaded work.
     if (triList)
-        triList->cacheIndex = -1;
+        triList->cacheIndex = threadedData ? threadedData->threadID : -1;
     const BkFrame* frame = BkFrame::currentInstance();
     const bool ccd = frame && frame->getContinuousCollisionDetection();
     const bool batching = mBatchPartPairContact;
@@ -555,6 +557,8 @@ BkBridge::CGTestEnum BkBridge::detectCollisions(BkCollisionGeometry* cg, BkReal 
     // response lock: it takes a triangle list of its own, and the shared record so that the
     // pair tests take the collision layer's locks.
     result.userTriangleList = _getUserTriangleList(mThreadedBatch ? mTriListCount - 1 : 0);
+    if (!mThreadedBatch && result.userTriangleList)
+        result.userTriangleList->cacheIndex = -1; // list 0 may still name worker 0
     result.threadedData = mThreadedBatch ? mThreadedData : nullptr;
     result.bridge = this;
     BkIntersectResult view(&result);

@@ -7,11 +7,14 @@
 #include "Bk/BkIntersectResult.h"
 #include "BkGroundScene.h"
 #include "BkMessageCapture.h"
+#include "QocContact.h"
+#include "QocTriangleList.h"
 
 #include <string.h>
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +228,46 @@ TEST_F(BridgeThreads, QueriesFromWorkerHandOnsNeitherAssertNorChangeTheStep)
             heights[withQueries].push_back(b->getPosition()[2]);
     }
     EXPECT_EQ(heights[0], heights[1]);
+}
+
+// A pair test's scratch triangle list names the worker that runs it, so that a triangle-list
+// generator reading per-thread caches takes its own worker's; outside threaded work it
+// names none (-1). Heard for every outcome: the list's index and the worker's id.
+TEST_F(BridgeThreads, EachWorkersScratchListNamesThatWorker)
+{
+    struct Ids : BkUniverse::IntersectSubscriber {
+        void notifyDisjoint(BkUniverse::eIntersectEventType, BkIntersectResult* r) override { add(r); }
+        void notifyIntersect(BkUniverse::eIntersectEventType, BkIntersectResult* r, BkDynamicsResponseInput*) override
+        {
+            add(r);
+        }
+        void add(BkIntersectResult* r)
+        {
+            const QocIntersectResult* q = r->getQocIntersectResult();
+            seen.push_back({q->userTriangleList ? q->userTriangleList->cacheIndex : -2,
+                            q->threadedData ? q->threadedData->threadID : -1});
+        }
+        std::vector<std::pair<int, int>> seen; // (the list's index, the worker)
+    } ids;
+    for (BkUniverse::eIntersectEventType e : {BkUniverse::kEventFirst, BkUniverse::kEventActive})
+        universe->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, e, &ids, 0);
+    frame->setMaxThreadCount(2);
+    row(20);
+    steps(2);
+    std::set<int> workers;
+    for (const auto& s : ids.seen) {
+        EXPECT_EQ(s.first, s.second);
+        workers.insert(s.second);
+    }
+    EXPECT_EQ(workers, (std::set<int>{0, 1}));
+
+    universe->setCollisionIntersectMultithreaded(false);
+    ids.seen.clear();
+    steps(1);
+    ASSERT_FALSE(ids.seen.empty());
+    for (const auto& s : ids.seen)
+        EXPECT_EQ(s, std::make_pair(-1, -1));
+    universe->getBridge()->removeAllIntersectSubscriber();
 }
 
 // The bodies' transforms after each step, and the contact count of each step.
