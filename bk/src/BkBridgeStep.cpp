@@ -341,16 +341,11 @@ bool BkBridge::testPair(QocModelPair* pair, QocIntersectResult& result, QoPool* 
     if (accumulation)
         QoPoolPutStruct(pool, accumulation->contacts);
     {
-        // In a unit the pool also holds the deferred outcomes' buffer: they are handed on and
-        // the buffer given back first, under the response lock, which also orders the message.
+        // A unit grows its own pool; the response lock orders the message among the workers.
         LocalThreadLocker lock(unitData);
-        if (unitData)
-            releaseSharedBuffer(unitData);
         growPool(pool, pool == mDetectPool ? "bridge detection pool"
                        : unitData          ? "bridge contact pool i"
                                            : "bridge contact pool 0");
-        if (unitData)
-            takeSharedBuffer(unitData);
     }
     result.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
     if (accumulation) {

@@ -224,13 +224,10 @@ private:
     bool runThreadedBatch(int first, int end);
     /// Grows the pool slots and triangle lists to the thread count.
     void prepareThreadSlots(int threads);
-    /// Defers one outcome of a unit, handing its outcomes on under the lock when it is full.
+    /// Defers one outcome of a unit for the host thread.
     void deferPairResponse(QocIntersectThreadedData* data, QocIntersectResult& result, int event);
-    /// Hands a unit's deferred outcomes on, in order; on a worker under the response lock.
+    /// Hands a unit's deferred outcomes on, in order, on the host thread.
     void handOnDeferred(QocIntersectThreadedData* data);
-    /// Around the growth of a unit's pool: its outcomes go first and its shared buffer back.
-    void releaseSharedBuffer(QocIntersectThreadedData* data);
-    void takeSharedBuffer(QocIntersectThreadedData* data);
     /// Restarts every contact pool smaller than the largest at the largest size.
     void equaliseContactPools();
     void destroyThreadState();
