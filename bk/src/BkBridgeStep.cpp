@@ -548,9 +548,9 @@ BkBridge::CGTestEnum BkBridge::detectCollisions(BkCollisionGeometry* cg, BkReal 
     memset(&result, 0, sizeof(result));
     result.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
     result.contactPool = pool;
-    // During a threaded batch the query comes from a worker's hand-on, which holds the
-    // response lock: it takes a triangle list of its own, and the shared record so that the
-    // pair tests take the collision layer's locks.
+    // During a threaded batch the query comes from a response run on a worker (the end of a
+    // disabled pair), which holds the response lock: it takes a triangle list of its own, and
+    // the shared record so that the pair tests take the collision layer's locks.
     result.userTriangleList = _getUserTriangleList(mThreadedBatch ? mTriListCount - 1 : 0);
     if (!mThreadedBatch && result.userTriangleList)
         result.userTriangleList->cacheIndex = -1; // list 0 may still name worker 0
