@@ -220,6 +220,9 @@ template <typename F> int BkBridge::forEachLivePair(bool withFrozen, F f)
         QocModelPairContainerReset(mPairs);
         more = QocSpaceGetPairsIncludingFrozen(mSpace, &iter, mPairs);
         overflows += more;
+        // Opening the next phase retires the pending starts and ends: they run here, batch
+        // by batch, as in a step, so that no pair is left without its start or its end.
+        handleTransitions();
         for (int i = mPairs->helloFirst; i < mPairs->stayingEnd; ++i)
             f(mPairs->array[i]);
         if (withFrozen)

@@ -341,16 +341,11 @@ bool BkBridge::testPair(QocModelPair* pair, QocIntersectResult& result, QoPool* 
     if (accumulation)
         QoPoolPutStruct(pool, accumulation->contacts);
     {
-        // In a unit the pool also holds the deferred outcomes' buffer: they are handed on and
-        // the buffer given back first, under the response lock, which also orders the message.
+        // A unit grows its own pool; the response lock orders the message among the workers.
         LocalThreadLocker lock(unitData);
-        if (unitData)
-            releaseSharedBuffer(unitData);
         growPool(pool, pool == mDetectPool ? "bridge detection pool"
                        : unitData          ? "bridge contact pool i"
                                            : "bridge contact pool 0");
-        if (unitData)
-            takeSharedBuffer(unitData);
     }
     result.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
     if (accumulation) {
@@ -439,8 +434,10 @@ struct BkBridge::CollisionPass {
         : bridge(b), pool(contactPool), threadedData(unitData), dt(b.mTime), batching(b.mBatchPartPairContact),
           saved(b.mSavedFlags.empty() ? nullptr : &b.mSavedFlags[0]), groupFirst(startPair), runningMin(b.mTime)
     {
+        // Per-thread caches read by triangle-list generators are chosen by this index: the
+        // worker's own, or none outside threaded work.
         if (triList)
-            triList->cacheIndex = -1;
+            triList->cacheIndex = unitData ? unitData->threadID : -1;
         const BkFrame* frame = BkFrame::currentInstance();
         ccd = frame && frame->getContinuousCollisionDetection();
         begin(result, static_cast<QocContact*>(QoPoolGetStruct(pool)), triList);
@@ -698,10 +695,12 @@ BkBridge::CGTestEnum BkBridge::detectCollisions(BkCollisionGeometry* cg, BkReal 
     memset(&result, 0, sizeof(result));
     result.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
     result.contactPool = pool;
-    // During a threaded batch the query comes from a worker's hand-on, which holds the
-    // response lock: it takes a triangle list of its own, and the shared record so that the
-    // pair tests take the collision layer's locks.
+    // During a threaded batch the query comes from a response run on a worker (the end of a
+    // disabled pair), which holds the response lock: it takes a triangle list of its own, and
+    // the shared record so that the pair tests take the collision layer's locks.
     result.userTriangleList = _getUserTriangleList(mThreadedBatch ? mTriListCount - 1 : 0);
+    if (!mThreadedBatch && result.userTriangleList)
+        result.userTriangleList->cacheIndex = -1; // list 0 may still name worker 0
     result.threadedData = mThreadedBatch ? mThreadedData : nullptr;
     result.bridge = this;
     BkIntersectResult view(&result);

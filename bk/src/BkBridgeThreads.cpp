@@ -33,6 +33,16 @@ template <typename T> T* allocArray(int n)
     return p;
 }
 
+// The array grown (or first made) to n elements, its first ones kept.
+template <typename T> T* resizeArray(T* p, int n)
+{
+    const size_t bytes = sizeof(T) * static_cast<size_t>(n);
+    T* grown = static_cast<T*>(p ? QoMemoryAPI.resize(p, bytes) : QoMemoryAPI.create(bytes));
+    if (!grown)
+        BkFatalError(0, "BkBridge: out of memory\n");
+    return grown;
+}
+
 // Pairs joining the same two own bodies, as an unordered pair.
 bool joinsPrevious(int pos, const void* context)
 {
@@ -50,7 +60,8 @@ bool joinsPrevious(int pos, const void* context)
 
 HandleCollisionWorkUnit::HandleCollisionWorkUnit(BkBridge* bridge, const QocIntersectThreadedData& shared,
                                                  int maxFinalResults)
-    : mBridge(bridge), start(0), end(0), contactPool(nullptr), triList(nullptr), mSafeTime(0), threadedData(shared)
+    : mBridge(bridge), start(0), end(0), contactPool(nullptr), triList(nullptr), mSafeTime(0), threadedData(shared),
+      deferredContacts(nullptr), deferredCapacity(0), deferredUsed(0), deferredOffset(nullptr)
 {
     const int capacity = maxFinalResults > 0 ? maxFinalResults : 1;
     threadedData.finalResults = allocArray<QocIntersectResult>(capacity);
@@ -58,10 +69,14 @@ HandleCollisionWorkUnit::HandleCollisionWorkUnit(BkBridge* bridge, const QocInte
     threadedData.finalResultCount = 0;
     threadedData.maxFinalResults = capacity;
     threadedData.overrun = 0;
+    deferredOffset = allocArray<int>(capacity);
 }
 
 HandleCollisionWorkUnit::~HandleCollisionWorkUnit()
 {
+    QoMemoryAPI.destroy(deferredOffset);
+    if (deferredContacts)
+        QoMemoryAPI.destroy(deferredContacts);
     QoMemoryAPI.destroy(threadedData.finalEventType);
     QoMemoryAPI.destroy(threadedData.finalResults);
 }
@@ -69,6 +84,59 @@ HandleCollisionWorkUnit::~HandleCollisionWorkUnit()
 void HandleCollisionWorkUnit::process()
 {
     mSafeTime = mBridge->_handleCollision(start, end, contactPool, triList, &threadedData);
+}
+
+// A full unit grows instead of handing its outcomes on from the worker: handed on early,
+// they would reach the responses before those of the units ahead of it, and the world's
+// contacts, hence the results, would depend on the thread count and the timing. The room
+// kept from step to step makes growth rare; a steady scene allocates nothing.
+void HandleCollisionWorkUnit::defer(const QocIntersectResult& result, int event)
+{
+    QocIntersectThreadedData& data = threadedData;
+    if (data.finalResultCount == data.maxFinalResults) {
+        const int grown = 2 * data.maxFinalResults;
+        data.finalResults = resizeArray(data.finalResults, grown);
+        data.finalEventType = resizeArray(data.finalEventType, grown);
+        deferredOffset = resizeArray(deferredOffset, grown);
+        data.maxFinalResults = grown;
+        data.overrun |= 2;
+    }
+    const int count = result.contactCount > 0 ? result.contactCount : 0;
+    if (deferredUsed + count > deferredCapacity) {
+        int grown = deferredCapacity > 0 ? 2 * deferredCapacity : contactsPerBuffer(contactPool);
+        if (grown < 1)
+            grown = 1;
+        while (grown < deferredUsed + count)
+            grown *= 2;
+        if (deferredCapacity > 0)
+            data.overrun |= 1;
+        deferredContacts = resizeArray(deferredContacts, grown);
+        deferredCapacity = grown;
+    }
+    const int j = data.finalResultCount;
+    QocIntersectResult& slot = data.finalResults[j];
+    slot = result;
+    slot.contacts = nullptr;
+    slot.contactCount = count;
+    slot.contactMaxCount = static_cast<uint64_t>(count);
+    if (count)
+        memcpy(deferredContacts + deferredUsed, result.contacts, sizeof(QocContact) * static_cast<size_t>(count));
+    deferredOffset[j] = deferredUsed;
+    deferredUsed += count;
+    data.finalEventType[j] = event;
+    data.finalResultCount = j + 1;
+}
+
+void HandleCollisionWorkUnit::placeDeferredContacts()
+{
+    for (int j = 0; j < threadedData.finalResultCount; ++j)
+        threadedData.finalResults[j].contacts = deferredContacts + deferredOffset[j];
+}
+
+void HandleCollisionWorkUnit::clearDeferred()
+{
+    threadedData.finalResultCount = 0;
+    deferredUsed = 0;
 }
 
 LocalThreadLocker::LocalThreadLocker(QocIntersectThreadedData* data) : mMutex(data ? data->responseMutex : nullptr)
@@ -135,61 +203,19 @@ void BkBridge::prepareThreadSlots(int threads)
 
 void BkBridge::handOnDeferred(QocIntersectThreadedData* data)
 {
+    HandleCollisionWorkUnit* unit = mCollisionWorkUnits[static_cast<size_t>(data->threadID)];
+    unit->placeDeferredContacts();
     for (int j = 0; j < data->finalResultCount; ++j) {
         QocIntersectResult& outcome = data->finalResults[j];
         handlePairResponse(outcome.pair, &outcome,
                            static_cast<BkUniverse::eIntersectEventType>(data->finalEventType[j]));
     }
-    data->finalResultCount = 0;
-    QocIntersectResult& slot = data->finalResults[0];
-    slot.contactMaxCount = static_cast<uint64_t>(contactsPerBuffer(mCollisionWorkUnits[data->threadID]->contactPool));
-}
-
-void BkBridge::releaseSharedBuffer(QocIntersectThreadedData* data)
-{
-    handOnDeferred(data);
-    QoPoolPutStruct(mCollisionWorkUnits[data->threadID]->contactPool, data->finalResults[0].contacts);
-    data->finalResults[0].contacts = nullptr;
-}
-
-void BkBridge::takeSharedBuffer(QocIntersectThreadedData* data)
-{
-    QoPool* pool = mCollisionWorkUnits[data->threadID]->contactPool;
-    QocIntersectResult& slot = data->finalResults[0];
-    slot.contacts = static_cast<QocContact*>(QoPoolGetStruct(pool));
-    slot.contactMaxCount = static_cast<uint64_t>(contactsPerBuffer(pool));
+    unit->clearDeferred();
 }
 
 void BkBridge::deferPairResponse(QocIntersectThreadedData* data, QocIntersectResult& result, int event)
 {
-    QocIntersectResult* slot = &data->finalResults[data->finalResultCount];
-    const uint64_t count = result.contactCount > 0 ? static_cast<uint64_t>(result.contactCount) : 0;
-    if (count > slot->contactMaxCount) {
-        data->overrun |= 1;
-        LocalThreadLocker lock(data);
-        handOnDeferred(data);
-        slot = &data->finalResults[0];
-    }
-    QocContact* at = slot->contacts;
-    const uint64_t room = slot->contactMaxCount;
-    const uint64_t copied = count < room ? count : room;
-    *slot = result;
-    slot->contacts = at;
-    slot->contactCount = static_cast<int>(copied);
-    slot->contactMaxCount = copied;
-    if (copied)
-        memcpy(at, result.contacts, sizeof(QocContact) * copied);
-    data->finalEventType[data->finalResultCount] = event;
-    ++data->finalResultCount;
-    if (data->finalResultCount == data->maxFinalResults) {
-        data->overrun |= 2;
-        LocalThreadLocker lock(data);
-        handOnDeferred(data);
-    } else {
-        QocIntersectResult& next = data->finalResults[data->finalResultCount];
-        next.contacts = at + copied;
-        next.contactMaxCount = room - copied;
-    }
+    mCollisionWorkUnits[static_cast<size_t>(data->threadID)]->defer(result, event);
 }
 
 bool BkBridge::runThreadedBatch(int first, int end)
@@ -251,7 +277,7 @@ bool BkBridge::runThreadedBatch(int first, int end)
         }
         unit->contactPool = mContactPool[static_cast<size_t>(i)];
         unit->triList = _getUserTriangleList(i);
-        takeSharedBuffer(&unit->threadedData);
+        unit->clearDeferred();
         mQueuedUnits.push_back(unit);
     }
 
@@ -265,8 +291,6 @@ bool BkBridge::runThreadedBatch(int first, int end)
         HandleCollisionWorkUnit* unit = mCollisionWorkUnits[static_cast<size_t>(i)];
         QocIntersectThreadedData& data = unit->threadedData;
         handOnDeferred(&data);
-        QoPoolPutStruct(unit->contactPool, data.finalResults[0].contacts);
-        data.finalResults[0].contacts = nullptr;
         if (unit->mSafeTime < mSafeTime)
             mSafeTime = unit->mSafeTime;
         data.overrun = 0;

@@ -3,7 +3,8 @@
 
 // The bridge's threaded pair tests: one work unit per worker thread, each testing a slice
 // of the batch's pairs with its own contact pool and triangle list, and deferring the
-// outcomes so that the host thread hands them on afterwards in pair order.
+// outcomes so that the host thread hands them on afterwards in pair order, unit by unit:
+// the order of a serial run, whatever the thread count.
 
 #include "Bk/BkBridge.h"
 #include "Bk/BkThreadPool.h"
@@ -23,6 +24,13 @@ public:
 
     /// Tests the slice; mSafeTime becomes the slice's smallest safe time.
     void process() override;
+    /// Keeps a copy of one outcome and its contacts for the host thread, growing the
+    /// outcome arrays and the contact store when they are full (they keep their size).
+    void defer(const QocIntersectResult& result, int event);
+    /// Points every deferred outcome at its contacts in the store; valid until the next defer.
+    void placeDeferredContacts();
+    /// Forgets the deferred outcomes, keeping the room.
+    void clearDeferred();
 
     BkBridge* mBridge;
     int start;
@@ -31,6 +39,10 @@ public:
     QocTriangleList* triList;
     BkReal mSafeTime;
     QocIntersectThreadedData threadedData;
+    QocContact* deferredContacts; ///< the deferred outcomes' contacts, one after another
+    int deferredCapacity;         ///< room in deferredContacts
+    int deferredUsed;             ///< contacts held in deferredContacts
+    int* deferredOffset;          ///< per deferred outcome, where its contacts start in the store
 };
 
 /// Holds the response lock of a threaded record for a scope; nothing for a null record or

@@ -73,24 +73,32 @@ void BkPartAnimationContext::setAnimationDriver(AnimationDriver* driver, BkPart*
         delete mAnimationDriver;
     mAnimationDriver = driver;
     mLeaderPart = leader;
-    if (!leader)
-        return;
-    if (!driver) {
+    if (leader && !driver)
         mLeaderPart = nullptr;
-        return;
-    }
-    for (BkPart* p = leader; p; p = p->getAnimationContext()->mLeaderPart) {
-        if (p == mPart || p->getAnimationContext()->mLeaderPart == mPart) {
-            // The link would close a cycle. An offset driver belongs to this context and
-            // nothing else refers to it any more.
-            if (offsetDriver(mAnimationDriver))
-                delete mAnimationDriver;
-            mAnimationDriver = nullptr;
-            mLeaderPart = nullptr;
-            return;
-        }
-    }
-    leader->getAnimationContext()->_addAnimDependency(this);
+    else if (leader && closesCycle(leader))
+        dropLink();
+    else if (leader)
+        leader->getAnimationContext()->_addAnimDependency(this);
+    // A part that gains a leader is run by the leader's chain, one that loses it runs its
+    // own: either way its update indicator changes.
+    _setAnimUpdateIndicator();
+}
+
+bool BkPartAnimationContext::closesCycle(BkPart* leader) const
+{
+    for (BkPart* p = leader; p; p = p->getAnimationContext()->mLeaderPart)
+        if (p == mPart || p->getAnimationContext()->mLeaderPart == mPart)
+            return true;
+    return false;
+}
+
+void BkPartAnimationContext::dropLink()
+{
+    // An offset driver belongs to this context and nothing else refers to it any more.
+    if (offsetDriver(mAnimationDriver))
+        delete mAnimationDriver;
+    mAnimationDriver = nullptr;
+    mLeaderPart = nullptr;
 }
 
 void BkPartAnimationContext::followPart(BkPart* leaderPart, bool apply, const BkTransform* offsetTM)

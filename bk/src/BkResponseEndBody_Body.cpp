@@ -11,7 +11,10 @@ void BkResponseEndBody_Body::operator()(BkBridge*, QocModelPair* pair, void*, vo
     while (c != QodContactInvalidID) {
         const QodContactID next = QodContactGetNext(c);
         if (QodConstraintIsEnabled(c)) {
-            QodConstraintEnableBodiesIfMoving(c);
+            // The pair's end may take away what holds a sleeping body (the other geometry
+            // stopped colliding, was removed or changed its shape): its bodies wake, also
+            // when neither moves, and find their new supports in the next step.
+            QodConstraintEnableBodies(c);
             QodConstraintDisable(c);
         }
         QodContactDestroy(c);

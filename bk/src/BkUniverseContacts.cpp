@@ -181,16 +181,18 @@ int BkUniverse::getNewPartPartCollisionRequestID(int templateID)
     return n;
 }
 
+// The sensor requests belong to the sensor response pairs, whose start responses read them;
+// the part-with-part request table is keyed by request ids, not response ids.
 BkCollisionPairRequest& BkUniverse::getSensorPartCollisionPairRequest()
 {
-    return mBridge->getPartPartResponseRequest(static_cast<unsigned int>(kResponseSensor),
-                                               static_cast<unsigned int>(kResponsePart));
+    return mBridge->getResponse(static_cast<unsigned int>(kResponseSensor), static_cast<unsigned int>(kResponsePart))
+        .mRequest;
 }
 
 BkCollisionPairRequest& BkUniverse::getSensorSensorCollisionPairRequest()
 {
-    return mBridge->getPartPartResponseRequest(static_cast<unsigned int>(kResponseSensor),
-                                               static_cast<unsigned int>(kResponseSensor));
+    return mBridge->getResponse(static_cast<unsigned int>(kResponseSensor), static_cast<unsigned int>(kResponseSensor))
+        .mRequest;
 }
 
 // --- pair queries ----------------------------------------------------------------------------

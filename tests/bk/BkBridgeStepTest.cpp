@@ -13,6 +13,7 @@
 #include "BkPartTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <math.h>
 #include <map>
 #include <string>
@@ -248,6 +249,35 @@ TEST_F(BridgeStep, SwitchingBatchingOnWhenAllPairsFitKeepsTheCapacity)
     const unsigned int before = bridge()->getCollisionPairsMaxCount();
     bridge()->setBatchPartPairContact(true);
     EXPECT_EQ(bridge()->getCollisionPairsMaxCount(), before);
+}
+
+// A box set onto the ground between two steps rests there whatever the host asks of the
+// bridge before the next step: each of these calls walks the space's pairs, and the pair
+// that started since the last step must still get its start (its request and its test).
+TEST_F(BridgeStep, APairStartedBetweenStepsStartsThroughTheHostsPairWalks)
+{
+    const auto otherID = [](BkCollisionGeometry* cg) { return cg->getRequestID() == 1 ? 0 : 1; };
+    const std::vector<std::pair<std::string, std::function<void(BkCollisionGeometry*, BkCollisionGeometry*)>>> calls = {
+        {"nothing", [](BkCollisionGeometry*, BkCollisionGeometry*) {}},
+        {"box's request id", [&](BkCollisionGeometry* b, BkCollisionGeometry*) { b->setRequestID(otherID(b), true); }},
+        {"ground's request id",
+         [&](BkCollisionGeometry*, BkCollisionGeometry* g) { g->setRequestID(otherID(g), true); }},
+        {"batching on",
+         [this](BkCollisionGeometry*, BkCollisionGeometry*) { bridge()->setBatchPartPairContact(true); }},
+        {"request table grown",
+         [this](BkCollisionGeometry*, BkCollisionGeometry*) { universe->setPartPartCollisionRequestMaxIndex(12); }},
+    };
+    for (const auto& call : calls) {
+        SetUp();
+        BkPart* g = ground();
+        step();
+        BkPart* b = body(new BkBox(1, 1, 1), 0, 0, 0.499);
+        call.second(*b->getCollisionGeometries().begin(), *g->getCollisionGeometries().begin());
+        step(60);
+        // Unheld, it would have fallen g t^2 / 2 = 4.9 m in the second.
+        EXPECT_NEAR(b->getPosition()[2], 0.5, 0.01) << call.first;
+        TearDown();
+    }
 }
 
 // Two geometries of one part on a ground box, a sphere and a box: the sphere's pair has the

@@ -7,11 +7,14 @@
 #include "Bk/BkIntersectResult.h"
 #include "BkGroundScene.h"
 #include "BkMessageCapture.h"
+#include "QocContact.h"
+#include "QocTriangleList.h"
 
 #include <string.h>
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,17 +133,29 @@ TEST_F(BridgeThreads, NineStartingPairsGoToThePoolAndArriveOnTheHostInPairOrder)
     EXPECT_FALSE(witness.overlapped);
 }
 
-TEST_F(BridgeThreads, FullSharedBuffersHandOnOnWorkersOneAtATime)
+// Four contacts a pair, eight a buffer: a unit's outcomes outgrow the room it starts with,
+// and still arrive on the host thread in the serial order.
+TEST_F(BridgeThreads, FullUnitsKeepTheirOutcomesForTheHostInPairOrder)
 {
     frame->setMaxThreadCount(4);
-    // Four contacts a pair, eight a buffer: a unit hands on every second outcome itself.
     universe->setContactBufferSize(8, 2);
     const std::vector<BkPart*> boxes = row(16);
     listen();
+    BkMessageCapture quiet; // the buffers' growth is reported
+    universe->setCollisionIntersectMultithreaded(false);
+    steps(1); // the pairs start
+    witness.parts.clear();
+    steps(1);
+    const std::vector<BkPart*> serial = witness.parts;
+    universe->setCollisionIntersectMultithreaded(true);
+    witness.parts.clear();
     steps(3);
-    EXPECT_GT(witness.onWorkers, 0);
+    EXPECT_EQ(witness.onWorkers, 0);
     EXPECT_FALSE(witness.overlapped);
     expectOncePerStep(boxes, 3);
+    ASSERT_EQ(witness.parts.size(), 3 * serial.size());
+    for (size_t i = 0; i < witness.parts.size(); ++i)
+        EXPECT_EQ(witness.parts[i], serial[i % serial.size()]) << i;
 }
 
 TEST_F(BridgeThreads, GrowingABufferInAWorkerKeepsEveryOutcome)
@@ -199,7 +214,7 @@ TEST_F(BridgeThreads, APoolWithoutWorkersLeavesTheBatchToTheHost)
     expectOncePerStep(boxes, 2);
 }
 
-TEST_F(BridgeThreads, QueriesFromWorkerHandOnsNeitherAssertNorChangeTheStep)
+TEST_F(BridgeThreads, QueriesFromHandOnsNeitherAssertNorChangeTheStep)
 {
     // The same scene with and without a query from every outcome: positions after three steps.
     std::vector<double> heights[2];
@@ -218,7 +233,7 @@ TEST_F(BridgeThreads, QueriesFromWorkerHandOnsNeitherAssertNorChangeTheStep)
         BkMessageCapture capture;
         steps(3);
         EXPECT_TRUE(capture.fatals.empty());
-        EXPECT_GT(witness.onWorkers, 0);
+        EXPECT_EQ(witness.onWorkers, 0);
         EXPECT_FALSE(witness.overlapped);
         expectOncePerStep(boxes, 3);
         for (BkPart* b : boxes)
@@ -227,36 +242,104 @@ TEST_F(BridgeThreads, QueriesFromWorkerHandOnsNeitherAssertNorChangeTheStep)
     EXPECT_EQ(heights[0], heights[1]);
 }
 
+// A pair test's scratch triangle list names the worker that runs it, so that a triangle-list
+// generator reading per-thread caches takes its own worker's; outside threaded work it
+// names none (-1). Heard for every outcome: the list's index and the worker's id.
+TEST_F(BridgeThreads, EachWorkersScratchListNamesThatWorker)
+{
+    struct Ids : BkUniverse::IntersectSubscriber {
+        void notifyDisjoint(BkUniverse::eIntersectEventType, BkIntersectResult* r) override { add(r); }
+        void notifyIntersect(BkUniverse::eIntersectEventType, BkIntersectResult* r, BkDynamicsResponseInput*) override
+        {
+            add(r);
+        }
+        void add(BkIntersectResult* r)
+        {
+            const QocIntersectResult* q = r->getQocIntersectResult();
+            seen.push_back({q->userTriangleList ? q->userTriangleList->cacheIndex : -2,
+                            q->threadedData ? q->threadedData->threadID : -1});
+        }
+        std::vector<std::pair<int, int>> seen; // (the list's index, the worker)
+    } ids;
+    for (BkUniverse::eIntersectEventType e : {BkUniverse::kEventFirst, BkUniverse::kEventActive})
+        universe->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, e, &ids, 0);
+    frame->setMaxThreadCount(2);
+    row(20);
+    steps(2);
+    std::set<int> workers;
+    for (const auto& s : ids.seen) {
+        EXPECT_EQ(s.first, s.second);
+        workers.insert(s.second);
+    }
+    EXPECT_EQ(workers, (std::set<int>{0, 1}));
+
+    universe->setCollisionIntersectMultithreaded(false);
+    ids.seen.clear();
+    steps(1);
+    ASSERT_FALSE(ids.seen.empty());
+    for (const auto& s : ids.seen)
+        EXPECT_EQ(s, std::make_pair(-1, -1));
+    universe->getBridge()->removeAllIntersectSubscriber();
+}
+
 // The bodies' transforms after each step, and the contact count of each step.
 struct Trace {
     std::vector<double> transforms;
     std::vector<int> contacts;
 };
 
+// A scene to run: a stack, a heap or a grid of boxes, its steps, and the room of the
+// bridge's buffers (0: the universe's defaults). In the grid every box touches the ground and
+// its neighbours in a row, so a box's pairs fall to different units. Small contact buffers make the
+// units fill their outcomes' contact room; a small pair capacity, grown once the first batch
+// overflows, makes them fill their outcome arrays.
+struct Scene {
+    enum Layout { kStack, kHeap, kGrid } layout;
+    int steps;
+    unsigned int bufferContacts;
+    int pairCapacity;
+};
+
 class BridgeThreadsBitIdentity : public GroundScene {
 protected:
-    Trace run(int threads, bool batching, bool heap, int steps)
+    Trace run(int threads, bool batching, const Scene& scene)
     {
         TearDown();
         SetUp();
-        universe->setAutoSleep(false);
         frame->setMaxThreadCount(threads > 0 ? threads : 1);
-        universe->setCollisionMultithreaded(threads > 0);
-        universe->setDynamicsMultithreaded(threads > 0);
-        universe->setPartPairContactMergingEnabled(batching);
+        BkUniverse* u = universe;
+        if (scene.pairCapacity > 0) {
+            u = new BkUniverse(400, scene.pairCapacity, nullptr);
+            frame->addUniverse(u);
+            BkPart* floor = new BkPart();
+            floor->addCollisionGeometry(new BkCollisionGeometry(new BkPlane()));
+            floor->setControl(BkPart::kControlStatic);
+            u->addPart(floor);
+        }
+        u->setAutoSleep(false);
+        u->setCollisionMultithreaded(threads > 0);
+        u->setDynamicsMultithreaded(threads > 0);
+        u->setPartPairContactMergingEnabled(batching);
+        if (scene.bufferContacts > 0)
+            u->setContactBufferSize(scene.bufferContacts, 2);
         std::vector<BkPart*> bodies;
-        if (heap) {
+        if (scene.layout == Scene::kHeap) {
             for (int k = 0; k < 100; ++k)
-                bodies.push_back(box(1.1 * (k % 5) + 0.01 * k, 1.1 * ((k / 5) % 5), 0.5 + 1.05 * (k / 25)));
+                bodies.push_back(box(1.1 * (k % 5) + 0.01 * k, 1.1 * ((k / 5) % 5), 0.5 + 1.05 * (k / 25), u));
+        } else if (scene.layout == Scene::kGrid) {
+            // Rows of four boxes side by side, each row a partition of its own.
+            for (int k = 0; k < 160; ++k)
+                bodies.push_back(box(0.999 * (k % 4) + 5.0 * ((k / 4) % 8), 3.0 * (k / 32), 0.499 + 0.3 * (k % 3), u));
         } else {
             for (int k = 0; k < 10; ++k)
-                bodies.push_back(box(0, 0, 0.5 + 1.001 * k));
+                bodies.push_back(box(0, 0, 0.5 + 1.001 * k, u));
         }
         Trace t;
-        for (int s = 0; s < steps; ++s) {
+        BkMessageCapture quiet; // the buffers' growth is reported
+        for (int s = 0; s < scene.steps; ++s) {
             frame->step();
             int n = 0;
-            for (auto it = universe->dynamicsContactBegin(); it != universe->dynamicsContactEnd(); ++it)
+            for (auto it = u->dynamicsContactBegin(); it != u->dynamicsContactEnd(); ++it)
                 ++n;
             t.contacts.push_back(n);
         }
@@ -270,22 +353,24 @@ protected:
 
 TEST_F(BridgeThreadsBitIdentity, ResultsDoNotDependOnTheThreadCount)
 {
-    struct Scene {
-        bool heap;
-        int steps;
-    };
-    for (const Scene& scene : {Scene{false, 600}, Scene{true, 200}}) {
+    for (const Scene& scene : {Scene{Scene::kStack, 600, 0, 0}, Scene{Scene::kHeap, 200, 0, 0},
+                               Scene{Scene::kGrid, 60, 8, 0}, Scene{Scene::kGrid, 60, 0, 100}}) {
+        const std::string name = std::string(scene.layout == Scene::kStack  ? "stack"
+                                             : scene.layout == Scene::kHeap ? "heap"
+                                                                            : "grid") +
+                                 " buffer " + std::to_string(scene.bufferContacts) + " pairs " +
+                                 std::to_string(scene.pairCapacity);
         for (bool batching : {false, true}) {
-            const Trace serial = run(0, batching, scene.heap, scene.steps);
+            const Trace serial = run(0, batching, scene);
             for (int threads : {1, 2, 4, 8}) {
-                const Trace threaded = run(threads, batching, scene.heap, scene.steps);
+                const Trace threaded = run(threads, batching, scene);
                 ASSERT_EQ(threaded.transforms.size(), serial.transforms.size());
                 EXPECT_EQ(memcmp(threaded.transforms.data(), serial.transforms.data(),
                                  serial.transforms.size() * sizeof(double)),
                           0)
-                    << (scene.heap ? "heap" : "stack") << " batching " << batching << " threads " << threads;
+                    << name << " batching " << batching << " threads " << threads;
                 EXPECT_EQ(threaded.contacts, serial.contacts)
-                    << (scene.heap ? "heap" : "stack") << " batching " << batching << " threads " << threads;
+                    << name << " batching " << batching << " threads " << threads;
             }
         }
     }

@@ -48,6 +48,36 @@ TEST_F(PartAnimation, AFollowerOfAHostDrivenLeaderStandsAtItBeforeTheStep)
     EXPECT_NEAR(velocity[2], 3 / h, 1e-6);
 }
 
+// A chain C follows B follows A, A moved by the host at speed v: whichever link is made
+// first, B and C run once per step, stand at A's pose and move with A's velocity v.
+TEST_F(PartAnimation, AChainFollowsItsHeadOnceAStepInEitherLinkOrder)
+{
+    for (bool tailFirst : {false, true}) {
+        SetUp();
+        BkPart* a = add(0.0);
+        BkPart* b = add(0.0);
+        BkPart* c = add(0.0);
+        step(); // B and C run chains of their own until they follow
+        if (tailFirst) {
+            c->getAnimationContext()->followPart(b, false);
+            b->getAnimationContext()->followPart(a, false);
+        } else {
+            b->getAnimationContext()->followPart(a, false);
+            c->getAnimationContext()->followPart(b, false);
+        }
+        const double v = 1;
+        for (int i = 1; i <= 5; ++i) {
+            a->setTransform(BkTransform::createTranslation(BkVector3(v * h * i, 0, 0)), h);
+            step();
+            for (BkPart* p : {b, c}) {
+                EXPECT_NEAR(p->getPosition()[0], a->getPosition()[0], 1e-9) << "tail first " << tailFirst;
+                EXPECT_NEAR(p->getLinearVelocity()[0], v, 1e-6) << "tail first " << tailFirst << ", step " << i;
+            }
+        }
+        TearDown();
+    }
+}
+
 TEST_F(PartAnimation, AFollowerOfADynamicPartTakesItsPoseOfTheSameStep)
 {
     BkPart* leader = add(1.0);

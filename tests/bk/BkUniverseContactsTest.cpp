@@ -7,9 +7,11 @@
 #include "Bk/BkDynamicsContactInput.h"
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkHinge.h"
+#include "Bk/BkUniverseState.h"
 #include "BkGroundScene.h"
 #include "BkMessageCapture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,6 +237,49 @@ TEST_F(UniverseContacts, NoCollisionActionLeavesNoEnabledContactInAnyUniverse)
     frame->getStepperOption().setUpdateActionCollision(false);
     EXPECT_EQ(contacts(), 0);
     EXPECT_EQ(contacts(other), 0);
+}
+
+// The sensor requests are those of the sensor response pairs, not cells of the part-with-part
+// request table: a host that turns sensor contacts off still sees a box rest on a ground that
+// has the request id of meshes and height fields (a non-convex geometry against a convex one).
+TEST_F(UniverseContacts, SensorRequestsLeaveThePartRequestsAlone)
+{
+    typedef BkUniverse U;
+    EXPECT_EQ(&universe->getSensorPartCollisionPairRequest(),
+              &universe->getResponsePair(U::kResponseSensor, U::kResponsePart).mRequest);
+    EXPECT_EQ(&universe->getSensorSensorCollisionPairRequest(),
+              &universe->getResponsePair(U::kResponseSensor, U::kResponseSensor).mRequest);
+    const int nonConvex = BkCollisionPairRequest::kDefaultRequestNonConvex;
+    const int convex = BkCollisionPairRequest::kDefaultRequestConvex;
+    const size_t withConvex = universe->getPartPartCollisionPairRequest(nonConvex, convex).getContactMaxCount();
+    const size_t withItself = universe->getPartPartCollisionPairRequest(nonConvex, nonConvex).getContactMaxCount();
+    universe->getSensorPartCollisionPairRequest().setContactMaxCount(0);
+    universe->getSensorSensorCollisionPairRequest().setContactMaxCount(0);
+    EXPECT_EQ(universe->getPartPartCollisionPairRequest(nonConvex, convex).getContactMaxCount(), withConvex);
+    EXPECT_EQ(universe->getPartPartCollisionPairRequest(nonConvex, nonConvex).getContactMaxCount(), withItself);
+
+    (*ground->getCollisionGeometries().begin())->setRequestID(nonConvex, true);
+    BkPart* b = box(0, 0, 0.499);
+    steps(60);
+    EXPECT_NEAR(b->getPosition()[2], 0.5, 0.01);
+}
+
+// A universe state keeps the two sensor requests' contact counts and gives them back; the
+// part-with-part cells it does not hold keep what the host set after the save.
+TEST_F(UniverseContacts, StatesKeepTheSensorRequests)
+{
+    universe->getSensorPartCollisionPairRequest().setContactMaxCount(3);
+    universe->getSensorSensorCollisionPairRequest().setContactMaxCount(2);
+    std::unique_ptr<BkUniverseState> state(universe->createState());
+    universe->getSensorPartCollisionPairRequest().setContactMaxCount(5);
+    universe->getSensorSensorCollisionPairRequest().setContactMaxCount(6);
+    universe->getPartPartCollisionPairRequest(1, 0).setContactMaxCount(7);
+    universe->getPartPartCollisionPairRequest(1, 1).setContactMaxCount(8);
+    ASSERT_TRUE(universe->restoreState(state.get()));
+    EXPECT_EQ(universe->getSensorPartCollisionPairRequest().getContactMaxCount(), 3u);
+    EXPECT_EQ(universe->getSensorSensorCollisionPairRequest().getContactMaxCount(), 2u);
+    EXPECT_EQ(universe->getPartPartCollisionPairRequest(1, 0).getContactMaxCount(), 7u);
+    EXPECT_EQ(universe->getPartPartCollisionPairRequest(1, 1).getContactMaxCount(), 8u);
 }
 
 } // namespace

@@ -213,7 +213,8 @@ private:
     /// Runs the end response of the pair's cell.
     void runGoodbye(QocModelPair* pair);
     /// Calls f on every starting and staying pair of the space (and frozen ones with
-    /// withFrozen), batch by batch; answers the batches after which more pairs remained.
+    /// withFrozen), batch by batch, after the batch's pending starts and ends have run;
+    /// answers the batches after which more pairs remained.
     template <typename F> int forEachLivePair(bool withFrozen, F f);
     /// Tests one pair into result, doubling the pool's buffers while the pair fills them;
     /// answers whether the buffers were grown.
@@ -225,13 +226,10 @@ private:
     bool runThreadedBatch(int first, int end);
     /// Grows the pool slots and triangle lists to the thread count.
     void prepareThreadSlots(int threads);
-    /// Defers one outcome of a unit, handing its outcomes on under the lock when it is full.
+    /// Defers one outcome of a unit for the host thread.
     void deferPairResponse(QocIntersectThreadedData* data, QocIntersectResult& result, int event);
-    /// Hands a unit's deferred outcomes on, in order; on a worker under the response lock.
+    /// Hands a unit's deferred outcomes on, in order, on the host thread.
     void handOnDeferred(QocIntersectThreadedData* data);
-    /// Around the growth of a unit's pool: its outcomes go first and its shared buffer back.
-    void releaseSharedBuffer(QocIntersectThreadedData* data);
-    void takeSharedBuffer(QocIntersectThreadedData* data);
     /// Restarts every contact pool smaller than the largest at the largest size.
     void equaliseContactPools();
     void destroyThreadState();

@@ -62,6 +62,10 @@ private:
     int _getAnimDependencyCount() const { return static_cast<int>(mAnimDependencyArr.size()); }
     /// Drives the part when it is animated and has a driver, then every follower, depth first.
     void _updateAnimationDriverAndDependency();
+    /// Whether following leader would make this part its own leader, directly or down the chain.
+    bool closesCycle(BkPart* leader) const;
+    /// Forgets the driver (deleting an offset driver) and the leader.
+    void dropLink();
 
     BkPart* mPart;
     BkPart* mLeaderPart;
