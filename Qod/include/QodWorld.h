@@ -88,8 +88,9 @@ struct QodWorld {
 
 // --- creation and capacity ------------------------------------------------------------
 
-/// A new world with room for the given counts (its pools grow when used up); null when
-/// the world record or its first storage cannot be allocated.
+/// A new world with room for the given counts, zero included (its pools grow when used up);
+/// null, with a warning, for a count above INT_MAX / 6 or when the world record or its first
+/// storage cannot be allocated.
 QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints);
 /// Frees the world's storage, pools and records.
 void QodWorldDestroy(QodWorld* w);
