@@ -1,4 +1,5 @@
 #include "QodBody.h"
+#include "QodValueChecks.h"
 
 #include <float.h>
 #include <math.h>
@@ -185,6 +186,9 @@ void QodBodyGetPosition(const QodBody* b, QoReal* p) { QodCopy3(p, b->bodyTM[3])
 
 void QodBodySetPosition(QodBody* b, QoReal x, QoReal y, QoReal z)
 {
+    const QoReal p[3] = {x, y, z};
+    if (!QodValuesFinite("QodBodySetPosition", p, 3))
+        return;
     b->bodyTM[3][0] = x;
     b->bodyTM[3][1] = y;
     b->bodyTM[3][2] = z;
@@ -305,6 +309,8 @@ QoReal QodBodyGetMass(const QodBody* b) { return b->mass; }
 
 void QodBodySetMass(QodBody* b, QoReal m)
 {
+    if (!QodValuePositive("QodBodySetMass", m, false))
+        return;
     b->mass = m;
     b->zorBody.invmass = 1.0 / m;
     b->zorBody._i0[0][3] = 1.0 / m;
@@ -317,8 +323,40 @@ void QodBodyGetInertiaTensor(const QodBody* b, QoVector3* I)
         QodCopy3(I[i], b->zorBody._I[i]);
 }
 
+// Whether the tensor is symmetric with finite entries and no axis of negative moment: every
+// principal minor at least 0, within rounding of the tensor's size. A singular tensor passes.
+static bool inertiaTensorSound(const QoVector3* I)
+{
+    QoReal size = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (!isfinite(I[i][j]))
+                return false;
+            size = fmax(size, fabs(I[i][j]));
+        }
+    const QoReal tolerance = 1e-12 * size;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        if (fabs(I[i][j] - I[j][i]) > tolerance || I[i][i] < -tolerance)
+            return false;
+        if (I[i][i] * I[j][j] - I[i][j] * I[j][i] < -tolerance * size)
+            return false;
+    }
+    const QoReal det = I[0][0] * (I[1][1] * I[2][2] - I[1][2] * I[2][1]) -
+                       I[0][1] * (I[1][0] * I[2][2] - I[1][2] * I[2][0]) +
+                       I[0][2] * (I[1][0] * I[2][1] - I[1][1] * I[2][0]);
+    return det >= -tolerance * size * size;
+}
+
 void QodBodySetInertiaTensor(QodBody* b, const QoVector3* I)
 {
+    if (!inertiaTensorSound(I)) {
+        QoWarning(0,
+                  "QodBodySetInertiaTensor: the tensor (%g %g %g; %g %g %g; %g %g %g) is not symmetric and "
+                  "positive; nothing changes.\n",
+                  I[0][0], I[0][1], I[0][2], I[1][0], I[1][1], I[1][2], I[2][0], I[2][1], I[2][2]);
+        return;
+    }
     QodsBody& z = b->zorBody;
     QoMatrix3 inv;
     for (int i = 0; i < 3; ++i)
@@ -368,6 +406,9 @@ int QodBodyIsSphericalInertiaFlagSet(const QodBody* b) { return b->zorBody.flags
 void QodBodyGetLinearVelocity(const QodBody* b, QoReal* v) { QodCopy3(v, b->zorBody.vel); }
 void QodBodySetLinearVelocity(QodBody* b, QoReal dx, QoReal dy, QoReal dz)
 {
+    const QoReal v[3] = {dx, dy, dz};
+    if (!QodValuesFinite("QodBodySetLinearVelocity", v, 3))
+        return;
     b->zorBody.vel[0] = dx;
     b->zorBody.vel[1] = dy;
     b->zorBody.vel[2] = dz;
@@ -375,6 +416,9 @@ void QodBodySetLinearVelocity(QodBody* b, QoReal dx, QoReal dy, QoReal dz)
 void QodBodyGetAngularVelocity(const QodBody* b, QoReal* w) { QodCopy3(w, b->zorBody.velrot); }
 void QodBodySetAngularVelocity(QodBody* b, QoReal wx, QoReal wy, QoReal wz)
 {
+    const QoReal w[3] = {wx, wy, wz};
+    if (!QodValuesFinite("QodBodySetAngularVelocity", w, 3))
+        return;
     b->zorBody.velrot[0] = wx;
     b->zorBody.velrot[1] = wy;
     b->zorBody.velrot[2] = wz;
@@ -417,9 +461,17 @@ void QodBodyGetAccelerationAtPoint(const QodBody* b, const QoReal* p, QoReal* a)
 }
 
 QoReal QodBodyGetLinearVelocityDamping(const QodBody* b) { return b->zorBody.linear_damping; }
-void QodBodySetLinearVelocityDamping(QodBody* b, QoReal d) { b->zorBody.linear_damping = d; }
+void QodBodySetLinearVelocityDamping(QodBody* b, QoReal d)
+{
+    if (QodValuePositive("QodBodySetLinearVelocityDamping", d, true))
+        b->zorBody.linear_damping = d;
+}
 QoReal QodBodyGetAngularVelocityDamping(const QodBody* b) { return b->zorBody.angular_damping; }
-void QodBodySetAngularVelocityDamping(QodBody* b, QoReal d) { b->zorBody.angular_damping = d; }
+void QodBodySetAngularVelocityDamping(QodBody* b, QoReal d)
+{
+    if (QodValuePositive("QodBodySetAngularVelocityDamping", d, true))
+        b->zorBody.angular_damping = d;
+}
 
 QoReal QodBodyGetKineticEnergy(const QodBody* b)
 {

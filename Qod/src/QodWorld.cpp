@@ -1,4 +1,5 @@
 #include "QodWorld.h"
+#include "QodValueChecks.h"
 
 #include <float.h>
 #include <limits.h>
@@ -315,7 +316,7 @@ void QodWorldGetGravity(const QodWorld* w, QoReal* g)
 
 void QodWorldSetTimeStep(QodWorld* w, QoReal h)
 {
-    if (w)
+    if (w && QodValuePositive("QodWorldSetTimeStep", h, false))
         w->params.timeStep = h;
 }
 QoReal QodWorldGetTimeStep(const QodWorld* w) { return w ? w->params.timeStep : 0.0; }

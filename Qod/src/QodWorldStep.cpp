@@ -10,6 +10,7 @@
 #include "QodBodyForce.h"
 #include "QodPack.h"
 #include "QodWorld.h"
+#include "QodValueChecks.h"
 #include "QodsConstraintFrames.h"
 #include "QodsFrame.h"
 #include "QoMessage.h"
@@ -194,7 +195,7 @@ void resetBodyGraph(QodWorld*, void* record)
 
 void QodWorldStep(QodWorld* w, QoReal stepSize)
 {
-    if (!w)
+    if (!w || !QodValuePositive("QodWorldStep", stepSize, false))
         return;
     if (!w->enabledBodyHead) {
         w->finalSlicedStep = 0;

@@ -334,7 +334,8 @@ public:
 
     /// Sets the mass (greater than 0), scaling the inertia, and locks it.
     void setMass(double mass);
-    /// Mass above 0 and a positive diagonal: sets both and locks them.
+    /// A finite mass above 0 and a symmetric positive definite tensor: sets both and locks
+    /// them; anything else is refused with a warning and changes nothing.
     void setMassAndInertia(double mass, const double inertiaTensor[3][3]);
     /// Always: copies all three and locks them.
     void setMassProperties(const BkMassProperties& massProperties);
