@@ -134,6 +134,10 @@ void QodBodyGetTransform(const QodBody* b, QoVector4* m) { QodCopy4x4(m, b->body
 
 void QodBodySetTransform(QodBody* b, const QoVector4* m)
 {
+    const QoReal entries[12] = {m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2],
+                                m[2][0], m[2][1], m[2][2], m[3][0], m[3][1], m[3][2]};
+    if (!QodValuesFinite("QodBodySetTransform", entries, 12))
+        return;
     QodCopy4x4(b->bodyTM, m);
     UpdateCOMTransform(b);
 }
@@ -203,6 +207,9 @@ void QodBodyGetOrientation(const QodBody* b, QoVector3* R)
 
 void QodBodySetOrientation(QodBody* b, const QoVector3* R)
 {
+    const QoReal entries[9] = {R[0][0], R[0][1], R[0][2], R[1][0], R[1][1], R[1][2], R[2][0], R[2][1], R[2][2]};
+    if (!QodValuesFinite("QodBodySetOrientation", entries, 9))
+        return;
     for (int i = 0; i < 3; ++i)
         QodCopy3(b->bodyTM[i], R[i]);
     UpdateCOMTransform(b);
@@ -216,6 +223,9 @@ void QodBodyGetQuaternion(const QodBody* b, QoReal* q)
 
 void QodBodySetQuaternion(QodBody* b, QoReal qw, QoReal qx, QoReal qy, QoReal qz)
 {
+    const QoReal given[4] = {qw, qx, qy, qz};
+    if (!QodValuesFinite("QodBodySetQuaternion", given, 4))
+        return;
     QoReal l2 = qw * qw + qx * qx + qy * qy + qz * qz;
     if (fabs(l2) < 1e-7) {
         // No direction can be read from a (near) zero quaternion: take the identity.

@@ -209,6 +209,10 @@ void BkPart::setMass(double mass)
         BkAssert(false, "BkPart::setMass: mass must be larger than 0.\n");
         return;
     }
+    if (!std::isfinite(mass)) {
+        BkWarning(0, "BkPart::setMass: value %g is not finite; it is refused.\n", mass);
+        return;
+    }
     if (mass == mMassProperties->getMass()) {
         mMassLocked = true;
         return;

@@ -29,6 +29,15 @@ TEST(QodValueChecks, SettersRefuseWhatTheirQuantityCannotBe)
     QodBody* b = makeBody(tw.w, 1, 2, 3);
     QoReal v[3];
     const std::vector<Entry> entries = {
+        {"QodBodySetTransform", true, true,
+         [&](double x) {
+             QoVector4 m[4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, x, 1}};
+             QodBodySetTransform(b, m);
+         },
+         [&] {
+             QodBodyGetPosition(b, v);
+             return v[2];
+         }},
         {"QodBodySetPosition", true, true, [&](double x) { QodBodySetPosition(b, 1, x, 3); },
          [&] {
              QodBodyGetPosition(b, v);
@@ -49,6 +58,12 @@ TEST(QodValueChecks, SettersRefuseWhatTheirQuantityCannotBe)
          [&] { return QodBodyGetLinearVelocityDamping(b); }},
         {"QodBodySetAngularVelocityDamping", false, true, [&](double x) { QodBodySetAngularVelocityDamping(b, x); },
          [&] { return QodBodyGetAngularVelocityDamping(b); }},
+        {"QodBodySetQuaternion", true, true, [&](double x) { QodBodySetQuaternion(b, 1, x, 0, 0); },
+         [&] {
+             QoReal q[4];
+             QodBodyGetQuaternion(b, q);
+             return round(1e9 * q[1] / q[0]) / 1e9;
+         }},
         {"QodWorldSetTimeStep", false, false, [&](double x) { QodWorldSetTimeStep(tw.w, x); },
          [&] { return QodWorldGetTimeStep(tw.w); }},
     };

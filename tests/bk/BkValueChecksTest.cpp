@@ -193,6 +193,14 @@ TEST(BkValueChecks, MassAndInertia)
         ASSERT_EQ(messages.warnings.size(), 1u) << c.mass;
         EXPECT_EQ(messages.warnings[0].text.find("BkPart::setMassAndInertia"), 0u) << messages.warnings[0].text;
     }
+    for (double bad : {double(INFINITY), -1.0}) {
+        BkMessageCapture messages;
+        part->setMass(bad);
+        EXPECT_EQ(part->getMass(), 2.0) << bad;
+        // A mass not above 0 stays fatal, through the replaceable handler; an infinite one warns.
+        EXPECT_EQ(messages.fatals.size(), bad < 0 ? 1u : 0u) << bad;
+        EXPECT_EQ(messages.warnings.size(), bad < 0 ? 0u : 1u) << bad;
+    }
     BkMessageCapture messages;
     part->setMassAndInertia(3, unit);
     EXPECT_EQ(part->getMass(), 3.0);
