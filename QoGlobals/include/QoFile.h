@@ -66,8 +66,8 @@ int QoLseek(int file, int offset, QoSeekOrigin_enum origin);
 QoU8* QoLoadWholeFile(const char* name, int* size);
 /// QoLoadWholeFile, opening through the search path.
 QoU8* QoLoadWholeFileWithSearch(const char* name, int* size);
-/// Writes size bytes into a file created or truncated with mode 1. A failed open or a short
-/// write is reported as a warning.
+/// Writes size bytes into a file created or truncated with mode 1. A failed open (a FIFO that
+/// no one reads is not waited on) or a short write is reported as a warning.
 void QoSaveWholeFile(const char* name, const QoU8* data, const int size);
 
 // ---- Streams ----

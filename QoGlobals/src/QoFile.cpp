@@ -336,7 +336,8 @@ QoU8* QoLoadWholeFileWithSearch(const char* name, int* size)
 void QoSaveWholeFile(const char* name, const QoU8* data, const int size)
 {
     QoInfo(39, "Writing: file size %d bytes\n", size);
-    const int file = QoOpen(name, kQoOpenModeWRONLY);
+    // Bits 0640, as QoOpen's write mode, without waiting on a FIFO that no one reads.
+    const int file = QoOpenForWriting("QoSaveWholeFile", name, 0640);
     if (file < 0) {
         QoWarning(0, "QoSaveWholeFile: cannot open '%s' for writing\n", name);
         return;

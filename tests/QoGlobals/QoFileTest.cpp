@@ -299,6 +299,12 @@ TEST_F(QoFile, FifosAreRefusedWithoutWaiting)
              QoStreamClose(s);
              return s != nullptr;
          }},
+        {"QoSaveWholeFile",
+         [](const char* p) {
+             const QoU8 byte = 7;
+             QoSaveWholeFile(p, &byte, 1);
+             return false;
+         }},
     };
     for (const auto& c : cases) {
         MessageCapture capture;
