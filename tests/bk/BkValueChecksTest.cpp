@@ -6,6 +6,7 @@
 #include "Bk/BkCapsule.h"
 #include "Bk/BkCylinder.h"
 #include "Bk/BkFrame.h"
+#include "Bk/BkHinge.h"
 #include "Bk/BkMaterial.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkSphere.h"
@@ -222,4 +223,44 @@ TEST(BkValueChecks, FrameTimeStep)
         EXPECT_EQ(messages.warnings[0].text.find("BkFrame::setTimeStep"), 0u);
     }
     BkFrame::release();
+}
+
+// A joint's lock and relaxation springs take stiffness and damping that are finite and at
+// least 0; a limit takes the magnitude of a negative one, but nothing that is not finite.
+TEST(BkValueChecks, JointSprings)
+{
+    BkPart a, b;
+    const BkReal position[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+    BkHinge hinge(&a, &b, position, axis);
+    const BkConstraint::LimitEnum upper = BkConstraint::kLimitUpper;
+    hinge.setLockStiffnessAndDamping(0, 100, 1);
+    hinge.setRelaxationStiffnessAndDamping(0, 100, 1);
+    hinge.setLimitStiffness(0, upper, 100);
+    hinge.setLimitDamping(0, upper, 1);
+    walk({
+        {"BkConstraint::setLockStiffnessAndDamping", kNotNegative, [&](double v) { hinge.setLockStiffness(0, v); },
+         [&] { return hinge.getLockStiffness(0); }},
+        {"BkConstraint::setLockStiffnessAndDamping", kNotNegative, [&](double v) { hinge.setLockDamping(0, v); },
+         [&] { return hinge.getLockDamping(0); }},
+        {"BkConstraint::setRelaxationDamping", kNotNegative, [&](double v) { hinge.setRelaxationDamping(0, v); },
+         [&] { return hinge.getRelaxationDamping(0); }},
+    });
+    // A relaxation's zero stiffness keeps its own refusal in the dynamics layer.
+    for (double bad : {double(NAN), double(INFINITY), -double(INFINITY), -1.0}) {
+        BkMessageCapture messages;
+        hinge.setRelaxationStiffness(0, bad);
+        EXPECT_EQ(hinge.getRelaxationStiffness(0), 100.0) << bad;
+        ASSERT_EQ(messages.warnings.size(), 1u) << bad;
+        EXPECT_EQ(messages.warnings[0].text.find("BkConstraint::setRelaxationStiffness: value"), 0u);
+    }
+    for (double bad : {double(NAN), double(INFINITY), -double(INFINITY)}) {
+        BkMessageCapture messages;
+        hinge.setLimitStiffness(0, upper, bad);
+        hinge.setLimitDamping(0, upper, bad);
+        EXPECT_EQ(hinge.getLimitStiffness(0, upper), 100.0) << bad;
+        EXPECT_EQ(hinge.getLimitDamping(0, upper), 1.0) << bad;
+        EXPECT_EQ(messages.warnings.size(), 2u) << bad;
+    }
+    hinge.setLimitDamping(0, upper, -2);
+    EXPECT_EQ(hinge.getLimitDamping(0, upper), 2.0);
 }
