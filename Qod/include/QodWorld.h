@@ -123,7 +123,8 @@ void QodWorldResetForces(QodWorld* w);
 void QodWorldSetGravity(QodWorld* w, QoReal gx, QoReal gy, QoReal gz);
 /// The gravity, in world coordinates.
 void QodWorldGetGravity(const QodWorld* w, QoReal* g);
-/// Sets the time step; QodWorldStep replaces it with the step size it is given.
+/// Sets the time step (finite and above 0, else refused with a warning); QodWorldStep replaces it
+/// with the step size it is given.
 void QodWorldSetTimeStep(QodWorld* w, QoReal h);
 /// The time step (1/60 s for a new world).
 QoReal QodWorldGetTimeStep(const QodWorld* w);
@@ -160,7 +161,8 @@ void QodWorldUpdateKinematicConstraint(QodWorld* w, QoReal dt);
 /// forces, no motion until QodWorldIntegrate. stepSize becomes the world's time step.
 /// A frame is optional: without one the partitions are solved on the calling thread with
 /// no step checks, and nothing aborts the step; with one, its thread pool, step checks and
-/// abort flag are used. Nothing without enabled bodies.
+/// abort flag are used. Nothing without enabled bodies, and nothing, with a warning, for a step
+/// size that is not finite and above 0.
 void QodWorldStep(QodWorld* w, QoReal stepSize);
 /// QodWorldStep with the world's time step.
 void QodWorldStepOne(QodWorld* w);

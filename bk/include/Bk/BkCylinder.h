@@ -7,6 +7,8 @@ BK_API_BEGIN
 /// A solid cylinder along local z, given by its radius and full height. Against triangles
 /// its flat ends make edge contacts only below an edge cosine (0.997 from the constructor)
 /// and may cull contacts at the rim of a flat end.
+/// Every dimension is finite and at least 0: a setter refuses another value with a warning
+/// and keeps the old one; a constructor takes 1 in its place.
 
 #include "Bk/BkGeometry.h"
 

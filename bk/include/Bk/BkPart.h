@@ -148,6 +148,8 @@ public:
     BkPartAnimationContext* getAnimationContext();
 
     // --- transform
+    // Positions, orientations and velocities must be finite, velocity dampings finite and at
+    // least 0: another value is refused with a warning and the part stays as it was.
 
     /// Teleports the part; a transform equal to the current one within 1e-14 leaves the
     /// body alone.

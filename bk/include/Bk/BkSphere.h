@@ -5,6 +5,8 @@
 BK_API_BEGIN
 
 /// A solid sphere centred on its origin.
+/// Every dimension is finite and at least 0: a setter refuses another value with a warning
+/// and keeps the old one; a constructor takes 1 in its place.
 
 #include "Bk/BkGeometry.h"
 
