@@ -59,20 +59,23 @@ int QoLseek(int file, int offset, QoSeekOrigin_enum origin);
 
 // ---- Whole files ----
 
-/// Loads a whole file into a buffer from QoMemoryAPI (freed by the caller through destroy);
-/// stores the number of bytes read in size. Null and size -1 when the file cannot be opened.
+/// Loads a whole regular file into a buffer from QoMemoryAPI (freed by the caller through
+/// destroy); stores the number of bytes read in size. Null and size -1 when the file cannot be
+/// opened or is no regular file (a FIFO or a device, with a warning naming it; it is never waited on).
 /// A short read is a warning; the buffer is still returned.
 QoU8* QoLoadWholeFile(const char* name, int* size);
 /// QoLoadWholeFile, opening through the search path.
 QoU8* QoLoadWholeFileWithSearch(const char* name, int* size);
-/// Writes size bytes into a file created or truncated with mode 1. A failed open or a short
-/// write is reported as a warning.
+/// Writes size bytes into a file created or truncated with mode 1. A failed open (a FIFO that
+/// no one reads is not waited on) or a short write is reported as a warning.
 void QoSaveWholeFile(const char* name, const QoU8* data, const int size);
 
 // ---- Streams ----
 
 /// Opens a stream with the buffered mode "r", "w", "wb", "a+" or "rb" for modes 0 to 4.
-/// Null, silently, when the file cannot be opened, names a directory or the mode is unknown.
+/// Null, silently, when the file cannot be opened, names a directory or the mode is unknown;
+/// null with a warning naming the file when a read mode names no regular file (a FIFO or a
+/// device) or a write mode names a FIFO that no one reads: such an open never waits.
 QoStream QoStreamOpen(const char* filename, QoOpenMode_enum mode);
 /// QoStreamOpen of the name as given, then behind each search-path prefix in order; the
 /// stream keeps the caller's name, not the joined one.

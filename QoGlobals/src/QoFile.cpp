@@ -1,4 +1,5 @@
 #include "QoFile.h"
+#include "QoFileOpen.h"
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 
@@ -132,6 +133,17 @@ char* directoryEntry(const char* path, const char* suffix)
     return entry;
 }
 
+// Clears the non-blocking flag the open used: reads and writes of an open file then wait as usual.
+int blockingAgain(int file)
+{
+    const int flags = fcntl(file, F_GETFL);
+    if (flags < 0 || fcntl(file, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(file);
+        return -1;
+    }
+    return file;
+}
+
 QoU8* loadWholeFile(int file, int* size, const char* shortReadFormat)
 {
     if (file < 0) {
@@ -178,15 +190,20 @@ QoStream openStream(const char* path, const char* name, QoOpenMode_enum mode)
     if (mode < kQoOpenModeRDONLY || mode > kQoOpenModeRDBINARY) {
         return nullptr;
     }
-    FILE* handle = fopen(path, kStreamModes[mode]);
-    if (!handle) {
-        return nullptr;
+    FILE* handle = nullptr;
+    if (mode == kQoOpenModeRDWR) {
+        handle = fopen(path, kStreamModes[mode]);
+        // A directory opens but fails on the first read: it is no file, and the search goes on
+        // behind the next prefix.
+        struct stat info;
+        if (handle && fstat(fileno(handle), &info) == 0 && S_ISDIR(info.st_mode)) {
+            fclose(handle);
+            handle = nullptr;
+        }
+    } else {
+        handle = QoOpenFileStream("QoStreamOpen", path, kStreamModes[mode]);
     }
-    // A directory opens for reading but fails on the first read: it is no file, and the
-    // search goes on behind the next prefix.
-    struct stat info;
-    if (fstat(fileno(handle), &info) == 0 && S_ISDIR(info.st_mode)) {
-        fclose(handle);
+    if (!handle) {
         return nullptr;
     }
     QoStream stream = static_cast<QoStream>(QoMemoryAPI_create(sizeof(_QoStream)));
@@ -203,6 +220,72 @@ QoStream openStream(const char* path, const char* name, QoOpenMode_enum mode)
 }
 
 } // namespace
+
+int QoOpenRegularFile(const char* caller, const char* path)
+{
+    const int file = open(path, O_RDONLY | O_NONBLOCK);
+    if (file < 0) {
+        return -1;
+    }
+    struct stat info;
+    const bool known = fstat(file, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        // A directory is passed over in silence, as a search meets many; a FIFO or a device
+        // is named, as it would have blocked or never ended.
+        if (!known || !S_ISDIR(info.st_mode)) {
+            QoWarning(0, "%s: '%s' is not a regular file; it is not read.\n", caller, path);
+        }
+        close(file);
+        return -1;
+    }
+    return blockingAgain(file);
+}
+
+int QoOpenForWriting(const char* caller, const char* path, int bits)
+{
+    const int file = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK, bits);
+    if (file < 0) {
+        if (errno == ENXIO) {
+            QoWarning(0, "%s: '%s' is a FIFO that no one reads; it is not written.\n", caller, path);
+        }
+        return -1;
+    }
+    return blockingAgain(file);
+}
+
+int QoStreamCloseChecked(QoStream stream)
+{
+    if (!stream) {
+        return 0;
+    }
+    FILE* handle = static_cast<FILE*>(stream->handle);
+    // The flush sends what the buffer holds: a full device refuses it there, or at the close.
+    const bool written = fflush(handle) == 0 && !ferror(handle);
+    const bool closed = fclose(handle) == 0;
+    QoMemoryAPI_destroy(stream->filename);
+    QoMemoryAPI_destroy(stream);
+    return written && closed ? 1 : 0;
+}
+
+FILE* QoOpenFileStream(const char* caller, const char* path, const char* mode)
+{
+    const bool reading = strcmp(mode, "r") == 0 || strcmp(mode, "rb") == 0;
+    const bool writing = strcmp(mode, "w") == 0 || strcmp(mode, "wb") == 0;
+    int file = -1;
+    if (reading) {
+        file = QoOpenRegularFile(caller, path);
+    } else if (writing) {
+        file = QoOpenForWriting(caller, path, 0666);
+    }
+    if (file < 0) {
+        return nullptr;
+    }
+    FILE* stream = fdopen(file, mode);
+    if (!stream) {
+        close(file);
+    }
+    return stream;
+}
 
 int QoOpen(const char* filename, QoOpenMode_enum mode)
 {
@@ -235,19 +318,26 @@ int QoLseek(int file, int offset, QoSeekOrigin_enum origin)
 
 QoU8* QoLoadWholeFile(const char* name, int* size)
 {
-    return loadWholeFile(QoOpen(name, kQoOpenModeRDONLY), size, "Something weird happened - size: %d, read: %d\n");
+    return loadWholeFile(QoOpenRegularFile("QoLoadWholeFile", name), size,
+                         "Something weird happened - size: %d, read: %d\n");
 }
 
 QoU8* QoLoadWholeFileWithSearch(const char* name, int* size)
 {
-    return loadWholeFile(QoOpenWithSearch(name, kQoOpenModeRDONLY), size,
-                         "QoLoadWholeFileWithSearch: Something weird happened - size: %d, read: %d\n");
+    int file = -1;
+    char buffer[QO_FILE_PATH_BUFFER_SIZE];
+    searchFile(name, buffer, [&](const char* path) {
+        file = QoOpenRegularFile("QoLoadWholeFileWithSearch", path);
+        return file >= 0;
+    });
+    return loadWholeFile(file, size, "QoLoadWholeFileWithSearch: Something weird happened - size: %d, read: %d\n");
 }
 
 void QoSaveWholeFile(const char* name, const QoU8* data, const int size)
 {
     QoInfo(39, "Writing: file size %d bytes\n", size);
-    const int file = QoOpen(name, kQoOpenModeWRONLY);
+    // Bits 0640, as QoOpen's write mode, without waiting on a FIFO that no one reads.
+    const int file = QoOpenForWriting("QoSaveWholeFile", name, 0640);
     if (file < 0) {
         QoWarning(0, "QoSaveWholeFile: cannot open '%s' for writing\n", name);
         return;

@@ -15,13 +15,15 @@ struct QoHash;
 /// coordinate multiplied by scale, grown by fatness. The file is found through the search path;
 /// center is not used; options (may be null) carry qhull's option text, of which only the
 /// geometric options are accepted. Faces, normals and texture lines are ignored. Returns the
-/// mesh, or null with a warning when the file cannot be opened, a vertex line is incomplete,
+/// mesh, or null with a warning when the file cannot be opened or is no regular file (it is
+/// read once, and a FIFO is never waited on), a vertex line is incomplete,
 /// the options are refused or the hull cannot be built.
 QocConvexMeshID QocuConvexMeshCreateHullFromObjWithOptions(const char* filename, QoReal scale, int center,
                                                            QoReal fatness, QocConvexMeshOptions* options);
 /// Writes the mesh as an OBJ file at filename: one "v" line per polygon corner (in single
 /// precision), "g convex", then one "f" line of 1-based corner numbers per polygon. Returns 1
-/// when the file was written, 0 with a warning when it cannot be created (or memory runs out).
+/// when the file was written, 0 with a warning when it cannot be created, a write or the close
+/// fails (a full device), or memory runs out.
 int QocuConvexMeshWriteToObj(const char* filename, QocConvexMeshID mesh);
 
 /// A written vertex: the corner's coordinates inside the mesh and its number in the file.

@@ -14,7 +14,9 @@ QOC_API_BEGIN
 /// Reads a BMP image (found through the search path) into a new row-major matrix of
 /// width × height heights, (R/255)·rMult + (G/255)·gMult + (B/255)·bMult + z0 per pixel, the
 /// file's first row first. The matrix comes zeroed from the memory table and belongs to the
-/// caller. Returns 1, or 0 with a warning for a missing, short, compressed or not 24-bit file.
+/// caller. Returns 1, or 0 with a warning for a missing, short, compressed or not 24-bit file,
+/// one that is no regular file, or one whose header declares no pixel, top-down rows or pixel
+/// rows (at its offset) that the file does not hold. The header's fields are read whole.
 int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult, QoReal gMult, QoReal bMult, QoReal z0,
                                               QoReal** outHeightMatrix, int* outXsize, int* outYsize);
 /// A height field over the heights of a BMP image (at least 2 × 2 pixels) spanning xSize by

@@ -104,7 +104,8 @@ QodBody* QodBodyCopy(QodBody* b, QodWorld* w);
 QoVector4* QodBodyGetTransformPtr(QodBody* b);
 /// Copies the 16 reals of the body transform.
 void QodBodyGetTransform(const QodBody* b, QoVector4* m);
-/// Sets the body transform and derives the centre-of-mass transform.
+/// Sets the body transform and derives the centre-of-mass transform; refused, with a warning,
+/// when an entry of its rotation or translation is not finite (as are the setters below).
 void QodBodySetTransform(QodBody* b, const QoVector4* m);
 /// Sets the body transform while every non-contact constraint keeps its world attachment.
 void QodBodySetTransformAndUpdateConstraintAttachments(QodBody* b, const QoVector4* m);
@@ -136,11 +137,12 @@ void QodBodyMoveTo(QodBody* b, const QoVector4* newTm, QoReal dt);
 
 /// The mass.
 QoReal QodBodyGetMass(const QodBody* b);
-/// Sets the mass; the inertia tensor is left as it is.
+/// Sets the mass (finite and above 0, else refused with a warning); the inertia tensor is left as it is.
 void QodBodySetMass(QodBody* b, QoReal m);
 /// Copies the 3 by 3 inertia tensor.
 void QodBodyGetInertiaTensor(const QodBody* b, QoVector3* I);
 /// Sets the 3 by 3 inertia tensor about the centre of mass, in its frame; a singular one keeps the body from turning.
+/// Refused, with a warning, when an entry is not finite, it is not symmetric or an axis has a negative moment.
 void QodBodySetInertiaTensor(QodBody* b, const QoVector3* I);
 /// Sets the mass and scales the inertia by the same ratio.
 void QodBodySetMassAndScaleInertiaTensor(QodBody* b, QoReal m);
@@ -179,11 +181,11 @@ void QodBodyGetVelocityAtPoint(const QodBody* b, const QoReal* p, QoReal* v);
 void QodBodyGetAccelerationAtPoint(const QodBody* b, const QoReal* p, QoReal* a);
 /// The linear velocity damping.
 QoReal QodBodyGetLinearVelocityDamping(const QodBody* b);
-/// Sets the linear velocity damping d: a drag force -d v, taken into the solve implicitly.
+/// Sets the linear velocity damping d (finite, at least 0): a drag force -d v, taken into the solve implicitly.
 void QodBodySetLinearVelocityDamping(QodBody* b, QoReal d);
 /// The angular velocity damping.
 QoReal QodBodyGetAngularVelocityDamping(const QodBody* b);
-/// Sets the angular velocity damping: a drag torque against the angular velocity.
+/// Sets the angular velocity damping (finite, at least 0): a drag torque against the angular velocity.
 void QodBodySetAngularVelocityDamping(QodBody* b, QoReal d);
 /// The kinetic energy, translation plus rotation: (m v.v + w.I w) / 2.
 QoReal QodBodyGetKineticEnergy(const QodBody* b);

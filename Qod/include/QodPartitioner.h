@@ -164,7 +164,10 @@ QodGrouping* QodGroupingOfBody(const QodBody* b);
 
 /// A new grouping at index n_groupings; null when memory runs out.
 QodGrouping* QodGroupingCreate(QodWorld* w);
-/// The grouping of an index, creating groupings up to it; null for a negative index.
+/// The most groupings a world holds: a larger index names no grouping that memory could hold.
+enum { kQodMaxGroupings = 65536 };
+/// The grouping of an index, creating groupings up to it; null for a negative index, and
+/// null with a warning for an index from kQodMaxGroupings on or when memory runs out.
 QodGrouping* QodGroupingGet(QodWorld* w, int grouping_index);
 
 /// The body's user group = the grouping's id, when both are given.

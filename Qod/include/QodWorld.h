@@ -94,8 +94,9 @@ struct QodWorld {
 
 // --- creation and capacity ------------------------------------------------------------
 
-/// A new world with room for the given counts (its pools grow when used up); null when
-/// the world record or its first storage cannot be allocated.
+/// A new world with room for the given counts, zero included (its pools grow when used up);
+/// null, with a warning, for a count above INT_MAX / 6 or when the world record or its first
+/// storage cannot be allocated.
 QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints);
 /// Frees the world's storage, pools and records.
 void QodWorldDestroy(QodWorld* w);
@@ -128,7 +129,8 @@ void QodWorldResetForces(QodWorld* w);
 void QodWorldSetGravity(QodWorld* w, QoReal gx, QoReal gy, QoReal gz);
 /// The gravity, in world coordinates.
 void QodWorldGetGravity(const QodWorld* w, QoReal* g);
-/// Sets the time step; QodWorldStep replaces it with the step size it is given.
+/// Sets the time step (finite and above 0, else refused with a warning); QodWorldStep replaces it
+/// with the step size it is given.
 void QodWorldSetTimeStep(QodWorld* w, QoReal h);
 /// The time step (1/60 s for a new world): QodWorldParams::timeStep, the step the world
 /// solves and integrates with.
@@ -166,7 +168,8 @@ void QodWorldUpdateKinematicConstraint(QodWorld* w, QoReal dt);
 /// forces, no motion until QodWorldIntegrate. stepSize becomes the world's time step.
 /// A frame is optional: without one the partitions are solved on the calling thread with
 /// no step checks, and nothing aborts the step; with one, its thread pool, step checks and
-/// abort flag are used. Nothing without enabled bodies.
+/// abort flag are used. Nothing without enabled bodies, and nothing, with a warning, for a step
+/// size that is not finite and above 0.
 void QodWorldStep(QodWorld* w, QoReal stepSize);
 /// QodWorldStep with the world's time step.
 void QodWorldStepOne(QodWorld* w);

@@ -1,4 +1,5 @@
 #include "QodBody.h"
+#include "QodValueChecks.h"
 
 #include <float.h>
 #include <math.h>
@@ -127,6 +128,10 @@ void QodBodyGetTransform(const QodBody* b, QoVector4* m) { QodCopy4x4(m, b->body
 
 void QodBodySetTransform(QodBody* b, const QoVector4* m)
 {
+    const QoReal entries[12] = {m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2],
+                                m[2][0], m[2][1], m[2][2], m[3][0], m[3][1], m[3][2]};
+    if (!QodValuesFinite("QodBodySetTransform", entries, 12))
+        return;
     QodCopy4x4(b->bodyTM, m);
     UpdateCOMTransform(b);
 }
@@ -179,6 +184,9 @@ void QodBodyGetPosition(const QodBody* b, QoReal* p) { QodCopy3(p, b->bodyTM[3])
 
 void QodBodySetPosition(QodBody* b, QoReal x, QoReal y, QoReal z)
 {
+    const QoReal p[3] = {x, y, z};
+    if (!QodValuesFinite("QodBodySetPosition", p, 3))
+        return;
     b->bodyTM[3][0] = x;
     b->bodyTM[3][1] = y;
     b->bodyTM[3][2] = z;
@@ -193,6 +201,9 @@ void QodBodyGetOrientation(const QodBody* b, QoVector3* R)
 
 void QodBodySetOrientation(QodBody* b, const QoVector3* R)
 {
+    const QoReal entries[9] = {R[0][0], R[0][1], R[0][2], R[1][0], R[1][1], R[1][2], R[2][0], R[2][1], R[2][2]};
+    if (!QodValuesFinite("QodBodySetOrientation", entries, 9))
+        return;
     for (int i = 0; i < 3; ++i)
         QodCopy3(b->bodyTM[i], R[i]);
     UpdateCOMTransform(b);
@@ -206,6 +217,9 @@ void QodBodyGetQuaternion(const QodBody* b, QoReal* q)
 
 void QodBodySetQuaternion(QodBody* b, QoReal qw, QoReal qx, QoReal qy, QoReal qz)
 {
+    const QoReal given[4] = {qw, qx, qy, qz};
+    if (!QodValuesFinite("QodBodySetQuaternion", given, 4))
+        return;
     QoReal l2 = qw * qw + qx * qx + qy * qy + qz * qz;
     if (fabs(l2) < 1e-7) {
         // No direction can be read from a (near) zero quaternion: take the identity.
@@ -299,6 +313,8 @@ QoReal QodBodyGetMass(const QodBody* b) { return b->mass; }
 
 void QodBodySetMass(QodBody* b, QoReal m)
 {
+    if (!QodValuePositive("QodBodySetMass", m, false))
+        return;
     b->mass = m;
     b->zorBody.invmass = 1.0 / m;
     b->zorBody._i0[0][3] = 1.0 / m;
@@ -311,8 +327,40 @@ void QodBodyGetInertiaTensor(const QodBody* b, QoVector3* I)
         QodCopy3(I[i], b->zorBody._I[i]);
 }
 
+// Whether the tensor is symmetric with finite entries and no axis of negative moment: every
+// principal minor at least 0, within rounding of the tensor's size. A singular tensor passes.
+static bool inertiaTensorSound(const QoVector3* I)
+{
+    QoReal size = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (!isfinite(I[i][j]))
+                return false;
+            size = fmax(size, fabs(I[i][j]));
+        }
+    const QoReal tolerance = 1e-12 * size;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        if (fabs(I[i][j] - I[j][i]) > tolerance || I[i][i] < -tolerance)
+            return false;
+        if (I[i][i] * I[j][j] - I[i][j] * I[j][i] < -tolerance * size)
+            return false;
+    }
+    const QoReal det = I[0][0] * (I[1][1] * I[2][2] - I[1][2] * I[2][1]) -
+                       I[0][1] * (I[1][0] * I[2][2] - I[1][2] * I[2][0]) +
+                       I[0][2] * (I[1][0] * I[2][1] - I[1][1] * I[2][0]);
+    return det >= -tolerance * size * size;
+}
+
 void QodBodySetInertiaTensor(QodBody* b, const QoVector3* I)
 {
+    if (!inertiaTensorSound(I)) {
+        QoWarning(0,
+                  "QodBodySetInertiaTensor: the tensor (%g %g %g; %g %g %g; %g %g %g) is not symmetric and "
+                  "positive; nothing changes.\n",
+                  I[0][0], I[0][1], I[0][2], I[1][0], I[1][1], I[1][2], I[2][0], I[2][1], I[2][2]);
+        return;
+    }
     QodsBody& z = b->zorBody;
     QoMatrix3 inv;
     for (int i = 0; i < 3; ++i)
@@ -362,6 +410,9 @@ int QodBodyIsSphericalInertiaFlagSet(const QodBody* b) { return b->zorBody.flags
 void QodBodyGetLinearVelocity(const QodBody* b, QoReal* v) { QodCopy3(v, b->zorBody.vel); }
 void QodBodySetLinearVelocity(QodBody* b, QoReal dx, QoReal dy, QoReal dz)
 {
+    const QoReal v[3] = {dx, dy, dz};
+    if (!QodValuesFinite("QodBodySetLinearVelocity", v, 3))
+        return;
     b->zorBody.vel[0] = dx;
     b->zorBody.vel[1] = dy;
     b->zorBody.vel[2] = dz;
@@ -369,6 +420,9 @@ void QodBodySetLinearVelocity(QodBody* b, QoReal dx, QoReal dy, QoReal dz)
 void QodBodyGetAngularVelocity(const QodBody* b, QoReal* w) { QodCopy3(w, b->zorBody.velrot); }
 void QodBodySetAngularVelocity(QodBody* b, QoReal wx, QoReal wy, QoReal wz)
 {
+    const QoReal w[3] = {wx, wy, wz};
+    if (!QodValuesFinite("QodBodySetAngularVelocity", w, 3))
+        return;
     b->zorBody.velrot[0] = wx;
     b->zorBody.velrot[1] = wy;
     b->zorBody.velrot[2] = wz;
@@ -411,9 +465,17 @@ void QodBodyGetAccelerationAtPoint(const QodBody* b, const QoReal* p, QoReal* a)
 }
 
 QoReal QodBodyGetLinearVelocityDamping(const QodBody* b) { return b->zorBody.linear_damping; }
-void QodBodySetLinearVelocityDamping(QodBody* b, QoReal d) { b->zorBody.linear_damping = d; }
+void QodBodySetLinearVelocityDamping(QodBody* b, QoReal d)
+{
+    if (QodValuePositive("QodBodySetLinearVelocityDamping", d, true))
+        b->zorBody.linear_damping = d;
+}
 QoReal QodBodyGetAngularVelocityDamping(const QodBody* b) { return b->zorBody.angular_damping; }
-void QodBodySetAngularVelocityDamping(QodBody* b, QoReal d) { b->zorBody.angular_damping = d; }
+void QodBodySetAngularVelocityDamping(QodBody* b, QoReal d)
+{
+    if (QodValuePositive("QodBodySetAngularVelocityDamping", d, true))
+        b->zorBody.angular_damping = d;
+}
 
 QoReal QodBodyGetKineticEnergy(const QodBody* b)
 {

@@ -4,6 +4,7 @@
 #include <new>
 #include <string.h>
 
+#include "QoMessage.h"
 #include "QoVectorKernel.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
@@ -792,9 +793,16 @@ QodGrouping* QodGroupingGet(QodWorld* w, int grouping_index)
 {
     if (grouping_index < 0)
         return nullptr;
+    if (grouping_index >= kQodMaxGroupings) {
+        QoWarning(0, "QodGroupingGet: grouping %d is past the last one a world holds (%d).\n", grouping_index,
+                  kQodMaxGroupings - 1);
+        return nullptr;
+    }
     while (w->n_groupings <= grouping_index)
-        if (!QodGroupingCreate(w))
+        if (!QodGroupingCreate(w)) {
+            QoWarning(0, "QodGroupingGet: no memory for grouping %d.\n", w->n_groupings);
             return nullptr;
+        }
     return w->groupings[grouping_index];
 }
 

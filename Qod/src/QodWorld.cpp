@@ -1,4 +1,5 @@
 #include "QodWorld.h"
+#include "QodValueChecks.h"
 
 #include <float.h>
 #include <limits.h>
@@ -14,8 +15,27 @@
 #include "QodsConstraintFrames.h"
 #include "QodsFrame.h"
 
+// The constraint list nodes, six per constraint, are counted in an int.
+static const unsigned kMaxWorldCount = INT_MAX / 6;
+
+// Whether the pools got their first blocks and the partition output its arrays.
+static bool worldStorageMade(const QodWorld* w, bool partitionOutputMade)
+{
+    return partitionOutputMade && w->bodyPool.currBlock && w->constraintPool.currBlock && w->cNodePool.currBlock &&
+           w->bodyForcePool.currBlock && w->groupings_pool.currBlock;
+}
+
 QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints)
 {
+    if (maxBodies > kMaxWorldCount || maxConstraints > kMaxWorldCount) {
+        QoWarning(0, "QodWorldCreate: room for %u bodies and %u constraints is more than a world holds (%u each).\n",
+                  maxBodies, maxConstraints, kMaxWorldCount);
+        return nullptr;
+    }
+    // A pool's first block holds at least one element, so that a world made with no room
+    // still grows when used.
+    const int bodyBlock = maxBodies > 0 ? (int)maxBodies : 1;
+    const int constraintBlock = maxConstraints > 0 ? (int)maxConstraints : 1;
     void* memory = QoMemoryAPI_createZeroed(sizeof(QodWorld));
     if (!memory)
         return nullptr;
@@ -45,7 +65,7 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints)
     w->cpu_resources = QodsQueryCPUResources();
 
     w->maxBodies = (int)maxBodies;
-    QoPoolInit(&w->bodyPool, (int)maxBodies, (int)sizeof(QodBody), 16);
+    QoPoolInit(&w->bodyPool, bodyBlock, (int)sizeof(QodBody), 16);
     w->maxZorFrames = INT_MAX;
     w->maxConstraints = (int)maxConstraints;
 
@@ -63,14 +83,17 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints)
     w->kineticConstraintHead = new (arrayMemory) QodKinematicConstraintArray();
     w->kineticConstraintHead->reserve(128);
 
-    QoPoolInit(&w->constraintPool, (int)maxConstraints, QodConstraintUnionSize, 16);
+    QoPoolInit(&w->constraintPool, constraintBlock, QodConstraintUnionSize, 16);
     QoPoolSetPoolName(&w->constraintPool, "world constraintPool");
-    QoPoolInit(&w->cNodePool, 6 * (int)maxConstraints, (int)sizeof(QoCListNode), 8);
+    QoPoolInit(&w->cNodePool, 6 * constraintBlock, (int)sizeof(QoCListNode), 8);
     QoPoolSetPoolName(&w->cNodePool, "world cNodePool");
     QoPoolInit(&w->bodyForcePool, 10, (int)sizeof(QodBodyForce), 8);
 
     QodPartitionOutputInit(&w->partitionOutput);
-    QodWorldResize(w, (int)maxBodies, (int)maxConstraints);
+    w->maxBodies = (int)maxBodies;
+    w->maxConstraints = (int)maxConstraints;
+    const bool partitionOutputMade =
+        QodPartitionOutputResize(&w->partitionOutput, 10, (int)maxBodies, (int)maxConstraints, &QoMemoryAPI) != 0;
 
     w->params.timeStep = 1.0 / 60.0;
     QodWorldReset(w);
@@ -82,6 +105,11 @@ QodWorld* QodWorldCreate(unsigned maxBodies, unsigned maxConstraints)
     QoPoolInit(&w->groupings_pool, 10, (int)sizeof(QodGrouping), 8);
     QoPoolSetPoolName(&w->groupings_pool, "Groupings Pool");
     w->universe = nullptr;
+    if (!worldStorageMade(w, partitionOutputMade)) {
+        QoWarning(0, "QodWorldCreate: no memory for %u bodies and %u constraints.\n", maxBodies, maxConstraints);
+        QodWorldDestroy(w);
+        return nullptr;
+    }
     return w;
 }
 
@@ -288,7 +316,7 @@ void QodWorldGetGravity(const QodWorld* w, QoReal* g)
 
 void QodWorldSetTimeStep(QodWorld* w, QoReal h)
 {
-    if (w)
+    if (w && QodValuePositive("QodWorldSetTimeStep", h, false))
         w->params.timeStep = h;
 }
 QoReal QodWorldGetTimeStep(const QodWorld* w) { return w ? w->params.timeStep : 0.0; }

@@ -9,6 +9,7 @@
 #include "QodPack.h"
 #include "QodServices.h"
 #include "QodWorld.h"
+#include "QodValueChecks.h"
 #include "QodsConstraintFrames.h"
 #include "QodsFrame.h"
 #include "QoMessage.h"
@@ -190,7 +191,7 @@ void resetBodyGraph(QodWorld*, void* record)
 
 void QodWorldStep(QodWorld* w, QoReal stepSize)
 {
-    if (!w)
+    if (!w || !QodValuePositive("QodWorldStep", stepSize, false))
         return;
     if (!w->enabledBodyHead) {
         w->finalSlicedStep = 0;

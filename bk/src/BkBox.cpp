@@ -1,11 +1,16 @@
 #include "Bk/BkBox.h"
 
 #include "Bk/BkMessage.h"
+#include "BkValueChecks.h"
 #include "QocBox.h"
 
 namespace Bk {
 
-BkBox::BkBox(BkReal dx, BkReal dy, BkReal dz) { mQocGeometryID = QocBoxCreate(dx, dy, dz); }
+BkBox::BkBox(BkReal dx, BkReal dy, BkReal dz)
+{
+    mQocGeometryID = QocBoxCreate(bkDimensionOrUnit("BkBox::BkBox", dx), bkDimensionOrUnit("BkBox::BkBox", dy),
+                                  bkDimensionOrUnit("BkBox::BkBox", dz));
+}
 
 BkBox::BkBox(const double d[3]) : BkBox(d[0], d[1], d[2]) {}
 
@@ -29,6 +34,9 @@ void BkBox::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSm
 
 void BkBox::setDimensions(BkReal dx, BkReal dy, BkReal dz)
 {
+    if (!bkValueNotNegative("BkBox::setDimensions", dx) || !bkValueNotNegative("BkBox::setDimensions", dy) ||
+        !bkValueNotNegative("BkBox::setDimensions", dz))
+        return;
     QocBoxSetDimensions(mQocGeometryID, dx, dy, dz);
     _dirtyMassProperties();
 }

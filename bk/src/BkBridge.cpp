@@ -1,5 +1,7 @@
 #include "Bk/BkBridge.h"
 
+#include <limits.h>
+
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkDynamicsContact.h"
 #include "Bk/BkFrame.h"
@@ -285,15 +287,31 @@ void BkBridge::setContactBufferSize(unsigned int contactCount, unsigned int buff
                      "buffers unchanged.\n");
         return;
     }
+    // A buffer's bytes and the buffer count are ints in the pool, and its first block must exist.
+    if (contactCount > static_cast<unsigned int>(INT_MAX / kContactSize) || bufferCount > INT_MAX) {
+        BkWarning(1,
+                  "BkBridge::setContactBufferSize: %u contacts per buffer and %u buffers are too many; "
+                  "buffers unchanged.\n",
+                  contactCount, bufferCount);
+        return;
+    }
     QoPool* pool0 = mContactPool[0];
     BkAssertImplementation("bk/src/BkBridge", 629, QoPoolGetUsed(pool0) == 0,
                            "BkBridge::setContactBufferSize: some element are still in used\n");
     if (QoPoolGetUsed(pool0) != 0)
         return;
-    QoPoolTerm(pool0);
-    QoPoolInitResizable(pool0, static_cast<int>(bufferCount), static_cast<int>(contactCount) * kContactSize, 2, 1.0f,
+    QoPool fresh = {};
+    QoPoolSetPoolName(&fresh, "bridge contact pool 0");
+    QoPoolInitResizable(&fresh, static_cast<int>(bufferCount), static_cast<int>(contactCount) * kContactSize, 2, 1.0f,
                         0);
-    QoPoolSetPoolName(pool0, "bridge contact pool 0");
+    if (!fresh.currBlock && bufferCount > 0) {
+        BkWarning(1, "BkBridge::setContactBufferSize: no memory for %u buffers of %u contacts; buffers unchanged.\n",
+                  bufferCount, contactCount);
+        QoPoolTerm(&fresh);
+        return;
+    }
+    QoPoolTerm(pool0);
+    *pool0 = fresh;
     if (QoPoolGetUsed(mDetectPool) == 0) {
         QoPoolTerm(mDetectPool);
         QoPoolInitResizable(mDetectPool, static_cast<int>(bufferCount), static_cast<int>(contactCount) * kContactSize,

@@ -1,11 +1,16 @@
 #include "Bk/BkCapsule.h"
 
 #include "Bk/BkMessage.h"
+#include "BkValueChecks.h"
 #include "QocCapsule.h"
 
 namespace Bk {
 
-BkCapsule::BkCapsule(BkReal radius, BkReal height) { mQocGeometryID = QocCapsuleCreate(radius, height); }
+BkCapsule::BkCapsule(BkReal radius, BkReal height)
+{
+    mQocGeometryID = QocCapsuleCreate(bkDimensionOrUnit("BkCapsule::BkCapsule", radius),
+                                      bkDimensionOrUnit("BkCapsule::BkCapsule", height));
+}
 
 BkGeometry* BkCapsule::clone() const { return new BkCapsule(getRadius(), getLength()); }
 
@@ -22,12 +27,16 @@ void BkCapsule::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*,
 
 void BkCapsule::setRadius(BkReal radius)
 {
+    if (!bkValueNotNegative("BkCapsule::setRadius", radius))
+        return;
     QocCapsuleSetRadius(mQocGeometryID, radius);
     _dirtyMassProperties();
 }
 
 void BkCapsule::setLength(BkReal len)
 {
+    if (!bkValueNotNegative("BkCapsule::setLength", len))
+        return;
     QocCapsuleSetLength(mQocGeometryID, len);
     _dirtyMassProperties();
 }

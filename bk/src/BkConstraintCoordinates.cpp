@@ -5,6 +5,7 @@
 
 #include "Bk/BkConstraintFriction.h"
 #include "Bk/BkMessage.h"
+#include "BkValueChecks.h"
 
 #include "QodBaseConstraint.h"
 #include "QodcLimit.h"
@@ -362,7 +363,8 @@ void BkConstraint::setLockDamping(CoordinateID i, BkReal damping)
 void BkConstraint::setLockStiffnessAndDamping(CoordinateID i, BkReal stiffness, BkReal damping)
 {
     QodcLimit* l = checkedLimit("setLockStiffnessAndDamping", i);
-    if (!l) {
+    if (!l || !bkValueNotNegative("BkConstraint::setLockStiffnessAndDamping", stiffness) ||
+        !bkValueNotNegative("BkConstraint::setLockStiffnessAndDamping", damping)) {
         return;
     }
     QodLimitSetLockSpring(l, stiffness, damping);
@@ -587,8 +589,10 @@ BkReal BkConstraint::getLimitRestitution(CoordinateID i, LimitEnum which) const
 
 void BkConstraint::setLimitStiffness(CoordinateID i, LimitEnum which, BkReal stiffness)
 {
+    // The limit takes the magnitude of a negative stiffness or damping; a value that is not
+    // finite is refused.
     QodcSingleLimit* sl = checkedSingleLimit("setLimitStiffness", i, which);
-    if (!sl) {
+    if (!sl || !bkValuesFinite("BkConstraint::setLimitStiffness", &stiffness, 1)) {
         return;
     }
     QodSingleLimitSetStiffness(sl, stiffness);
@@ -605,7 +609,8 @@ BkReal BkConstraint::getLimitStiffness(CoordinateID i, LimitEnum which) const
 
 void BkConstraint::setLimitDamping(CoordinateID i, LimitEnum which, BkReal damping)
 {
-    if (QodcSingleLimit* sl = checkedSingleLimit("setLimitDamping", i, which)) {
+    QodcSingleLimit* sl = checkedSingleLimit("setLimitDamping", i, which);
+    if (sl && bkValuesFinite("BkConstraint::setLimitDamping", &damping, 1)) {
         QodSingleLimitSetDamping(sl, damping);
     }
 }
@@ -692,7 +697,9 @@ void BkConstraint::getRelaxationParameters(ConstraintEquationID e, BkReal& stiff
 
 void BkConstraint::setRelaxationStiffnessAndDamping(ConstraintEquationID e, BkReal stiffness, BkReal damping)
 {
-    if (!checkedEquation("setRelaxationStiffnessAndDamping", e)) {
+    if (!checkedEquation("setRelaxationStiffnessAndDamping", e) ||
+        !bkValueNotNegative("BkConstraint::setRelaxationStiffnessAndDamping", stiffness) ||
+        !bkValueNotNegative("BkConstraint::setRelaxationStiffnessAndDamping", damping)) {
         return;
     }
     QodConstraintSetRelaxConstraintStiffness(mConstraint, e, stiffness);
@@ -704,7 +711,8 @@ void BkConstraint::setRelaxationStiffnessAndDamping(ConstraintEquationID e, BkRe
 
 void BkConstraint::setRelaxationStiffness(ConstraintEquationID e, BkReal stiffness)
 {
-    if (!checkedEquation("setRelaxationStiffness", e)) {
+    if (!checkedEquation("setRelaxationStiffness", e) ||
+        !bkValueNotNegative("BkConstraint::setRelaxationStiffness", stiffness)) {
         return;
     }
     QodConstraintSetRelaxConstraintStiffness(mConstraint, e, stiffness);
@@ -715,7 +723,8 @@ void BkConstraint::setRelaxationStiffness(ConstraintEquationID e, BkReal stiffne
 
 void BkConstraint::setRelaxationDamping(ConstraintEquationID e, BkReal damping)
 {
-    if (!checkedEquation("setRelaxationDamping", e)) {
+    if (!checkedEquation("setRelaxationDamping", e) ||
+        !bkValueNotNegative("BkConstraint::setRelaxationDamping", damping)) {
         return;
     }
     QodConstraintSetRelaxConstraintDamping(mConstraint, e, damping);

@@ -1,6 +1,7 @@
 #include "Bk/BkCylinder.h"
 
 #include "Bk/BkMessage.h"
+#include "BkValueChecks.h"
 #include "QocCylinder.h"
 
 namespace Bk {
@@ -13,7 +14,8 @@ QocCylinder* record(QocGeometry* g) { return reinterpret_cast<QocCylinder*>(g); 
 
 BkCylinder::BkCylinder(BkReal radius, BkReal height)
 {
-    mQocGeometryID = QocCylinderCreate(radius, height);
+    mQocGeometryID = QocCylinderCreate(bkDimensionOrUnit("BkCylinder::BkCylinder", radius),
+                                       bkDimensionOrUnit("BkCylinder::BkCylinder", height));
     // The shape's edge cosine is looser than the record's default of 0.9999999. Without
     // memory for the record the shape stays without one.
     if (mQocGeometryID) {
@@ -36,12 +38,16 @@ void BkCylinder::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*
 
 void BkCylinder::setRadius(BkReal radius)
 {
+    if (!bkValueNotNegative("BkCylinder::setRadius", radius))
+        return;
     QocCylinderSetRadius(mQocGeometryID, radius);
     _dirtyMassProperties();
 }
 
 void BkCylinder::setHeight(BkReal height)
 {
+    if (!bkValueNotNegative("BkCylinder::setHeight", height))
+        return;
     QocCylinderSetHeight(mQocGeometryID, height);
     _dirtyMassProperties();
 }

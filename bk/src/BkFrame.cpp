@@ -331,6 +331,11 @@ void BkFrame::crash() { abort(); }
 
 void BkFrame::setTimeStep(BkReal timeStep)
 {
+    // A negative step asks for the automatic one; a NaN or an infinite step is no step.
+    if (std::isnan(timeStep) || timeStep == INFINITY) {
+        BkWarning(0, "BkFrame::setTimeStep: time step %g is refused.\n", timeStep);
+        return;
+    }
     if (timeStep >= 0) {
         mTimeStep = timeStep;
     } else {

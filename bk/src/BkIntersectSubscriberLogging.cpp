@@ -12,6 +12,7 @@
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkTriangleMeshUVGrid.h"
+#include "QoFileOpen.h"
 #include "QocContact.h"
 
 #include <stdlib.h>
@@ -91,7 +92,7 @@ void BkIntersectSubscriberLogging::init(const char* iConfigFilename)
                   iConfigFilename ? iConfigFilename : " ", kEnvVariableName);
         return;
     }
-    FILE* config = fopen(iConfigFilename, "r");
+    FILE* config = QoOpenFileStream("BkIntersectSubscriberLogging", iConfigFilename, "r");
     if (!config) {
         BkWarning(0, "Cannot open config file (%s). Check the environment variable (%s)", iConfigFilename,
                   kEnvVariableName);
@@ -105,7 +106,7 @@ void BkIntersectSubscriberLogging::init(const char* iConfigFilename)
         readConfiguration(&text[0], length, iConfigFilename, sCnt, logName, sizeof logName, &mDetailsLevel);
     if (read) {
         ++sCnt;
-        mFile = fopen(logName, "w");
+        mFile = QoOpenFileStream("BkIntersectSubscriberLogging", logName, "w");
         if (!mFile)
             BkWarning(0, "Cannot create file (%s) for logging value. (See \"filename: %s\" in config file %s", logName,
                       logName, iConfigFilename);

@@ -1,6 +1,7 @@
 #include "Bk/BkMaterialBase.h"
 
 #include "Bk/DumpFileHelper.h"
+#include "BkValueChecks.h"
 
 #include <string.h>
 
@@ -63,18 +64,24 @@ void BkMaterialBase::reset()
 
 void BkMaterialBase::setRestitution(QoReal value)
 {
+    if (!bkValueNotNegative("BkMaterialBase::setRestitution", value))
+        return;
     restitution = value;
     updateValue();
 }
 
 void BkMaterialBase::setRestitutionThreshold(QoReal value)
 {
+    if (!bkValueNotNegative("BkMaterialBase::setRestitutionThreshold", value))
+        return;
     velThreshold = value;
     updateValue();
 }
 
 void BkMaterialBase::setAdhesiveForce(QoReal value)
 {
+    if (!bkValueNotNegative("BkMaterialBase::setAdhesiveForce", value))
+        return;
     max_adhesive_force = value;
     updateValue();
 }
@@ -90,6 +97,8 @@ void BkMaterialBase::updateCompliantOption()
 
 void BkMaterialBase::setCompliance(QoReal value)
 {
+    if (!bkValueNotNegative("BkMaterialBase::setCompliance", value))
+        return;
     compliance = value;
     updateCompliantOption();
     updateValue();
@@ -97,6 +106,8 @@ void BkMaterialBase::setCompliance(QoReal value)
 
 void BkMaterialBase::setDamping(QoReal value)
 {
+    if (!bkValueNotNegative("BkMaterialBase::setDamping", value))
+        return;
     damping = value;
     updateCompliantOption();
     updateValue();
@@ -118,9 +129,17 @@ void BkMaterialBase::setFrictionModel(FrictionAxis axis, FrictionModel inModel)
     setOnAxis<int32_t>(model, axis, inModel);
 }
 
-void BkMaterialBase::setBoxFrictionForce(FrictionAxis axis, QoReal maxForce) { setOnAxis(boxMaxForce, axis, maxForce); }
+void BkMaterialBase::setBoxFrictionForce(FrictionAxis axis, QoReal maxForce)
+{
+    if (bkValueNotNegative("BkMaterialBase::setBoxFrictionForce", maxForce))
+        setOnAxis(boxMaxForce, axis, maxForce);
+}
 
-void BkMaterialBase::setFrictionCoefficient(FrictionAxis axis, QoReal coeff) { setOnAxis(sbCoefficient, axis, coeff); }
+void BkMaterialBase::setFrictionCoefficient(FrictionAxis axis, QoReal coeff)
+{
+    if (bkValueNotNegative("BkMaterialBase::setFrictionCoefficient", coeff))
+        setOnAxis(sbCoefficient, axis, coeff);
+}
 
 void BkMaterialBase::setSlip(FrictionAxis axis, QoReal inSlip) { setOnAxis(slip, axis, inSlip); }
 

@@ -1,4 +1,5 @@
 #include "Bk/BkPart.h"
+#include "BkValueChecks.h"
 
 #include "Bk/BkAssembly.h"
 #include "Bk/BkCollisionGeometry.h"
@@ -351,8 +352,25 @@ const BkTransform& BkPart::getTransform() const
     return *reinterpret_cast<const BkTransform*>(QodBodyGetTransformPtr(mQodBodyID));
 }
 
+namespace {
+
+// Whether the rotation and translation of a transform are finite; otherwise warns with the
+// first entry that is not.
+bool transformFinite(const char* method, const BkTransform& tm)
+{
+    double entries[12];
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+            entries[3 * row + col] = tm(row, col);
+    return bkValuesFinite(method, entries, 12);
+}
+
+} // namespace
+
 void BkPart::setTransform(const BkTransform& tm)
 {
+    if (!transformFinite("BkPart::setTransform", tm))
+        return;
     if (sameRigidTransform(tm, getTransform())) {
         mPrevTransform = tm;
         return;
@@ -417,6 +435,9 @@ void BkPart::setPositionKinematic(const double* pos, double dt)
 
 void BkPart::setPosition(double x, double y, double z)
 {
+    const double p[3] = {x, y, z};
+    if (!bkValuesFinite("BkPart::setPosition", p, 3))
+        return;
     BkTransform tm = getTransform();
     tm.setTranslation(x, y, z);
     setTransform(tm);
@@ -431,6 +452,9 @@ void BkPart::setOrientationEulerAngles(const double* ori, BkEulerAngles::BkEuler
 
 void BkPart::setOrientationEulerAngles(double x, double y, double z, BkEulerAngles::BkEulerAnglesOrder order)
 {
+    const double angles[3] = {x, y, z};
+    if (!bkValuesFinite("BkPart::setOrientationEulerAngles", angles, 3))
+        return;
     BkTransform rotation;
     BkEulerAngles(x, y, z, order).toBkMatrix44(rotation.cast());
     BkTransform tm = getTransform();
@@ -490,10 +514,20 @@ void BkPart::getOrientationEulerAngles(double* ori, BkEulerAngles::BkEulerAngles
 
 // --- velocities and accelerations
 
-void BkPart::setLinearVelocity(const BkVector3& v) { QodBodySetLinearVelocity(mQodBodyID, v[0], v[1], v[2]); }
+void BkPart::setLinearVelocity(const BkVector3& v)
+{
+    const double values[3] = {v[0], v[1], v[2]};
+    if (bkValuesFinite("BkPart::setLinearVelocity", values, 3))
+        QodBodySetLinearVelocity(mQodBodyID, v[0], v[1], v[2]);
+}
 void BkPart::setLinearVelocity(const double* v) { setLinearVelocity(BkVector3(v)); }
 void BkPart::setLinearVelocity(double x, double y, double z) { setLinearVelocity(BkVector3(x, y, z)); }
-void BkPart::setAngularVelocity(const BkVector3& w) { QodBodySetAngularVelocity(mQodBodyID, w[0], w[1], w[2]); }
+void BkPart::setAngularVelocity(const BkVector3& w)
+{
+    const double values[3] = {w[0], w[1], w[2]};
+    if (bkValuesFinite("BkPart::setAngularVelocity", values, 3))
+        QodBodySetAngularVelocity(mQodBodyID, w[0], w[1], w[2]);
+}
 void BkPart::setAngularVelocity(const double* w) { setAngularVelocity(BkVector3(w)); }
 void BkPart::setAngularVelocity(double x, double y, double z) { setAngularVelocity(BkVector3(x, y, z)); }
 
@@ -806,9 +840,17 @@ void BkPart::getDefaultAutoSleepParameters(double& lin_speed, double& lin_accel,
     step = params.alive_window;
 }
 
-void BkPart::setLinearVelocityDamping(double d) { QodBodySetLinearVelocityDamping(mQodBodyID, d); }
+void BkPart::setLinearVelocityDamping(double d)
+{
+    if (bkValueNotNegative("BkPart::setLinearVelocityDamping", d))
+        QodBodySetLinearVelocityDamping(mQodBodyID, d);
+}
 double BkPart::getLinearVelocityDamping() const { return QodBodyGetLinearVelocityDamping(mQodBodyID); }
-void BkPart::setAngularVelocityDamping(double d) { QodBodySetAngularVelocityDamping(mQodBodyID, d); }
+void BkPart::setAngularVelocityDamping(double d)
+{
+    if (bkValueNotNegative("BkPart::setAngularVelocityDamping", d))
+        QodBodySetAngularVelocityDamping(mQodBodyID, d);
+}
 double BkPart::getAngularVelocityDamping() const { return QodBodyGetAngularVelocityDamping(mQodBodyID); }
 void BkPart::setSphericalInertiaEnabled(bool enabled) { QodBodySetSphericalInertiaFlag(mQodBodyID, enabled); }
 bool BkPart::getSphericalInertiaEnabled() const { return QodBodyIsSphericalInertiaFlagSet(mQodBodyID) != 0; }

@@ -11,6 +11,8 @@
 #include "QodBody.h"
 #include "QocComposite.h"
 
+#include <cmath>
+
 #include <float.h>
 
 namespace Bk {
@@ -207,6 +209,10 @@ void BkPart::setMass(double mass)
         BkAssert(false, "BkPart::setMass: mass must be larger than 0.\n");
         return;
     }
+    if (!std::isfinite(mass)) {
+        BkWarning(0, "BkPart::setMass: value %g is not finite; it is refused.\n", mass);
+        return;
+    }
     if (mass == mMassProperties->getMass()) {
         mMassLocked = true;
         return;
@@ -224,12 +230,43 @@ void BkPart::setMass(double mass)
     mMassLocked = true;
 }
 
+namespace {
+
+// Whether a tensor has finite entries, is symmetric and has positive leading minors, so that
+// every axis has a positive moment.
+bool positiveDefinite(const double I[3][3])
+{
+    double size = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (!std::isfinite(I[i][j]))
+                return false;
+            size = std::fmax(size, std::fabs(I[i][j]));
+        }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < i; ++j)
+            if (std::fabs(I[i][j] - I[j][i]) > 1e-12 * size)
+                return false;
+    const double minor2 = I[0][0] * I[1][1] - I[0][1] * I[1][0];
+    const double det = I[0][0] * (I[1][1] * I[2][2] - I[1][2] * I[2][1]) -
+                       I[0][1] * (I[1][0] * I[2][2] - I[1][2] * I[2][0]) +
+                       I[0][2] * (I[1][0] * I[2][1] - I[1][1] * I[2][0]);
+    return I[0][0] > 0 && minor2 > 0 && det > 0;
+}
+
+} // namespace
+
 void BkPart::setMassAndInertia(double mass, const double inertiaTensor[3][3])
 {
     if (mControlType != kControlDynamic)
         return;
-    if (!(mass > 0) || !(inertiaTensor[0][0] > 0) || !(inertiaTensor[1][1] > 0) || !(inertiaTensor[2][2] > 0))
+    if (!(mass > 0) || !std::isfinite(mass) || !positiveDefinite(inertiaTensor)) {
+        BkWarning(0,
+                  "BkPart::setMassAndInertia: mass %g and inertia diagonal (%g, %g, %g) are not a finite mass "
+                  "above 0 and a symmetric positive definite tensor; nothing changes.\n",
+                  mass, inertiaTensor[0][0], inertiaTensor[1][1], inertiaTensor[2][2]);
         return;
+    }
     _preMassPropertiesChange();
     mMassProperties->setMass(mass);
     mMassProperties->setInertiaTensorLocal(inertiaTensor);

@@ -1,11 +1,12 @@
 #include "Bk/BkSphere.h"
 
 #include "Bk/BkMessage.h"
+#include "BkValueChecks.h"
 #include "QocSphere.h"
 
 namespace Bk {
 
-BkSphere::BkSphere(BkReal radius) { mQocGeometryID = QocSphereCreate(radius); }
+BkSphere::BkSphere(BkReal radius) { mQocGeometryID = QocSphereCreate(bkDimensionOrUnit("BkSphere::BkSphere", radius)); }
 
 BkGeometry* BkSphere::clone() const { return new BkSphere(getRadius()); }
 
@@ -22,6 +23,8 @@ void BkSphere::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, 
 
 void BkSphere::setRadius(BkReal radius)
 {
+    if (!bkValueNotNegative("BkSphere::setRadius", radius))
+        return;
     QocSphereSetRadius(mQocGeometryID, radius);
     _dirtyMassProperties();
 }

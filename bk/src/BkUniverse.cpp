@@ -30,6 +30,7 @@
 #include "QocTriangleMesh.h"
 
 #include <float.h>
+#include <limits.h>
 #include <stdlib.h>
 
 namespace Bk {
@@ -138,6 +139,9 @@ const size_t kCollisionRulesReserve = 2978;
 const size_t kCollisionGeometriesTempReserve = 32768;
 
 const unsigned int kContactBufferSize = 1025;
+// The capacities of the frame's default universe, taken in place of counts that cannot be met.
+const int kDefaultGeometryCount = 2000;
+const int kDefaultPairCount = 10000;
 
 // The response pair of a cell with the three responses it is given (null for none).
 BkResponsePair makeResponsePair(BkResponseHello* hello, BkResponseActive* active, BkResponseGoodbye* goodbye)
@@ -213,16 +217,18 @@ void BkUniverse::init(int collisionGeometryMaxCount, int collisionGeometryPairMa
 
     setMaxSimultaneousSolverCount(BkThreadGetCPUCount());
 
-    // The space wants an even capacity: an odd count rises by one.
-    mCollisionGeometriesMaxCount = static_cast<unsigned int>(collisionGeometryMaxCount + 1) & ~1u;
-    mSpace = QocSpaceAxisSortCreate(QocAllAxes, static_cast<int>(mCollisionGeometriesMaxCount),
-                                    collisionGeometryPairMaxCount, false);
+    const int pairMaxCount = createSpace(collisionGeometryMaxCount, collisionGeometryPairMaxCount);
 
     setAutoSleep(true);
     mStepping = false;
 
     mBridge = new BkBridge(mMaterialTable, mSpace, mWorld, kContactBufferSize);
-    mBridge->setCollisionPairsMaxCount(static_cast<unsigned int>(collisionGeometryPairMaxCount));
+    mBridge->setCollisionPairsMaxCount(static_cast<unsigned int>(pairMaxCount));
+    if (mBridge->getCollisionPairsMaxCount() == 0) {
+        BkWarning(0, "BkUniverse::BkUniverse: no memory for a list of %d pairs; %d is used.\n", pairMaxCount,
+                  kDefaultPairCount);
+        mBridge->setCollisionPairsMaxCount(kDefaultPairCount);
+    }
 
     mBridge->setResponse(
         kResponsePart, kResponsePart,
@@ -245,6 +251,33 @@ void BkUniverse::init(int collisionGeometryMaxCount, int collisionGeometryPairMa
             addIntersectSubscriber(kResponsePart, kResponsePart, kEventActive, mIntersectLogging, 0);
         }
     }
+}
+
+int BkUniverse::createSpace(int collisionGeometryMaxCount, int collisionGeometryPairMaxCount)
+{
+    if (collisionGeometryMaxCount < 1 || collisionGeometryPairMaxCount < 1) {
+        BkWarning(0,
+                  "BkUniverse::BkUniverse: capacities of %d collision geometries and %d pairs are not positive; "
+                  "%d and %d are used.\n",
+                  collisionGeometryMaxCount, collisionGeometryPairMaxCount, kDefaultGeometryCount, kDefaultPairCount);
+        collisionGeometryMaxCount = kDefaultGeometryCount;
+        collisionGeometryPairMaxCount = kDefaultPairCount;
+    }
+    // The space wants an even capacity: an odd count rises by one (the largest int stays below it).
+    const long long rounded = (static_cast<long long>(collisionGeometryMaxCount) + 1) & ~1LL;
+    mCollisionGeometriesMaxCount = static_cast<unsigned int>(rounded > INT_MAX ? INT_MAX - 1 : rounded);
+    mSpace = QocSpaceAxisSortCreate(QocAllAxes, static_cast<int>(mCollisionGeometriesMaxCount),
+                                    collisionGeometryPairMaxCount, false);
+    if (mSpace)
+        return collisionGeometryPairMaxCount;
+    // The space refused its memory: a universe without one could not take a geometry.
+    BkWarning(0, "BkUniverse::BkUniverse: no memory for %d collision geometries and %d pairs; %d and %d are used.\n",
+              collisionGeometryMaxCount, collisionGeometryPairMaxCount, kDefaultGeometryCount, kDefaultPairCount);
+    mCollisionGeometriesMaxCount = kDefaultGeometryCount;
+    mSpace = QocSpaceAxisSortCreate(QocAllAxes, kDefaultGeometryCount, kDefaultPairCount, false);
+    if (!mSpace)
+        BkFatalError(0, "BkUniverse: the collision space cannot be created.\n");
+    return kDefaultPairCount;
 }
 
 BkUniverse::~BkUniverse()

@@ -1,6 +1,8 @@
 #include "Bk/DumpFileHelper.h"
 
-#include <fcntl.h>
+#include "Bk/BkMessage.h"
+#include "QoFileOpen.h"
+
 #include <unistd.h>
 
 namespace Bk {
@@ -10,19 +12,32 @@ DumpFileHelper::DumpHandler DumpFileHelper::sDumpHandler = {0};
 namespace {
 
 FILE* sDumpStream = nullptr;
+// The name of the file the stream writes to, for the message when its writes fail.
+char sDumpName[QO_FILE_PATH_BUFFER_SIZE];
 
 // The named file truncated for writing; a new file gets the library's bits 0640.
 FILE* openForWriting(const char* inFileName)
 {
-    const int fd = open(inFileName, O_WRONLY | O_CREAT | O_TRUNC, 0640);
-    if (fd < 0) {
-        return nullptr;
-    }
-    FILE* stream = fdopen(fd, "w");
-    if (!stream) {
+    const int fd = QoOpenForWriting("DumpFileHelper", inFileName, 0640);
+    FILE* stream = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (fd >= 0 && !stream) {
         close(fd);
     }
+    if (!stream) {
+        BkWarning(0, "DumpFileHelper: cannot open '%s' for writing; nothing is dumped.\n", inFileName);
+        return nullptr;
+    }
+    snprintf(sDumpName, sizeof sDumpName, "%s", inFileName);
     return stream;
+}
+
+// Closes a dump file, telling when a write or the close failed: the dump is then incomplete.
+void closeDumpFile(FILE* stream)
+{
+    const bool written = fflush(stream) == 0 && !ferror(stream);
+    if (fclose(stream) != 0 || !written) {
+        BkWarning(0, "DumpFileHelper: could not write all of '%s'.\n", sDumpName);
+    }
 }
 
 } // namespace
@@ -42,7 +57,7 @@ void DumpFileHelper::DumpHandler::releaseFile()
     }
     if (--count == 0) {
         if (sDumpStream && sDumpStream != stderr) {
-            fclose(sDumpStream);
+            closeDumpFile(sDumpStream);
         }
         sDumpStream = nullptr;
     }

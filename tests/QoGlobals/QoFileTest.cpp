@@ -1,4 +1,6 @@
 #include "QoFile.h"
+
+#include "HangGuard.h"
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 
@@ -258,6 +260,61 @@ TEST_F(QoFile, SaveFailuresWarn)
         ASSERT_EQ(sMessages.size(), 2u) << name;
         EXPECT_EQ(sMessages[1].level, 0);
         EXPECT_NE(sMessages[1].text.find(name), std::string::npos) << sMessages[1].text;
+    }
+}
+
+// A FIFO that no one writes to would block a reader's open forever, and one that no one
+// reads would block a writer's: each is refused at once, with a warning naming it.
+TEST_F(QoFile, FifosAreRefusedWithoutWaiting)
+{
+    const std::string fifo = mRoot + "/pipe";
+    ASSERT_TRUE(makeFifo(fifo));
+    const struct {
+        const char* name;
+        bool (*opens)(const char* path);
+    } cases[] = {
+        {"QoLoadWholeFile",
+         [](const char* p) {
+             int size = 0;
+             QoU8* data = QoLoadWholeFile(p, &size);
+             QoMemoryAPI_destroy(data);
+             return data != nullptr || size != -1;
+         }},
+        {"QoLoadWholeFileWithSearch",
+         [](const char* p) {
+             int size = 0;
+             QoU8* data = QoLoadWholeFileWithSearch(p, &size);
+             QoMemoryAPI_destroy(data);
+             return data != nullptr || size != -1;
+         }},
+        {"QoStreamOpen",
+         [](const char* p) {
+             QoStream s = QoStreamOpen(p, kQoOpenModeRDBINARY);
+             QoStreamClose(s);
+             return s != nullptr;
+         }},
+        {"QoStreamOpen",
+         [](const char* p) {
+             QoStream s = QoStreamOpen(p, kQoOpenModeWRONLY);
+             QoStreamClose(s);
+             return s != nullptr;
+         }},
+        {"QoSaveWholeFile",
+         [](const char* p) {
+             const QoU8 byte = 7;
+             QoSaveWholeFile(p, &byte, 1);
+             return false;
+         }},
+    };
+    for (const auto& c : cases) {
+        MessageCapture capture;
+        {
+            HangGuard guard;
+            EXPECT_FALSE(c.opens(fifo.c_str())) << c.name;
+        }
+        ASSERT_FALSE(sMessages.empty()) << c.name;
+        EXPECT_NE(sMessages.back().text.find(c.name), std::string::npos) << sMessages.back().text;
+        EXPECT_NE(sMessages.back().text.find(fifo), std::string::npos) << sMessages.back().text;
     }
 }
 

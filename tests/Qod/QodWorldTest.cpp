@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <float.h>
+#include <limits.h>
 
 #include <algorithm>
 #include <random>
@@ -9,6 +10,7 @@
 #include "QodContact.h"
 #include "QodJoints.h"
 #include "QodTestSupport.h"
+#include "CappedMemoryTable.h"
 #include "bk/BkMessageCapture.h"
 
 namespace {
@@ -257,6 +259,42 @@ TEST(QodWorld, ResizeGrowsToTheCounts)
     EXPECT_EQ(w->resize, 0);
     QodWorldResize(w, 2, 1); // nothing shrinks
     EXPECT_GE(w->partitionOutput.maxBodies, 5);
+    QodWorldDestroy(w);
+}
+
+// Counts whose pools cannot be sized, or whose first blocks memory refuses, give no world.
+TEST(QodWorld, CreationRefusesCountsThatCannotBeMet)
+{
+    const struct {
+        unsigned bodies, constraints;
+        size_t memoryCap; // 0 for none
+    } cases[] = {{1000000000u, 1000000000u, 0}, {1, UINT_MAX, 0}, {UINT_MAX, 1, 0}, {10000000u, 1, 64u << 20}};
+    for (const auto& c : cases) {
+        BkMessageCapture messages;
+        CappedMemoryTable* cap = c.memoryCap ? new CappedMemoryTable(c.memoryCap) : nullptr;
+        QodWorld* w = QodWorldCreate(c.bodies, c.constraints);
+        delete cap;
+        EXPECT_EQ(w, nullptr) << c.bodies << " " << c.constraints;
+        QodWorldDestroy(w);
+        ASSERT_FALSE(messages.warnings.empty());
+        const std::string& text = messages.warnings.back().text;
+        EXPECT_NE(text.find("QodWorldCreate"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(c.bodies)), std::string::npos) << text;
+    }
+}
+
+// A world made with no room grows as its header says: bodies and constraints are made.
+TEST(QodWorld, AWorldWithNoRoomGrows)
+{
+    QodWorld* w = QodWorldCreate(0, 0);
+    ASSERT_NE(w, nullptr);
+    QodBody* bodies[5];
+    for (QodBody*& b : bodies) {
+        b = QodBodyCreate(w);
+        ASSERT_NE(b, nullptr);
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(QodHingeCreate(w), nullptr);
     QodWorldDestroy(w);
 }
 

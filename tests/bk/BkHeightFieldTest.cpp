@@ -3,6 +3,7 @@
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkHeightField.h"
 #include "BkMessageCapture.h"
+#include "HangGuard.h"
 #include "QocRGHeightField.h"
 #include "ScratchDirectory.h"
 
@@ -333,6 +334,25 @@ TEST(BkHeightFieldBmp, ReaderCases)
     int w, h;
     EXPECT_FALSE(CreateHeightMatrixFromBmp((dir.path() + "/missing.bmp").c_str(), 1, 1, 1, 0, &heights, &w, &h));
     EXPECT_TRUE(hasWarning(capture, "CreateHeightMatrixFromBmp: Couldn't open file: " + dir.path() + "/missing.bmp\n"));
+}
+
+// A FIFO is no image: the reader refuses it at once with a warning naming it.
+TEST(BkHeightFieldBmp, AFifoIsRefusedWithoutWaiting)
+{
+    ScratchDirectory dir;
+    const std::string fifo = dir.path() + "/pipe.bmp";
+    ASSERT_TRUE(makeFifo(fifo));
+    BkMessageCapture capture;
+    BkArray<double> heights;
+    int w = -1, h = -1;
+    {
+        HangGuard guard;
+        EXPECT_FALSE(CreateHeightMatrixFromBmp(fifo.c_str(), 1, 1, 1, 0, &heights, &w, &h));
+    }
+    EXPECT_EQ(w, -1);
+    ASSERT_FALSE(capture.warnings.empty());
+    EXPECT_NE(capture.warnings[0].text.find("'" + fifo + "' is not a regular file"), std::string::npos)
+        << capture.warnings[0].text;
 }
 
 TEST(BkHeightFieldBmp, BitmapConstructorSpreadsTheImage)

@@ -5,6 +5,7 @@
 #include "Bk/BkIntersectSubscriberLogging.h"
 #include "BkGroundScene.h"
 #include "BkMessageCapture.h"
+#include "HangGuard.h"
 #include "ScratchDirectory.h"
 
 #include <stdio.h>
@@ -142,6 +143,31 @@ TEST_F(Logging, RefusedConfigurationsWarnAndLeaveTheLoggerInvalid)
         EXPECT_EQ(logger.registerLogging(nullptr), 2);
         ASSERT_EQ(capture.warnings.size(), 1u) << (c.path ? c.path : "null");
         EXPECT_EQ(capture.warnings[0].text.find(c.warning), 0u) << capture.warnings[0].text;
+    }
+}
+
+// A FIFO as the configuration (no writer) or as the log file (no reader) would block the
+// logger and the universe that makes it: both are refused at once, named in a warning.
+TEST_F(Logging, FifosAreRefusedWithoutWaiting)
+{
+    // The log file's name gets the process's next log number before its last dot.
+    const std::string config = dir.path() + "/config";
+    const std::string log = dir.path() + "/log" + std::to_string(Logger::sCnt);
+    ASSERT_TRUE(makeFifo(config));
+    ASSERT_TRUE(makeFifo(log));
+    const std::string toLog = write("log.cfg", "filename: " + dir.path() + "/log\n");
+    const struct {
+        std::string config, named;
+    } cases[] = {{config, config}, {toLog, log}};
+    for (const auto& c : cases) {
+        BkMessageCapture capture;
+        {
+            HangGuard guard;
+            Logger logger(c.config.c_str());
+            EXPECT_FALSE(logger.isValid()) << c.config;
+        }
+        ASSERT_FALSE(capture.warnings.empty()) << c.config;
+        EXPECT_NE(capture.warnings[0].text.find("'" + c.named + "'"), std::string::npos) << capture.warnings[0].text;
     }
 }
 

@@ -150,8 +150,9 @@ TEST(BkMaterialBase, EqualityNeedsEqualNamesAndParameters)
     b.setSlide(BkMaterialBase::kFrictionAxisAngularSecondary, 1e-9);
     EXPECT_FALSE(a == b) << "a per-axis difference";
     b = a;
-    b.setDamping(NAN);
-    a.setDamping(NAN);
+    // The setter refuses a NaN; one written into the field still compares unequal.
+    b.damping = NAN;
+    a.damping = NAN;
     EXPECT_FALSE(a == b) << "a NaN makes two materials unequal";
 }
 

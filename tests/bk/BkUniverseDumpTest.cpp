@@ -24,6 +24,9 @@
 #include "Bk/BkPart.h"
 #include "Bk/DumpFileHelper.h"
 #include "BkDumpTestUtil.h"
+#include "BkMessageCapture.h"
+#include "HangGuard.h"
+#include "ScratchDirectory.h"
 #include "SourceTreePath.h"
 
 using namespace Bk;
@@ -202,6 +205,36 @@ TEST_F(BkUniverseDumpTest, NestedAndUnopenableDumps)
     const std::string counts = testing::internal::GetCapturedStdout();
     EXPECT_NE(counts.find("frozen part count = 1\n"), std::string::npos);
     EXPECT_EQ(fopen(bad, "r"), nullptr);
+}
+
+// Both dumps name the file they could not write: a directory, a missing folder, a FIFO no one
+// reads (refused at once) and a full device (found when the file is closed).
+TEST_F(BkUniverseDumpTest, DumpsThatCannotBeWrittenAreNamed)
+{
+    namedPart(*universe, "ground", BkPart::kControlStatic, BkVector3(0, 0, 0));
+    ScratchDirectory dir;
+    const std::string fifo = dir.path() + "/pipe";
+    ASSERT_TRUE(makeFifo(fifo));
+    std::vector<std::string> paths = {dir.path(), dir.path() + "/missing/dump.txt", fifo};
+    if (access("/dev/full", W_OK) == 0)
+        paths.push_back("/dev/full");
+    for (const std::string& path : paths) {
+        for (int dump = 0; dump < 2; ++dump) {
+            BkMessageCapture capture;
+            testing::internal::CaptureStdout();
+            {
+                HangGuard guard;
+                if (dump == 0)
+                    universe->printContent(path.c_str());
+                else
+                    universe->dumpMaterialPropertyTable(path.c_str());
+            }
+            testing::internal::GetCapturedStdout();
+            ASSERT_FALSE(capture.warnings.empty()) << path << " " << dump;
+            EXPECT_NE(capture.warnings.back().text.find("'" + path + "'"), std::string::npos)
+                << capture.warnings.back().text;
+        }
+    }
 }
 
 TEST_F(BkUniverseDumpTest, ContentCheckReportsInertiaAndMassRatios)

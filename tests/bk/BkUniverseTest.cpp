@@ -9,6 +9,7 @@
 #include "Bk/BkThread.h"
 #include "Bk/BkUniverse.h"
 #include "BkMessageCapture.h"
+#include "CappedMemoryTable.h"
 #include "QocContact.h"
 #include "QocFramework.h"
 #include "QodPartitioner.h"
@@ -16,6 +17,7 @@
 #include "QodcRowFactors.h"
 
 #include <float.h>
+#include <limits.h>
 #include <stdlib.h>
 
 #include <stdio.h>
@@ -77,11 +79,84 @@ TEST_F(BkUniverseTest, GeometryCapacityIsRoundedUpToEven)
     const struct {
         int asked;
         unsigned int given;
-    } cases[] = {{2000, 2000}, {2001, 2002}, {1, 2}, {0, 0}};
+    } cases[] = {{2000, 2000}, {2001, 2002}, {1, 2}};
     for (const auto& c : cases) {
         BkUniverse u(c.asked, 100, nullptr);
         EXPECT_EQ(u.getCollisionGeometryMaxCount(), c.given) << c.asked;
     }
+}
+
+// Capacities that cannot be met, by sign or by memory, give the default universe's with a
+// warning that names them.
+TEST_F(BkUniverseTest, CapacitiesThatCannotBeMetFallBackToTheDefaults)
+{
+    const struct {
+        int geometries, pairs;
+        size_t memoryCap; // 0 for none
+        const char* named;
+    } cases[] = {
+        {-1, -1, 0, "-1 collision geometries"},
+        {0, 100, 0, "0 collision geometries"},
+        {100, 0, 0, "0 pairs"},
+        {2000, 100000000, 64u << 20, "100000000 pairs"},
+    };
+    for (const auto& c : cases) {
+        BkMessageCapture messages;
+        CappedMemoryTable* cap = c.memoryCap ? new CappedMemoryTable(c.memoryCap) : nullptr;
+        BkUniverse* u = new BkUniverse(c.geometries, c.pairs, nullptr);
+        delete cap;
+        ASSERT_EQ(messages.warnings.size(), 1u) << c.named;
+        EXPECT_NE(messages.warnings[0].text.find("BkUniverse::BkUniverse"), std::string::npos);
+        EXPECT_NE(messages.warnings[0].text.find(c.named), std::string::npos) << messages.warnings[0].text;
+        EXPECT_EQ(u->getCollisionGeometryMaxCount(), 2000u) << c.named;
+        EXPECT_EQ(u->getCollisionGeometryPairMaxCount(), 10000u) << c.named;
+        EXPECT_EQ(u->getBridge()->getCollisionPairsMaxCount(), 10000u) << c.named;
+        delete u;
+    }
+}
+
+// Buffer sizes whose bytes overflow, or that memory refuses, change nothing.
+TEST_F(BkUniverseTest, ContactBuffersThatCannotBeMadeKeepTheOldSizes)
+{
+    const struct {
+        unsigned int contacts, buffers;
+        size_t memoryCap;
+    } cases[] = {{1000000000u, 2, 0}, {1025, 3000000000u, 0}, {UINT_MAX, UINT_MAX, 0}, {100000, 1000, 64u << 20}};
+    BkUniverse u(100, 100, nullptr);
+    for (const auto& c : cases) {
+        BkMessageCapture messages;
+        {
+            CappedMemoryTable* cap = c.memoryCap ? new CappedMemoryTable(c.memoryCap) : nullptr;
+            u.setContactBufferSize(c.contacts, c.buffers);
+            delete cap;
+        }
+        ASSERT_FALSE(messages.warnings.empty()) << c.contacts << " " << c.buffers;
+        const std::string& text = messages.warnings.back().text;
+        EXPECT_NE(text.find("BkBridge::setContactBufferSize"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::to_string(c.contacts)), std::string::npos) << text;
+        unsigned int contacts = 0, buffers = 0;
+        u.getContactBufferSize(contacts, buffers);
+        EXPECT_EQ(contacts, 1025u);
+        EXPECT_EQ(buffers, 2u);
+    }
+    u.setContactBufferSize(8, 3);
+    unsigned int contacts = 0, buffers = 0;
+    u.getContactBufferSize(contacts, buffers);
+    EXPECT_EQ(contacts, 8u);
+    EXPECT_EQ(buffers, 3u);
+}
+
+// A solver group no world could hold is refused at once, with a message, making no group.
+TEST_F(BkUniverseTest, ASolverGroupPastTheLastIsRefused)
+{
+    BkUniverse u(100, 100, nullptr);
+    BkMessageCapture messages;
+    EXPECT_EQ(u.getSolverParameters(1000000000), nullptr);
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_NE(messages.warnings[0].text.find("1000000000"), std::string::npos) << messages.warnings[0].text;
+    EXPECT_EQ(u.getSolverParametersCount(), 1);
+    EXPECT_NE(u.getSolverParameters(kQodMaxGroupings - 1), nullptr);
+    EXPECT_EQ(u.getSolverParametersCount(), kQodMaxGroupings);
 }
 
 TEST_F(BkUniverseTest, ResponseCellsOfTheLibrary)

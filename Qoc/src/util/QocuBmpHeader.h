@@ -7,23 +7,27 @@
 
 #include "QoTypes.h"
 
-/// The fields read from the header, all little-endian: the pixel-data offset (byte 10, one
-/// byte), the width (bytes 18-19) and height (bytes 22-23, 16 bits each), and each row's
-/// length with its padding to a multiple of 4 bytes.
+/// The fields read from the header, each the whole little-endian field at its byte: the
+/// pixel-data offset (bytes 10-13), the width (18-21) and height (22-25, signed 32 bits), the
+/// bits per pixel (28-29) and the compression (30-33); and each row's length with its padding
+/// to a multiple of 4 bytes.
 struct QocuBmpHeader {
-    int offset;
+    long offset;
     int width;
     int height;
     long rowSize;
+    int bitsPerPixel;
+    unsigned long compression;
 };
 
 /// The checks in the order they are made.
 enum QocuBmpCheck {
     kQocuBmpOk = 0,
     kQocuBmpShorterThanHeader, ///< fewer than 54 bytes
-    kQocuBmpNot24Bits,         ///< byte 28 is not 24
-    kQocuBmpCompressed,        ///< byte 30 is not 0
-    kQocuBmpRowsPastEnd        ///< the declared rows at the offset reach past the last byte
+    kQocuBmpNot24Bits,         ///< bits per pixel not 24
+    kQocuBmpCompressed,        ///< compression not 0
+    kQocuBmpNoPixelRows,       ///< a width or height not above 0 (a negative height runs top-down)
+    kQocuBmpRowsPastEnd        ///< the pixels start inside the header, or their rows reach past the last byte
 };
 
 enum { kQocuBmpHeaderSize = 54 };

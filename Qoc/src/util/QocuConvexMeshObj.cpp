@@ -1,6 +1,7 @@
 #include "QocuConvexMeshObj.h"
 
 #include "QoFile.h"
+#include "QoFileOpen.h"
 #include "QoHash.h"
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
@@ -19,13 +20,41 @@ const int kLineBufferSize = 200;
 
 bool isVertexLine(const char* line) { return strlen(line) >= 3 && line[0] == 'v' && line[1] == ' '; }
 
-QoStream openInput(const char* filename)
+// The file's bytes, read once, and the next piece of it to hand out.
+struct ObjText {
+    QoU8* bytes;
+    int size;
+    int next;
+};
+
+bool openInput(const char* filename, ObjText* text)
 {
-    QoStream in = QoStreamOpenWithSearch(filename, kQoOpenModeRDONLY);
-    if (!in) {
+    text->bytes = QoLoadWholeFileWithSearch(filename, &text->size);
+    text->next = 0;
+    if (!text->bytes) {
         QoWarning(1, "%s: Can not open file '%s'.\n", kReader, filename);
+        return false;
     }
-    return in;
+    return true;
+}
+
+// The next piece of at most n - 1 characters, up to and with its line end, as a stream's line
+// read gives it; null at the end.
+char* readPiece(char* line, int n, ObjText* text)
+{
+    if (text->next >= text->size) {
+        return nullptr;
+    }
+    int length = 0;
+    while (length < n - 1 && text->next < text->size) {
+        const char c = static_cast<char>(text->bytes[text->next++]);
+        line[length++] = c;
+        if (c == '\n') {
+            break;
+        }
+    }
+    line[length] = '\0';
+    return line;
 }
 
 // Reads the first three numbers after "v " into xyz, scaled; 0 when one is missing or not a number.
@@ -56,22 +85,17 @@ QocConvexMeshID QocuConvexMeshCreateHullFromObjWithOptions(const char* filename,
         return nullptr;
     }
     char line[kLineBufferSize];
-    QoStream in = openInput(filename);
-    if (!in) {
+    ObjText text;
+    if (!openInput(filename, &text)) {
         return nullptr;
     }
     long counted = 0;
-    while (QoStreamReadLine(line, kLineBufferSize, in)) {
+    while (readPiece(line, kLineBufferSize, &text)) {
         counted += isVertexLine(line);
     }
-    QoStreamClose(in);
     if (counted > 0x7fffffffL / 3) {
         QoWarning(1, "%s: too many vertices in '%s'.\n", kReader, filename);
-        return nullptr;
-    }
-
-    in = openInput(filename);
-    if (!in) {
+        QoMemoryAPI.destroy(text.bytes);
         return nullptr;
     }
     QoReal* points = nullptr;
@@ -79,26 +103,25 @@ QocConvexMeshID QocuConvexMeshCreateHullFromObjWithOptions(const char* filename,
         points = static_cast<QoReal*>(QoMemoryAPI.create(static_cast<size_t>(counted) * 3 * sizeof(QoReal)));
         if (!points) {
             QoWarning(1, "%s: out of memory for %ld vertices.\n", kReader, counted);
-            QoStreamClose(in);
+            QoMemoryAPI.destroy(text.bytes);
             return nullptr;
         }
     }
-    // The file may have changed since it was counted: at most the counted vertices are stored,
-    // and the hull is built from those read.
+    text.next = 0;
     long read = 0;
-    while (read < counted && QoStreamReadLine(line, kLineBufferSize, in)) {
+    while (read < counted && readPiece(line, kLineBufferSize, &text)) {
         if (!isVertexLine(line)) {
             continue;
         }
         if (!readVertex(line, scale, points + 3 * read)) {
             QoWarning(1, "%s: Vertex incomplete.", kReader);
-            QoStreamClose(in);
+            QoMemoryAPI.destroy(text.bytes);
             QoMemoryAPI.destroy(points);
             return nullptr;
         }
         ++read;
     }
-    QoStreamClose(in);
+    QoMemoryAPI.destroy(text.bytes);
     QoVector3* vertices = reinterpret_cast<QoVector3*>(points);
     QocConvexMeshID mesh = options
                                ? QocConvexMeshCreateHullWithOptions(vertices, static_cast<int>(read), fatness, options)
@@ -205,7 +228,10 @@ int QocuConvexMeshWriteToObj(const char* filename, QocConvexMeshID mesh)
         }
         writeText(out, "\n");
     }
-    QoStreamClose(out);
     QoHashDestroy(table);
+    if (!QoStreamCloseChecked(out)) {
+        QoWarning(1, "QocuConvexMeshWriteToObj: could not write all of '%s'.\n", filename);
+        return 0;
+    }
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "QocuRGHeightFieldIO.h"
 
 #include "QoFile.h"
+#include "QoFileOpen.h"
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 #include "util/QocuBmpHeader.h"
@@ -19,43 +20,14 @@
 
 namespace {
 
-// Closes the descriptor (a failure only warns) and frees the buffer.
-void closeImage(int fd, QoU8* buffer)
+// The whole file, read once, in a buffer from the memory table; null with the warning when it
+// cannot be opened (or is no regular file) or read. *length is the number of bytes read.
+QoU8* loadImage(const char* filename, int* length)
 {
-    if (QoClose(fd) != 0) {
-        QOCU_IMAGE_WARNING("Failed to close file handle. Continuing anyway...\n");
-    }
-    QoMemoryAPI.destroy(buffer);
-}
-
-// The whole file in a buffer from the memory table; null with the warnings when it cannot be
-// opened or read. *length is the number of bytes actually read.
-QoU8* loadImage(const char* filename, int* fd, int* length)
-{
-    *fd = QoOpenWithSearch(filename, kQoOpenModeRDBINARY);
-    if (*fd < 0) {
-        QOCU_IMAGE_WARNING("Couldn't open file: %s\n", filename);
-        return nullptr;
-    }
-    const int fileLength = QoLseek(*fd, 0, kQoSeekEND);
-    // One spare byte: the memory table answers null for 0 bytes.
-    QoU8* buffer =
-        fileLength >= 0 ? static_cast<QoU8*>(QoMemoryAPI.create(static_cast<size_t>(fileLength) + 1)) : nullptr;
+    QoU8* buffer = QoLoadWholeFileWithSearch(filename, length);
     if (!buffer) {
-        QOCU_IMAGE_WARNING("QoMemoryAPI.create failed for file buffer.\n");
-        closeImage(*fd, nullptr);
-        return nullptr;
+        QOCU_IMAGE_WARNING("Couldn't open file: %s\n", filename);
     }
-    *length = 0;
-    if (QoLseek(*fd, 0, kQoSeekSET) != 0) {
-        QOCU_IMAGE_WARNING("QoSeek failed.\n");
-        return buffer;
-    }
-    const int got = QoRead(*fd, buffer, static_cast<unsigned int>(fileLength));
-    if (got != fileLength) {
-        QoInfo(0, "QoRead failed.(len %d, lenread %d)\n", fileLength, got);
-    }
-    *length = got > 0 ? got : 0;
     return buffer;
 }
 
@@ -68,18 +40,17 @@ int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult
         QOCU_IMAGE_WARNING("QocuRGHeighFieldCreateHeightMatrixFromBmp: null argument.\n");
         return 0;
     }
-    int fd = -1, length = 0;
-    QoU8* file = loadImage(filename, &fd, &length);
+    int length = 0;
+    QoU8* file = loadImage(filename, &length);
     if (!file) {
         return 0;
     }
-    // The header is read byte by byte; only the low byte of each tested field counts.
-    QocuBmpHeader header = {0, 0, 0, 0};
+    QocuBmpHeader header = {};
     const QocuBmpCheck check = QocuBmpReadHeader(file, length, &header);
     if (check == kQocuBmpShorterThanHeader) {
         QOCU_IMAGE_WARNING("%s.bmp is shorter than a BMP header (%d of %d bytes) and will not be loaded.\n", filename,
                            length, static_cast<int>(kQocuBmpHeaderSize));
-        closeImage(fd, file);
+        QoMemoryAPI.destroy(file);
         return 0;
     }
     if (header.offset != kQocuBmpHeaderSize) {
@@ -87,32 +58,34 @@ int QocuRGHeighFieldCreateHeightMatrixFromBmp(const char* filename, QoReal rMult
     }
     if (check == kQocuBmpNot24Bits) {
         QOCU_IMAGE_WARNING("%s.bmp is not 24bpp and so cannot be loaded.\n", filename);
-        closeImage(fd, file);
+        QoInfo(0, "%s.bmp has %d bits per pixel.\n", filename, header.bitsPerPixel);
+        QoMemoryAPI.destroy(file);
         return 0;
     }
     if (check == kQocuBmpCompressed) {
         QOCU_IMAGE_WARNING("%s.bmp is in a compressed format and will not be loaded.\n", filename);
-        closeImage(fd, file);
+        QoInfo(0, "%s.bmp has compression %lu.\n", filename, header.compression);
+        QoMemoryAPI.destroy(file);
         return 0;
     }
     const int width = header.width;
     const int height = header.height;
-    if (width == 0 || height == 0 || check == kQocuBmpRowsPastEnd) {
-        QOCU_IMAGE_WARNING("%s.bmp declares %d x %d pixels at offset %d, more than its %d bytes hold; it will "
-                           "not be loaded.\n",
+    if (check == kQocuBmpNoPixelRows || check == kQocuBmpRowsPastEnd) {
+        QOCU_IMAGE_WARNING("%s.bmp declares %d x %d pixels at offset %ld, more than its %d bytes hold as "
+                           "bottom-up rows; it will not be loaded.\n",
                            filename, width, height, header.offset, length);
-        closeImage(fd, file);
+        QoMemoryAPI.destroy(file);
         return 0;
     }
     QoReal* heights =
         static_cast<QoReal*>(QoMemoryAPI.createZeroed(static_cast<size_t>(width) * height * sizeof(QoReal)));
     if (!heights) {
         QOCU_IMAGE_WARNING("QoMemoryAPI.createZeroed failed for the %d x %d heights of %s.\n", width, height, filename);
-        closeImage(fd, file);
+        QoMemoryAPI.destroy(file);
         return 0;
     }
     QocuBmpReadHeights(file, header, rMult, gMult, bMult, z0, heights);
-    closeImage(fd, file);
+    QoMemoryAPI.destroy(file);
     *outHeightMatrix = heights;
     *outXsize = width;
     *outYsize = height;
@@ -250,7 +223,10 @@ int SaveHeightArray(const char* filename, const QoReal* heights, QoReal minHeigh
         }
         written = writeAll(out, row, rowBytes);
     }
-    QoStreamClose(out);
     QoMemoryAPI.destroy(row);
-    return written;
+    if (!QoStreamCloseChecked(out) || !written) {
+        QoWarning(1, "SaveHeightArray: could not write all of '%s'.\n", filename);
+        return 0;
+    }
+    return 1;
 }

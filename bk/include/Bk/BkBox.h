@@ -9,6 +9,8 @@ BK_API_BEGIN
 namespace Bk {
 
 /// A solid box centred on its origin, given by its full dimensions along the local axes.
+/// Every dimension is finite and at least 0: a setter refuses another value with a warning
+/// and keeps the old one; a constructor takes 1 in its place.
 class BkBox : public BkGeometry {
 public:
     BkBox(BkReal dx, BkReal dy, BkReal dz);

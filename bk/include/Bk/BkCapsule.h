@@ -10,6 +10,8 @@ namespace Bk {
 
 /// A solid capsule along local z: a cylinder of the given length between the centres of two
 /// half spheres of its radius.
+/// Every dimension is finite and at least 0: a setter refuses another value with a warning
+/// and keeps the old one; a constructor takes 1 in its place.
 class BkCapsule : public BkGeometry {
 public:
     /// height is the length of the cylindrical part, between the two sphere centres.

@@ -11,6 +11,8 @@ namespace Bk {
 /// A solid cylinder along local z, given by its radius and full height. Against triangles
 /// its flat ends make edge contacts only below an edge cosine (0.997 from the constructor)
 /// and may cull contacts at the rim of a flat end.
+/// Every dimension is finite and at least 0: a setter refuses another value with a warning
+/// and keeps the old one; a constructor takes 1 in its place.
 class BkCylinder : public BkGeometry {
 public:
     /// Edge cosine 0.997 in single precision, rim contacts culled.

@@ -210,8 +210,9 @@ private:
 
 /// Reads an uncompressed 24-bit BMP image, found through the file search path, into w·h
 /// heights (R/255)·rMult + (G/255)·gMult + (B/255)·bMult + z0, the file's first pixel row first;
-/// w and h into the counts. False with a warning for a file that cannot be opened or read whole,
-/// is shorter than its header or than the rows that its header declares, or is not plain 24-bit.
+/// w and h into the counts. False with a warning for a file that cannot be opened or read whole
+/// or is no regular file, is shorter than its header or than the rows that its header declares
+/// at its pixel offset, declares no pixel or top-down rows, or is not plain 24-bit.
 bool CreateHeightMatrixFromBmp(const char* filename, BkReal rMult, BkReal gMult, BkReal bMult, BkReal z0,
                                BkArray<double>* outHeightMatrix, int* outXcount, int* outYcount);
 

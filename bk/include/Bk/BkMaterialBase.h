@@ -19,6 +19,9 @@ namespace Bk {
 /// scale. The class keeps values only; every change made through a setter is
 /// announced to the derived class through updateValue(), called exactly once per
 /// setter call. The contact row builder reads the fields directly.
+/// The setters of restitution and its threshold, compliance, damping, adhesive force, friction
+/// coefficient and box friction force take finite values of at least 0 (a restitution above 1
+/// too); another is refused with a warning and the old value stays.
 class BkMaterialBase : public BkBase {
 public:
     enum FrictionModel {

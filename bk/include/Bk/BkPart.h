@@ -148,6 +148,8 @@ public:
     BkPartAnimationContext* getAnimationContext();
 
     // --- transform
+    // Positions, orientations and velocities must be finite, velocity dampings finite and at
+    // least 0: another value is refused with a warning and the part stays as it was.
 
     /// Teleports the part; a transform equal to the current one within 1e-14 leaves the
     /// body alone.
@@ -334,7 +336,8 @@ public:
 
     /// Sets the mass (greater than 0), scaling the inertia, and locks it.
     void setMass(double mass);
-    /// Mass above 0 and a positive diagonal: sets both and locks them.
+    /// A finite mass above 0 and a symmetric positive definite tensor: sets both and locks
+    /// them; anything else is refused with a warning and changes nothing.
     void setMassAndInertia(double mass, const double inertiaTensor[3][3]);
     /// Always: copies all three and locks them.
     void setMassProperties(const BkMassProperties& massProperties);

@@ -9,6 +9,8 @@ BK_API_BEGIN
 namespace Bk {
 
 /// A solid sphere centred on its origin.
+/// Every dimension is finite and at least 0: a setter refuses another value with a warning
+/// and keeps the old one; a constructor takes 1 in its place.
 class BkSphere : public BkGeometry {
 public:
     explicit BkSphere(BkReal radius);

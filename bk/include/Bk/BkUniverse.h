@@ -223,7 +223,8 @@ public:
 
     /// A universe with a space for collisionGeometryMaxCount geometries (an odd count rounded
     /// up to even) and a bridge for collisionGeometryPairMaxCount pairs, over the host's
-    /// material table or, for null, one of its own. No argument is checked.
+    /// material table or, for null, one of its own. Capacities that are not positive, or whose
+    /// space cannot be allocated, are refused with a warning and 2000 and 10000 are used.
     BkUniverse(int collisionGeometryMaxCount, int collisionGeometryPairMaxCount, BkMaterialTable* inMaterialTable);
     /// Tells the observers, deletes the contents, then the bridge, world and space. It does
     /// not take the universe out of the frame: remove it first.
@@ -573,6 +574,9 @@ public:
 protected:
     /// Creates the world, space, bridge, responses and logger; called once by the constructor.
     void init(int collisionGeometryMaxCount, int collisionGeometryPairMaxCount);
+    /// Makes the space for the capacities, or for the default ones (with a warning) when they
+    /// are not positive or the space refuses its memory; returns the pair capacity it took.
+    int createSpace(int collisionGeometryMaxCount, int collisionGeometryPairMaxCount);
 
     void preUpdateImpl() override;
     void detectCollisionsImpl(BkReal timeStep) override;

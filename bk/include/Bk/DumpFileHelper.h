@@ -14,8 +14,9 @@ namespace Bk {
 /// standard error for a null name; helpers created while one is alive share that
 /// stream whatever name they are given, so a dump called from inside another writes
 /// into the outer dump's file. When the last helper goes, the stream is closed
-/// unless it is standard error. A file that cannot be opened leaves the stream null
-/// for the whole nesting.
+/// unless it is standard error. A file that cannot be opened (or a FIFO no one reads)
+/// leaves the stream null for the whole nesting, with a warning naming it; a write or a
+/// close that fails is reported with the file's name when the stream is closed.
 ///
 /// The reference count and the stream are plain globals without a lock: dumps are
 /// made from one thread at a time.

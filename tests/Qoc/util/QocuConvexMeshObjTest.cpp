@@ -5,6 +5,7 @@
 
 #include "CnvPolyhedron.h"
 #include "CountingMemoryTable.h"
+#include "HangGuard.h"
 #include "QoGlobals/MessageCapture.h"
 #include "ScratchDirectory.h"
 
@@ -289,5 +290,39 @@ TEST_F(QocuConvexMeshObj, FileThatGrowsBetweenThePassesKeepsTheCountedVertices)
     EXPECT_TRUE(gGrowingFile.empty()) << "the file did not grow";
     ASSERT_NE(mesh, nullptr) << messages.text();
     EXPECT_EQ(corners(mesh), kTetrahedron);
+    QocConvexMeshDestroy(mesh);
+}
+
+// A FIFO, with no writer or fed once, is no file to read twice: it is refused at once, named.
+TEST_F(QocuConvexMeshObj, FifosAreRefusedWithoutWaiting)
+{
+    const std::string fifo = path("pipe.obj");
+    ASSERT_TRUE(makeFifo(fifo));
+    for (bool fed : {false, true}) {
+        messages.clear();
+        FifoFeeder* feeder = fed ? new FifoFeeder(fifo, "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n") : nullptr;
+        QocConvexMeshID mesh = nullptr;
+        {
+            HangGuard guard;
+            mesh = read(fifo);
+        }
+        delete feeder;
+        EXPECT_EQ(mesh, nullptr) << fed;
+        QocConvexMeshDestroy(mesh);
+        EXPECT_NE(messages.text().find("'" + fifo + "' is not a regular file"), std::string::npos) << messages.text();
+    }
+}
+
+// A write the device refuses, found at the flush or the close, fails the writer with its name.
+TEST_F(QocuConvexMeshObj, AFullDeviceFailsTheWriter)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    QoVector3 points[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    QocConvexMeshID mesh = QocConvexMeshCreateHull(points, 4, 0.0);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(QocuConvexMeshWriteToObj("/dev/full", mesh), 0);
+    EXPECT_NE(messages.text().find("QocuConvexMeshWriteToObj: could not write all of '/dev/full'"), std::string::npos)
+        << messages.text();
     QocConvexMeshDestroy(mesh);
 }

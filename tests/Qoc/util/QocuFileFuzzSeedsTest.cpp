@@ -35,7 +35,9 @@ Input bmpSeed(int width, int height, int bitsPerPixel, int compression, size_t p
     }
     b[26] = 1;
     b[28] = static_cast<uint8_t>(bitsPerPixel);
-    b[30] = static_cast<uint8_t>(compression);
+    b[29] = static_cast<uint8_t>(bitsPerPixel >> 8);
+    for (int i = 0; i < 4; ++i)
+        b[30 + i] = static_cast<uint8_t>(static_cast<uint32_t>(compression) >> (8 * i));
     for (size_t i = 54; i < b.size(); ++i)
         b[i] = static_cast<uint8_t>(i * 37);
     return b;
@@ -53,6 +55,14 @@ std::vector<Seed> seeds()
     headerOnly.resize(34);
     Input offset58 = bmpSeed(3, 2, 24, 0, 4 + 2 * 12);
     offset58[10] = 58;
+    // Header fields past their low byte: an offset of 310 (low byte 54), a width of 65537
+    // (low 16 bits 1) in a file that holds one pixel per row, a depth of 280 (low byte 24),
+    // a compression of 256 (low byte 0), and pixels that would start inside the header.
+    Input offset310 = bmpSeed(2, 2, 24, 0, 256 + 16);
+    offset310[10] = 310 & 0xFF;
+    offset310[11] = 310 >> 8;
+    Input insideHeader = bmpSeed(2, 2, 24, 0, 16);
+    insideHeader[10] = 20;
     return {
         {BRAKAN_OBJ_CORPUS, "tetrahedron", text("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n")},
         {BRAKAN_OBJ_CORPUS, "cube-with-faces",
@@ -72,6 +82,12 @@ std::vector<Seed> seeds()
         {BRAKAN_BMP_CORPUS, "one-pixel-wide", bmpSeed(1, 5, 24, 0, 5 * 4)},
         {BRAKAN_BMP_CORPUS, "zero-wide", bmpSeed(0, 3, 24, 0, 0)},
         {BRAKAN_BMP_CORPUS, "offset-58", offset58},
+        {BRAKAN_BMP_CORPUS, "offset-310", offset310},
+        {BRAKAN_BMP_CORPUS, "wide-65537-short", bmpSeed(65537, 2, 24, 0, 2 * 4)},
+        {BRAKAN_BMP_CORPUS, "bits-280", bmpSeed(2, 2, 280, 0, 16)},
+        {BRAKAN_BMP_CORPUS, "compression-256", bmpSeed(2, 2, 24, 256, 16)},
+        {BRAKAN_BMP_CORPUS, "offset-inside-header", insideHeader},
+        {BRAKAN_OBJ_CORPUS, "no-final-line-end", text("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1")},
     };
 }
 

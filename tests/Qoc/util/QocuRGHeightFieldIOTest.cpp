@@ -4,6 +4,7 @@
 #include "QocuRGHeightFieldIO.h"
 
 #include "CountingMemoryTable.h"
+#include "HangGuard.h"
 #include "QoFile.h"
 #include "QoGlobals/MessageCapture.h"
 #include "ScratchDirectory.h"
@@ -70,6 +71,7 @@ Bytes bmp(int32_t width, int32_t height, int bitsPerPixel, int compression, size
     put32(b, 22, static_cast<uint32_t>(height));
     b[26] = 1;
     b[28] = static_cast<uint8_t>(bitsPerPixel);
+    b[29] = static_cast<uint8_t>(bitsPerPixel >> 8);
     put32(b, 30, static_cast<uint32_t>(compression));
     return b;
 }
@@ -355,4 +357,76 @@ TEST_F(QocuRGHeightFieldIO, OnePixelWideImageGivesAMatrixButNoHeightField)
     EXPECT_EQ(QocuRGHeighFieldCreateFromBmp(path("thin.bmp").c_str(), 0, 0, 1, 1, 1, 0, 0, 0), nullptr);
     EXPECT_NE(messages.text().find("a height field needs at least 2 x 2"), std::string::npos);
     EXPECT_EQ(memory.liveBlocks(), 0u);
+}
+
+// Width, height, pixel offset, depth and compression are whole little-endian fields: a field
+// past its low byte (or low 16 bits) changes what is read, or refuses the image.
+TEST_F(QocuRGHeightFieldIO, HeaderFieldsAreReadWhole)
+{
+    Bytes insideHeader = bmp(2, 2, 24, 0, 16);
+    put32(insideHeader, 10, 20);
+    Bytes farOffset = bmp(2, 2, 24, 0, 16);
+    put32(farOffset, 10, 0xFFFFFFFFu);
+    Bytes huge = bmp(0x7FFFFFFF, 0x7FFFFFFF, 24, 0, 16);
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int width, height; // 0: refused
+        const char* message;
+    } cases[] = {
+        {"65537 wide", bmp(65537, 2, 24, 0, 2 * ((3 * 65537 + 3) & ~3)), 65537, 2, nullptr},
+        {"pixels at 310", bmp(2, 2, 24, 0, 16, 310), 2, 2, "Unexpected header length"},
+        {"280 bits", bmp(2, 2, 280, 0, 16), 0, 0, ".bmp is not 24bpp and so cannot be loaded.\n"},
+        {"compression 256", bmp(2, 2, 24, 256, 16), 0, 0, ".bmp is in a compressed format"},
+        {"pixels inside the header", insideHeader, 0, 0, "pixels at offset 20, more than its"},
+        {"pixels past 4 GB", farOffset, 0, 0, "pixels at offset 4294967295, more than its"},
+        {"2^31 - 1 on a side", huge, 0, 0, "declares 2147483647 x 2147483647 pixels"},
+    };
+    // Every pixel byte is 0x80 and the header bytes up to the pixels are 0.
+    const QoReal grey = 3 * static_cast<QoReal>(0x80 / 255.0f);
+    for (const auto& c : cases) {
+        writeBytes(path("h.bmp"), c.bytes);
+        messages.clear();
+        QoReal* matrix = nullptr;
+        int w = 0, h = 0;
+        const int read = QocuRGHeighFieldCreateHeightMatrixFromBmp(path("h.bmp").c_str(), 1, 1, 1, 0, &matrix, &w, &h);
+        EXPECT_EQ(read, c.width ? 1 : 0) << c.name;
+        if (c.message) {
+            EXPECT_NE(messages.text().find(c.message), std::string::npos) << c.name << ": " << messages.text();
+        }
+        if (!read)
+            continue;
+        EXPECT_EQ(w, c.width) << c.name;
+        EXPECT_EQ(h, c.height) << c.name;
+        long wrong = 0;
+        for (long i = 0; i < static_cast<long>(w) * h; ++i)
+            wrong += matrix[i] != grey;
+        EXPECT_EQ(wrong, 0) << c.name;
+        QoMemoryAPI.destroy(matrix);
+    }
+}
+
+// A FIFO is no image: both readers refuse it at once, naming it.
+TEST_F(QocuRGHeightFieldIO, AFifoIsRefusedWithoutWaiting)
+{
+    const std::string fifo = path("pipe.bmp");
+    ASSERT_TRUE(makeFifo(fifo));
+    HangGuard guard;
+    QoReal* matrix = nullptr;
+    int w = 0, h = 0;
+    EXPECT_EQ(QocuRGHeighFieldCreateHeightMatrixFromBmp(fifo.c_str(), 1, 1, 1, 0, &matrix, &w, &h), 0);
+    EXPECT_EQ(QocuRGHeighFieldCreateFromBmp(fifo.c_str(), 0, 0, 1, 1, 1, 1, 1, 0), nullptr);
+    EXPECT_NE(messages.text().find("'" + fifo + "' is not a regular file"), std::string::npos) << messages.text();
+}
+
+// An image the device refuses is not reported as written.
+TEST_F(QocuRGHeightFieldIO, AFullDeviceFailsTheWriter)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full";
+    const std::string full = path("full.bmp");
+    ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+    std::vector<QoReal> heights = slope(4, 3);
+    EXPECT_EQ(save(full, heights, 4, 3, 0), 0);
+    EXPECT_NE(messages.text().find("could not write all of '" + full + "'"), std::string::npos) << messages.text();
 }
