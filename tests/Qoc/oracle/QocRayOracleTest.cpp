@@ -4,7 +4,7 @@
 // distance's gradient. Starts outside, inside and on the surface, along general and axis-aligned
 // directions, at sizes from 0.01 m to 100 m.
 
-#include "OracleRig.h"
+#include "OraclePoses.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,7 @@ const char* const kStartNames[] = {"outside", "inside", "on-surface"};
 
 // Disagreements already known and being mended elsewhere: the kind, the start and the fault.
 // Each must still disagree in the full run; one that agrees fails, so that it leaves the table.
-struct KnownRay {
-    const char* kind;
-    const char* start;
-    const char* fault;
-};
-const KnownRay kKnownRayDisagreements[] = {
+const Known kKnownRayDisagreements[] = {
     {"capsule", "inside", "a ray from inside the capsule misses or reports the far side"},
     {"capsule", "on-surface", "a ray from the surface into the capsule reports a point short of where it leaves"},
 };
@@ -87,21 +82,11 @@ bool outwardNormal(const Shape& s, V3 p, V3& n)
     return norm(g[0] - g[1]) < 1e-7;
 }
 
+/// A seeded shape of the kind at about the scale s, turned and moved at random.
 Shape rayShape(Kind kind, std::mt19937& rng, double s)
 {
+    Shape sh = makeShape(kind, rng, s);
     std::uniform_real_distribution<double> u(0.3, 1.0);
-    Shape sh;
-    sh.kind = kind;
-    sh.a = s * u(rng), sh.b = s * u(rng), sh.c = s * u(rng);
-    if (kind == kHull) {
-        std::normal_distribution<double> g(0, 1);
-        for (int i = 0; i < 14; ++i) {
-            const V3 d = unit(v3(g(rng), g(rng), g(rng)));
-            sh.verts.push_back(v3(sh.a * d.x, sh.b * d.y, sh.c * d.z));
-        }
-        findHullFeatures(sh);
-    }
-    identity(sh.tm);
     randomRotation(rng, sh.tm);
     setOrigin(sh.tm, (s * u(rng)) * v3(u(rng), -u(rng), u(rng)));
     return sh;
@@ -226,20 +211,17 @@ TEST_P(RayOracle, FirstHitAgreesWithTheOracleOrIsKnown)
                 continue;
             ++disagreements;
             disagreeing.insert(kStartNames[start]);
-            bool known = false;
-            for (const KnownRay& k : kKnownRayDisagreements)
-                known = known || (std::string(k.kind) == kindName(kind) && std::string(k.start) == kStartNames[start]);
-            if (!known)
+            if (!isKnownIn(kKnownRayDisagreements, kindName(kind), kStartNames[start]))
                 ADD_FAILURE() << kindName(kind) << " ray from " << kStartNames[start] << " seed " << seed << ": "
                               << fault;
         }
     }
     if (getenv("BRAKAN_ORACLE_REPORT"))
         printf("oracle: %-8s rays %4d disagreements %3d\n", kindName(kind), rays, disagreements);
-    for (const KnownRay& k : kKnownRayDisagreements) {
-        if (std::string(k.kind) == kindName(kind)) {
-            EXPECT_TRUE(disagreeing.count(k.start))
-                << k.kind << " from " << k.start << " agrees now: take it out of the known disagreements (" << k.fault
+    for (const Known& k : kKnownRayDisagreements) {
+        if (std::string(k.what) == kindName(kind)) {
+            EXPECT_TRUE(disagreeing.count(k.family))
+                << k.what << " from " << k.family << " agrees now: take it out of the known disagreements (" << k.fault
                 << ")";
         }
     }
