@@ -49,6 +49,10 @@ inline void startLayer()
 /// The library's geometry for the shape.
 inline QocGeometryID makeGeometry(const Shape& s)
 {
+    if (s.cavity)
+        return s.kind == kSphere ? QocSphereHoleCreate(s.a)
+               : s.kind == kBox  ? QocBoxHoleCreate(2 * s.a, 2 * s.b, 2 * s.c)
+                                 : QocCylinderHoleCreate(s.a, 2 * s.c);
     switch (s.kind) {
     case kSphere: return QocSphereCreate(s.a);
     case kBox: return QocBoxCreate(2 * s.a, 2 * s.b, 2 * s.c);

@@ -49,6 +49,7 @@ inline const char* kindName(Kind k)
 /// the local z = 0 with its solid below.
 struct Shape {
     Kind kind = kSphere;
+    bool cavity = false; ///< a sphere, box or cylinder hole: the shape is the empty space it holds
     double a = 1, b = 1, c = 1;
     std::vector<V3> verts;
     std::vector<V3> faceNormals, edgeDirs; ///< a hull's local face normals and edge directions
