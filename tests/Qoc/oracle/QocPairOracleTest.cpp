@@ -46,9 +46,7 @@ const Known kKnownDisagreements[] = {
     {"box-cylinder", "edge-on-face", "a cylinder within the tolerance of an edge gets no touch"},
     {"box-cylinder", "deep", "contacts lie outside both shapes"},
     {"box-cylinder", "touching", "a cylinder touching a box reports a depth of a few millimetres"},
-    {"box-cone", "flush", "the overlap test reports shapes a little apart as touching"},
-    {"box-cone", "parallel", "the overlap test reports shapes a little apart as touching"},
-    {"box-cone", "edge-on-face", "the overlap test reports shapes a little apart as touching"},
+    {"box-cone", "parallel", "the overlap test reports shapes millimetres apart as touching"},
     {"box-hull", "general", "the deepest contact is shallower than the least penetration"},
     {"box-hull", "flush", "the deepest contact is shallower than the least penetration"},
     {"box-hull", "parallel", "the deepest contact is shallower than the least penetration"},
@@ -82,19 +80,16 @@ const Known kKnownDisagreements[] = {
     {"cylinder-cylinder", "meeting", "the depth is not the least penetration"},
     {"cylinder-cylinder", "edge-on-face", "a rim within the tolerance of a face gets no touch"},
     {"cylinder-cylinder", "deep", "the depth is not the least penetration"},
-    {"cylinder-cone", "flush", "the overlap test reports shapes apart as touching"},
-    {"cylinder-cone", "parallel", "the overlap test reports shapes a little apart as touching"},
-    {"cylinder-cone", "edge-on-face", "the overlap test reports shapes apart as touching"},
-    {"cylinder-cone", "touching", "the overlap test uses the pair tolerance after all"},
+    {"cylinder-cone", "flush", "the overlap test reports shapes millimetres apart as touching"},
+    {"cylinder-cone", "edge-on-face", "the overlap test reports shapes millimetres apart as touching"},
+    {"cylinder-cone", "touching", "the overlap test reports shapes the pair tolerance apart as touching"},
     {"cylinder-hull", "general", "the normal is not a least-penetration direction"},
     {"cylinder-hull", "flush", "overlapping shapes get no touch"},
     {"cylinder-hull", "parallel", "overlapping shapes get no touch"},
     {"cylinder-hull", "meeting", "the normal is not a least-penetration direction"},
     {"cylinder-hull", "edge-on-face", "overlapping shapes get no touch"},
     {"cylinder-hull", "deep", "the normal is not a least-penetration direction"},
-    {"cone-cone", "flush", "the overlap test reports shapes a little apart as touching"},
-    {"cone-cone", "parallel", "the overlap test reports shapes a little apart as touching"},
-    {"cone-cone", "touching", "the overlap test uses the pair tolerance after all"},
+    {"cone-cone", "touching", "the overlap test reports shapes the pair tolerance apart as touching"},
     {"hull-hull", "general", "the deepest contact is shallower than the least penetration"},
     {"hull-hull", "meeting", "the deepest contact is shallower than the least penetration"},
     {"hull-hull", "edge-on-face", "the deepest contact is deeper than the least penetration"},
@@ -195,7 +190,10 @@ std::string check(const Shape& a, const Shape& b, double tol, const Allowance& a
     runPair(b, a, tol, ba);
     std::ostringstream out;
     out.precision(10);
-    const bool unsure = fabs(sd - touchAt) <= band || (allow.touchUnsure && fabs(sd) <= tol + band);
+    // The cone's overlap test counts shapes within 1e-4 (a squared distance of 1e-8) as
+    // overlapping.
+    const double touchBand = allow.touchOnly ? std::max(band, 1e-4) : band;
+    const bool unsure = fabs(sd - touchAt) <= touchBand || (allow.touchUnsure && fabs(sd) <= tol + band);
     if (!unsure && ab.touch != (sd <= touchAt)) {
         out << "touch " << ab.touch << " at signed distance " << sd;
         return out.str();
