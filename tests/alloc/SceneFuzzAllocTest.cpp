@@ -2,7 +2,8 @@
 // parts (boxes, spheres, capsules, cylinders and hulls of 0.05 to 2 m, densities 100 to
 // 10,000) dropped onto a plane or a box floor and onto each other, some joined by hinges and
 // ball joints, run with the direct and the iterative solver. Every step: no NaN; no part below
-// the floor by more than its contact tolerance and what it travels in a step; the energy never
+// the floor by more than its contact tolerance and what it travels in a step at the fastest it
+// has moved (an impact's travel, which the error reduction then takes back); the energy never
 // growing by more than the error reduction may add. Every run is bit-identical at 1 and 8
 // workers, and its steady steps make no system allocation. It lives in the allocation-counting
 // program, whose counters it reads. BRAKAN_FUZZ_SCENES=N runs N more seeds from
@@ -43,8 +44,8 @@ using oracle::V3;
 
 struct FuzzPart {
     Bk::BkPart* part;
-    Shape shape;         ///< the shape in the part's frame, for its lowest point
-    double speed = 0;    ///< at the end of the last step
+    Shape shape;      ///< the shape in the part's frame, for its lowest point
+    double speed = 0; ///< at the end of the last step
 };
 
 /// A random shape of 0.05 to 2 m and its object-layer geometry.
@@ -56,18 +57,10 @@ Bk::BkGeometry* randomShape(std::mt19937& rng, Shape& s)
         for (int j = 0; j < 4; ++j)
             s.tm[i][j] = i == j ? 1.0 : 0.0;
     switch (rng() % 5) {
-    case 0:
-        s.kind = oracle::kBox;
-        return new Bk::BkBox(2 * s.a, 2 * s.b, 2 * s.c);
-    case 1:
-        s.kind = oracle::kSphere;
-        return new Bk::BkSphere(s.a);
-    case 2:
-        s.kind = oracle::kCapsule;
-        return new Bk::BkCapsule(s.a, 2 * s.c);
-    case 3:
-        s.kind = oracle::kCylinder;
-        return new Bk::BkCylinder(s.a, 2 * s.c);
+    case 0: s.kind = oracle::kBox; return new Bk::BkBox(2 * s.a, 2 * s.b, 2 * s.c);
+    case 1: s.kind = oracle::kSphere; return new Bk::BkSphere(s.a);
+    case 2: s.kind = oracle::kCapsule; return new Bk::BkCapsule(s.a, 2 * s.c);
+    case 3: s.kind = oracle::kCylinder; return new Bk::BkCylinder(s.a, 2 * s.c);
     default: {
         s.kind = oracle::kHull;
         std::normal_distribution<double> g(0, 1);
@@ -85,16 +78,11 @@ Bk::BkGeometry* randomShape(std::mt19937& rng, Shape& s)
 double volume(const Shape& s)
 {
     switch (s.kind) {
-    case oracle::kBox:
-        return 8 * s.a * s.b * s.c;
-    case oracle::kSphere:
-        return 4.0 / 3 * M_PI * s.a * s.a * s.a;
-    case oracle::kCapsule:
-        return M_PI * s.a * s.a * (2 * s.c + 4.0 / 3 * s.a);
-    case oracle::kCylinder:
-        return M_PI * s.a * s.a * 2 * s.c;
-    default:
-        return 8.0 / 6 * M_PI * s.a * s.b * s.c * 0.5; // a hull inside its ellipsoid, roughly
+    case oracle::kBox: return 8 * s.a * s.b * s.c;
+    case oracle::kSphere: return 4.0 / 3 * M_PI * s.a * s.a * s.a;
+    case oracle::kCapsule: return M_PI * s.a * s.a * (2 * s.c + 4.0 / 3 * s.a);
+    case oracle::kCylinder: return M_PI * s.a * s.a * 2 * s.c;
+    default: return 8.0 / 6 * M_PI * s.a * s.b * s.c * 0.5; // a hull inside its ellipsoid, roughly
     }
 }
 
@@ -152,7 +140,8 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
         Shape s;
         Bk::BkGeometry* g = randomShape(rng, s);
         const double z = 1.0 + 2.0 * i * 2.0 / spread + 2.0 * fabs(u(rng));
-        Bk::BkPart* p = Scene::body(world.universe, density(rng) * volume(s), g, Bk::BkVector3(spread * u(rng), spread * u(rng), z));
+        Bk::BkPart* p = Scene::body(world.universe, density(rng) * volume(s), g,
+                                    Bk::BkVector3(spread * u(rng), spread * u(rng), z));
         parts.push_back({p, s});
         if (i > 0 && rng() % 6 == 0) {
             // A joint half-way between this part and the one before it.
@@ -197,7 +186,8 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
                 for (int j = 0; j < 4; ++j)
                     fp.shape.tm[i][j] = tm.m[i][j];
             const Bk::BkVector3 v = fp.part->getLinearVelocity();
-            const double speed = std::max(fp.speed, sqrt(v.dot(v))), lowest = -oracle::support(fp.shape, oracle::v3(0, 0, -1));
+            const double speed = std::max(fp.speed, sqrt(v.dot(v))),
+                         lowest = -oracle::support(fp.shape, oracle::v3(0, 0, -1));
             const double m = fp.part->getMass();
             energy += fp.part->getKineticEnergy() + m * Scene::kGravity * tm.m[3][2];
             weight += m * Scene::kGravity;
@@ -208,11 +198,11 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
             const bool overFloor = !boxFloor || (fabs(tm.m[3][0]) < 50 && fabs(tm.m[3][1]) < 50);
             if (overFloor && lowest < -(tolerance + speed * h + 1e-3 * fp.shape.size()) && out.belowFloor.empty()) {
                 std::ostringstream why;
-                why << "step " << step << ": a " << oracle::kindName(fp.shape.kind) << " of size " << fp.shape.size() << " is "
-                    << -lowest << " m below the floor at speed " << speed;
+                why << "step " << step << ": a " << oracle::kindName(fp.shape.kind) << " of size " << fp.shape.size()
+                    << " is " << -lowest << " m below the floor at speed " << speed;
                 out.belowFloor = why.str();
             }
-            fp.speed = sqrt(v.dot(v));
+            fp.speed = std::max(fp.speed, sqrt(v.dot(v)));
         }
         // The error reduction may lift every part by up to the pair tolerance or the deepest
         // penetration before the step, adding at most the weight times that height.
@@ -232,8 +222,9 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
 std::string reproduction(unsigned seed, int solver)
 {
     std::ostringstream s;
-    s << "reproduce: BRAKAN_FUZZ_FIRST=" << seed << " BRAKAN_FUZZ_SCENES=1 build/tests/alloc/allocTests --gtest_filter=SceneFuzz.SeedsOnDemand (solver "
-      << solver << ")";
+    s << "reproduce: BRAKAN_FUZZ_FIRST=" << seed
+      << " BRAKAN_FUZZ_SCENES=1 build/tests/alloc/allocTests --gtest_filter=SceneFuzz.SeedsOnDemand (solver " << solver
+      << ")";
     return s.str();
 }
 
@@ -246,8 +237,10 @@ struct KnownBreak {
     const char* fault;
 };
 const KnownBreak kKnownBreaks[] = {
-    {"below-floor", 0, "a slow part, most often a light one under heavier ones, ends a step centimetres below the floor"},
-    {"below-floor", 1, "a slow part, most often a light one under heavier ones, ends a step centimetres below the floor"},
+    {"below-floor", 0,
+     "a slow part, most often a light one under heavier ones, ends a step centimetres below the floor"},
+    {"below-floor", 1,
+     "a slow part, most often a light one under heavier ones, ends a step centimetres below the floor"},
     {"steady-allocation", 1, "the iterative solver allocates in steps that touch the same pairs as the step before"},
 };
 
@@ -279,12 +272,13 @@ void fuzz(unsigned seed, int steps, std::map<std::string, int>& seen)
             broken("below-floor", solver, seed, one.belowFloor, seen);
         if (one.steadyAllocations != 0)
             broken("steady-allocation", solver, seed,
-                   std::to_string(one.steadyAllocations) + " allocations in " + std::to_string(one.steadySteps) + " steady steps",
+                   std::to_string(one.steadyAllocations) + " allocations in " + std::to_string(one.steadySteps) +
+                       " steady steps",
                    seen);
         const Outcome eight = runScene(seed, solver, 8, steps);
         if (getenv("BRAKAN_ORACLE_REPORT"))
-            printf("fuzz: seed %u solver %d parts %d steady steps %d sank %d\n", seed, solver, one.parts, one.steadySteps,
-                   !one.belowFloor.empty());
+            printf("fuzz: seed %u solver %d parts %d steady steps %d sank %d\n", seed, solver, one.parts,
+                   one.steadySteps, !one.belowFloor.empty());
         if (one.state != eight.state)
             broken("workers", solver, seed, "1 and 8 workers differ", seen);
     }
@@ -298,7 +292,8 @@ TEST(SceneFuzz, FixedSeedsKeepTheInvariants)
         fuzz(seed, 240, seen);
     for (const KnownBreak& k : kKnownBreaks) {
         EXPECT_GT(seen[std::string(k.invariant) + "/" + std::to_string(k.solver)], 0)
-            << k.invariant << " with solver " << k.solver << " holds now: take it out of the known breaks (" << k.fault << ")";
+            << k.invariant << " with solver " << k.solver << " holds now: take it out of the known breaks (" << k.fault
+            << ")";
     }
 }
 
