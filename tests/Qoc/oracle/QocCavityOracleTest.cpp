@@ -25,9 +25,9 @@ enum { kCavityFamilyCount = 5 };
 
 // Disagreements already known: the pair, the family and the fault; each must still disagree.
 const Known kKnownCavityDisagreements[] = {
-    {"sphere-hole-cylinder", "general", "a cylinder reaching into the wall gets no touch"},
-    {"sphere-hole-cylinder", "edge-on-face", "a cylinder reaching into the wall gets no touch"},
-    {"sphere-hole-cylinder", "centred", "a centred cylinder reaching into the wall gets no touch"},
+    {"sphere-hole-cylinder", "general", "a cylinder centred on the hole and reaching into its wall gets no touch"},
+    {"sphere-hole-cylinder", "edge-on-face", "a cylinder centred on the hole and reaching into its wall gets no touch"},
+    {"sphere-hole-cylinder", "centred", "a cylinder centred on the hole and reaching into its wall gets no touch"},
     {"box-hole-box", "general", "the deepest contact is shallower than the box's reach into the wall"},
     {"box-hole-capsule", "flush", "the deepest contact is shallower than the capsule's reach into the wall"},
     {"box-hole-capsule", "parallel", "the deepest contact is shallower than the capsule's reach into the wall"},
