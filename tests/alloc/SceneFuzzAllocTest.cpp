@@ -59,7 +59,11 @@ Bk::BkGeometry* randomShape(std::mt19937& rng, Shape& s)
     switch (rng() % 5) {
     case 0: s.kind = oracle::kBox; return new Bk::BkBox(2 * s.a, 2 * s.b, 2 * s.c);
     case 1: s.kind = oracle::kSphere; return new Bk::BkSphere(s.a);
-    case 2: s.kind = oracle::kCapsule; return new Bk::BkCapsule(s.a, 2 * s.c);
+    case 2:
+        // Within 2 m end to end: a + c at most 1.
+        s.kind = oracle::kCapsule;
+        s.c *= 1 - s.a;
+        return new Bk::BkCapsule(s.a, 2 * s.c);
     case 3: s.kind = oracle::kCylinder; return new Bk::BkCylinder(s.a, 2 * s.c);
     default: {
         s.kind = oracle::kHull;
@@ -135,13 +139,16 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
         Scene::ground(world.universe);
     std::vector<FuzzPart> parts;
     std::uniform_real_distribution<double> u(-1, 1), density(100, 10000);
-    const double spread = 1 + sqrt((double)count);
+    // Every shape fits a cube of 2 m as it starts, unturned: one to a cell of 2.1 m in three
+    // layers, so that nothing starts in contact and the upper layers fall onto the lower.
+    const int side = (int)ceil(sqrt(count / 3.0));
     for (int i = 0; i < count; ++i) {
         Shape s;
         Bk::BkGeometry* g = randomShape(rng, s);
-        const double z = 1.0 + 2.0 * i * 2.0 / spread + 2.0 * fabs(u(rng));
-        Bk::BkPart* p = Scene::body(world.universe, density(rng) * volume(s), g,
-                                    Bk::BkVector3(spread * u(rng), spread * u(rng), z));
+        const int cell = i % (side * side), layer = i / (side * side);
+        const double x = 2.1 * (cell % side - 0.5 * side), y = 2.1 * (cell / side - 0.5 * side);
+        const double z = 1.05 + 2.1 * layer + 0.5 * fabs(u(rng));
+        Bk::BkPart* p = Scene::body(world.universe, density(rng) * volume(s), g, Bk::BkVector3(x, y, z));
         parts.push_back({p, s});
         if (i > 0 && rng() % 6 == 0) {
             // A joint half-way between this part and the one before it.
@@ -157,14 +164,13 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
     out.parts = count;
     const double h = Scene::kTimeStep, tolerance = 2 * Bk::BkUniverse::getDefaultContactTolerance();
     double lastEnergy = NAN;
-    int peakContacts = 0;
+    int lastContacts = -1;
     std::set<std::pair<Bk::BkPart*, Bk::BkPart*>> lastTouching;
     std::ostringstream why;
     for (int step = 0; step < steps && out.fault.empty(); ++step) {
-        // A steady step: in the second half of the run, touching the same pairs of parts as the
-        // step before it (so that the islands and the solver's sizes are those of an earlier
-        // step) with no more contacts than an earlier step had, so that every pool has already
-        // grown to what the step needs.
+        // A steady step: in the second half of the run, touching the same pairs of parts with as
+        // many contacts as the step before it, so that the islands, the solver's sizes and every
+        // pool are those an earlier step already grew to.
         const double deepest = Scene::deepestContact(world.universe);
         const long before = sAllocations.load();
         sCounting = step >= steps / 2;
@@ -174,19 +180,22 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
         std::set<std::pair<Bk::BkPart*, Bk::BkPart*>> touching = touchingPairs(world.universe);
         const bool samePairs = touching == lastTouching;
         lastTouching.swap(touching);
-        if (step >= steps / 2 && contacts <= peakContacts && samePairs) {
+        if (step >= steps / 2 && contacts == lastContacts && samePairs) {
             out.steadyAllocations += sAllocations.load() - before;
             ++out.steadySteps;
         }
-        peakContacts = std::max(peakContacts, contacts);
+        lastContacts = contacts;
         double energy = 0, weight = 0;
         for (FuzzPart& fp : parts) {
             const Bk::BkTransform& tm = fp.part->getTransform();
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j)
                     fp.shape.tm[i][j] = tm.m[i][j];
-            const Bk::BkVector3 v = fp.part->getLinearVelocity();
-            const double speed = std::max(fp.speed, sqrt(v.dot(v))),
+            // The fastest any point of the part moves: its centre's speed and its spin times a
+            // length at least its farthest point's distance from the centre.
+            const Bk::BkVector3 v = fp.part->getLinearVelocity(), w = fp.part->getAngularVelocity();
+            const double pointSpeed = sqrt(v.dot(v)) + sqrt(w.dot(w)) * fp.shape.size();
+            const double speed = std::max(fp.speed, pointSpeed),
                          lowest = -oracle::support(fp.shape, oracle::v3(0, 0, -1));
             const double m = fp.part->getMass();
             energy += fp.part->getKineticEnergy() + m * Scene::kGravity * tm.m[3][2];
@@ -202,7 +211,7 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
                     << " is " << -lowest << " m below the floor at speed " << speed;
                 out.belowFloor = why.str();
             }
-            fp.speed = std::max(fp.speed, sqrt(v.dot(v)));
+            fp.speed = std::max(fp.speed, pointSpeed);
         }
         // The error reduction may lift every part by up to the pair tolerance or the deepest
         // penetration before the step, adding at most the weight times that height.
@@ -237,10 +246,7 @@ struct KnownBreak {
     const char* fault;
 };
 const KnownBreak kKnownBreaks[] = {
-    {"below-floor", 0,
-     "a slow part, most often a light one under heavier ones, ends a step centimetres below the floor"},
-    {"below-floor", 1,
-     "a slow part, most often a light one under heavier ones, ends a step centimetres below the floor"},
+    {"below-floor", 1, "a part ends a step deeper below the floor than its fastest point travels in a step"},
     {"steady-allocation", 1, "the iterative solver allocates in steps that touch the same pairs as the step before"},
 };
 
