@@ -2,8 +2,8 @@
 // parts (boxes, spheres, capsules, cylinders and hulls of 0.05 to 2 m, densities 100 to
 // 10,000) dropped onto a plane or a box floor and onto each other, some joined by hinges and
 // ball joints, run with the direct and the iterative solver. Every step: no NaN; no part below
-// the floor by more than its contact tolerance and what it travels in a step at the fastest it
-// has moved (an impact's travel, which the error reduction then takes back); the energy never
+// the floor by more than its contact tolerance and what its fastest point has travelled in a
+// step (an impact's travel, which the error reduction then takes back); the energy never
 // growing by more than the error reduction may add. Every run is bit-identical at 1 and 8
 // workers, and its steady steps make no system allocation. It lives in the allocation-counting
 // program, whose counters it reads. BRAKAN_FUZZ_SCENES=N runs N more seeds from
