@@ -1,8 +1,8 @@
 # Sourced by the set-up commands: installs the Debian packages the build needs
 # when they are missing (as root), or prints the apt-get line for others.
-brakan_packages="cmake ninja-build g++ libqhull-dev libgtest-dev libgmock-dev libbenchmark-dev"
+brakan_packages="cmake ninja-build g++ libqhull-dev libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev pkg-config"
 # What only the tests and benchmarks use; the demo's build goes without them.
-brakan_test_only_packages="libgtest-dev libgmock-dev libbenchmark-dev"
+brakan_test_only_packages="libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev pkg-config"
 
 # brakan_install_deps [demo]: the packages of the whole build, or of the demo's only.
 brakan_install_deps() {
