@@ -9,7 +9,7 @@
 #include "QodTestSupport.h"
 #include "QodUserConstraint.h"
 #include "QodcCouplingBuilders.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ TEST(QodConstraint, RelaxationRefusesZeroStiffness)
     TestWorld tw;
     QodBaseConstraint* c = makeRecord(tw.w, QodcHINGE, 13);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         QodConstraintRelaxConstraint(c, 2, 0.0, 5, 6);
         QodConstraintSetRelaxConstraintStiffness(c, 2, 0.0);
         ASSERT_EQ(capture.warnings.size(), 2u);
@@ -200,7 +200,7 @@ TEST(QodConstraint, LockingSwapsTheRowBuilder)
         QodBaseConstraint* c = makeRecord(tw.w, k.tag, k.maxRows);
         c->head.mConstraint = &owner;
         QodcAddConstraintFn own = c->head.bclFunction;
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_EQ(QodConstraintLockConstraint(c), k.lockable ? 1 : 0) << k.tag;
         EXPECT_EQ(QodConstraintIsLockedConstraint(c), k.lockable) << k.tag;
         if (!k.lockable) {
@@ -223,7 +223,7 @@ TEST(QodConstraint, LockingSwapsTheRowBuilder)
     // A locked record of a kind that cannot be locked warns on unlock; its builder stays.
     QodBaseConstraint* sum = makeRecord(tw.w, QodcSUMDISTANCE, 1);
     sum->head.bclFunction = QodcAddLockJoint;
-    BkMessageCapture capture;
+    MessageCapture capture;
     QodConstraintUnlockConstraint(sum);
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text, "QodConstraintUnlockConstraint: '(unnamed)' constraint is not lockable.\n");

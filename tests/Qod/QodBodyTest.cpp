@@ -9,7 +9,7 @@
 #include "QodContact.h"
 #include "QodTestSupport.h"
 #include "QodVectorOps.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 namespace {
 
@@ -339,7 +339,7 @@ TEST(QodBody, MoveToRefusesFrozenBodiesAndNonPositiveSteps)
     QodBody* b = makeBody(tw.w, 0, 0, 0);
     QoMatrix4 goal = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 1}};
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         QodBodyMoveTo(b, goal, 0.0);
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text, "QodBodyMoveTo: time step must be larger than 0.\n");
@@ -353,7 +353,7 @@ TEST(QodBody, MoveToRefusesFrozenBodiesAndNonPositiveSteps)
     QodBodyFreeze(b);
     goal[3][0] = 5;
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         QodBodyMoveTo(b, goal, 0.1);
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text, "QodBodyMoveTo: Can't move a frozen body. Unfreeze the body first.\n");
@@ -366,7 +366,7 @@ TEST(QodBody, CopyIsReportedAsNotProvided)
 {
     TestWorld tw;
     QodBody* b = makeBody(tw.w, 0, 0, 0);
-    BkMessageCapture capture;
+    MessageCapture capture;
     QodBody* copy = QodBodyCopy(b, tw.w);
     ASSERT_EQ(capture.fatals.size(), 1u);
     EXPECT_EQ(capture.fatals[0].text, "QodBodyCopy: NOT YET IMPLEMENTED.\n");

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBody.h"
 #include "QodWorld.h"
 #include "QodcLimit.h"

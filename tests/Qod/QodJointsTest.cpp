@@ -7,7 +7,7 @@
 
 #include "QodJoints.h"
 #include "QodTestSupport.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 namespace {
 
@@ -320,7 +320,7 @@ TEST(QodJoints, Linear1AxisPointsFromBody1ToThePoint)
     QodBaseConstraint* lone = QodLinear1Create(tw.w);
     QodConstraintSetBodies(lone, nullptr, b1);
     QodConstraintSetAxis(lone, 0, 1, 0);
-    BkMessageCapture capture;
+    MessageCapture capture;
     QodLinear1SetPosition(lone, 4, 5, 6);
     EXPECT_EQ(capture.warnings.size(), 1u);
     QodConstraintBodyGetAxis(lone, 1, axis);

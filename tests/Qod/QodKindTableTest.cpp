@@ -10,7 +10,7 @@
 #include "QodcContactBuilder.h"
 #include "QodcCouplingBuilders.h"
 #include "QodcWinchBuilders.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST(QodKindTable, EveryKindKeepsItsOwnRowsThroughLockUnlockAndReset)
         ASSERT_NE(c, nullptr) << k.name;
         expectOwnKind(c, k, "after create");
 
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_EQ(QodConstraintLockConstraint(c), k.lockable ? 1 : 0) << k.name;
         EXPECT_EQ(QodConstraintIsLockedConstraint(c), k.lockable ? 1 : 0) << k.name;
         EXPECT_EQ(capture.warnings.size(), k.lockable ? 0u : 1u) << k.name;

@@ -3,7 +3,7 @@
 // as it was; an allowed value is taken.
 
 #include "QodTestSupport.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(QodValueChecks, SettersRefuseWhatTheirQuantityCannotBe)
     for (const Entry& e : entries) {
         for (double x : {double(NAN), double(INFINITY), -double(INFINITY), -1.0, 0.0}) {
             const double before = e.get();
-            BkMessageCapture messages;
+            MessageCapture messages;
             e.set(x);
             const bool refused = !isfinite(x) || (x < 0 && !e.negativeAllowed) || (x == 0 && !e.zeroAllowed);
             char shown[32];
@@ -113,7 +113,7 @@ TEST(QodValueChecks, InertiaTensors)
     for (const auto& c : cases) {
         QoVector3 before[3], after[3];
         QodBodyGetInertiaTensor(b, before);
-        BkMessageCapture messages;
+        MessageCapture messages;
         QodBodySetInertiaTensor(b, c.I);
         QodBodyGetInertiaTensor(b, after);
         const QoVector3* expected = c.taken ? c.I : before;
@@ -136,7 +136,7 @@ TEST(QodValueChecks, StepsOfNoTime)
     QodBodySetLinearVelocity(b, 1, 0, 0);
     QodBodyEnable(b);
     for (double h : {double(NAN), double(INFINITY), -1.0, 0.0}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         QodWorldStep(tw.w, h);
         QoReal p[3], v[3];
         QodBodyGetPosition(b, p);

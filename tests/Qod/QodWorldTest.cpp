@@ -11,7 +11,7 @@
 #include "QodJoints.h"
 #include "QodTestSupport.h"
 #include "CappedMemoryTable.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(QodWorld, InsertingABodyTwiceIsRefused)
 {
     TestWorld a, b;
     QodBody* body = QodBodyCreate(a.w);
-    BkMessageCapture capture;
+    MessageCapture capture;
     QodWorldInsertBody(a.w, body);
     QodWorldInsertBody(b.w, body);
     ASSERT_EQ(capture.warnings.size(), 2u);
@@ -229,7 +229,7 @@ TEST(QodWorld, ValidatedSolverSettersKeepTheOldValueWhenRefused)
 {
     TestWorld tw;
     QodWorld* w = tw.w;
-    BkMessageCapture capture;
+    MessageCapture capture;
     // Accepted: stored, the previous value returned.
     EXPECT_EQ(QodWorldSetIntegrationModel(w, kQodsStepper), kQodStableStepper);
     EXPECT_EQ(QodWorldGetIntegrationModel(w), kQodsStepper);
@@ -270,7 +270,7 @@ TEST(QodWorld, CreationRefusesCountsThatCannotBeMet)
         size_t memoryCap; // 0 for none
     } cases[] = {{1000000000u, 1000000000u, 0}, {1, UINT_MAX, 0}, {UINT_MAX, 1, 0}, {10000000u, 1, 64u << 20}};
     for (const auto& c : cases) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         CappedMemoryTable* cap = c.memoryCap ? new CappedMemoryTable(c.memoryCap) : nullptr;
         QodWorld* w = QodWorldCreate(c.bodies, c.constraints);
         delete cap;

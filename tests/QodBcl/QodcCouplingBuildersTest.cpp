@@ -1,7 +1,7 @@
 #include "QodcCouplingBuilders.h"
 
 #include "CouplingRowFixture.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QodcConstraintRowFlags.h"
 
 #include <float.h>

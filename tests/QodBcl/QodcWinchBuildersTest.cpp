@@ -1,7 +1,7 @@
 #include "QodcWinchBuilders.h"
 
 #include "CouplingRowFixture.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QodcCouplingBuilders.h"
 #include "QodcConstraintRowFlags.h"
 

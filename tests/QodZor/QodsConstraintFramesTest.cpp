@@ -1,6 +1,6 @@
 #include "QodsConstraintFrames.h"
 
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,7 @@ TEST(QodsConstraintFrames, MemoryUsageLinePerPartition)
 {
     Set s;
     s.resize({2, 3}, {1, 2}, {5, 13}, {0, 1}, {0, 1}, 0, 2, 0);
-    BkMessageCapture capture;
+    MessageCapture capture;
     QodsConstraintFramesPrintMemoryUsage(s.f);
     ASSERT_EQ(capture.infos.size(), 2u);
     EXPECT_EQ(capture.infos[0].level, 0);

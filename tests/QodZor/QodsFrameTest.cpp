@@ -3,7 +3,7 @@
 #include "Bk/BkConstraintSolverFactoryImpl.h"
 #include "Bk/BkConstraintSolverRegistry.h"
 #include "QodsConstraintFrames.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "constraint_solver.h"
 
 #include <gtest/gtest.h>
@@ -125,11 +125,11 @@ TEST(QodsFrame, ValidationWarnsOncePerBadField)
             p.lcp_parameters.solver_function = (QodLCPSolver)c.lcp;
             p.linear_solver = (QodLinearSolver)c.linear;
             p.cpu_resources = c.cpu ? reinterpret_cast<void*>(static_cast<uintptr_t>(0x100001000ull)) : nullptr;
-            BkMessageCapture capture;
+            MessageCapture capture;
             const int ok = QodsValidateZorParameters(&p);
             EXPECT_EQ(ok, c.warnings.empty() ? 1 : 0);
             std::vector<std::string> texts;
-            for (const BkMessageCapture::Message& m : capture.warnings) {
+            for (const MessageCapture::Message& m : capture.warnings) {
                 EXPECT_EQ(m.level, 12);
                 texts.push_back(m.text);
             }
@@ -143,7 +143,7 @@ TEST(QodsFrame, ValidationWarnsOncePerBadField)
 TEST(QodsFrame, TablesRefuseEntriesBeyondTheirCapacity)
 {
     Frame f;
-    BkMessageCapture capture;
+    MessageCapture capture;
     StableStepper extraModel;
     vbChol extraMatrix;
     int models = 0, linears = 0;
@@ -173,7 +173,7 @@ TEST(QodsFrame, SolversWithIdsBeyondTheSlotsAreLeftOut)
     } while (registry.getId(names.back().c_str()) < (unsigned)kQodsFrameMaxCtSolvers);
     const unsigned lastId = registry.getId(names.back().c_str());
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         Frame f;
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_NE(capture.warnings[0].text.find(names.back()), std::string::npos);
@@ -196,7 +196,7 @@ TEST(QodsFrame, UnknownConstraintSolverFallsBackToTheStandardOne)
     int nc[2] = {1, 1}, nb[2] = {0, 0}, rows[2] = {0, 0}, idx[2] = {0, 0}, ref[2] = {0, 1};
     QodsBody* none[1] = {nullptr};
     QodsConstraintFramesResizeIfNeeded(set, 0, 2, nc, nb, rows, none, idx, ref, 0);
-    BkMessageCapture capture;
+    MessageCapture capture;
     const unsigned ids[] = {25, 7, 0xFFFFFFFFu, 1};
     for (unsigned id : ids) {
         StepperData* sd = set->mSteppers[0];

@@ -1,7 +1,7 @@
 #include "QodsConstraintFrames.h"
 
 #include "Bk/BkFrame.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "constraint_solver.h"
 
 #include "SolverTestScene.h"
@@ -193,12 +193,12 @@ TEST_F(QodsStepThreaded, PathMessageOnceOnTheFirstLastSlice)
         SolverScene s;
         s.pack(bodyOnlyPartitions(s, {1, 2}), 0);
         QodsConstraintFramesSetThreaded(s.frames, c.threaded);
-        BkMessageCapture capture;
+        MessageCapture capture;
         for (int last : c.lastFlags) {
             QodsStep(s.frames, last);
         }
         std::vector<std::string> texts;
-        for (const BkMessageCapture::Message& m : capture.infos) {
+        for (const MessageCapture::Message& m : capture.infos) {
             EXPECT_EQ(m.level, 12);
             texts.push_back(m.text);
         }

@@ -1,6 +1,6 @@
 #include "Bk/BSpline.h"
 #include "Bk/Bezier.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(BSpline, SampleCountsFollowTheLevelOfDetail)
         size_t warnings;
     } cases[] = {{20, 20, 0}, {11, 8, 0}, {7, 8, 1}};
     for (const Case& c : cases) {
-        BkMessageCapture capture;
+        MessageCapture capture;
         BkArray<BkVector3> out;
         CreateBSpline(polygon(), c.wanted, out);
         EXPECT_EQ(out.size(), c.samples) << c.wanted;
@@ -57,7 +57,7 @@ TEST(BSpline, ClampedEndsStartOnTheFirstPointAndStayInTheHull)
 
 TEST(BSpline, BadInputFailsTheAssertionsAndGivesNothing)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkArray<BkVector3> out;
     out.push_back(BkVector3());
     CreateBSpline(polygon(), 3, out);

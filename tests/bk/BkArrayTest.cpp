@@ -1,6 +1,6 @@
 #include "Bk/BkArray.h"
 #include "QoMemoryAPI.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +144,7 @@ TEST(BkArray, ResizeClearSwapAndAssign)
 
 TEST(BkArray, RangeErrorIsReportedAndStaysInsideTheStorage)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkArray<int> a;
     a.push_back(5);
     const BkArray<int>& constant = a;
@@ -158,7 +158,7 @@ TEST(BkArray, RangeErrorIsReportedAndStaysInsideTheStorage)
     (void)a.front();
     a.erase(a.begin()); // erasing from an empty array
     ASSERT_EQ(capture.fatals.size(), 5u);
-    for (const BkMessageCapture::Message& m : capture.fatals) {
+    for (const MessageCapture::Message& m : capture.fatals) {
         EXPECT_EQ(m.level, 0);
         EXPECT_EQ(m.text, "BkArray::isValidIndex : range error\n");
     }

@@ -8,7 +8,7 @@
 #include "Bk/BkHinge.h"
 #include "Bk/BkMassProperties.h"
 
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkPartTestSupport.h"
 
 #include <cmath>
@@ -115,7 +115,7 @@ TEST_F(Assemblies, DestroyingAndReferenceFrameRefusals)
     EXPECT_FALSE(a->destroyPart(theirs));
     EXPECT_EQ(theirs->getAssembly(), b.get()) << "nothing deleted";
     {
-        BkMessageCapture messages;
+        MessageCapture messages;
         a->setReferenceFrame(loose);
         a->setReferenceFrame(theirs);
         ASSERT_EQ(messages.warnings.size(), 2u);
@@ -197,7 +197,7 @@ TEST_F(Assemblies, TheSubAssembliesStayATree)
     child->setName("child");
     grandparent->addSubAssembly(parent);
     parent->addSubAssembly(child);
-    BkMessageCapture messages;
+    MessageCapture messages;
     EXPECT_FALSE(child->addSubAssembly(child));
     EXPECT_FALSE(child->addSubAssembly(grandparent.get()));
     ASSERT_EQ(messages.warnings.size(), 2u);

@@ -1,6 +1,6 @@
 #include "Bk/BkHinge.h"
 #include "BkAttachmentScene.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ TEST_F(BkAttachmentPointTest, CanBeAttachedRulesInOrder)
     };
     for (const Case& c : cases) {
         c.setUp();
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_EQ(BkAttachmentPoint::canBeAttached(c.first, c.second), c.expected) << c.what;
         if (c.message) {
             ASSERT_EQ(capture.warnings.size(), 1u) << c.what;
@@ -108,7 +108,7 @@ TEST_F(BkAttachmentPointTest, CanBeAttachedRulesInOrder)
     withHinge->getConstraint()->enable(false);
     withHinge->getConstraint()->setPart(1, nullptr);
     ASSERT_TRUE(a->attachTo(b));
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_TRUE(BkAttachmentPoint::canBeAttached(a, b));
     EXPECT_TRUE(capture.warnings.empty());
     elsewhere.reset();
@@ -140,14 +140,14 @@ TEST_F(BkAttachmentPointTest, PointFramesAndParts)
 
     // Refused: a part of another assembly, or one merged into another.
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_FALSE(p->setPart(pb));
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text, "BkAttachmentPoint 'p' can not use part 'pb'.\n");
     }
     BkPart::merge(pa2, pa);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_FALSE(p->setPart(pa));
         EXPECT_EQ(capture.warnings.size(), 1u);
     }
@@ -172,7 +172,7 @@ TEST_F(BkAttachmentPointTest, ConstraintGivesThePointItsPartAndFrame)
     none->enable(false);
     asmA->addConstraint(none);
     for (BkConstraint* c : {static_cast<BkConstraint*>(both), static_cast<BkConstraint*>(none)}) {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_FALSE(p->setConstraint(c));
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text,
@@ -249,7 +249,7 @@ TEST_F(BkAttachmentPointTest, WithoutCommonAssemblyOrUniverseNothingIsMade)
     BkAttachmentPoint* a = point("a", part("pa", asmA, 0), asmA);
     BkAttachmentPoint* b = point("b", part("pb", asmB, 2), asmB);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_FALSE(a->attachTo(b));
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text,

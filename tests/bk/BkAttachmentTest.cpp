@@ -2,7 +2,7 @@
 #include "Bk/BkDynamicsContact.h"
 #include "Bk/BkHinge.h"
 #include "BkAttachmentScene.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +170,7 @@ TEST_F(HingeAttachment, AConstraintWhoseSlotsAreTakenIsNotUsable)
     holder->addPart(third);
     hinge->setPart(1, third);
     BkAttachment attachment(onA, onB, false);
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_FALSE(attachment.attach(true));
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text, "BkAttachmentPoint::attachTo() cannot attach 'onA' and 'onB' because the "
@@ -197,7 +197,7 @@ TEST_F(BkAttachmentTest, StatesAttachDetachAndChangePoints)
     std::unique_ptr<BkAttachmentState> attached(attachment->createState());
 
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_FALSE(attachment->setAttachmentPoints(a, c));
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text,
@@ -225,7 +225,7 @@ TEST_F(BkAttachmentTest, StatesAttachDetachAndChangePoints)
     // A point destroyed since the save restores as none: the attachment stays detached.
     delete b;
     EXPECT_FALSE(attachment->isAttached());
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_TRUE(attachment->restoreState(other.get()));
     EXPECT_TRUE(attachment->isAttached()); // a and c still live
     EXPECT_TRUE(attachment->restoreState(attached.get()));

@@ -3,7 +3,7 @@
 #include "Bk/BkFrame.h"
 #include "Bk/BkNameValidation.h"
 #include "Bk/BkPointer.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST_F(BkBaseTest, UnnamedObjectGetsGeneratedNameAgainAfterClearing)
 
 TEST_F(BkBaseTest, RestrictedCharactersInNamesBecomeUnderscores)
 {
-    BkMessageCapture capture; // the replacement is reported as a warning
+    MessageCapture capture; // the replacement is reported as a warning
     TestObject object;
     object.setName("a:b/c");
     EXPECT_STREQ(object.getName(), "a_b_c");

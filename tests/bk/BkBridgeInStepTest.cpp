@@ -8,7 +8,7 @@
 #include "Bk/BkIntersectResult.h"
 #include "Bk/BkPlane.h"
 #include "Bk/BkSphere.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkPartTestSupport.h"
 
 #include <functional>
@@ -61,7 +61,7 @@ protected:
         p->setPosition(x, y, z);
         return p;
     }
-    static int containing(const std::vector<BkMessageCapture::Message>& list, const std::string& text)
+    static int containing(const std::vector<MessageCapture::Message>& list, const std::string& text)
     {
         int n = 0;
         for (const auto& m : list)
@@ -83,7 +83,7 @@ TEST_F(BridgeInStep, PairCapacityGrowsToHoldEveryTouchingPair)
     for (int i = 0; i < 20; ++i)
         body(new BkSphere(0.5), 2.0 * (i % 5), 2.0 * (i / 5), 0.499);
     ASSERT_EQ(bridge()->getCollisionPairsMaxCount(), 4u);
-    BkMessageCapture messages;
+    MessageCapture messages;
     step();
     const std::string resizing = "BkBridge::updateContacts: resizing collision pair max count to ";
     ASSERT_EQ(containing(messages.warnings, resizing), 1);
@@ -105,7 +105,7 @@ TEST_F(BridgeInStep, BufferSizeCannotChangeWhileTheStepHoldsABuffer)
     Listener l;
     l.onEvent = [this](BkIntersectResult*) { bridge()->setContactBufferSize(64, 2); };
     universe->addIntersectSubscriber(U::kResponsePart, U::kResponsePart, U::kEventFirst, &l, 0);
-    BkMessageCapture messages;
+    MessageCapture messages;
     step(2);
     ASSERT_EQ(l.count[U::kEventFirst], 1);
     EXPECT_EQ(containing(messages.fatals, "629: BkBridge::setContactBufferSize: some element are still in used\n"), 1);
@@ -132,7 +132,7 @@ TEST_F(BridgeInStep, DetectionFromASubscriberLeavesTheStepAlone)
     };
     for (U::eIntersectEventType t : {U::kEventFirst, U::kEventActive})
         universe->addIntersectSubscriber(U::kResponsePart, U::kResponsePart, t, &l, 0);
-    BkMessageCapture messages;
+    MessageCapture messages;
     step(3);
     EXPECT_TRUE(messages.fatals.empty());
     EXPECT_EQ(answer, BkBridge::kCGCollides);

@@ -8,7 +8,7 @@
 #include "Bk/BkIntersectResult.h"
 #include "Bk/BkPlane.h"
 #include "Bk/BkSphere.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QocContact.h"
 #include "BkPartTestSupport.h"
 
@@ -114,7 +114,7 @@ TEST_F(BridgeStep, NewBridgeHoldsBuffersOf1025ContactsAndRefusesEmptyOnes)
 {
     EXPECT_EQ(bridge()->getContactBufferSize(), 1025u);
     EXPECT_EQ(bridge()->getContactBufferCount(), 2u);
-    BkMessageCapture messages;
+    MessageCapture messages;
     bridge()->setContactBufferSize(0, 3);
     EXPECT_EQ(messages.warnings.size(), 1u);
     EXPECT_EQ(bridge()->getContactBufferSize(), 1025u);
@@ -134,7 +134,7 @@ TEST_F(BridgeStep, FullBufferDoublesOnceAndThePairIsHeardOnce)
         body(new BkBox(1, 1, 1), 0, 0, 0.499);
         EventLog log;
         listen(log);
-        BkMessageCapture messages;
+        MessageCapture messages;
         countedSteps(5);
         int growth = 0;
         for (const auto& m : messages.warnings)
@@ -212,7 +212,7 @@ TEST_F(BridgeStep, UserContactActsInTheNextStepOnly)
     bridge()->deleteUserDynamicsContact(c);
     EXPECT_EQ(bridge()->getUserDynamicsContacts().size(), 0u);
 
-    BkMessageCapture messages;
+    MessageCapture messages;
     EXPECT_EQ(bridge()->createUserDynamicsContact(b, nullptr, nullptr, nullptr, n, 0), nullptr);
     EXPECT_EQ(messages.warnings.size(), 1u);
 }

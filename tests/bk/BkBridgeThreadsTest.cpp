@@ -6,7 +6,7 @@
 #include "Bk/BkIntersect.h"
 #include "Bk/BkIntersectResult.h"
 #include "BkGroundScene.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QocContact.h"
 #include "QocTriangleList.h"
 
@@ -86,10 +86,10 @@ protected:
             universe->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, e, &witness, 0);
         listening = true;
     }
-    static int count(const BkMessageCapture& c, const char* text)
+    static int count(const MessageCapture& c, const char* text)
     {
         int n = 0;
-        for (const BkMessageCapture::Message& m : c.infos)
+        for (const MessageCapture::Message& m : c.infos)
             n += m.text == text ? 1 : 0;
         return n;
     }
@@ -113,7 +113,7 @@ TEST_F(BridgeThreads, NineStartingPairsGoToThePoolAndArriveOnTheHostInPairOrder)
     std::vector<BkPart*> boxes = row(8);
     listen();
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         steps(2);
         EXPECT_EQ(count(capture, kThreadedInfo), 0);
     }
@@ -125,7 +125,7 @@ TEST_F(BridgeThreads, NineStartingPairsGoToThePoolAndArriveOnTheHostInPairOrder)
     const std::vector<BkPart*> serial = witness.parts;
     universe->setCollisionIntersectMultithreaded(true);
     witness.parts.clear();
-    BkMessageCapture capture;
+    MessageCapture capture;
     steps(2);
     EXPECT_EQ(count(capture, kThreadedInfo), 1);
     EXPECT_EQ(witness.parts, serial);
@@ -141,7 +141,7 @@ TEST_F(BridgeThreads, FullUnitsKeepTheirOutcomesForTheHostInPairOrder)
     universe->setContactBufferSize(8, 2);
     const std::vector<BkPart*> boxes = row(16);
     listen();
-    BkMessageCapture quiet; // the buffers' growth is reported
+    MessageCapture quiet; // the buffers' growth is reported
     universe->setCollisionIntersectMultithreaded(false);
     steps(1); // the pairs start
     witness.parts.clear();
@@ -164,11 +164,11 @@ TEST_F(BridgeThreads, GrowingABufferInAWorkerKeepsEveryOutcome)
     universe->setContactBufferSize(4, 2);
     const std::vector<BkPart*> boxes = row(12);
     listen();
-    BkMessageCapture capture;
+    MessageCapture capture;
     steps(2);
     EXPECT_TRUE(capture.fatals.empty());
     bool grew = false;
-    for (const BkMessageCapture::Message& m : capture.warnings)
+    for (const MessageCapture::Message& m : capture.warnings)
         grew = grew || m.text.find("ContactBuffer size has been increased to 8") != std::string::npos;
     EXPECT_TRUE(grew);
     EXPECT_FALSE(witness.overlapped);
@@ -230,7 +230,7 @@ TEST_F(BridgeThreads, QueriesFromHandOnsNeitherAssertNorChangeTheStep)
         witness.parts.clear();
         witness.onWorkers = 0;
         listen();
-        BkMessageCapture capture;
+        MessageCapture capture;
         steps(3);
         EXPECT_TRUE(capture.fatals.empty());
         EXPECT_EQ(witness.onWorkers, 0);
@@ -335,7 +335,7 @@ protected:
                 bodies.push_back(box(0, 0, 0.5 + 1.001 * k, u));
         }
         Trace t;
-        BkMessageCapture quiet; // the buffers' growth is reported
+        MessageCapture quiet; // the buffers' growth is reported
         for (int s = 0; s < scene.steps; ++s) {
             frame->step();
             int n = 0;

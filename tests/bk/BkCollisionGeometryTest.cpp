@@ -16,7 +16,7 @@
 #include "Bk/BkTriangleMeshBVTree.h"
 #include "Bk/BkTriangleMeshUVGrid.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBody.h"
 #include "QocModel.h"
 #include "QocSpace.h"
@@ -360,7 +360,7 @@ TEST_F(BkCollisionGeometryTest, DefaultFluidForceFollowsTheShapeKind)
         {new BkTriangleMeshBVTree(), BkAddTriangleMeshDataFluidInteractionForce},
         {new BkTriangleMeshUVGrid(), BkAddTriangleMeshDataFluidInteractionForce},
     };
-    BkMessageCapture quiet;
+    MessageCapture quiet;
     for (const Case& c : cases) {
         const std::string name = c.shape->getClassName();
         BkCollisionGeometry g(c.shape);
@@ -370,7 +370,7 @@ TEST_F(BkCollisionGeometryTest, DefaultFluidForceFollowsTheShapeKind)
     }
     for (BkGeometry* unsupported :
          {static_cast<BkGeometry*>(new BkPlane()), static_cast<BkGeometry*>(new BkHeightField())}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         const std::string name = unsupported->getClassName();
         BkCollisionGeometry g(unsupported);
         g.setFluidInteractionEnabled(true);
@@ -431,7 +431,7 @@ TEST_F(BkCollisionGeometryTest, MaterialIndexFallsBackToTheGeometrysOwn)
 
 TEST_F(BkCollisionGeometryTest, InvariantReportsEachViolatedRule)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkCollisionGeometry modelless;
     modelless.invariant();
     ASSERT_EQ(messages.fatals.size(), 1u);
@@ -469,7 +469,7 @@ TEST_F(BkCollisionGeometryTest, InvariantNamesTheLineOfEachBrokenRule)
         BkCompositeCollisionGeometry composite;
         BkCollisionGeometry* child = box();
         composite.addCollisionGeometry(child);
-        BkMessageCapture messages;
+        MessageCapture messages;
         c.breakIt(child, part);
         child->invariant();
         bool named = false;
@@ -483,7 +483,7 @@ TEST_F(BkCollisionGeometryTest, InvariantNamesTheLineOfEachBrokenRule)
     // part's (1293).
     BkCollisionGeometry* g = box();
     part->addCollisionGeometry(g);
-    BkMessageCapture messages;
+    MessageCapture messages;
     mUniverse->removeCollisionGeometry(g);
     g->getQocModel()->mBody = nullptr;
     g->invariant();
@@ -500,7 +500,7 @@ TEST_F(BkCollisionGeometryTest, NonFiniteRelativeDensityIsRefused)
     BkCollisionGeometry g(new BkBox(1, 1, 1));
     g.setRelativeDensity(3);
     for (BkReal bad : {NAN, INFINITY, -INFINITY}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         g.setRelativeDensity(bad);
         EXPECT_EQ(g.getRelativeDensity(), 3.0);
         EXPECT_EQ(messages.warnings.size(), 1u);
@@ -511,7 +511,7 @@ TEST_F(BkCollisionGeometryTest, NonFiniteRelativeDensityIsRefused)
 
 TEST_F(BkCollisionGeometryTest, ShapeWithoutRecordMakesNoModel)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkConvexMesh* broken = new BkConvexMesh(); // no points: no hull, no record
     ASSERT_EQ(broken->getQocGeometry(), nullptr);
     BkCollisionGeometry* g = new BkCollisionGeometry(broken);
@@ -536,7 +536,7 @@ TEST_F(BkCollisionGeometryTest, SmallestEnclosingOfAnEmptyArrayIsARangeError)
     BkCollisionGeometry g(new BkBox(1, 1, 1));
     const BkTransform where = BkTransform::createTranslation(1, 2, 3);
     g.setTransformRelative(where);
-    BkMessageCapture messages;
+    MessageCapture messages;
     g.computeSmallestEnclosing(BkArray<BkVector3>(), BkGeometry::kNoAxis, false);
     ASSERT_EQ(messages.fatals.size(), 1u);
     EXPECT_NE(messages.fatals[0].text.find("BkArray::isValidIndex : range error\n"), std::string::npos);

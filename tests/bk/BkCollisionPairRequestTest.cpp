@@ -1,6 +1,6 @@
 #include "Bk/BkCollisionPairRequest.h"
 
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "CountingMemoryTable.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST(BkCollisionPairRequest, NewRequestsHoldTheDefaults)
     EXPECT_EQ(two.getQocRequest()->faceNormalsFirst, 1);
     EXPECT_EQ(static_cast<QocRequest*>(two), two.getQocRequest());
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkCollisionPairRequest negative(-3, false);
     expectDefaults(negative, 4, false);
     EXPECT_EQ(capture.warnings.size(), 1u);
@@ -93,7 +93,7 @@ TEST(BkCollisionPairRequest, GuardedSetters)
     };
     for (const Case& c : cases) {
         BkCollisionPairRequest r;
-        BkMessageCapture capture;
+        MessageCapture capture;
         c.set(r);
         EXPECT_EQ(r.getGroupMaxCount(), c.groups) << c.what;
         EXPECT_EQ(r.getMaxPenetrationFactor(), c.factor) << c.what;
@@ -109,7 +109,7 @@ TEST(BkCollisionPairRequest, GuardedSetters)
 // handler return, the request still reads and writes a record of its own defaults.
 TEST(BkCollisionPairRequest, ARecordThatCannotBeMadeIsAFatalReport)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     {
         CountingMemoryTable memory(1);
         BkCollisionPairRequest r(5, false);

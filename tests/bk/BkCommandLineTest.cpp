@@ -1,5 +1,5 @@
 #include "Bk/BkCommandLine.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +138,7 @@ TEST(BkCommandLine, NullNamesAreFatalErrorsThatFindNothing)
 {
     const char* argv[] = {"prog"};
     BkCommandLine cl(1, argv);
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_FALSE(cl.checkFor(nullptr, true));
     EXPECT_FALSE(cl.checkForList(nullptr, true));
     ASSERT_EQ(capture.fatals.size(), 2u);

@@ -9,7 +9,7 @@
 #include "Bk/BkSphere.h"
 #include "Bk/BkSphereHole.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QocComposite.h"
 #include "QocModel.h"
 #include "QocSpace.h"
@@ -132,7 +132,7 @@ TEST_F(BkCompositeCollisionGeometryTest, StaticReachesEveryChild)
 
 TEST_F(BkCompositeCollisionGeometryTest, CyclesAndRepeatsAreRefused)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     EXPECT_FALSE(mComposite->addCollisionGeometry(mComposite));
     EXPECT_FALSE(mComposite->addCollisionGeometry(mLeft)) << "a present child";
     EXPECT_FALSE(mComposite->addCollisionGeometry(nullptr));

@@ -5,7 +5,7 @@
 #include "Bk/BkMotorController.h"
 #include "Bk/BkMotorForceController.h"
 #include "BkHingeScene.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(BkConstraintControllerTest, ActionWithoutInitWarnsAndChangesNothing)
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.name);
         std::unique_ptr<BkConstraintController> c(k.make());
-        BkMessageCapture capture;
+        MessageCapture capture;
         c->notifyEvent(BkConstraintController::kActionIncreaseValue, 0.0);
         EXPECT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(c->getCurrentValue(), 0.0);

@@ -5,7 +5,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
 #include "Bk/ConstraintCoordinate.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodcLimit.h"
@@ -107,7 +107,7 @@ TEST_F(BkConstraintCoordinates, StoredValues)
 
     hinge->setLimitMaximumForce(0, BkConstraint::kLimitUpper, 40);
     for (BkReal refused : {0.0, -1.0, static_cast<double>(NAN)}) {
-        BkMessageCapture capture;
+        MessageCapture capture;
         hinge->setLimitMaximumForce(0, BkConstraint::kLimitUpper, refused);
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text, "BkConstraint::setLimitMaximumForce: max force must be > 0\n");
@@ -172,7 +172,7 @@ TEST_F(BkConstraintCoordinates, PositionOffsetAndReference)
     EXPECT_DOUBLE_EQ(hinge->getCoordinateCurrentPosition(0), 1.0);
     EXPECT_DOUBLE_EQ(hinge->getCoordinateOffset(0), 1.0);
     // The checked forms answer 0 or ignore an id outside the coordinates, silently.
-    BkMessageCapture capture;
+    MessageCapture capture;
     hinge->setCoordinateCurrentPosition(1, 2.0);
     EXPECT_EQ(hinge->getCoordinateCurrentPosition(1), 0);
     EXPECT_EQ(hinge->recalculateCoordinateCurrentPosition(-1), 0);
@@ -187,7 +187,7 @@ TEST_F(BkConstraintCoordinates, PositionOffsetAndReference)
 TEST_F(BkConstraintCoordinates, Relaxation)
 {
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         hinge->setRelaxationStiffness(2, 0);
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text,

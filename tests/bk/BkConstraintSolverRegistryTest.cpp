@@ -4,7 +4,7 @@
 #include "Bk/BkConstraintSolverFactoryImpl.h"
 #include "constraint_solver.h"
 
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(BkConstraintSolverRegistry, BuiltInSolversHaveFixedIds)
 
 TEST(BkConstraintSolverRegistry, NewNamesTakeTheNextIdsAndDuplicatesWarn)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     CountingFactory* first = new CountingFactory("test_solver_a");
     const unsigned int a = registry().getId("test_solver_a");
     EXPECT_GE(a, 2u);
@@ -80,7 +80,7 @@ TEST(BkConstraintSolverRegistry, NewNamesTakeTheNextIdsAndDuplicatesWarn)
 
 TEST(BkConstraintSolverRegistry, UnknownNameWarnsAndIsInvalid)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(registry().getId("never_registered"), 0xFFFFFFFFu);
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].level, 0);
@@ -126,7 +126,7 @@ TEST(BkConstraintSolverRegistry, UnregisteringAnUnlistedFactoryStillErasesItsNam
     // factory is no longer listed, yet unregistering it erases the shared name.
     registry().unregisterFactory(factory);
     EXPECT_EQ(registry().getFactory("test_solver_unlisted"), other);
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(registry().getId("test_solver_unlisted"), BkConstraintSolverRegistry::INVALID_ID);
     registry().unregisterFactory(nullptr);
     registry().registerFactory(nullptr);

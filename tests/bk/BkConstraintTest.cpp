@@ -7,7 +7,7 @@
 #include "Bk/ConstraintCoordinate.h"
 #include "Bk/ConstraintEquation.h"
 #include "Bk/ConstraintPartAttachment.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodWorld.h"
@@ -182,7 +182,7 @@ TEST_F(BkConstraintTest, OnePartInBothSlots)
     h.setControl(0, BkConstraint::kControlLocked);
     h.setLockVelocity(0, 0.5);
     ASSERT_TRUE(h.getQoConstraint()->head.needKinematicUpdate);
-    BkMessageCapture capture;
+    MessageCapture capture;
     h.setPart(1, a);
     EXPECT_TRUE(h.getQoConstraint()->head.merged);
     EXPECT_FALSE(h.getQoConstraint()->head.needKinematicUpdate) << "a merged constraint is not updated per step";
@@ -199,7 +199,7 @@ TEST_F(BkConstraintTest, RigidStateNeedsEveryPart)
     BkHinge h;
     h.setPart(0, newPart());
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_FALSE(h.setRigidState(true));
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text,
@@ -454,7 +454,7 @@ TEST_F(BkConstraintTest, BadIdsAreReported)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.name << "(" << k.id << ")");
-        BkMessageCapture capture;
+        MessageCapture capture;
         k.call(h, k.id);
         if (k.fatal) {
             ASSERT_EQ(capture.fatals.size(), 1u);

@@ -7,7 +7,7 @@
 #include "Bk/BkVector3.h"
 #include "Bk/ConstraintEquation.h"
 #include "BkCouplingSimulation.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ TEST_F(BkContactGearTest, IdentityAndDefaults)
 TEST_F(BkContactGearTest, OneGearStaysCircular)
 {
     BkContactGear c;
-    BkMessageCapture capture;
+    MessageCapture capture;
     c.setGearType1(BkContactGear::kGearLinear);
     c.setGearType0(BkContactGear::kGearWorm);
     ASSERT_EQ(capture.warnings.size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(BkContactGearTest, OneGearStaysCircular)
 TEST_F(BkContactGearTest, RefusedValuesKeepTheRecord)
 {
     BkContactGear c;
-    BkMessageCapture capture;
+    MessageCapture capture;
     c.setRadius0(-1);
     c.setRadius1(-1);
     c.setTeethCount0(-1);
@@ -107,7 +107,7 @@ TEST_F(BkContactGearTest, RefusedValuesKeepTheRecord)
 TEST_F(BkContactGearTest, LeadAngleSetDirectly)
 {
     BkContactGear c;
-    BkMessageCapture capture;
+    MessageCapture capture;
     c.setWormGearLeadAngle(0.8);
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text, kRange);
@@ -145,7 +145,7 @@ TEST_F(BkContactGearTest, LeadAngleFromTheGearRatio)
                 c.setRadius0(rg);
             }
             c.setWormGearLeadAngle(atan(0.3));
-            BkMessageCapture capture;
+            MessageCapture capture;
             c.computeWormGearLeadAngleFromGearRatio(k.ratio);
             EXPECT_NEAR(tan(c.getWormGearLeadAngle()), k.tangent, 1e-12);
             if (k.warning) {
@@ -166,7 +166,7 @@ TEST_F(BkContactGearTest, LeadAngleFromTheGearLength)
     c.setGearType1(BkContactGear::kGearWorm);
     c.setRadius1(r);
     c.setTeethCount1(2);
-    BkMessageCapture capture;
+    MessageCapture capture;
     c.computeWormGearLeadAngleFromGearLength(length);
     EXPECT_NEAR(tan(c.getWormGearLeadAngle()), length / (2 * M_PI * r * 2), 1e-12);
     EXPECT_TRUE(capture.warnings.empty());

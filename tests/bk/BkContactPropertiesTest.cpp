@@ -3,7 +3,7 @@
 #include "Bk/BkMaterial.h"
 #include "Bk/BkTireModelParamsFiala.h"
 
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ TEST(BkContactProperties, SecondaryAloneWarnsAndAnswersOneDirection)
 {
     BkContactProperties p;
     p.setFrictionModelSecondary(BkContactProperties::kFrictionModelBox);
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(p.getFrictionType(), BkContactProperties::kFrictionTypeOneDirection);
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].level, 0);

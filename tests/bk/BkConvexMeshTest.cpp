@@ -3,7 +3,7 @@
 #include "Bk/BkSmartPtr.h"
 
 #include "BkGeometryTestUtil.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +29,10 @@ const char* const kConstructorWarning =
 const char* const kMassWarning =
     "BkGeometry::_computeMassProperties: an error occurred while trying to compute mass properties.\n";
 
-std::vector<std::string> texts(const std::vector<BkMessageCapture::Message>& messages)
+std::vector<std::string> texts(const std::vector<MessageCapture::Message>& messages)
 {
     std::vector<std::string> out;
-    for (const BkMessageCapture::Message& m : messages) {
+    for (const MessageCapture::Message& m : messages) {
         out.push_back(m.text);
     }
     return out;
@@ -86,7 +86,7 @@ void expectRecordlessQueries(BkConvexMesh& mesh)
     }
     EXPECT_EQ(visited, 0);
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(mesh.getVolume(), -1.0);
     BkGeometryTest::expectVectorNear(mesh.getCOM(), BkVector3(0, 0, 0), 0.0);
     // The failure is reported on every query.
@@ -138,11 +138,11 @@ TEST(BkConvexMesh, CubeHullHasSixOutwardClockwiseSquares)
 
 TEST(BkConvexMesh, ThreePointsWarnTwiceAndLeaveNoRecord)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkConvexMesh mesh(kCube, 3, 0.0);
     EXPECT_EQ(mesh.getQocGeometry(), nullptr);
     EXPECT_EQ(texts(capture.warnings), (std::vector<std::string>{kInitWarning, kConstructorWarning}));
-    for (const BkMessageCapture::Message& m : capture.warnings) {
+    for (const MessageCapture::Message& m : capture.warnings) {
         EXPECT_EQ(m.level, 0);
     }
 }
@@ -151,7 +151,7 @@ TEST(BkConvexMesh, FailedReinitialisationLeavesNoRecord)
 {
     BkConvexMesh mesh(kCube, 8, 0.0);
     ASSERT_NE(mesh.getQocGeometry(), nullptr);
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_FALSE(mesh.initFromVertices(kCube, 3, 0.0));
     EXPECT_EQ(mesh.getQocGeometry(), nullptr);
     EXPECT_EQ(texts(capture.warnings), (std::vector<std::string>{kInitWarning}));
@@ -177,7 +177,7 @@ TEST(BkConvexMesh, ReinitialisationForgetsTheOldHullsMassProperties)
     EXPECT_NEAR(mesh.getVolume(), 2.0 * 2.0 * 2.0, 1e-12);
     BkGeometryTest::expectVectorNear(mesh.getCOM(), BkVector3(5, 0, 0), 1e-12);
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_FALSE(mesh.initFromVertices(kCube, 3, 0.0));
     EXPECT_EQ(mesh.getVolume(), -1.0);
     BkGeometryTest::expectVectorNear(mesh.getCOM(), BkVector3(0, 0, 0), 0.0);
@@ -208,7 +208,7 @@ TEST(BkConvexMesh, BadPointsLeaveNoRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double(*points)[3] = c.points.empty() ? nullptr : reinterpret_cast<const double(*)[3]>(c.points.data());
-        BkMessageCapture capture;
+        MessageCapture capture;
         BkSmartPtr<BkConvexMesh> mesh(new BkConvexMesh(points, c.points.size(), 0.01));
         const std::vector<std::string> warnings = texts(capture.warnings);
         ASSERT_GE(warnings.size(), 2u);
@@ -227,7 +227,7 @@ TEST(BkConvexMesh, QueriesWithoutARecordLeaveTheirOutputs)
         {"default-constructed", [] { return new BkConvexMesh; }},
         {"failed",
          [] {
-             BkMessageCapture quiet;
+             MessageCapture quiet;
              return new BkConvexMesh(kCube, 2, 0.0);
          }},
     };

@@ -12,7 +12,7 @@
 #include "Bk/BkWinch.h"
 #include "Bk/ConstraintCoordinate.h"
 #include "Bk/ConstraintEquation.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBaseConstraint.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +128,7 @@ TEST_F(BkCouplingJointsTest, GearRatioModes)
     EXPECT_EQ(gear.getGearRatio(), 1);
     EXPECT_EQ(gear.getPositionOffsetMeanLifeTime(), 1.0 / 6);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         gear.setMotionAngular(1, false);
         gear.setEngageMode(true);
         EXPECT_EQ(capture.warnings.size(), 1u);
@@ -214,7 +214,7 @@ TEST_F(BkCouplingJointsTest, AxesPerSlot)
     }
     // Slots outside the joint: setAxis of the gear ratio and differential is silent, the
     // others warn; getters answer the zero vector.
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkGearRatio gear;
     BkDifferential d;
     BkScrewJoint screw;
@@ -238,7 +238,7 @@ TEST_F(BkCouplingJointsTest, DifferentialGearsAndPositions)
 {
     BkPart a(1), b(1);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         const BkVector3 z(0, 0, 1);
         BkDifferential d(&a, &b, &a, nullptr, nullptr, nullptr, z.v, z.v, z.v);
         EXPECT_EQ(capture.infos.size(), 1u) << "the repeated gear is noticed once";
@@ -248,7 +248,7 @@ TEST_F(BkCouplingJointsTest, DifferentialGearsAndPositions)
     d.setGearRatios(2, -1, 0.5);
     EXPECT_EQ(d.getGearRatio(1), -1);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_EQ(d.getGearRatio(3), 0);
         d.setMotionAngular(3, true);
         EXPECT_TRUE(d.getMotionAngular(-1));
@@ -321,7 +321,7 @@ TEST_F(BkCouplingJointsTest, WinchTorquesAreMagnitudes)
     winch.setMinTorque(-1);
     EXPECT_EQ(winch.getMaxTorque(), 50);
     EXPECT_EQ(winch.getMinTorque(), 20);
-    BkMessageCapture capture;
+    MessageCapture capture;
     winch.setPositionOffsetMeanLifeTime(0);
     BkVector3 a;
     winch.getAxis(4, a.v);

@@ -1,6 +1,6 @@
 #include "Bk/BkDelaunayTriangulation2d.h"
 
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST(BkDelaunayTriangulation2d, PointOutsideGetsThreeValidIds)
 
 TEST(BkDelaunayTriangulation2d, QueryBeforeBuildWarnsAndKeepsTheIds)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkDelaunayTriangulation2d t;
     int ids[3] = {7, 8, 9};
     t.locatePointInTriangulation(BkVector2(0, 0), ids);
@@ -85,7 +85,7 @@ TEST(BkDelaunayTriangulation2d, QueryBeforeBuildWarnsAndKeepsTheIds)
 
 TEST(BkDelaunayTriangulation2d, UnusableInputFailsTheBuild)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     std::vector<BkVector2> withNaN = unitSquare();
     withNaN[2].y() = NAN;
     std::vector<BkVector2> withInf = unitSquare();
@@ -112,7 +112,7 @@ TEST(BkDelaunayTriangulation2d, UnusableInputFailsTheBuild)
 TEST(BkDelaunayTriangulation2d, RefusedFlagsKeepThePreviousOnes)
 {
     std::vector<BkVector2> square = unitSquare();
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkDelaunayTriangulation2d t;
     // Without "d" qhull builds the square's 2-d hull, whose facets are edges of two points.
     t.setTriangulationFlags("qhull Pp");
@@ -168,7 +168,7 @@ TEST(BkDelaunayTriangulation2d, ScalingOptionsWarnTenTimesInAProcess)
     // The count is process-wide: it runs in a process of its own.
     EXPECT_EXIT(
         {
-            BkMessageCapture messages;
+            MessageCapture messages;
             BkDelaunayTriangulation2d t;
             std::vector<BkVector2> square = unitSquare();
             bool built = true;
@@ -177,7 +177,7 @@ TEST(BkDelaunayTriangulation2d, ScalingOptionsWarnTenTimesInAProcess)
                 built = built && t.build(square.size(), square.data());
             }
             size_t scaling = 0;
-            for (const BkMessageCapture::Message& m : messages.warnings) {
+            for (const MessageCapture::Message& m : messages.warnings) {
                 scaling += m.text.find("do not use options 'Qbk', 'QBk', or 'QbB'") != std::string::npos;
             }
             exit(scaling == 10 && built ? 0 : 1);

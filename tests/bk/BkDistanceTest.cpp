@@ -7,7 +7,7 @@
 #include "Bk/BkHeightField.h"
 #include "Bk/BkPlane.h"
 #include "Bk/BkSphere.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkPartTestSupport.h"
 #include "QocInteractions.h"
 #include "QocModel.h"
@@ -136,7 +136,7 @@ TEST_F(Distance, PointToHeightFieldIsSigned)
 
 TEST_F(Distance, UnsupportedPointQueriesAnswerTheLargestDouble)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkCollisionGeometry plane(new BkPlane());
     EXPECT_EQ(DBL_MAX, distancePointSurface(&plane, BkVector3(0, 0, 1)));
     EXPECT_FALSE(capture.warnings.empty());

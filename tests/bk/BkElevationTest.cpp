@@ -6,7 +6,7 @@
 #include "Bk/BkHeightField.h"
 #include "Bk/BkPlane.h"
 #include "Bk/BkTriangleMeshUVGrid.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkPartTestSupport.h"
 
 #include <float.h>
@@ -66,7 +66,7 @@ TEST_F(Elevation, NothingBelow)
     // The probe spans -1000 to 1000 only.
     const BkPart* high = staticPart(new BkBox(1, 1, 1), translation(0, 0, 1500));
     EXPECT_EQ(kNone, pointElevation(0, 0, 0, {high}));
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(kNone, pointElevation(0, 0, 0, {high}, nullptr, 3));
     EXPECT_EQ("BkElevation: the up axis must be 0, 1 or 2.\n", capture.warnings.back().text);
 }
@@ -114,7 +114,7 @@ TEST_F(Elevation, HeightFieldBesideThePointAddsNothing)
 TEST_F(Elevation, UncreatedTerrainAddsNothing)
 {
     // A terrain mesh not yet created answers its limit; that is no surface.
-    BkMessageCapture capture;
+    MessageCapture capture;
     const BkPart* terrain = staticPart(new BkTriangleMeshUVGrid());
     const BkPart* ground = staticPart(new BkPlane());
     double n[3];

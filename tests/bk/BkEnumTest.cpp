@@ -1,5 +1,5 @@
 #include "Bk/BkEnum.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(BkEnumTest, WithoutAccessorItIsAPlainInteger)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkEnum e(kPear);
     EXPECT_TRUE(e.setValue(7));
     EXPECT_EQ(e.getValue(), 7);
@@ -70,7 +70,7 @@ TEST_F(BkEnumTest, WithoutAccessorItIsAPlainInteger)
 TEST_F(BkEnumTest, AccessorConvertsAndRefusesUnknownValues)
 {
     install();
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkEnum e(kPear);
     EXPECT_EQ(e.toString(), "pear");
     EXPECT_EQ(e.getTypeString(), "Fruit");
@@ -101,7 +101,7 @@ TEST_F(BkEnumTest, TextsAreResolvedOnceTheAccessorIsInstalled)
 TEST_F(BkEnumTest, AssignmentKeepsTypesApart)
 {
     install();
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkEnum fruit(kPear);
     const BkEnum shade(kLight);
     fruit = shade;

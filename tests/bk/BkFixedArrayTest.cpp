@@ -1,5 +1,5 @@
 #include "Bk/BkFixedArray.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(BkFixedArray, ViewsTheCallersElements)
 
 TEST(BkFixedArray, RangeErrorIsReportedAndStaysInsideTheView)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     double values[] = {1.0, 2.0};
     BkFixedArray<double> view(values, 2);
     view[2] = 7.0;

@@ -1,6 +1,6 @@
 #include "Bk/BkFrameLock.h"
 
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkStepperTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST(BkFrameLock, EqualBoundsKeepTheEstimateAtThePeriod)
 {
     ManualClock clock;
     BkFrameLock lock;
-    BkMessageCapture capture;
+    MessageCapture capture;
     lock.init(0.02, kSlack, 0.03, 0.03); // outside the bounds, but they are equal: no warning
     EXPECT_TRUE(capture.warnings.empty());
     EXPECT_EQ(lock.doFrameLock(0.02), 0.02);
@@ -70,7 +70,7 @@ TEST(BkFrameLock, InconsistentInitWarnsAndStillStores)
 {
     BkFrameLock lock;
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         lock.init(0.01, 0.002, 1.0 / 60, 0.05);
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text, "BkFrameLock::init : bad frame rate consistency.\n");
@@ -83,7 +83,7 @@ TEST(BkFrameLock, InconsistentInitWarnsAndStillStores)
     EXPECT_EQ(lock.getTimeStepStatus(), BkFrameLock::kTimeStepInBound);
     EXPECT_EQ(lock.getLastOverAllTime(), 0);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         lock.init(0.1, 0.002, 1.0 / 60, 0.05);
         EXPECT_EQ(capture.warnings.size(), 1u);
     }

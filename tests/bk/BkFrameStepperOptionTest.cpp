@@ -78,7 +78,7 @@ TEST(BkFrameStepperOption, PartitionHooksLeaveTheStepAloneWithoutChecks)
 #include "Bk/BkCheckForceKinematicPart.h"
 #include "Bk/BkFrameSettle.h"
 #include "Bk/BkPartitionStatistics.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkStepperTestSupport.h"
 
 #include <math.h>
@@ -226,7 +226,7 @@ TEST_F(BkFrameStepperOptionChecks, ChangesOfModesActionsThresholdsAndChecks)
     };
     for (const Case& c : cases) {
         restoreOptions(o);
-        BkMessageCapture capture;
+        MessageCapture capture;
         c.act(o);
         EXPECT_EQ(c.observe(o), c.expected) << c.what;
         if (std::string(c.what) == "a recovery count of 1 is refused") {

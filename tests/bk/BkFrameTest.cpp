@@ -103,7 +103,7 @@ TEST_F(BkFrameTest, StepperOptionsAreProcessWideAndResetByEachNewFrame)
 // --- steppers and the step loop ------------------------------------------------------------
 
 #include "Bk/BkMessage.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkStepperTestSupport.h"
 
 namespace {
@@ -379,7 +379,7 @@ TEST_F(BkFrameStepTest, ContinuousCollisionWithoutUniversesRunsTheStepOnceAndThe
 
     // With no cut allowed the first pass is the last one: its detection must not cut.
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         frame->setContinuousCollisionDetectionMaxSubStepCount(0);
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text, "BkFrame::setContinuousCollisionDetectionMaxSubStepCount: cound >= 2");
@@ -416,7 +416,7 @@ TEST_F(BkFrameStepTest, RejectedStepIsRolledBackAndRedoneInSubstepsWithTheChecks
             }
         };
         const double dt = frame->getTimeStep();
-        BkMessageCapture capture;
+        MessageCapture capture;
         frame->step();
 
         ASSERT_EQ(capture.warnings.size(), 1u) << c.recoveryCount;
@@ -463,7 +463,7 @@ TEST_F(BkFrameStepTest, RecoveryFromTheManualModeLeavesTheChecksOff)
             BkFrame::currentInstance()->setStepAborted();
         }
     };
-    BkMessageCapture capture;
+    MessageCapture capture;
     frame->step();
     EXPECT_EQ(options().getStepperMode(), Options::kModeManual);
     EXPECT_FALSE(options().getUpdateActionCheck());
@@ -482,7 +482,7 @@ TEST_F(BkFrameStepTest, RejectedStepWithoutRecoveryFallsBackToDetectingAndSolvin
         }
     };
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         frame->step();
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text, "BkFrame::step: Stability problem detected in stepper mode switched to "

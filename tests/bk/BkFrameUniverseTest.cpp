@@ -5,7 +5,7 @@
 #include "Bk/BkPartitionFilter.h"
 #include "Bk/BkSolverParameters.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBody.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +169,7 @@ TEST_F(BkFrameUniverse, ForcedIterativeSolverSolvesGroupZeroAndIsRestored)
         check->rejectFirst = c.rejectFirst;
         options().getCheckSubscriberArray().push_back(check);
 
-        BkMessageCapture messages; // the recovery's "substepping"
+        MessageCapture messages; // the recovery's "substepping"
         frame->step();
 
         ASSERT_FALSE(check->seen.empty()) << "the world solved a slice";

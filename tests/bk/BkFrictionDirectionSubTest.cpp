@@ -10,7 +10,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkTransform.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodContact.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +176,7 @@ TEST_F(BkFrictionDirectionSubTest, ConstraintAxisOfTheSlotsPart)
     for (const Misuse& m : misuses) {
         SCOPED_TRACE(m.name);
         prepare(0, BkVector3(0, 0, 1));
-        BkMessageCapture capture;
+        MessageCapture capture;
         m.call();
         ASSERT_EQ(capture.warnings.size(), 1u);
         EXPECT_EQ(capture.warnings[0].text, "BkConstraintFrictionDirectionSub::notify: invalid argument\n");

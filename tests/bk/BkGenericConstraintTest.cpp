@@ -16,7 +16,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
 #include "Bk/ConstraintEquation.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QoMemoryAPI.h"
 #include "QodBody.h"
 #include "QodUserConstraint.h"
@@ -101,7 +101,7 @@ TEST(BkGenericConstraint, RecordTakesThePartAndRowCountsAndPointsBack)
 // The record holds 6 bodies and 16 rows: a larger request is cut down with a warning.
 TEST(BkGenericConstraint, OversizedRequestsAreCutToTheRecord)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     TestConstraint g(9, 40, [](BkGenericConstraint::ConstraintInternal*) {});
     EXPECT_EQ(g.getQoConstraint()->bclH.n_bodies, 6);
     EXPECT_EQ(g.getQoConstraint()->bclH.max_rows, 16);
@@ -156,7 +156,7 @@ TEST_F(GenericRows, RowsOfTheSubclassThenFriction)
 // stay, the friction rows still find room, and the warning comes once per constraint.
 TEST_F(GenericRows, RowsPastTheBudgetAreRefusedWithOneWarning)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     TestConstraint g(2, 7, [](BkGenericConstraint::ConstraintInternal* ci) {
         EXPECT_EQ(ci->addSphericalConstraint(0), 3);
         EXPECT_EQ(ci->addSphericalLock(), 3);
@@ -428,7 +428,7 @@ TEST_F(GenericRows, StrengthOfARowNotAddedIsReportedAndWritesNothing)
     const double alone[3] = {store->xepsilon[0], store->xepsilon[1], store->xepsilon[2]};
     const int aloneFlags[3] = {store->flags[0], store->flags[1], store->flags[2]};
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     TestConstraint first(2, 4, [](BkGenericConstraint::ConstraintInternal* ci) {
         ci->addDistanceConstraint(1.0);
         ci->addDistanceConstraint(1.0);

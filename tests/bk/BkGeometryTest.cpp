@@ -23,7 +23,7 @@
 #include "QocFramework.h"
 
 #include "BkGeometryTestUtil.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "CountingMemoryTable.h"
 #include "ScratchDirectory.h"
 
@@ -423,7 +423,7 @@ TEST(BkGeometry, ShapesFreeEverythingWithTheirLastReference)
     };
     // A shape that outlives the counted part keeps the collision layer running, and one
     // pass outside the table makes the class-id lists that live to the end of the process.
-    BkMessageCapture quiet; // the height field, without a record, warns on getVolume
+    MessageCapture quiet; // the height field, without a record, warns on getVolume
     BkSmartPtr<BkGeometry> keeper(new BkPlane);
     BkSmartPtr<BkMaterial> material(new BkMaterial);
     BkCollisionGeometry owner;
@@ -491,7 +491,7 @@ TEST(BkGeometry, ShapeWithoutMemoryForItsRecordHasNone)
         EXPECT_EQ(shape->getQocGeometry(), nullptr);
         EXPECT_EQ(shape->getBoundingSphereRadius(), -1.0);
         EXPECT_FALSE(shape->isHole());
-        BkMessageCapture quiet;
+        MessageCapture quiet;
         EXPECT_EQ(shape->getVolume(), -1.0);
         delete shape;
     }

@@ -1,7 +1,7 @@
 #include "Bk/BkGeometryTools.h"
 
 #include "bk/BkGeometryTestUtil.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,7 @@ TEST(BkGeometryTools, EdgeCases)
              expectVectorNear(BkGeometryTools::computeWeightedMean(view(p), view(w)), BkVector3(3, 0, 0), 0.0);
 
              const std::vector<BkVector3> three = {BkVector3(1, 1, 1), BkVector3(2, 2, 2), BkVector3(3, 3, 3)};
-             BkMessageCapture capture;
+             MessageCapture capture;
              expectVectorNear(BkGeometryTools::computeWeightedMean(view(three), view(w)), BkVector3(), 0.0);
              ASSERT_EQ(capture.warnings.size(), 1u);
              EXPECT_EQ(capture.warnings[0].text,
@@ -204,7 +204,7 @@ TEST(BkGeometryTools, ShortWeightViewIsReported)
     const std::vector<BkVector3> points = {BkVector3(0, 0, 0), BkVector3(2, 0, 0), BkVector3(4, 0, 0)};
     const std::vector<double> storage = {1, 1, 1000};
     const Weights shortView(storage.data(), 2);
-    BkMessageCapture capture;
+    MessageCapture capture;
     double c[3][3] = {};
     BkVector3 mean;
     BkGeometryTools::generateCovarianceMatrix(view(points), shortView, c, &mean);

@@ -2,7 +2,7 @@
 
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkHeightField.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "HangGuard.h"
 #include "QocRGHeightField.h"
 #include "ScratchDirectory.h"
@@ -22,7 +22,7 @@ namespace {
 
 const double kNone = -DBL_MAX;
 
-bool hasWarning(const BkMessageCapture& c, const std::string& text)
+bool hasWarning(const MessageCapture& c, const std::string& text)
 {
     for (const auto& m : c.warnings)
         if (m.text == text)
@@ -134,7 +134,7 @@ TEST(BkHeightField, ArrayBuildTakesTheNewGrid)
 
 TEST(BkHeightField, OptionsWarnBeforeABuild)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkHeightField f;
     f.setUseExtendedBoundingBox(true);
     EXPECT_FALSE(f.getUseExtendedBoundingBox());
@@ -168,7 +168,7 @@ TEST(BkHeightField, SurfaceThicknessSwitchesTheExtendedBox)
 
 TEST(BkHeightField, HeightsDeformationAndClone)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkHeightField f(2, 1, 1, 1, 0.0);
     BkArray<double> shorter;
     shorter.resize(5, 9.0);
@@ -214,7 +214,7 @@ TEST(BkHeightField, DefaultPrimitiveBufferSize)
     EXPECT_EQ(64, gQocCylinderRGHeightFieldContactBufferSize);
     EXPECT_EQ(64, gQocCapsuleRGHeightFieldContactBufferSize);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         BkHeightField::setDefaultPrimitiveBufferSize(0);
         ASSERT_EQ(1u, capture.fatals.size());
         EXPECT_NE(std::string::npos, capture.fatals[0].text.find("buffer size must be larger than 0"));
@@ -305,7 +305,7 @@ TEST(BkHeightFieldBmp, ReaderCases)
         ASSERT_TRUE(f);
         fwrite(c.bytes.data(), 1, c.bytes.size(), f);
         fclose(f);
-        BkMessageCapture capture;
+        MessageCapture capture;
         BkArray<double> heights;
         int w = -1, h = -1;
         const bool read = CreateHeightMatrixFromBmp(path.c_str(), 1, 1, 1, 0, &heights, &w, &h);
@@ -329,7 +329,7 @@ TEST(BkHeightFieldBmp, ReaderCases)
             EXPECT_TRUE(hasWarning(capture, text)) << c.name;
         }
     }
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkArray<double> heights;
     int w, h;
     EXPECT_FALSE(CreateHeightMatrixFromBmp((dir.path() + "/missing.bmp").c_str(), 1, 1, 1, 0, &heights, &w, &h));
@@ -342,7 +342,7 @@ TEST(BkHeightFieldBmp, AFifoIsRefusedWithoutWaiting)
     ScratchDirectory dir;
     const std::string fifo = dir.path() + "/pipe.bmp";
     ASSERT_TRUE(makeFifo(fifo));
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkArray<double> heights;
     int w = -1, h = -1;
     {

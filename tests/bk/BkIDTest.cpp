@@ -1,7 +1,7 @@
 #include "Bk/BkCRC32.h"
 #include "Bk/BkID.h"
 #include "Bk/BkSequentialID.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST(BkID, NumbersAreTheNamesChecksums)
 
 TEST(BkID, RegistryRefusesTwiceAndForgetsAfterUnregister)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     const BkID id("BkIDTest.registry");
     EXPECT_TRUE(BkID::registerID(id));
     EXPECT_FALSE(BkID::registerID(id));
@@ -79,7 +79,7 @@ TEST(BkSequentialID, IdsAreDenseInOrderOfFirstUse)
 TEST(BkSequentialID, UnknownIdsWarnAndCreateMisuseIsAnAssertion)
 {
     typedef BkSequentialIDGenerator<BkSequentialID> Generator;
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_STREQ(Generator::getName(-1), "Unknown ID");
     EXPECT_STREQ(Generator::getName(Generator::getIDCount()), "Unknown ID");
     ASSERT_EQ(capture.warnings.size(), 2u);

@@ -4,7 +4,7 @@
 #include "Bk/BkInternalIDIntersectSubscriber.h"
 #include "Bk/BkIntersectResult.h"
 #include "Bk/BkSequentialID.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QocContact.h"
 #include "QocModelPair.h"
 
@@ -148,7 +148,7 @@ TEST_F(BkInternalIDIntersectSubscriberTest, LookupsBeyondTheArraysAnswerNull)
     EXPECT_EQ(log, "");
 
     // A negative id is the array's index error, reported at fatal level.
-    BkMessageCapture capture;
+    MessageCapture capture;
     s.addIntersectSubscriber(-1, kActive, &a);
     EXPECT_EQ(s.getSubscriberList(-1, 4, kActive), nullptr);
     ASSERT_EQ(capture.fatals.size(), 2u);
@@ -163,7 +163,7 @@ TEST_F(BkInternalIDIntersectSubscriberTest, EventTypesOutsideTheFourAreRefused)
     // Values the enumeration can hold that name no event (kEventCount among them).
     for (int value : {4, 7}) {
         const auto e = static_cast<BkUniverse::eIntersectEventType>(value);
-        BkMessageCapture capture;
+        MessageCapture capture;
         s.addIntersectSubscriber(1, e, &a);
         s.addIntersectSubscriber(1, 2, e, &a);
         s.removeIntersectSubscriber(1, e, &a);

@@ -1,6 +1,6 @@
 #include "Bk/BkInterpolatedFunction2d.h"
 
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ void addUnitSquare(BkInterpolatedFunction2d& f)
     f.add(1, 1, 2);
 }
 
-bool hasWarning(const BkMessageCapture& m, const char* text)
+bool hasWarning(const MessageCapture& m, const char* text)
 {
-    for (const BkMessageCapture::Message& w : m.warnings) {
+    for (const MessageCapture::Message& w : m.warnings) {
         if (w.text == text) {
             return true;
         }
@@ -71,7 +71,7 @@ TEST(BkInterpolatedFunction2d, IsExactOnAPlane)
 
 TEST(BkInterpolatedFunction2d, MisuseWarnsAndLeavesTheTable)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkInterpolatedFunction2d f(0, 1, 0, 1);
     EXPECT_TRUE(isnan(f.get(0.5, 0.5))) << "nothing built yet";
     EXPECT_EQ(messages.warnings.size(), 1u);
@@ -95,7 +95,7 @@ TEST(BkInterpolatedFunction2d, MisuseWarnsAndLeavesTheTable)
 
 TEST(BkInterpolatedFunction2d, ReversedBoundsStillAcceptAndClamp)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkInterpolatedFunction2d f(1, 0, 0, 1); // minX above maxX
     addUnitSquare(f);
     f.add(0.5, 0.25, 0.75);

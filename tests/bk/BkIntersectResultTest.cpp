@@ -9,7 +9,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkSphere.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QoPool.h"
 #include "QocBox.h"
 #include "QocComposite.h"
@@ -374,7 +374,7 @@ TEST_F(BkIntersectResultTest, AnOwningResultLendsTheMarginFreeConvexBuilderItsBu
 
     // The same test over a record without a pool finds no buffer: the builder did need one.
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         QocIntersectResult bare = *r.getQocIntersectResult();
         bare.contactPool = nullptr;
         testPair(upper, lower, &bare);

@@ -4,7 +4,7 @@
 #include "Bk/BkContactMaterial.h"
 #include "Bk/BkIntersectSubscriberLogging.h"
 #include "BkGroundScene.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "HangGuard.h"
 #include "ScratchDirectory.h"
 
@@ -31,7 +31,7 @@ struct Read {
 
 Read readText(const std::string& text, Logger::DetailsLevel start = Logger::kVerbose, uint32_t counter = 0)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     char name[Logger::kLogNameRoom] = "";
     Logger::DetailsLevel level = start;
     const bool ok = Logger::readConfiguration(text.data(), text.size(), "cfg%s", counter, name, sizeof name, &level);
@@ -136,7 +136,7 @@ TEST_F(Logging, RefusedConfigurationsWarnAndLeaveTheLoggerInvalid)
                                    "(BRAKAN_BKCONTACT_LOGGING)"},
                           Case{missing.c_str(), "Cannot open config file"}, Case{empty.c_str(), "The first entry"},
                           Case{unwritable.c_str(), "Cannot create file"}}) {
-        BkMessageCapture capture;
+        MessageCapture capture;
         Logger logger(c.path);
         EXPECT_FALSE(logger.isValid());
         EXPECT_EQ(logger.registerLogging(universe), 1);
@@ -160,7 +160,7 @@ TEST_F(Logging, FifosAreRefusedWithoutWaiting)
         std::string config, named;
     } cases[] = {{config, config}, {toLog, log}};
     for (const auto& c : cases) {
-        BkMessageCapture capture;
+        MessageCapture capture;
         {
             HangGuard guard;
             Logger logger(c.config.c_str());

@@ -8,7 +8,7 @@
 #include "Bk/BkIntersectResult.h"
 #include "Bk/BkSphere.h"
 #include "BkGroundScene.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <math.h>
 
@@ -123,7 +123,7 @@ TEST_F(Intersect, OutsideAUniverseOrNullIsRefused)
     BkCollisionGeometry* cg = new BkCollisionGeometry(new BkSphere(1));
     loose.addCollisionGeometry(cg);
     BkCollisionGeometry orphan(new BkSphere(1));
-    BkMessageCapture capture;
+    MessageCapture capture;
     Query q;
     EXPECT_FALSE(BkIntersect::intersect(&loose, &q, true));
     EXPECT_FALSE(BkIntersect::intersect(cg, &q, true));
@@ -138,7 +138,7 @@ TEST_F(Intersect, OutsideAUniverseOrNullIsRefused)
     EXPECT_FALSE(BkIntersect::intersect(static_cast<BkPart*>(nullptr), &q, true));
     EXPECT_FALSE(BkIntersect::intersect(static_cast<BkCollisionGeometry*>(nullptr), &q, true));
     ASSERT_EQ(capture.fatals.size(), 2u);
-    for (const BkMessageCapture::Message& m : capture.fatals)
+    for (const MessageCapture::Message& m : capture.fatals)
         EXPECT_NE(m.text.find("BkIntersect::intersect: collision geometry is NULL\n"), std::string::npos);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Intersect, QueriesFromASubscriberUseTheStepsPairsAndSkipTheUpdate)
     };
     universe->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, BkUniverse::kEventActive,
                                      &during, 0);
-    BkMessageCapture capture;
+    MessageCapture capture;
     frame->step();
     frame->step();
     universe->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, BkUniverse::kEventActive,
@@ -193,7 +193,7 @@ TEST_F(Intersect, QueriesFromASubscriberUseTheStepsPairsAndSkipTheUpdate)
     EXPECT_GT(touched, 0);
     EXPECT_TRUE(capture.fatals.empty());
     ASSERT_FALSE(capture.warnings.empty());
-    for (const BkMessageCapture::Message& m : capture.warnings)
+    for (const MessageCapture::Message& m : capture.warnings)
         EXPECT_NE(m.text.find("cannot be updated during the step"), std::string::npos) << m.text;
 }
 

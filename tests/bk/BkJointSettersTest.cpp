@@ -12,7 +12,7 @@
 #include "Bk/BkTransform.h"
 #include "Bk/BkUniversal.h"
 #include "Bk/BkVector3.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBaseConstraint.h"
 #include "QodJoints.h"
 
@@ -107,7 +107,7 @@ TEST_F(BkJointSettersTest, Linear3SetAxesGivesBothPartsTheSameWorldAxes)
 
 TEST_F(BkJointSettersTest, DoubleHingeAcceptsCoincidentHingePoints)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     const BkReal pos[3] = {0.2, 0.3, 0.4}, axis1[3] = {0, 0, 1}, axis2[3] = {1, 0, 0};
     BkDoubleHinge joint(p0.get(), p1.get(), pos, pos, axis1, axis2);
     BkReal a[3], b[3];
@@ -274,7 +274,7 @@ TEST_F(BkJointSettersTest, RPRORefusesAZeroOrNonFiniteAttachmentQuaternion)
     joint.setAttachmentQuaternionRel(0, good);
     const BkReal zero[4] = {0, 0, 0, 0}, nan[4] = {1, NAN, 0, 0};
     for (const BkReal* bad : {zero, nan}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         joint.setAttachmentQuaternionRel(0, bad);
         ASSERT_EQ(messages.warnings.size(), 1u);
         EXPECT_EQ(messages.warnings[0].text,

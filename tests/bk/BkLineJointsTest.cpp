@@ -8,7 +8,7 @@
 #include "Bk/BkVector3.h"
 #include "Bk/ConstraintEquation.h"
 #include "BkCouplingSimulation.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ TEST_F(BkLineJointsTest, DoubleWinchLine)
     w.setLineCount(3);
     EXPECT_NEAR(w.updateAndGetCurrentLineLength(), 3 * span, 1e-9);
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     w.setRadius(2, 1);
     EXPECT_EQ(w.getRadius(-1), 0);
     EXPECT_EQ(w.getLineAttachment(2), BkVector3(0, 0, 0));
@@ -137,7 +137,7 @@ TEST_F(BkLineJointsTest, SumDistanceSegments)
 TEST_F(BkLineJointsTest, SumDistanceRefusesSegmentsOutsideTheChain)
 {
     BkSumDistance s;
-    BkMessageCapture capture;
+    MessageCapture capture;
     for (int segment : {5, -1}) {
         s._setLineCount(segment, 3);
         EXPECT_EQ(s._getLineCount(segment), 0);
@@ -188,7 +188,7 @@ TEST_F(BkLineJointsTest, SumDistanceRetrievesAndInsertsParts)
     s.getPartAttachmentPositionRel(2, rel.v);
     EXPECT_EQ(rel, BkVector3(offsetC[0], offsetC[1], offsetC[2]));
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     s.insertPart(-1, &other, p);
     s.insertPart(6, &other, p);
     s.setPart(5, &other);

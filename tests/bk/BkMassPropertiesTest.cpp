@@ -4,7 +4,7 @@
 #include "Bk/BkPart.h"
 #include "QocJacobi.h"
 #include "bk/BkGeometryTestUtil.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "CountingMemoryTable.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +205,7 @@ TEST(BkMassProperties, EdgeCases)
          }},
         {"a null part warns and keeps the identity frame",
          [] {
-             BkMessageCapture capture;
+             MessageCapture capture;
              BkMassProperties mp(static_cast<BkPart*>(nullptr));
              EXPECT_TRUE(mp.getHasIdentityReferenceFrame());
              ASSERT_EQ(capture.warnings.size(), 1u);
@@ -215,7 +215,7 @@ TEST(BkMassProperties, EdgeCases)
         {"self operations warn",
          [] {
              BkMassProperties a = record(2, BkVector3(1, 0, 0), diag(1, 2, 3));
-             BkMessageCapture capture;
+             MessageCapture capture;
              a.copy(a);
              a.addMassProperties(a, BkTransform::kIdentity);
              a.subtractMassProperties(a, BkTransform::kIdentity);

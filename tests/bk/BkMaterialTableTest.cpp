@@ -7,7 +7,7 @@
 #include "Bk/DumpFileHelper.h"
 
 #include "BkDumpTestUtil.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "CountingMemoryTable.h"
 #include "SourceTreePath.h"
 
@@ -262,7 +262,7 @@ TEST(BkMaterialTable, ANewTableAndRegistrationByName)
     BkMaterial outside;
     EXPECT_EQ(t.getContactMaterial(&outside, rubber), nullptr) << "an unregistered material has index -1";
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(t.registerMaterial(static_cast<const char*>(nullptr)), nullptr);
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_NE(capture.warnings[0].text.find("BkMaterialTable::registerMaterial"), std::string::npos);
@@ -539,7 +539,7 @@ TEST(BkMaterialTable, ClearWithTheDefaultGivesANewTable)
     EXPECT_EQ(t.getMaterialCount(), 0u);
     EXPECT_EQ(t.getDefaultMaterial(), nullptr);
     EXPECT_EQ(t.getContactMaterial(0, 0), nullptr);
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(t.getContactMaterial(nullptr, nullptr), nullptr) << "no default material to stand for";
     ASSERT_EQ(capture.fatals.size(), 1u);
     EXPECT_EQ(capture.fatals[0].text, "BkArray::isValidIndex : range error\n");

@@ -1,5 +1,5 @@
 #include "Bk/BkNameValidation.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST(BkNameValidation, RestrictedCharactersInOrder)
 
 TEST(BkNameValidation, ReplacesAndReportsOnce)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(BkNameValidation::replaceRestrictedCharacters("a%b%c", '_'), "a_b_c");
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].level, 2);
@@ -35,7 +35,7 @@ TEST(BkNameValidation, ReplacesAndReportsOnce)
 
 TEST(BkNameValidation, HarmlessNamesPassSilently)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     const std::string names[] = {"plain", "", "a b-c.d", "caf\xc3\xa9", std::string("nul\0byte", 8)};
     for (const std::string& name : names) {
         EXPECT_EQ(BkNameValidation::replaceRestrictedCharacters(name, '_'), name);
@@ -45,7 +45,7 @@ TEST(BkNameValidation, HarmlessNamesPassSilently)
 
 TEST(BkNameValidation, SwitchOff)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_TRUE(BkNameValidation::getIsEnabled());
     EXPECT_TRUE(BkNameValidation::setIsEnabled(false));
     EXPECT_EQ(BkNameValidation::replaceRestrictedCharacters("a/b", '_'), "a/b");

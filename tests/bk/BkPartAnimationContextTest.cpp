@@ -1,5 +1,5 @@
 #include "Bk/BkPartAnimationContext.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkPartTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +165,7 @@ TEST_F(PartAnimation, ADisabledDriverLeavesThePartDynamicWhileItsFollowersAreDri
 TEST_F(PartAnimation, EnablingWithoutADriverOnlyWarns)
 {
     BkPart* p = add(1.0);
-    BkMessageCapture capture;
+    MessageCapture capture;
     p->getAnimationContext()->enableAnimationDriver(nullptr);
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text,

@@ -7,7 +7,7 @@
 #include "Bk/BkPlane.h"
 #include "Bk/BkSphereHole.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodContact.h"
@@ -221,7 +221,7 @@ TEST_F(BkPartGeometryTest, PlaneOnlyAndDestroyedGeometriesKeepTheMass)
 TEST_F(BkPartGeometryTest, HolesAndRepeatsAreRefused)
 {
     BkPart p;
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkCollisionGeometry* hole = new BkCollisionGeometry(new BkSphereHole(1));
     EXPECT_FALSE(p.addCollisionGeometry(hole));
     ASSERT_EQ(messages.warnings.size(), 1u);
@@ -268,7 +268,7 @@ TEST_F(BkPartGeometryTest, NonPositiveMassIsRefused)
     for (double bad : {0.0, -1.0, double(NAN)}) {
         BkPart p(2);
         const MassReading before = read(p);
-        BkMessageCapture messages;
+        MessageCapture messages;
         p.setMass(bad);
         ASSERT_EQ(messages.fatals.size(), 1u) << bad;
         EXPECT_NE(messages.fatals[0].text.find("BkPart::setMass: mass must be larger than 0.\n"), std::string::npos);

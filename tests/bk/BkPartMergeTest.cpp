@@ -2,7 +2,7 @@
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkHinge.h"
 #include "Bk/BkPartMergeData.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkPartTestSupport.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
@@ -338,7 +338,7 @@ TEST_F(PartMerge, ChangesOfMergeParentAreRefusedWhileStepping)
     BkPart* b = cube(1);
     BkPart* c = cube(2);
     BkPart::merge(b, c);
-    BkMessageCapture capture;
+    MessageCapture capture;
     CallingSubscriber inside([&] {
         BkPart::merge(a, b);
         c->unMergeAll(true);
@@ -357,7 +357,7 @@ TEST_F(PartMerge, PartsOfDifferentUniversesDoNotMerge)
 {
     BkPart* a = cube(0);
     BkPart outside(1.0);
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkPart::merge(a, &outside);
     EXPECT_FALSE(a->isMerged());
     ASSERT_EQ(capture.warnings.size(), 1u);

@@ -1,5 +1,5 @@
 #include "Bk/BkQuaternion.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkPartTestSupport.h"
 #include "QodBody.h"
 #include "QodBaseConstraint.h"
@@ -138,7 +138,7 @@ TEST_F(PartInUniverse, KinematicMovesFollowTheAppliedType)
         BkPart* p = add(0.0);
         p->setControl(BkPart::kControlStatic);
         step();
-        BkMessageCapture messages;
+        MessageCapture messages;
         p->setTransform(target, h);
         ASSERT_EQ(messages.infos.size(), 1u);
         EXPECT_EQ(messages.infos[0].text, "BkPart::setTransform(tm, dt): This method should not be called if the part "
@@ -221,7 +221,7 @@ TEST_F(PartInUniverse, AZeroOrNonFiniteQuaternionIsRefused)
     p->setTransform(start);
     for (const auto& given : refused) {
         double q[4] = {given[0], given[1], given[2], given[3]};
-        BkMessageCapture messages;
+        MessageCapture messages;
         p->setOrientationQuaternion(q);
         ASSERT_EQ(messages.warnings.size(), 1u);
         EXPECT_EQ(messages.warnings[0].text,

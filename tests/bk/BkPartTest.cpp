@@ -1,7 +1,7 @@
 #include "Bk/BkDynamicsContactInput.h"
 #include "Bk/BkFluidInteractionUniverseUpdate.h"
 #include "Bk/FrictionDirectionSubscriber.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkPartTestSupport.h"
 #include "CountingMemoryTable.h"
 #include "QodBody.h"
@@ -170,7 +170,7 @@ TEST_F(PartInUniverse, ControlChangesWhileSteppingWarnAndProceed)
         p->setControl(BkPart::kControlDynamic);
         CallingSubscriber sub(c.change);
         universe->addUpdateSubscriber(&sub);
-        BkMessageCapture messages;
+        MessageCapture messages;
         step();
         universe->removeUpdateSubscriber(&sub);
         ASSERT_FALSE(messages.warnings.empty());
@@ -212,7 +212,7 @@ TEST_F(PartInUniverse, PreStepAppliesAPendingChangeWithoutTheSteppingWarning)
     BkPart* p = new BkPart();
     p->setControl(BkPart::kControlStatic);
     universe->addPart(p);
-    BkMessageCapture messages;
+    MessageCapture messages;
     step();
     EXPECT_TRUE(messages.warnings.empty());
     EXPECT_EQ(p->getEffectiveControl(), BkPart::kControlStatic);
@@ -237,7 +237,7 @@ TEST_F(PartInUniverse, ARecoveredStepAppliesTheHostForceOverTheWholeStep)
     RejectFirstSlice* check = new RejectFirstSlice();
     options.getCheckSubscriberArray().push_back(check);
     p->addForce(BkVector3(f, 0, 0));
-    BkMessageCapture messages; // the recovery's notice
+    MessageCapture messages; // the recovery's notice
     step();
     options.getCheckSubscriberArray().eraseOnce(check);
     delete check;

@@ -1,6 +1,6 @@
 #include "Bk/BkPartitionFilter.h"
 #include "Bk/BkSolverParameters.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkStepCheckScene.h"
 #include "QodBody.h"
 #include "QodWorld.h"
@@ -51,7 +51,7 @@ TEST_F(BkPartitionFilterTest, ShowsTheSlicesPartitionsPartsAndConstraints)
     std::set<BkPart*> parts;
     int partitions = 0, primaries = 0, contacts = 0, hinges = 0;
     unsigned solver = 99;
-    BkMessageCapture capture;
+    MessageCapture capture;
     probe->pre = [&](BkPartitionFilter& f) {
         EXPECT_EQ(f.getUniverse(), universe);
         partitions += f.getPartitionCount();
@@ -269,7 +269,7 @@ TEST_F(BkPartitionFilterTest, EveryIndexAtItsCountIsReported)
     pendulum(BkVector3(0, 0, 3));
     SliceProbe* probe = install(new SliceProbe);
     std::vector<std::string> reports;
-    BkMessageCapture capture;
+    MessageCapture capture;
     probe->pre = [&](BkPartitionFilter& f) {
         BkPartitionFilter::Partition p = f.getPartition(0);
         FC c = p.getConstraint(0);
@@ -331,7 +331,7 @@ TEST_F(BkPartitionFilterTest, EveryIndexAtItsCountIsReported)
 
 TEST(BkPartitionFilter, AFilterOutsideAUniverseCountsButHasNoPartitions)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkPartitionFilter f(nullptr, 2, 5);
     EXPECT_EQ(f.getPartitionCount(), 3);
     EXPECT_EQ(f.getUniverse(), nullptr);

@@ -3,7 +3,7 @@
 #include "Bk/BkArray.h"
 
 #include "BkGeometryTestUtil.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(BkPlane, LeastSquaresPlaneWithoutPointsWarnsAndKeepsTheTransform)
 {
     const BkTransform placed = BkGeometryTest::turn(BkVector3(0, 0, 1), 0.5, BkVector3(1, 2, 3));
     BkTransform tm = placed;
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkPlane::computeLeastSquaresPlane(static_cast<const BkVector3*>(nullptr), 0, &tm);
     BkGeometryTest::expectTransformNear(tm, placed, 0.0);
     ASSERT_EQ(capture.warnings.size(), 1u);

@@ -14,7 +14,7 @@
 #include "QocCylinderHole.h"
 
 #include "BkGeometryTestUtil.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -291,7 +291,7 @@ TEST(BkPrimitiveShapes, SmallestEnclosingFits)
         shape->getVolume();
         const double radius = shape->getBoundingSphereRadius();
         BkTransform tm = placed;
-        BkMessageCapture capture;
+        MessageCapture capture;
         shape->computeSmallestEnclosing(points, &tm, BkGeometry::kNoAxis, false);
         shape->computeSmallestEnclosing(points.begin(), points.size(), &tm, BkGeometry::kAllAxes, true);
         BkGeometryTest::expectTransformNear(tm, placed, 0.0);
@@ -301,7 +301,7 @@ TEST(BkPrimitiveShapes, SmallestEnclosingFits)
             continue;
         }
         ASSERT_EQ(capture.warnings.size(), 2u);
-        for (const BkMessageCapture::Message& m : capture.warnings) {
+        for (const MessageCapture::Message& m : capture.warnings) {
             EXPECT_EQ(m.text, c.warning);
             EXPECT_EQ(m.level, 0);
         }

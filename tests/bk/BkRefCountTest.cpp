@@ -1,7 +1,7 @@
 #include "Bk/BkBaseUserData.h"
 #include "Bk/BkRefCount.h"
 #include "Bk/BkSmartPtr.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include "QoMemoryAPI.h"
 
@@ -56,7 +56,7 @@ TEST(BkRefCount, DeletingAReferencedObjectWarnsTwice)
     } cases[] = {{2, 2}, {0, 0}, {1073741823, 0}};
     for (const Case& c : cases) {
         int deletions = 0;
-        BkMessageCapture capture;
+        MessageCapture capture;
         Shared* object = new Shared(&deletions);
         for (int i = 0; i < c.count; ++i) {
             object->ref();

@@ -3,7 +3,7 @@
 #include "Bk/BkPartitionStatistics.h"
 #include "Bk/BkPlane.h"
 #include "Bk/BkSphere.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkStepCheckScene.h"
 #include "QodJoints.h"
 #include "QodPartitioner.h"
@@ -28,10 +28,10 @@ protected:
         options().getCheckSubscriberArray().back()->setCheckSubscriberCB(callbacks.back().get());
         return *callbacks.back();
     }
-    static int count(const BkMessageCapture& capture, const std::string& text)
+    static int count(const MessageCapture& capture, const std::string& text)
     {
         int n = 0;
-        for (const BkMessageCapture::Message& m : capture.warnings)
+        for (const MessageCapture::Message& m : capture.warnings)
             n += m.text.find(text) != std::string::npos;
         return n;
     }
@@ -98,7 +98,7 @@ TEST_F(BkStepChecksTest, PrintedDeepContactsNameBothPartsOrAFrozenPart)
     contact(a, nullptr, BkVector3(0.2, 0, 0), 0.3);
     options().setCheckContactPenetration(true);
     options().setVerbose(true);
-    BkMessageCapture capture;
+    MessageCapture capture;
     frame->step();
     EXPECT_EQ(count(capture, "part ball and part floor are deeply inter-penetrated.\n"), 1);
     EXPECT_EQ(count(capture, "part ball and part frozen part are deeply inter-penetrated.\n"), 1);
@@ -236,7 +236,7 @@ TEST_F(BkAccelerationCheckTest, ARejectedStepIsRedoneInSubsteps)
 TEST_F(BkAccelerationCheckTest, WithoutRecoveryTheModeFallsBack)
 {
     options().setCheckAcceleration(true);
-    BkMessageCapture capture;
+    MessageCapture capture;
     push();
     frame->step();
     EXPECT_EQ(options().getStepperMode(), Options::kModeCollisionAndDynamics);
@@ -273,7 +273,7 @@ TEST_F(BkAccelerationCheckTest, ThePerSliceCheckRejectsTheSlice)
         options().setStepperMode(Options::kModeCheck);
         RecordingCB cb(c.answer);
         check->setCheckSubscriberCB(c.callback ? &cb : nullptr);
-        BkMessageCapture capture;
+        MessageCapture capture;
         const double x = pushed->getPosition()[0];
         push();
         frame->step();
@@ -296,7 +296,7 @@ TEST_F(BkStepChecksTest, TheVelocityCheckClampsFastParts)
     p->setAngularVelocity(0, 0, 3);
     BkCheckVelocity* check = install(new BkCheckVelocity(10, 10));
     check->mPrintOutput = true;
-    BkMessageCapture capture;
+    MessageCapture capture;
     frame->step();
     EXPECT_NEAR(p->getLinearVelocity()[0], 10, 1e-12);
     EXPECT_NEAR(p->getAngularVelocity()[2], 3, 1e-12);
@@ -333,11 +333,11 @@ TEST_F(BkStepChecksTest, PartitionStatisticsPrintThePendulumsSlice)
         expected = line;
     };
     options().setPartitionStatistics(true);
-    BkMessageCapture capture;
+    MessageCapture capture;
     frame->step();
     frame->step();
     std::vector<std::string> texts;
-    for (const BkMessageCapture::Message& m : capture.warnings)
+    for (const MessageCapture::Message& m : capture.warnings)
         texts.push_back(m.text);
     ASSERT_EQ(texts.size(), 8u);
     for (int s = 0; s < 2; ++s) {
@@ -355,7 +355,7 @@ TEST_F(BkStepChecksTest, AnAbortedSliceRestartsTheStatistics)
     statistics.passes = 3;
     BkPartitionFilter filter(universe, 0, 0);
     frame->setStepAborted();
-    BkMessageCapture capture;
+    MessageCapture capture;
     statistics.timer.start();
     statistics.subPostUpdateForceCheck(&filter);
     ASSERT_FALSE(capture.warnings.empty());
@@ -376,7 +376,7 @@ TEST_F(BkStepChecksTest, ADeepBridgeContactWithAFrozenGround)
     options().setCheckContactPenetration(true);
     options().setVerbose(true);
     RecordingCB& cb = answerLastCheck(CheckCB::kReturnTypeEnumAccept);
-    BkMessageCapture capture;
+    MessageCapture capture;
     frame->step();
     EXPECT_EQ(cb.parts, std::vector<BkPart*>{ball});
     EXPECT_EQ(count(capture, "part ball and part frozen part are deeply inter-penetrated.\n"), 1);

@@ -1,5 +1,5 @@
 #include "Bk/BkStringTable.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(BkStringTable, AddReplacesAndGetWarnsForMissingNames)
     EXPECT_EQ(table.table.size(), before + 1);
     EXPECT_STREQ(table.get("BkStringTableTest.greeting"), "bonjour");
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(table.get("BkStringTableTest.missing"), nullptr);
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text,

@@ -1,5 +1,5 @@
 #include "Bk/BkSymmetricTable.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST(BkSymmetricTable, CopyAddRemoveAndClear)
 
 TEST(BkSymmetricTable, InvalidIndexIsReportedWithBothIds)
 {
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkSymmetricTable<int> table(2, 1);
     table.setEntry(5, 1, 3);
     const BkSymmetricTable<int>& constant = table;

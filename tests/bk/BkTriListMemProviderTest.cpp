@@ -2,7 +2,7 @@
 
 #include "QocTriangleList.h"
 
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -115,19 +115,19 @@ TEST(BkTriListMemProvider, GetTriListAssertsOnUnknownClientsAndIndices)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_EQ(provider.getTriList(c.client, c.index), nullptr);
         ASSERT_EQ(capture.fatals.size(), 1u);
         EXPECT_EQ(capture.fatals[0].text, c.report);
         EXPECT_EQ(capture.fatals[0].level, 0);
     }
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_NE(provider.getTriList(&client, 1), nullptr);
         EXPECT_TRUE(capture.fatals.empty());
     }
     provider.unregisterClient(&client);
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(provider.getTriList(&client, 0), nullptr) << "an unregistered client has no lists";
     EXPECT_EQ(capture.fatals.size(), 1u);
 }

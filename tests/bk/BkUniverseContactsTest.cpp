@@ -9,7 +9,7 @@
 #include "Bk/BkHinge.h"
 #include "Bk/BkUniverseState.h"
 #include "BkGroundScene.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <memory>
 #include <string>
@@ -91,7 +91,7 @@ TEST_F(UniverseContacts, AUserContactActsInTheNextStepOnlyAndStaysListed)
 TEST_F(UniverseContacts, AUserContactNeedsADynamicPart)
 {
     BkReal position[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(universe->createUserDynamicsContact(ground, nullptr, nullptr, position, normal, 0), nullptr);
     EXPECT_TRUE(capture.fatals.empty());
     ASSERT_EQ(capture.warnings.size(), 1u);
@@ -139,7 +139,7 @@ TEST_F(UniverseContacts, BufferSizesRefuseZeroAndKeepTheirValues)
     universe->getContactBufferSize(size, count);
     EXPECT_EQ(size, 1025u);
     EXPECT_EQ(count, 2u);
-    BkMessageCapture capture;
+    MessageCapture capture;
     struct Case {
         unsigned int size, count;
     };

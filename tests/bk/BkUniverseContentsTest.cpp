@@ -7,7 +7,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
 #include "Bk/BkUniverseObserver.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
 #include "QodContact.h"
@@ -520,7 +520,7 @@ TEST_F(BkUniverseIterators, FollowsTheEnabledListAndSurvivesDisabling)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BkMessageCapture messages;
+        MessageCapture messages;
         BkUniverse u(10, 10, nullptr);
         std::vector<BkPart*> order = enabledParts(u, 4);
         ASSERT_EQ(order.size(), 4u);
@@ -629,7 +629,7 @@ TEST_F(BkUniverseIterators, EnabledConstraintsSurviveDisabling)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BkMessageCapture messages;
+        MessageCapture messages;
         BkUniverse u(10, 10, nullptr);
         std::vector<BkPart*> parts = enabledParts(u, 2);
         std::vector<BkConstraint*> order = enabledConstraints(u, parts[0], parts[1], 3);

@@ -24,7 +24,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/DumpFileHelper.h"
 #include "BkDumpTestUtil.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "HangGuard.h"
 #include "ScratchDirectory.h"
 #include "SourceTreePath.h"
@@ -220,7 +220,7 @@ TEST_F(BkUniverseDumpTest, DumpsThatCannotBeWrittenAreNamed)
         paths.push_back("/dev/full");
     for (const std::string& path : paths) {
         for (int dump = 0; dump < 2; ++dump) {
-            BkMessageCapture capture;
+            MessageCapture capture;
             testing::internal::CaptureStdout();
             {
                 HangGuard guard;

@@ -6,7 +6,7 @@
 #include "Bk/BkFrameStepperOption.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "BkStepperTestSupport.h"
 #include "QodBaseConstraint.h"
 #include "QodBody.h"
@@ -200,7 +200,7 @@ TEST_F(BkUniverseStep, UpdateSubscribersRunInOrderOfAddition)
     EXPECT_EQ(u.getUpdateSubscriberCount(), 0);
     EXPECT_FALSE(u.containsUpdateSubscriber(&first));
 
-    BkMessageCapture messages;
+    MessageCapture messages;
     EXPECT_EQ(u.getUpdateSubscriber(-1), nullptr);
     ASSERT_EQ(messages.fatals.size(), 1u) << "a negative index is the array's range error";
     EXPECT_EQ(messages.fatals[0].text, "BkArray::isValidIndex : range error\n");
@@ -243,7 +243,7 @@ TEST_F(BkUniverseStep, ChangesWhileSteppingWarnAndProceed)
         taken = uu->removeQocModel(model);
     };
     u.addUpdateSubscriber(&sub);
-    BkMessageCapture messages;
+    MessageCapture messages;
     frame->step();
     const std::vector<std::string> expected = {
         "BkUniverse insert part: cannot be called while stepping (check intersect subscribers).\n",

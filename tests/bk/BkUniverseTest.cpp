@@ -8,7 +8,7 @@
 #include "Bk/BkSolverParameters.h"
 #include "Bk/BkThread.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 #include "CappedMemoryTable.h"
 #include "QocContact.h"
 #include "QocFramework.h"
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(BkUniverseTest, NewUniverseDefaults)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkUniverse u(2000, 10000, nullptr);
     EXPECT_TRUE(messages.warnings.empty() && messages.infos.empty() && messages.fatals.empty())
         << "the constructor reports nothing";
@@ -101,7 +101,7 @@ TEST_F(BkUniverseTest, CapacitiesThatCannotBeMetFallBackToTheDefaults)
         {2000, 100000000, 64u << 20, "100000000 pairs"},
     };
     for (const auto& c : cases) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         CappedMemoryTable* cap = c.memoryCap ? new CappedMemoryTable(c.memoryCap) : nullptr;
         BkUniverse* u = new BkUniverse(c.geometries, c.pairs, nullptr);
         delete cap;
@@ -124,7 +124,7 @@ TEST_F(BkUniverseTest, ContactBuffersThatCannotBeMadeKeepTheOldSizes)
     } cases[] = {{1000000000u, 2, 0}, {1025, 3000000000u, 0}, {UINT_MAX, UINT_MAX, 0}, {100000, 1000, 64u << 20}};
     BkUniverse u(100, 100, nullptr);
     for (const auto& c : cases) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         {
             CappedMemoryTable* cap = c.memoryCap ? new CappedMemoryTable(c.memoryCap) : nullptr;
             u.setContactBufferSize(c.contacts, c.buffers);
@@ -150,7 +150,7 @@ TEST_F(BkUniverseTest, ContactBuffersThatCannotBeMadeKeepTheOldSizes)
 TEST_F(BkUniverseTest, ASolverGroupPastTheLastIsRefused)
 {
     BkUniverse u(100, 100, nullptr);
-    BkMessageCapture messages;
+    MessageCapture messages;
     EXPECT_EQ(u.getSolverParameters(1000000000), nullptr);
     ASSERT_EQ(messages.warnings.size(), 1u);
     EXPECT_NE(messages.warnings[0].text.find("1000000000"), std::string::npos) << messages.warnings[0].text;
@@ -204,7 +204,7 @@ TEST_F(BkUniverseTest, ResponseCellsOfTheLibrary)
 
 TEST_F(BkUniverseTest, RequestTableGrowsThroughTheUniverse)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkUniverse u(10, 10, nullptr);
     EXPECT_FALSE(u.setPartPartCollisionRequestMaxIndex(3)) << "already held";
     EXPECT_TRUE(u.setPartPartCollisionRequestMaxIndex(8));
@@ -413,7 +413,7 @@ TEST_F(BkUniverseTest, MaterialTableDump)
 
 TEST_F(BkUniverseTest, SetMaterialTable)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkMaterialTable* host = new BkMaterialTable();
     {
         BkUniverse u(10, 10, nullptr);
@@ -459,7 +459,7 @@ TEST_F(BkUniverseTest, FluidUpdaterIsMadeOnceAndSubscribed)
 
 TEST_F(BkUniverseTest, AFluidStateBelongsToOneUniverse)
 {
-    BkMessageCapture messages;
+    MessageCapture messages;
     BkUniverse a(10, 10, nullptr);
     BkUniverse b(10, 10, nullptr);
     BkFluidState* s = new BkFluidState(1000);

@@ -11,7 +11,7 @@
 #include "Bk/BkPart.h"
 #include "Bk/BkSphere.h"
 #include "Bk/BkUniverse.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ void walk(const std::vector<Entry>& entries)
     for (const Entry& e : entries) {
         for (double v : values) {
             const double before = e.get();
-            BkMessageCapture messages;
+            MessageCapture messages;
             e.set(v);
             const bool refused = !isfinite(v) || (e.accepts == kNotNegative && v < 0);
             char shown[32];
@@ -99,7 +99,7 @@ TEST(BkValueChecks, ShapeDimensions)
 TEST(BkValueChecks, ShapeConstructorsTakeTheUnitForARefusedDimension)
 {
     for (double bad : {double(NAN), double(INFINITY), -double(INFINITY), -1.0}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         BkBox box(bad, 2, 3);
         BkSphere sphere(bad);
         BkCapsule capsule(0.25, bad);
@@ -188,21 +188,21 @@ TEST(BkValueChecks, MassAndInertia)
     } cases[] = {{NAN, unit},   {INFINITY, unit}, {-1, unit},      {0, unit},
                  {1, negative}, {1, indefinite},  {1, asymmetric}, {1, notANumber}};
     for (const auto& c : cases) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         part->setMassAndInertia(c.mass, c.tensor);
         EXPECT_EQ(part->getMass(), 2.0) << c.mass;
         ASSERT_EQ(messages.warnings.size(), 1u) << c.mass;
         EXPECT_EQ(messages.warnings[0].text.find("BkPart::setMassAndInertia"), 0u) << messages.warnings[0].text;
     }
     for (double bad : {double(INFINITY), -1.0}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         part->setMass(bad);
         EXPECT_EQ(part->getMass(), 2.0) << bad;
         // A mass not above 0 stays fatal, through the replaceable handler; an infinite one warns.
         EXPECT_EQ(messages.fatals.size(), bad < 0 ? 1u : 0u) << bad;
         EXPECT_EQ(messages.warnings.size(), bad < 0 ? 0u : 1u) << bad;
     }
-    BkMessageCapture messages;
+    MessageCapture messages;
     part->setMassAndInertia(3, unit);
     EXPECT_EQ(part->getMass(), 3.0);
     EXPECT_TRUE(messages.warnings.empty());
@@ -216,7 +216,7 @@ TEST(BkValueChecks, FrameTimeStep)
     BkFrame* frame = BkFrame::instance();
     frame->setTimeStep(0.01);
     for (double bad : {double(NAN), double(INFINITY)}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         frame->setTimeStep(bad);
         EXPECT_EQ(frame->getTimeStep(), 0.01);
         ASSERT_EQ(messages.warnings.size(), 1u);
@@ -247,14 +247,14 @@ TEST(BkValueChecks, JointSprings)
     });
     // A relaxation's zero stiffness keeps its own refusal in the dynamics layer.
     for (double bad : {double(NAN), double(INFINITY), -double(INFINITY), -1.0}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         hinge.setRelaxationStiffness(0, bad);
         EXPECT_EQ(hinge.getRelaxationStiffness(0), 100.0) << bad;
         ASSERT_EQ(messages.warnings.size(), 1u) << bad;
         EXPECT_EQ(messages.warnings[0].text.find("BkConstraint::setRelaxationStiffness: value"), 0u);
     }
     for (double bad : {double(NAN), double(INFINITY), -double(INFINITY)}) {
-        BkMessageCapture messages;
+        MessageCapture messages;
         hinge.setLimitStiffness(0, upper, bad);
         hinge.setLimitDamping(0, upper, bad);
         EXPECT_EQ(hinge.getLimitStiffness(0, upper), 100.0) << bad;

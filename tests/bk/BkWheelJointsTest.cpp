@@ -10,7 +10,7 @@
 #include "Bk/ConstraintCoordinate.h"
 #include "Bk/ConstraintEquation.h"
 #include "BkCouplingSimulation.h"
-#include "BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -290,7 +290,7 @@ TEST_F(BkWheelJointsTest, WheelTableIsCopiedWhenAscending)
     wheel.setWheelTable(1, one);
     EXPECT_EQ(wheel.getWheelTableData(0, 1), 9);
 
-    BkMessageCapture capture;
+    MessageCapture capture;
     EXPECT_EQ(wheel.getWheelTableData(1, 0), 0);
     EXPECT_EQ(wheel.getWheelTableData(0, 6), 0);
     EXPECT_EQ(wheel.getWheelTableData(-1, 0), 0);
@@ -302,7 +302,7 @@ TEST_F(BkWheelJointsTest, WheelTableRefusesKeysNotAscending)
     const BkReal repeated[3][6] = {{0, 1, 0, 0, 0, 0}, {0, 2, 0, 0, 0, 0}, {1, 3, 0, 0, 0, 0}};
     const BkReal good[2][6] = {{0, 5, 0, 0, 0, 0}, {1, 6, 0, 0, 0, 0}};
     const std::string refused = ": wheel table refused: ";
-    BkMessageCapture capture;
+    MessageCapture capture;
     BkWheelConstraint made(3, repeated);
     ASSERT_EQ(capture.warnings.size(), 1u);
     EXPECT_EQ(capture.warnings[0].text,

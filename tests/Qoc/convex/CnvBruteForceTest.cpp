@@ -3,7 +3,7 @@
 
 #include "CnvContactsFixture.h"
 
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +214,7 @@ TEST_F(CnvBruteForce, UnusedBuildersOfRoundBodies)
         const lsTransform t1 = at(0.3, -0.2, 0.8);
         Convex c1{axis, &t1, 0.1}, c2{slab.poly(), &t2, 0};
         PairRig rig(nullptr, nullptr);
-        BkMessageCapture capture;
+        MessageCapture capture;
         b.fn(&rig.result, &c1, &c2, &down, &up, &up, -0.2, nullptr, nullptr, nullptr, nullptr);
         ASSERT_GE(rig.count(), 1) << b.name;
         EXPECT_TRUE(rig.hasContactAt(lsVec3(0.3, -0.2, 0.0), 1e-9)) << b.name;
@@ -233,7 +233,7 @@ TEST_F(CnvBruteForce, ResultWithoutAPoolIsReported)
     Convex c1{small.poly(), &t1, 0}, c2{big.poly(), &t2, 0};
     PairRig rig(small.mesh, big.mesh);
     rig.result.contactPool = nullptr;
-    BkMessageCapture capture;
+    MessageCapture capture;
     bruteForce(&rig.result, c1, c2, lsVec3(0, 0, 1), -0.01);
     EXPECT_EQ(rig.count(), 0);
     ASSERT_EQ(capture.warnings.size(), 1u);

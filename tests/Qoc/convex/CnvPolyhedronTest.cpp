@@ -1,7 +1,7 @@
 #include "CnvPolyhedron.h"
 
 #include "CountingMemoryTable.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "Qoc/convex/CnvHullInvariants.h"
 #include "ScratchDirectory.h"
 

@@ -3,7 +3,7 @@
 
 #include "CnvQhullFuzzInput.h"
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 

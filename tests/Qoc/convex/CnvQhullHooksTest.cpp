@@ -5,7 +5,7 @@
 
 #include "Bk/BkDelaunayTriangulation2d.h"
 #include "CountingMemoryTable.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 

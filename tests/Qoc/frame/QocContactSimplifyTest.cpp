@@ -1,7 +1,7 @@
 // Contact reduction: the kept contacts span the contact area, keep the deepest point, fit the
 // result, and the groups, group normals and contact surfaces follow the request.
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QoPool.h"
 #include "QocContact.h"
 #include "QocModel.h"

@@ -1,6 +1,6 @@
 // The contact record's operations and the reduction's degeneracy settings.
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QocContact.h"
 #include "QocModelPair.h"
 #include "QocRequest.h"

@@ -1,6 +1,6 @@
 #include "QocError.h"
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // restarting past each hit, and the sorted hit list.
 
 #include "Qoc/frame/QocTestTypes.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QocLineSegIntersect.h"
 
 #include <gtest/gtest.h>

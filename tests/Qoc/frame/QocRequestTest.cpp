@@ -1,6 +1,6 @@
 #include "QocTestTypes.h"
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QoMemoryAPI.h"
 #include "QocInteractions.h"
 #include "QocModelPair.h"

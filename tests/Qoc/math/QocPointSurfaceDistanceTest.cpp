@@ -2,7 +2,7 @@
 // nearest surface points, in the model's own frame wherever it stands.
 
 #include "Qoc/primitives/PrimitiveTestSupport.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QocBox.h"
 #include "QocCapsule.h"
 #include "QocCylinder.h"

@@ -1,7 +1,7 @@
 // Rays against the plane, sphere, box and cylinder, each row also turned and moved by seeded
 // rigid transforms, and the axis-aligned box ray tests.
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QocFramework.h"
 #include "QocInteractions.h"
 #include "QocPrimitives.h"

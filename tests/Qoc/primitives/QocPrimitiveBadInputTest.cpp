@@ -1,7 +1,7 @@
 // Zero, negative and non-finite dimensions and transforms through every type operation and ray:
 // the records store them unchecked, and nothing may crash, hang or read out of bounds.
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QocFramework.h"
 #include "QocCylinderHoleCylinder.h"
 #include "QocCylinderSphere.h"

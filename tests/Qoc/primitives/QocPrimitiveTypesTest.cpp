@@ -2,7 +2,7 @@
 // dense sampling of each surface, mass properties against Monte-Carlo integration of each
 // kind's point test.
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "QoMemoryAPI.h"
 #include "QocFramework.h"
 #include "QocPrimitives.h"

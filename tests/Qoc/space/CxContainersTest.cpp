@@ -1,6 +1,6 @@
 #include "SpaceTestTypes.h"
 
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <string>
 
@@ -59,12 +59,12 @@ TEST_F(CxSmallSortTest, APairTableOutOfRecordsDoublesAndEveryPairIsStillFound)
     std::vector<Box> boxes(8);
     for (int i = 0; i < 8; ++i)
         boxes[i].at(0.1 * i);
-    BkMessageCapture capture;
+    MessageCapture capture;
     for (int i = 0; i < 8; ++i)
         s->Insert(&boxes[i], 0);
     // 28 pairs from a table of 4: it doubles to 8, 16 and 32.
     std::vector<std::string> reports;
-    for (const BkMessageCapture::Message& m : capture.infos)
+    for (const MessageCapture::Message& m : capture.infos)
         reports.push_back(m.text);
     EXPECT_EQ(reports, (std::vector<std::string>{"Resizing geometry pair table size to 8 pairs.\n",
                                                  "Resizing geometry pair table size to 16 pairs.\n",

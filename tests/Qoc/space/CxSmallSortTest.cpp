@@ -1,7 +1,7 @@
 #include "SpaceTestTypes.h"
 
 #include "Bk/BkFrame.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <float.h>
 
@@ -47,7 +47,7 @@ TEST_F(CxSmallSortTest, SlotsGoLowestFirstDoubleWhenAllAreTakenAndAreReused)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(s->Insert(&b[i], 0), i);
     {
-        BkMessageCapture capture;
+        MessageCapture capture;
         EXPECT_EQ(s->Insert(&b[4], 0), 4);
         ASSERT_EQ(capture.infos.size(), 1u);
         EXPECT_EQ(capture.infos[0].text, "Resizing geometry table size to 8 geometries\n");
@@ -504,7 +504,7 @@ class CxSmallSortSceneTest : public CxSmallSortTest, public ::testing::WithParam
 TEST_P(CxSmallSortSceneTest, LivePairsOfOrdinaryBoxesAreTheOverlappingOnes)
 {
     const SceneCase c = GetParam();
-    BkMessageCapture quiet; // the growth reports
+    MessageCapture quiet; // the growth reports
     ASSERT_TRUE(make(8, 16, false, c.axes));
     std::mt19937 rng(29 + c.axes);
     std::uniform_real_distribution<double> pos(0.0, 12.0), size(0.3, 2.5), jitter(-0.15, 0.15), unit(0.0, 1.0);

@@ -1,7 +1,7 @@
 #include "SpaceTestTypes.h"
 
 #include "Bk/BkFrame.h"
-#include "bk/BkMessageCapture.h"
+#include "MessageCapture.h"
 
 #include <pthread.h>
 
@@ -74,7 +74,7 @@ TEST_F(QocSpaceThreaded, ThreadedAndSerialRefreshesLeaveIdenticalPairs)
     }
     b2 = a;
     {
-        BkMessageCapture quiet;
+        MessageCapture quiet;
         for (CxSmallSort* sp : {serial, threaded}) {
             sp->SetAABBUpdateFn(boxBounds);
             std::vector<Box>& v = sp == serial ? a : b2;

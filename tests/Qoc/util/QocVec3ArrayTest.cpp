@@ -4,7 +4,7 @@
 #include "QocVec3Array.h"
 
 #include "CountingMemoryTable.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 

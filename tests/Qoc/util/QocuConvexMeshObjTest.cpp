@@ -6,7 +6,7 @@
 #include "CnvPolyhedron.h"
 #include "CountingMemoryTable.h"
 #include "HangGuard.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>

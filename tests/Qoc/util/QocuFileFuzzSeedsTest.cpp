@@ -4,7 +4,7 @@
 
 #include "QocuFileFuzzInput.h"
 
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "CountingMemoryTable.h"
 #include "HangGuard.h"
 #include "QoFile.h"
-#include "QoGlobals/MessageCapture.h"
+#include "MessageCapture.h"
 #include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
