@@ -57,6 +57,8 @@ public:
     /// True while the frame is being destroyed.
     bool releasing() const { return mReleasing; }
 
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     bool isOfClassType(int inType) const override;
     bool isOfExactClassType(int inType) const override;
     /// Deletes the steppers in priority order, the timers and the thread pool (its

@@ -231,6 +231,8 @@ public:
     BkUniverse(const BkUniverse&) = delete;
     BkUniverse& operator=(const BkUniverse&) = delete;
 
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     bool isOfClassType(int inType) const override;
     bool isOfExactClassType(int inType) const override;
     const char* getClassName() const override { return "BkUniverse"; }
