@@ -102,6 +102,7 @@ public:
     /// Particle steppers are steppers that stepPs() can also step alone.
     void addPsStepper(BkStepperBase* stepper);
     bool removePsStepper(BkStepperBase* stepper);
+    /// The number of particle steppers and the one at index, or null out of range.
     int getPsStepperCount() const { return static_cast<int>(mPsStepperArr.size()); }
     BkStepperBase* getPsStepper(int index) const;
 
@@ -158,6 +159,7 @@ public:
 
     // --- continuous collision
 
+    /// Whether a step is cut at the collision safe time, then resumed, up to the most cuts; off by default.
     void setContinuousCollisionDetection(bool on) { mContinuousCollisionDetection = on; }
     bool getContinuousCollisionDetection() const { return mContinuousCollisionDetection; }
     /// The most cuts of one step; a value below 2 warns and is stored all the same.
