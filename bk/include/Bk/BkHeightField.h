@@ -183,6 +183,7 @@ public:
     /// The heights, vertex (i, j) at index j × the vertex count along x + i.
     const BkArray<double>& getHeights() const { return mHeights; }
     BkArray<double>& getHeights() { return mHeights; }
+    /// The height of vertex (i, j), which must lie on the grid.
     const double& getHeightAt(int i, int j) const { return mHeights[computeVertexIndex(i, j)]; }
     double& getHeightAt(int i, int j) { return mHeights[computeVertexIndex(i, j)]; }
     /// The height of the vertex nearest local (x, y); the lowest real outside the grid.
