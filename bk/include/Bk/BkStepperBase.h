@@ -71,6 +71,7 @@ public:
     /// Prints the stepper's content; does nothing by default.
     virtual void printContent(const char* /*fileName*/) const {}
 
+    /// The priority (lower runs first) and the seconds spent in each phase during the last frame step.
     int getPriority() const { return mPriority; }
     const Timings& getTimings() const { return mTimings; }
 
