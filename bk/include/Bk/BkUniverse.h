@@ -239,6 +239,7 @@ public:
     static int getStaticClassType() { return kBkUniverse_ID; }
     static const IDVector& getIDVector();
 
+    /// The dynamics world and the collision bridge the universe owns.
     QodWorld* getQodWorld() const { return mWorld; }
     BkBridge* getBridge() const { return mBridge; }
     /// True from the start of collision detection to the end of integration of a step.
@@ -318,6 +319,7 @@ public:
 
     DynamicPartIterator dynamicPartBegin() const;
     DynamicPartIterator dynamicPartEnd() const { return DynamicPartIterator(); }
+    /// The world's enabled constraints, contacts left out.
     EnabledConstraintsIterator enabledConstraintsBegin() const;
     EnabledConstraintsIterator enabledConstraintsEnd() const { return EnabledConstraintsIterator(); }
     /// The first enabled contact of the world; the end iterator when there is none.
@@ -497,6 +499,7 @@ public:
 
     // --- settings
 
+    /// The world's gravity.
     void setGravity(const BkVector3& g) { setGravity(g[0], g[1], g[2]); }
     void setGravity(BkReal x, BkReal y, BkReal z);
     void getGravity(BkReal g[3]) const;
@@ -512,6 +515,8 @@ public:
     /// The bridge's pair capacity.
     unsigned int getCollisionGeometryPairMaxCount() const;
 
+    /// The material of the name and the contact material of two materials, both from the material table, and the table
+    /// itself.
     BkMaterial* getMaterial(const char* inMaterialName) const;
     BkContactMaterial* getContactMaterial(const BkMaterial* m1, const BkMaterial* m2) const;
     BkMaterialTable* getMaterialTable() const { return mMaterialTable; }
@@ -558,6 +563,8 @@ public:
     /// The fluid-interaction updater, made and subscribed on first use.
     BkFluidInteractionUniverseUpdate* fluidInteractionStepper();
     const BkFluidInteractionUniverseUpdate* fluidInteractionStepper() const;
+    /// The fluid updater's multithreaded flag; the number of fluid states and the one at index i, 0 and null without an
+    /// updater.
     void setFluidInteractionMultithreaded(bool on);
     bool getFluidInteractionMultithreaded() const;
     int getFluidStateCount() const;
