@@ -36,8 +36,7 @@ public:
     BkGeometry* clone() const override { return const_cast<BkConvexMesh*>(this); }
 
     /// Replaces the record by the hull of the points grown by fatnessRadius (the points are
-    /// read during the call only); the mass properties of an old record are forgotten. Fewer than four points, points
-    /// with a NaN or infinite
+    /// read during the call only); the mass properties of an old record are forgotten. Fewer than four points, points with a NaN or infinite
     /// coordinate, or points without a solid hull (coplanar, collinear) warn and leave the
     /// shape without a record. Whether a record was built.
     bool initFromVertices(const double (*vertices)[3], size_t vertexCount, BkReal fatnessRadius);
