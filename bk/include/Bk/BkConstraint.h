@@ -166,8 +166,8 @@ public:
     void getPartTorque(int index, BkReal* torque) const;
     /// Clears the record's result forces, torques and row multipliers.
     void resetDynamics();
-    /// Whether the partitioner treats the constraint as weak, or as weak for one frame only; without a record the
-    /// setters do nothing and the getters answer false. Then the record itself.
+    /// Whether the partitioner treats the constraint as weak, or as temporarily weak (setWeakOneFrame); without a
+    /// record the setters do nothing and the getters answer false. getQoConstraint gives the record.
     void setWeak(bool weak);
     bool getWeak() const;
     void setWeakOneFrame();
@@ -193,8 +193,8 @@ public:
 
     /// The coordinate's motor: the velocity it drives to, the force bounds it may use (a single maximum gives the
     /// bounds -maximum and maximum), and the loss, whose quotient by the time step is the row's compliance. Setting a
-    /// value of a motorized coordinate enables the bodies; stopping at lock sets the lock velocity to 0. An invalid id
-    /// warns; its getters answer 0 or false.
+    /// value of a motorized coordinate enables the bodies; turning stop-at-lock on sets the lock velocity to 0. An
+    /// invalid id warns; its getters answer 0 or false.
     void setMotorParameters(CoordinateID i, BkReal desiredVelocity, BkReal maximumForce, BkReal loss);
     void setMotorDesiredVelocity(CoordinateID i, BkReal velocity);
     void setMotorMaximumForce(CoordinateID i, BkReal force);
@@ -244,8 +244,8 @@ public:
     BkReal getCoordinateLimitForce(CoordinateID i) const;
 
     /// The coordinate's lower and upper stops: the position, velocity, restitution, stiffness and damping of each
-    /// (stiffness
-    /// and damping kept as absolute values); changing a stop of a coordinate with active limits enables the bodies.
+    /// (stiffness and damping kept as absolute values); changing a stop of a coordinate with active limits enables the
+    /// bodies.
     void setLowerLimit(CoordinateID i, BkReal position, BkReal velocity, BkReal restitution, BkReal stiffness,
                        BkReal damping);
     void setUpperLimit(CoordinateID i, BkReal position, BkReal velocity, BkReal restitution, BkReal stiffness,
