@@ -16,6 +16,7 @@ class BkPart;
 class AttachmentInterface {
 public:
     virtual ~AttachmentInterface() {}
+    /// The part, and the attachment point and axes in the part's coordinates.
     virtual void setPart(BkPart* part) = 0;
     virtual void setPositionRel(const BkVector3& position) = 0;
     virtual void setPrimaryAxisRel(const BkVector3& axis) = 0;
@@ -26,6 +27,7 @@ public:
     virtual BkVector3 getSecondaryAxisRel() const = 0;
     /// Nothing by default.
     virtual void createConstraint() {}
+    /// The constraint the attachment belongs to and its part slot in it.
     virtual BkConstraint* getConstraint() const = 0;
     virtual int getIndex() const = 0;
 };

@@ -32,6 +32,7 @@ public:
         /// Leaves the three records as they are.
         ~AngularFriction() override;
 
+        /// The friction settings of BkConstraintFriction, applied to all three angular records.
         void setEnabled(bool enabled) override;
         bool getEnabled() const override;
         void setMaxForce(BkReal maxForce) override;

@@ -49,6 +49,7 @@ public:
     /// as the derived parts are not made yet).
     BkBase();
 
+    /// Whether the object is of the class with id inType or derives from it, and whether it is of exactly that class.
     virtual bool isOfClassType(int inType) const;
     virtual bool isOfExactClassType(int inType) const;
     /// Notifies the destroy subscribers (the event list first, then the

@@ -23,6 +23,7 @@ public:
     BkUserDataContainer& userData();
     const BkUserDataContainer& userData() const;
 
+    /// A host pointer kept with the object; the library never reads it.
     void setUserDataPtr(void* ptr) { mUserDataPtr = ptr; }
     void* getUserDataPtr() const { return mUserDataPtr; }
 

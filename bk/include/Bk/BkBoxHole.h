@@ -29,6 +29,7 @@ public:
     {}
     void setDimensions(const BkVector3& v) override { setDimensions(v[0], v[1], v[2]); }
 
+    /// The full dimensions of the cavity along x, y and z.
     void setDimensions(BkReal dx, BkReal dy, BkReal dz);
     void getDimensions(double v[3]) const;
     /// Opens or closes the faces at the positive and negative half extent of axis 0, 1 or 2

@@ -63,6 +63,7 @@ public:
 
     // --- materials
 
+    /// The material table the bridge reads contact materials from; the bridge does not own it.
     BkMaterialTable* getMaterialTable() const { return mMaterialTable; }
     void setMaterialTable(BkMaterialTable* table) { mMaterialTable = table; }
     /// The material count of the table minus 1.

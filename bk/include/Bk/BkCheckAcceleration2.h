@@ -27,6 +27,7 @@ public:
           mFailedConstraint(nullptr)
     {}
 
+    /// The largest linear and angular accelerations a part may reach; √100000 and 100 by default.
     void setLinearThreshold(BkReal threshold) { mCheckAccelerationLinear = threshold * threshold; }
     BkReal getLinearThreshold() const { return sqrt(mCheckAccelerationLinear); }
     void setAngularThreshold(BkReal threshold) { mCheckAccelerationAngular = threshold * threshold; }

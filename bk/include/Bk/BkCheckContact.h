@@ -20,6 +20,7 @@ public:
         : mContactPenetrationThreshold(threshold), mPart0(nullptr), mPart1(nullptr)
     {}
 
+    /// The deepest penetration a contact may have; deeper ones are reported and brought back to it; 0.1 by default.
     void setContactPenetrationThreshold(BkReal threshold) { mContactPenetrationThreshold = threshold; }
     BkReal getContactPenetrationThreshold() const { return mContactPenetrationThreshold; }
 

@@ -18,6 +18,7 @@ class BkCheckFastMoving : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkCheckFastMoving(BkReal ratio = 0.25) : mCheckFastMovingRatio(ratio), mFailedPart(nullptr) {}
 
+    /// The fraction of its own extent a part may travel in one step before it is marked fast-moving; 0.25 by default.
     void setCheckFastMovingRatio(BkReal ratio) { mCheckFastMovingRatio = ratio; }
     BkReal getCheckFastMovingRatio() const { return mCheckFastMovingRatio; }
 

@@ -16,6 +16,7 @@ class BkCheckForceKinematicPart : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkCheckForceKinematicPart(BkReal massThreshold = 50) : mMassThreshold(massThreshold) {}
 
+    /// The mass ratio above which the heavier part responds kinematically; 50 by default.
     void setMassThreshold(BkReal threshold) { mMassThreshold = threshold; }
     BkReal getMassThreshold() const { return mMassThreshold; }
 

@@ -69,6 +69,9 @@ public:
               mBuoyancyForceScale(1)
         {}
 
+        /// The buoyancy centre offset; the per-axis drag, added-mass, drag-moment and added-mass-moment coefficients;
+        /// the Magnus coefficient and the buoyancy force scale. By default the offset is zero, the drag, added-mass and
+        /// added-mass-moment coefficients 1, the drag-moment and Magnus coefficients 0, and the scale 1.
         void setBuoyancyCenter(const BkVector3& v) { mBuoyancyCenter = v; }
         const BkVector3& getBuoyancyCenter() const { return mBuoyancyCenter; }
         void setDragCoefficient(const BkVector3& v) { mDragCoefficient = v; }
@@ -135,9 +138,11 @@ public:
     virtual void updateAbsoluteTransform();
     /// Chooses the fluid force function of the shape's kind; false when there is none.
     virtual bool setDefaultFluidInteractionForceFn();
+    /// Sets the fluid coefficients, making the data on first use, and enables fluid interaction.
     virtual void setFluidInteractionData(const BkReal* buoyancyCenterOffset, const BkReal* drag,
                                          BkReal buoyancyForceScale, BkReal magnus);
     virtual void setFluidInteractionData(const FluidInteractionData& data);
+    /// The shape, or null.
     virtual BkGeometry* getGeometry() const { return mGeometry; }
     /// Replaces the shape and remakes the model; the current shape changes nothing.
     virtual void setGeometry(BkGeometry* geometry);
@@ -157,6 +162,7 @@ public:
 
     // --- Reading
 
+    /// The universe and part the geometry belongs to, or null.
     BkUniverse* getUniverse() const { return mUniverse; }
     BkPart* getPart() const { return mPart; }
     /// The composite that holds the geometry, or null.
@@ -176,6 +182,8 @@ public:
     bool isFluidInteractionEnabled() const { return mFluidInteractionEnabled; }
     TemporaryDisabledStatus getTemporaryDisabledStatus() const { return mTemporarilyDisabledFlag; }
     bool hasDirtyFlag() const { return mDirtyFlag; }
+    /// The fluid force function and the fluid data (null until set), the model's intersect filter (null without a
+    /// model) and the geometry's sequential id.
     BkFluidInteractionForceFn getFluidInteractionForceFn() const { return mFluidInteractionForceFn; }
     const FluidInteractionData* getFluidInteractionData() const { return mFluidInteractionData; }
     BkIntersectFilter* getIntersectFilter() const;

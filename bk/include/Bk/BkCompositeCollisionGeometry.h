@@ -44,10 +44,13 @@ public:
     /// The children's farthest point along the direction; the origin without children.
     BkVector3 getExtremePoint(const BkVector3& direction) const override;
     void updateAbsoluteTransform() override;
+    /// Gives the composite its fluid force function and every child its default one (true); the fluid data goes to
+    /// every child.
     bool setDefaultFluidInteractionForceFn() override;
     void setFluidInteractionData(const BkReal* buoyancyCenterOffset, const BkReal* drag, BkReal buoyancyForceScale,
                                  BkReal magnus) override;
     void setFluidInteractionData(const FluidInteractionData& data) override;
+    /// A composite has no shape: null.
     BkGeometry* getGeometry() const override { return nullptr; }
     /// Composites have no shape: warns and changes nothing.
     void setGeometry(BkGeometry* geometry) override;

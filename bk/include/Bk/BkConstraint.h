@@ -95,6 +95,7 @@ public:
 
     // --- attachment frames in world coordinates
 
+    /// The slot's attachment point in world coordinates.
     virtual void setPartAttachmentPosition(int index, const BkReal* position);
     virtual void setPartAttachmentPosition(int index, BkReal x, BkReal y, BkReal z);
     virtual void getPartAttachmentPosition(int index, BkReal* position) const;
@@ -107,6 +108,7 @@ public:
 
     // --- attachment frames relative to the part (carried into the merge root's frame)
 
+    /// The slot's attachment point and axes in the coordinates of its part.
     void setPartAttachmentPositionRel(int index, const BkReal* position);
     void setPartAttachmentPositionRel(int index, BkReal x, BkReal y, BkReal z);
     void getPartAttachmentPositionRel(int index, BkReal* position) const;
@@ -116,6 +118,7 @@ public:
 
     // --- attachment point relative to the simulating body's centre of mass
 
+    /// The slot's attachment point relative to the centre of mass of the body that simulates its part.
     void setPartAttachmentPositionCOMRel(int index, const BkReal* position);
     void setPartAttachmentPositionCOMRel(int index, BkReal x, BkReal y, BkReal z);
     void getPartAttachmentPositionCOMRel(int index, BkReal* position) const;
@@ -131,6 +134,7 @@ public:
     void getAttachment(int index, BkConstraintAttachment& attachment);
     /// Rebuilds the cached record from the slot's part and world frame.
     void resetAttachment(int index);
+    /// The cached attachment records and the accessors of the part slots, equations and coordinates.
     const AttachmentArray& getAttachmentList() const { return mAttachmentListRef; }
     const PartAttachmentArray& getPartAttachments() const { return mPartAttachments; }
     const EquationArray& getConstraintEquations() const { return mEquations; }
@@ -162,6 +166,8 @@ public:
     void getPartTorque(int index, BkReal* torque) const;
     /// Clears the record's result forces, torques and row multipliers.
     void resetDynamics();
+    /// Whether the partitioner treats the constraint as weak, or as temporarily weak (setWeakOneFrame); without a
+    /// record the setters do nothing and the getters answer false. getQoConstraint gives the record.
     void setWeak(bool weak);
     bool getWeak() const;
     void setWeakOneFrame();
@@ -185,6 +191,10 @@ public:
     virtual void setCoordinateReferencePartIndex(CoordinateID i, int partIndex);
     void setForceCalculateCoordinatePosition(CoordinateID i, bool on);
 
+    /// The coordinate's motor: the velocity it drives to, the force bounds it may use (a single maximum gives the
+    /// bounds -maximum and maximum), and the loss, whose quotient by the time step is the row's compliance. Setting a
+    /// value of a motorized coordinate enables the bodies; turning stop-at-lock on sets the lock velocity to 0. An
+    /// invalid id warns; its getters answer 0 or false.
     void setMotorParameters(CoordinateID i, BkReal desiredVelocity, BkReal maximumForce, BkReal loss);
     void setMotorDesiredVelocity(CoordinateID i, BkReal velocity);
     void setMotorMaximumForce(CoordinateID i, BkReal force);
@@ -197,6 +207,9 @@ public:
     void setMotorStopAtLock(CoordinateID i, bool on);
     bool getMotorStopAtLock(CoordinateID i) const;
 
+    /// The coordinate's lock: the position it holds, the velocity that position moves at, the force bounds (a single
+    /// maximum gives -maximum and maximum) and the spring's stiffness and damping. Setting a value of a locked
+    /// coordinate enables the bodies. An invalid id warns; its getters answer 0 and leave the bounds untouched.
     void setLockParameters(CoordinateID i, BkReal position, BkReal maximumForce, BkReal stiffness, BkReal damping,
                            BkReal velocity);
     void setLockPosition(CoordinateID i, BkReal position);
@@ -213,6 +226,11 @@ public:
     BkReal getLockStiffness(CoordinateID i) const;
     BkReal getLockDamping(CoordinateID i) const;
 
+    /// The coordinate's position, velocity and last-step forces. The current position is the stored position plus
+    /// the offset while a stop is active or the position is forced to be calculated, else the one measured now plus
+    /// the offset; recalculating always measures. Setting the current position moves the offset so that the
+    /// coordinate reads the value; the internal position is the stored one, without the offset. The total force
+    /// splits into the lock or motor's part and the stop's part.
     BkReal getCoordinateCurrentPosition(CoordinateID i) const;
     BkReal recalculateCoordinateCurrentPosition(CoordinateID i) const;
     void setCoordinateCurrentPosition(CoordinateID i, BkReal value);
@@ -225,6 +243,9 @@ public:
     BkReal getCoordinateControlForce(CoordinateID i) const;
     BkReal getCoordinateLimitForce(CoordinateID i) const;
 
+    /// The coordinate's lower and upper stops: the position, velocity, restitution, stiffness and damping of each
+    /// (stiffness and damping kept as absolute values); changing a stop of a coordinate with active limits enables the
+    /// bodies.
     void setLowerLimit(CoordinateID i, BkReal position, BkReal velocity, BkReal restitution, BkReal stiffness,
                        BkReal damping);
     void setUpperLimit(CoordinateID i, BkReal position, BkReal velocity, BkReal restitution, BkReal stiffness,
@@ -253,6 +274,8 @@ public:
 
     /// The number of named equations.
     int getConstraintEquationCount() const { return static_cast<int>(mEquations.size()); }
+    /// The equation's relaxation: its stiffness, damping, loss and force bounds, and whether the equation is relaxed;
+    /// changing a value of a relaxed equation enables the bodies. An invalid id warns; its getters answer 0 or false.
     void setRelaxationParameters(ConstraintEquationID e, BkReal stiffness, BkReal damping, BkReal loss, bool enabled);
     void getRelaxationParameters(ConstraintEquationID e, BkReal& stiffness, BkReal& damping, BkReal& loss,
                                  bool& enabled) const;

@@ -54,6 +54,7 @@ public:
     /// Makes the axes orthonormal, keeping the direction of the primary axis.
     void fixAxes();
 
+    /// The stored frame, its part and its type; the setters store the vectors as given, without normalising.
     const BkVector3& getPosition() const { return mPosition; }
     const BkVector3& getPrimaryAxis() const { return mPrimaryAxis; }
     const BkVector3& getSecondaryAxis() const { return mSecondaryAxis; }
@@ -67,6 +68,7 @@ public:
         mPrimaryAxis = primary;
         mSecondaryAxis = secondary;
     }
+    /// Sets the part and the type as given.
     void setPart(BkPart* part) { mPart = part; }
     void setType(AttachmentType type) { mType = type; }
 

@@ -25,6 +25,8 @@ public:
     static int getStaticClassType() { return kBkConstraintController; }
     /// The controller's id followed by BkRefCount's.
     static const IDVector& getIDVector();
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     virtual bool isOfClassType(int id) const { return BkBase::containsClassID(getIDVector(), id); }
     virtual bool isOfExactClassType(int id) const { return id == kBkConstraintController; }
 
@@ -38,6 +40,7 @@ public:
     /// Sets the current value as given, without bounds and without touching the constraint.
     virtual void reset(BkReal value) { mCurrVal = value; }
 
+    /// The range, increment and current value of the controller, and the constraint and coordinate it drives.
     BkReal getMinimum() const { return mValMin; }
     BkReal getMaximum() const { return mValMax; }
     BkReal getIncrement() const { return mValInc; }

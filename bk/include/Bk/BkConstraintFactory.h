@@ -33,6 +33,7 @@ public:
     /// The run-time type of the constraint class the factory makes.
     virtual const std::type_info* getConstraintRTTI() const = 0;
 
+    /// The name the factory is registered under and the constraints it made that still exist.
     const BkStdString& getName() const { return mName; }
     const ConstraintList& getConstraints() const { return mConstraints; }
 

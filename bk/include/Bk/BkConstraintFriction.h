@@ -41,6 +41,7 @@ public:
 
     /// Restores the defaults through the virtual setters, then clears the row bookkeeping.
     void reset();
+    /// The row of the constraint's multipliers the friction took in the last step; 0 when it took none.
     int getLastStepRow() const { return mLastStepRow; }
     void setLastStepRow(int row) { mLastStepRow = row; }
     /// Points the record at its owner's "has proportional friction" flag.

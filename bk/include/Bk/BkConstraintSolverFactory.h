@@ -34,6 +34,7 @@ public:
     /// The run-time type of the solver class the factory makes.
     virtual const std::type_info& getRTTI() const = 0;
 
+    /// The name the factory is registered under and the solvers it made that it still lists.
     const BkStdString& getName() const { return mName; }
     const ConstraintList& getConstraintList() const { return mConstraintList; }
 

@@ -79,6 +79,8 @@ public:
         return static_cast<BkRollingResistanceCoeffParams::RollingResistanceCoeffType>(
             mRollingResistanceCoeffParams.mType);
     }
+    /// The constant term and the factor of the speed (first order, and the pressure model) or of its square (second
+    /// order); 0 by default.
     void setRollingResistanceBaseCoeff(BkReal v) { mRollingResistanceCoeffParams.mBaseCoeff = v; }
     BkReal getRollingResistanceBaseCoeff() const { return mRollingResistanceCoeffParams.mBaseCoeff; }
     void setRollingResistanceSpeedFactor(BkReal v) { mRollingResistanceCoeffParams.mSpeedFactor = v; }
@@ -91,6 +93,8 @@ public:
     {
         return mRollingResistanceCoeffParams.mSpeedFactorPressureModel;
     }
+    /// The pressure model scales the coefficient by (tire pressure / nominal pressure) to the pressure exponent (-0.4
+    /// by default) and by the normal force to the normal-force exponent minus 1 (1 by default).
     void setRollingResistancePressureExponent(BkReal v) { mRollingResistanceCoeffParams.mPressureExponent = v; }
     BkReal getRollingResistancePressureExponent() const { return mRollingResistanceCoeffParams.mPressureExponent; }
     void setRollingResistanceNormalForceExponent(BkReal v) { mRollingResistanceCoeffParams.mNormalForceExponent = v; }
@@ -98,6 +102,7 @@ public:
     {
         return mRollingResistanceCoeffParams.mNormalForceExponent;
     }
+    /// The pressure model's nominal tire pressure; 330000 by default.
     void setRollingResistanceNominalPressure(BkReal v) { mRollingResistanceCoeffParams.mNominalPressure = v; }
     BkReal getRollingResistanceNominalPressure() const { return mRollingResistanceCoeffParams.mNominalPressure; }
     /// The table gets size entries copied from speed and coeff (keys ascending).

@@ -49,6 +49,7 @@ public:
     /// From the linear axes' models; only the secondary set warns and answers one direction.
     FrictionType getFrictionType() const;
 
+    /// The friction model of the primary or the secondary linear axis, or of both.
     void setFrictionModelPrimary(FrictionModel m) { set(&BkMaterialBase::setFrictionModel, kPrimary, toModel(m)); }
     void setFrictionModelSecondary(FrictionModel m) { set(&BkMaterialBase::setFrictionModel, kSecondary, toModel(m)); }
     void setFrictionModel(FrictionModel m) { setBoth(&BkMaterialBase::setFrictionModel, toModel(m)); }
@@ -61,30 +62,36 @@ public:
         return static_cast<FrictionModel>(mProxyContact->getFrictionModel(kSecondary));
     }
 
+    /// The force limit of the box models on the primary or the secondary linear axis, or on both.
     void setBoxFrictionForcePrimary(BkReal v) { set(&BkMaterialBase::setBoxFrictionForce, kPrimary, v); }
     void setBoxFrictionForceSecondary(BkReal v) { set(&BkMaterialBase::setBoxFrictionForce, kSecondary, v); }
     void setBoxFrictionForce(BkReal v) { setBoth(&BkMaterialBase::setBoxFrictionForce, v); }
     BkReal getBoxFrictionForcePrimary() const { return mProxyContact->getBoxFrictionForce(kPrimary); }
     BkReal getBoxFrictionForceSecondary() const { return mProxyContact->getBoxFrictionForce(kSecondary); }
 
+    /// The coefficient of the scaled-box models on the primary or the secondary linear axis, or on both.
     void setFrictionCoefficientPrimary(BkReal v) { set(&BkMaterialBase::setFrictionCoefficient, kPrimary, v); }
     void setFrictionCoefficientSecondary(BkReal v) { set(&BkMaterialBase::setFrictionCoefficient, kSecondary, v); }
     void setFrictionCoefficient(BkReal v) { setBoth(&BkMaterialBase::setFrictionCoefficient, v); }
     BkReal getFrictionCoefficientPrimary() const { return mProxyContact->getFrictionCoefficient(kPrimary); }
     BkReal getFrictionCoefficientSecondary() const { return mProxyContact->getFrictionCoefficient(kSecondary); }
 
+    /// The slip of the primary or the secondary linear axis, or of both.
     void setSlipPrimary(BkReal v) { set(&BkMaterialBase::setSlip, kPrimary, v); }
     void setSlipSecondary(BkReal v) { set(&BkMaterialBase::setSlip, kSecondary, v); }
     void setSlip(BkReal v) { setBoth(&BkMaterialBase::setSlip, v); }
     BkReal getSlipPrimary() const { return mProxyContact->getSlip(kPrimary); }
     BkReal getSlipSecondary() const { return mProxyContact->getSlip(kSecondary); }
 
+    /// The slide velocity of the primary or the secondary linear axis, or of both.
     void setSlidePrimary(BkReal v) { set(&BkMaterialBase::setSlide, kPrimary, v); }
     void setSlideSecondary(BkReal v) { set(&BkMaterialBase::setSlide, kSecondary, v); }
     void setSlide(BkReal v) { setBoth(&BkMaterialBase::setSlide, v); }
     BkReal getSlidePrimary() const { return mProxyContact->getSlide(kPrimary); }
     BkReal getSlideSecondary() const { return mProxyContact->getSlide(kSecondary); }
 
+    /// The contact's compliance and damping, the maximum adhesive force, and the restitution with its velocity
+    /// threshold.
     void setCompliance(BkReal v) { mProxyContact->setCompliance(v); }
     BkReal getCompliance() const { return mProxyContact->getCompliance(); }
     void setDamping(BkReal v) { mProxyContact->setDamping(v); }
@@ -104,6 +111,8 @@ public:
     {
         return mProxyContact->getRollingResistanceCoeffType();
     }
+    /// The rolling-resistance coefficient's constant term, its factor of the speed (first order, pressure model) or of
+    /// its square (second order), and its table against speed (table type).
     void setRollingResistanceBaseCoeff(BkReal v) { mProxyContact->setRollingResistanceBaseCoeff(v); }
     BkReal getRollingResistanceBaseCoeff() const { return mProxyContact->getRollingResistanceBaseCoeff(); }
     void setRollingResistanceSpeedFactor(BkReal v) { mProxyContact->setRollingResistanceSpeedFactor(v); }
@@ -121,6 +130,8 @@ public:
     {
         return mProxyContact->getRollingResistanceSpeedFactorPressureModel();
     }
+    /// The pressure model scales the coefficient by (tire pressure / nominal pressure) to the pressure exponent and by
+    /// the normal force to the normal-force exponent minus 1.
     void setRollingResistancePressureExponent(BkReal v) { mProxyContact->setRollingResistancePressureExponent(v); }
     BkReal getRollingResistancePressureExponent() const
     {
@@ -134,9 +145,11 @@ public:
     {
         return mProxyContact->getRollingResistanceNormalForceExponent();
     }
+    /// The pressure model's nominal tire pressure.
     void setRollingResistanceNominalPressure(BkReal v) { mProxyContact->setRollingResistanceNominalPressure(v); }
     BkReal getRollingResistanceNominalPressure() const { return mProxyContact->getRollingResistanceNominalPressure(); }
 
+    /// The tire parameters: the material keeps its own copy of the one given; null when there are none.
     void setTireModelParams(const BkTireModelParams* inVal) { mProxyContact->setTireModelParams(inVal); }
     BkTireModelParams* getTireModelParams() const { return mProxyContact->getTireModelParams(); }
 

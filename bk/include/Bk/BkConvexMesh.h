@@ -41,6 +41,7 @@ public:
     /// shape without a record. Whether a record was built.
     bool initFromVertices(const double (*vertices)[3], size_t vertexCount, BkReal fatnessRadius);
 
+    /// The number of polygons of the hull and of corners of one polygon; 0 without a record.
     int getPolygonCount() const;
     int getPolygonVertexCount(int pIndex) const;
     /// The polygon's outward unit normal, local frame.

@@ -43,6 +43,8 @@ public:
     BkReal getRadius() const;
     BkReal getHeight() const;
 
+    /// The cosine limit for edge contacts against triangles (0.997 for a new cylinder), and whether contacts at the rim
+    /// of a flat end against triangles are culled (true by default).
     void setMaxEdgeCosForEdgeContact(BkReal val);
     BkReal getMaxEdgeCosForEdgeContact() const;
     void setCullContactAtFlatEdge(bool val);

@@ -54,6 +54,8 @@ public:
 
     /// Takes the present positions as the ones held, with no positional error.
     void resetPositions();
+    /// Positional mode, in which the accumulated coordinates are held too; the coordinate of gear 0, 1 or 2 (another
+    /// index warns, the getter answers 0) and the positional offset of the coupling.
     void setPositional(bool positional);
     bool getPositional() const;
     BkReal getPartReferencePosition(int partIndex) const;

@@ -22,6 +22,7 @@ public:
     BK_DERIVED_CLASS_ID(kBkDistanceJoint_ID, BkConstraint)
     const char* getClassName() const override { return "BkDistanceJoint"; }
 
+    /// The target distance, beyond which the joint pulls the points together.
     void setDistance(BkReal value);
     BkReal getDistance() const;
 

@@ -46,6 +46,8 @@ public:
     static int getStaticClassType() { return kBkDynamicsContact_ID; }
     /// 349 followed by the list of BkBase.
     static const IDVector& getIDVector();
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     bool isOfClassType(int id) const { return BkBase::containsClassID(getIDVector(), id); }
     bool isOfExactClassType(int id) const { return id == kBkDynamicsContact_ID; }
     const char* getClassName() const { return "BkDynamicsContact"; }
@@ -61,6 +63,7 @@ public:
 
     // --- geometry
 
+    /// The contact point and the normal, in world coordinates.
     void getPosition(BkReal* v) const;
     void setPosition(const BkReal* v);
     void getNormal(BkReal* v) const;
@@ -102,6 +105,7 @@ public:
 
     // --- sliding
 
+    /// The sliding speed above which the contact counts as sliding.
     void setSlidingVelocityThreshold(BkReal threshold);
     BkReal getSlidingVelocityThreshold() const;
     /// √(max(a₀, a₁)) × the scale, aᵢ the sleep velocity threshold of body i (0 for none).

@@ -44,6 +44,8 @@ public:
     explicit BkDynamicsContactInput(QodBaseConstraint* first) : mContactFirst(BkDynamicsContact::fromRecord(first)) {}
     ~BkDynamicsContactInput() override {}
 
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     bool isOfClassType(int id) const override { return BkBase::containsClassID(getIDVector(), id); }
     bool isOfExactClassType(int id) const override { return id == kBkDynamicsContactInput_ID; }
     virtual const char* getClassName() const { return "BkDynamicsContactInput"; }

@@ -89,6 +89,7 @@ public:
         (void)newContainer;
     }
 
+    /// The factory that made the extension, and the universe and container it is in; null for none.
     BkDynamicsExtensionFactory* getFactory() const { return mFactory; }
     BkUniverse* getUniverse() const { return mUniverse; }
     BkDynamicsExtensionContainer* getContainer() const { return mContainer; }

@@ -14,6 +14,7 @@ namespace Bk {
 /// class id before it walks the contacts.
 class BkDynamicsResponseInput {
 public:
+    /// The class's id list holds only its own id: both answer whether id is that one.
     virtual bool isOfClassType(int id) const { return isOfExactClassType(id); }
     virtual bool isOfExactClassType(int id) const { return id == kBkDynamicsResponseInput_ID; }
     virtual ~BkDynamicsResponseInput() {}

@@ -19,6 +19,7 @@ class BkPartFluidData {
 public:
     BkPartFluidData() : mFilteredLinAcc(0, 0, 0), mFilteredAngAcc(0, 0, 0) {}
 
+    /// The part's filtered linear and angular accelerations; zero at first.
     const BkVector3& getFilteredLinearAcceleration() const { return mFilteredLinAcc; }
     const BkVector3& getFilteredAngularAcceleration() const { return mFilteredAngAcc; }
     /// Each filtered value becomes 0.1 times the new one plus 0.9 times itself.
@@ -62,6 +63,8 @@ public:
     int getFluidStateCount() const { return static_cast<int>(mFluidStates.size()); }
     const FluidStateArray& getFluidStates() const { return mFluidStates; }
 
+    /// Whether the fluid forces may be computed on several threads; true by default. A flag only: update applies no
+    /// forces yet.
     bool getMultithreaded() const { return mMultithreaded; }
     void setMultithreaded(bool on) { mMultithreaded = on; }
 

@@ -57,6 +57,8 @@ public:
     /// True while the frame is being destroyed.
     bool releasing() const { return mReleasing; }
 
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     bool isOfClassType(int inType) const override;
     bool isOfExactClassType(int inType) const override;
     /// Deletes the steppers in priority order, the timers and the thread pool (its
@@ -100,6 +102,7 @@ public:
     /// Particle steppers are steppers that stepPs() can also step alone.
     void addPsStepper(BkStepperBase* stepper);
     bool removePsStepper(BkStepperBase* stepper);
+    /// The number of particle steppers and the one at index, or null out of range.
     int getPsStepperCount() const { return static_cast<int>(mPsStepperArr.size()); }
     BkStepperBase* getPsStepper(int index) const;
 
@@ -156,6 +159,7 @@ public:
 
     // --- continuous collision
 
+    /// Whether a step is cut at the collision safe time, then resumed, up to the most cuts; off by default.
     void setContinuousCollisionDetection(bool on) { mContinuousCollisionDetection = on; }
     bool getContinuousCollisionDetection() const { return mContinuousCollisionDetection; }
     /// The most cuts of one step; a value below 2 warns and is stored all the same.

@@ -17,6 +17,7 @@ class BkFrameSettle : public BkFrameStepperOption::CheckSubscriber {
 public:
     explicit BkFrameSettle(BkReal settlingFactor = 0.5) : mSettlingFactor(settlingFactor) {}
 
+    /// The factor on the parts' velocities before each solve; 0.5 by default.
     void setSettlingFactor(BkReal factor) { mSettlingFactor = factor; }
     BkReal getSettlingFactor() const { return mSettlingFactor; }
 

@@ -84,6 +84,7 @@ public:
 
         /// Told the time of impact of a continuous-collision cut; ignores it.
         void timeOfImpactEvent(BkReal) {}
+        /// The callback the check asks what to do with a failing part, or null; not owned.
         void setCheckSubscriberCB(CheckSubscriberCB* cb) { mCheckSubscriberCB = cb; }
         CheckSubscriberCB* getCheckSubscriberCB() const { return mCheckSubscriberCB; }
 
@@ -128,6 +129,8 @@ public:
 
     // --- forced iterative solver
 
+    /// Whether each step swaps the universes' other solvers for the iterative one, with the iteration count given (1 by
+    /// default), and restores them afterwards; off by default.
     void setForceIterativeSolver(bool on) { mForceIterativeSolver = on; }
     bool getForceIterativeSolver() const { return mForceIterativeSolver; }
     void setForceIterativeSolverIterationCount(unsigned int count) { mForceIterativeSolverIterationCount = count; }

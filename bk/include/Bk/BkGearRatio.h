@@ -41,6 +41,7 @@ public:
     /// Measures the motions about the reference slots' axes instead of the gears'.
     void useIndependentReferenceAxes(bool b);
 
+    /// The ratio that multiplies the motion of part 1.
     void setGearRatio(BkReal ratio);
     BkReal getGearRatio() const;
     /// A bound set beyond the other one swaps the two, so that they stay ordered.
@@ -66,6 +67,9 @@ public:
 
     /// Takes the present positions as the ones held, with no positional error.
     void resetPositions();
+    /// Positional mode, in which the accumulated coordinates are held too (switching it on takes the present
+    /// positions); the coordinate of side 0 or 1 (another index warns, the getter answers 0) and the positional offset
+    /// of the coupling.
     void setPositional(bool positional);
     bool getPositional() const;
     BkReal getPartReferencePosition(int partIndex) const;

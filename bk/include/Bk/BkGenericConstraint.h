@@ -109,6 +109,7 @@ public:
         /// Prints the added rows and their Jacobians of parts 0 and 1 to standard output.
         void printRows() const;
 
+        /// The part's attachment frame in world coordinates, one of its axes (rows 0 to 2) and its point (row 3).
         const BkTransform& getAttachment(int part) const { return *mWorldAttachment[part]; }
         BkVector3 getAttachmentAxis(int part, int axis) const
         {
@@ -120,6 +121,7 @@ public:
             return BkVector3(mWorldAttachment[part]->m[3][0], mWorldAttachment[part]->m[3][1],
                              mWorldAttachment[part]->m[3][2]);
         }
+        /// The part's lever arm, and the number of rows written so far.
         const BkVector3& getAttachmentPosRel(int part) const { return *mWorldAttachmentPosition[part]; }
         int getRowAdded() const { return mRowAdded; }
         /// Row `row` of part `part`'s Jacobian block: six reals, linear then angular.

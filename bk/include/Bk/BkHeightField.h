@@ -61,6 +61,7 @@ public:
 
     // --- Record options; without a record they warn and do nothing (getters answer false or 0)
 
+    /// Whether the bounding box reaches far below the lowest height, as for solid terrain; on at creation.
     void setUseExtendedBoundingBox(bool b);
     bool getUseExtendedBoundingBox() const;
     /// Also turns the extended box on for a negative (or not-a-number) thickness, off otherwise.
@@ -69,6 +70,8 @@ public:
     void setBoundingBoxExtension(BkReal e);
     BkReal getBoundingBoxExtension() const;
     void forceTriangleNormalTolerance(BkReal cosAngleTolerance);
+    /// Whether the triangles' neighbour angles are to be maintained (the flag is kept, the angles are not computed),
+    /// and whether the grid's border edges count as flat.
     void setUpdateAdjacentTriangles(bool b);
     bool getUpdateAdjacentTriangles() const;
     void setFlattenHeightFieldLimits(bool b);
@@ -76,6 +79,7 @@ public:
 
     // --- Grid, heights and queries
 
+    /// The local x and y of vertex (0, 0); vertex (i, j) lies i cell sizes along x and j along y from it.
     void getOrigin(BkReal* outXOrigin, BkReal* outYOrigin) const;
     void setOrigin(BkReal xOrigin, BkReal yOrigin);
     /// Copies as many heights as the grid has (the record sees them at once; call update()
@@ -86,6 +90,9 @@ public:
     void update();
     /// Adds sin(i·frequency)·depth·cos(j·frequency) to every height, then update().
     void addDeformation(BkReal depth, BkReal frequency);
+    /// Local positions and heights: vertex (i, j), the corners of triangle triIndex (two per cell), the interpolated
+    /// height at local (x, y) (false outside the grid, over a disabled cell or without a record), and the half-open
+    /// window of cells that an x-y box overlaps (false when it lies wholly outside or without a record).
     void getVertexPosition(int i, int j, BkReal* p) const;
     void getVerticesPosition(int triIndex, BkReal* p0, BkReal* p1, BkReal* p2) const;
     bool getInterpolatedHeightAtPosition(const BkReal& x, const BkReal& y, BkReal& h) const;
@@ -173,8 +180,10 @@ public:
         *x = mVertexCountX;
         *y = mVertexCountY;
     }
+    /// The heights, vertex (i, j) at index j × the vertex count along x + i.
     const BkArray<double>& getHeights() const { return mHeights; }
     BkArray<double>& getHeights() { return mHeights; }
+    /// The height of vertex (i, j), which must lie on the grid.
     const double& getHeightAt(int i, int j) const { return mHeights[computeVertexIndex(i, j)]; }
     double& getHeightAt(int i, int j) { return mHeights[computeVertexIndex(i, j)]; }
     /// The height of the vertex nearest local (x, y); the lowest real outside the grid.
@@ -183,6 +192,7 @@ public:
         int i, j;
         return computeVertexCoord(x, y, &i, &j) ? getHeightAt(i, j) : -1.7976931348623157e308;
     }
+    /// Marks the field deformable, off by default; clone() shares the field in any case and warns for a deformable one.
     void setDeformable(bool b) { mDeformable = b; }
     bool getDeformable() const { return mDeformable; }
 

@@ -46,6 +46,7 @@ public:
     /// Equation ids 0 to 4 map to friction records 0, 1, 2, 5, 4; other ids to none.
     bool getConstraintEquationFrictionIndex(ConstraintEquationID e, int& index) const override;
 
+    /// The part whose attachment frame orients the position rows; without a record the getter answers none.
     void setLinearAxisReferencePartIndex(LinearAxisReferencePartIndex index);
     LinearAxisReferencePartIndex getLinearAxisReferencePartIndex() const;
 

@@ -29,6 +29,7 @@ public:
     /// The number: the CRC-32 of the name's bytes, or -1 for an empty name.
     void init();
 
+    /// The name and its number.
     const char* getString() const { return m_idString.c_str(); }
     int getNumber() const { return m_idNumber; }
 

@@ -25,6 +25,7 @@ public:
     virtual bool isCurrentThread() const = 0;
     virtual ~BkIThread() {}
 
+    /// The thread's state, read and written atomically; stopped at first.
     eState getThreadState() const { return m_threadState.load(); }
     void setThreadState(eState state) { m_threadState.store(state); }
 

@@ -36,6 +36,7 @@ public:
     /// a warning and NaN.
     BkReal get(BkReal x, BkReal y) const;
 
+    /// The rectangle the samples lie in, and the owned triangulation of the sample points.
     BkReal getMinX() const { return m_minX; }
     BkReal getMaxX() const { return m_maxX; }
     BkReal getMinY() const { return m_minY; }

@@ -74,6 +74,7 @@ public:
 
     // --- the pair; without a record the outputs are left untouched
 
+    /// The collision geometries, particle systems and response ids of the pair's two models.
     void getCollisionGeometryPair(BkCollisionGeometry** geometry1, BkCollisionGeometry** geometry2) const;
     void getParticleSystemPair(BkPs::BkParticleSystem** particleSystem1,
                                BkPs::BkParticleSystem** particleSystem2) const;
@@ -84,6 +85,8 @@ public:
 
     // --- counts and flags; 0, false without a record
 
+    /// The capacity of the contact buffer, the contacts and groups written, the time within the step at which the
+    /// contacts hold, and the intersect function's touch flag.
     size_t getContactMaxCount() const;
     int getContactCount() const;
     int getGroupCount() const;
@@ -93,6 +96,7 @@ public:
     // --- contacts and groups. The caller keeps group indices below the group count and
     // contact indices below the contact count, on a result with a record.
 
+    /// The pair's reference normal, and each group's normal, estimated contact surface and contact count.
     void getContactsNormal(BkReal* normal) const;
     void getGroupNormal(int groupIndex, BkReal* normal) const;
     BkReal getGroupSurface(int groupIndex) const;

@@ -19,6 +19,7 @@ public:
     /// The base's init, then the value starts at the coordinate's lock position.
     void init(BkConstraint* constraint, BkReal increment, BkReal minimum, BkReal maximum, int coordinate) override;
     void notifyEvent(int action, BkReal value) override;
+    /// The maximum force given at construction; only kept: the controller leaves the lock's force bounds as they are.
     void setMaxForce(BkReal maxForce) { mMaxForce = maxForce; }
     BkReal getMaxForce() const { return mMaxForce; }
 

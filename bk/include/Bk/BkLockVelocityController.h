@@ -19,6 +19,7 @@ public:
     /// The base's init, then the value starts at the coordinate's lock velocity.
     void init(BkConstraint* constraint, BkReal increment, BkReal minimum, BkReal maximum, int coordinate) override;
     void notifyEvent(int action, BkReal value) override;
+    /// The maximum force: each action sets the lock's force bounds to -maximum and maximum.
     void setMaxForce(BkReal maxForce) { mMaxForce = maxForce; }
     BkReal getMaxForce() const { return mMaxForce; }
 

@@ -46,6 +46,7 @@ public:
     /// into itself warns and changes nothing.
     void copy(const BkMassProperties& other);
 
+    /// The mass, stored as given; 0 for a new record.
     void setMass(BkReal mass) { mMass = mass; }
     BkReal getMass() const { return mMass; }
 

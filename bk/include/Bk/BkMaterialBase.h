@@ -64,6 +64,9 @@ public:
     /// Writes the text dump into the shared dump file (standard error for a null name).
     virtual void dump(const char* inFileName) const;
 
+    /// The stored parameters, the friction ones per axis. By default restitution, compliance, damping and adhesive
+    /// force are 0 and the restitution threshold 0.001; every axis has no model, a zero force limit, coefficient, slip
+    /// and slide, and a static-friction scale of 1.
     BkReal getRestitution() const { return restitution; }
     BkReal getRestitutionThreshold() const { return velThreshold; }
     BkReal getCompliance() const { return compliance; }
@@ -79,6 +82,7 @@ public:
     /// ORs option bits into the options word (no updateValue()).
     void addOptions(int bits) { options |= bits; }
 
+    /// Each stores the value, then calls updateValue().
     void setRestitution(QoReal value);
     void setRestitutionThreshold(QoReal value);
     void setAdhesiveForce(QoReal value);

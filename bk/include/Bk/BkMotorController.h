@@ -18,6 +18,8 @@ public:
     BkMotorController(BkReal maxForce, bool autoLock);
 
     void notifyEvent(int action, BkReal value) override;
+    /// The maximum force: the motor's force bounds are -maximum and maximum. With auto-lock, a value nearer 0 than the
+    /// increment locks the coordinate where it stands.
     void setMaxForce(BkReal maxForce) { mMaxForce = maxForce; }
     BkReal getMaxForce() const { return mMaxForce; }
     bool getAutoLock() const { return mAutoLock; }

@@ -25,6 +25,7 @@ public:
               int coordinate) override;
     void notifyEvent(int action, BkReal value) override;
 
+    /// The desired velocities under a negative and a positive force, set by init; 0 before.
     BkReal getMinVelocity() const { return mMinVelocity; }
     BkReal getMaxVelocity() const { return mMaxVelocity; }
 

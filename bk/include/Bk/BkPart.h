@@ -57,6 +57,7 @@ public:
     class Contact {
     public:
         Contact(BkPart* part, unsigned int index) : mPart(part), mIndex(index) {}
+        /// The part and the index of its contact that the handle names.
         BkPart* getPart() const { return mPart; }
         unsigned int getIndex() const { return mIndex; }
         /// The part's mIndex-th contact now, or null while it has fewer.
@@ -102,6 +103,7 @@ public:
     const char* getClassName() const override { return "BkPart"; }
     BkCollisionRule::Priority getCollisionRulePriority() const override { return BkCollisionRule::PriorityPart; }
 
+    /// The universe and the assembly the part is in; null for none.
     BkUniverse* getUniverse() const { return mUniverse; }
     BkAssembly* getAssembly() const { return mAssembly; }
     /// Stores the assembly and marks every collision geometry dirty.
@@ -181,6 +183,8 @@ public:
 
     // --- velocities and accelerations
 
+    /// The own body's velocity of the centre of mass and angular velocity, in world coordinates, and pointers to where
+    /// the body keeps them; the velocity of the point at a world position, or at a position in part coordinates.
     void setLinearVelocity(const BkVector3& v);
     void setLinearVelocity(const double* v);
     void setLinearVelocity(double x, double y, double z);
@@ -227,6 +231,8 @@ public:
     void addImpulseAtAbsolutePosition(const BkVector3& impulse, const BkVector3& position);
     void addImpulseAtPosition(const double* impulse, const double* p);
     void addImpulseAtRelativePosition(const BkVector3& impulse, const BkVector3& position);
+    /// The force and torque applied so far for the next step, and the applied plus constraint force and torque of the
+    /// last step, in world coordinates.
     BkVector3 getForce() const;
     void getForce(double* f) const;
     BkVector3 getTorque() const;
@@ -249,12 +255,16 @@ public:
     /// Dynamic: enables the body (or disables it for false); animated: wakes the bodies
     /// connected to it; static: nothing.
     void wakeDynamics(bool enable);
+    /// Whether the part is dynamic and its body enabled, and whether a velocity or acceleration of the body exceeds its
+    /// sleep threshold or its body is still within its alive window.
     bool isDynamicsAwake() const;
     bool isMoving() const;
     /// Sets the steps the body has been awake; only when the applied type is dynamic.
     void setEnabledSteps(int steps);
     int getEnabledSteps() const;
     void resetDynamics();
+    /// The own body's sleep thresholds: the linear and angular speeds and accelerations below which it may sleep, and
+    /// the steps a freshly enabled body counts as moving.
     void setAutoSleepThreshold(double lin_speed, double lin_accel, double ang_speed, double ang_accel, int step);
     void setAutoSleepLinearSpeedThreshold(double v);
     void setAutoSleepLinearAccelerationThreshold(double v);
@@ -271,6 +281,8 @@ public:
                                               int step);
     static void getDefaultAutoSleepParameters(double& lin_speed, double& lin_accel, double& ang_speed,
                                               double& ang_accel, int& step);
+    /// The own body's velocity damping: a drag force -d v, taken into the solve implicitly, and a drag torque against
+    /// the angular velocity; and the body's spherical-inertia mark, which leaves the tensor as it is.
     void setLinearVelocityDamping(double d);
     double getLinearVelocityDamping() const;
     void setAngularVelocityDamping(double d);
@@ -365,6 +377,7 @@ public:
     void setLockInertia(bool lock);
     /// Always: sets the three locks without a recomputation.
     void lockMassProperties();
+    /// Whether the mass, the centre of mass and the inertia are locked against recomputation from the geometries.
     bool getLockMass() const { return mMassLocked; }
     bool getLockCOM() const { return mCOMLocked; }
     bool getLockInertia() const { return mInertiaLocked; }

@@ -25,6 +25,8 @@ public:
     /// A lone root node carrying a copy of the part's mass properties.
     explicit BkPartMergeData(BkPart* part);
 
+    /// The node's part, its parent and root nodes, its links to its first child and its siblings, its transforms
+    /// relative to the parent and to the root, and the merged mass properties.
     BkPart* getPart() const { return mPart; }
     BkPartMergeData* getParent() const { return mParent; }
     BkPartMergeData* getRoot() const { return mRootParent; }

@@ -36,6 +36,7 @@ public:
         return *this;
     }
 
+    /// The components in the order w, x, y, z, stored and read as they are (not normalised).
     void set(double w, double x, double y, double z)
     {
         mQuat[0] = w;

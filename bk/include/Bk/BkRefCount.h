@@ -34,6 +34,8 @@ public:
     /// Assignment keeps this object's count and subscribers.
     BkRefCount& operator=(const BkRefCount&) { return *this; }
 
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     virtual bool isOfClassType(int inType) const;
     virtual bool isOfExactClassType(int inType) const;
     /// Warns when the object is still referenced, then notifies the subscribers in order.

@@ -20,6 +20,8 @@ public:
     BkResponsePair& operator=(const BkResponsePair& other);
     ~BkResponsePair();
 
+    /// The start, active and end responses, or null; a setter takes a reference to the new response, then drops the one
+    /// to the old.
     BkResponseHello* getResponseHello() const { return mResponseHello; }
     BkResponseActive* getResponseActive() const { return mResponseActive; }
     BkResponseGoodbye* getResponseGoodbye() const { return mResponseGoodbye; }

@@ -15,6 +15,8 @@ class BkShearingParams {
 public:
     BkShearingParams() {}
 
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     virtual bool isOfClassType(int id) const { return BkBase::containsClassID(getIDVector(), id); }
     virtual bool isOfExactClassType(int id) const { return id == kBkShearingParams_ID; }
     virtual ~BkShearingParams() {}

@@ -30,6 +30,7 @@ public:
     QodGrouping* getGrouping() { return reinterpret_cast<QodGrouping*>(this); }
     const QodGrouping* getGrouping() const { return reinterpret_cast<const QodGrouping*>(this); }
 
+    /// The group's stepper model and linear solver; set on group 0, they are also what the world uses.
     eStepperModel getStepperModel() const;
     void setStepperModel(eStepperModel model);
     eLinearSolver getLinearSolver() const;
@@ -52,6 +53,8 @@ public:
     BkReal getConstraintIterativeSolverTolerance() const;
     void setConstraintIterativeSolverTolerance(BkReal t);
 
+    /// The default compliance, damping and kinetic loss of the linear and angular constraint rows; set on group 0, they
+    /// are also what the world uses.
     BkReal getConstraintLinearCompliance() const;
     void setConstraintLinearCompliance(BkReal c);
     BkReal getConstraintAngularCompliance() const;

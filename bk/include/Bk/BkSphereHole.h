@@ -28,6 +28,7 @@ public:
     /// The radius is v's x.
     void setDimensions(const BkVector3& v) override { setRadius(v[0]); }
 
+    /// The radius of the cavity.
     void setRadius(BkReal radius);
     BkReal getRadius() const;
     /// The skin of the cavity's wall.

@@ -25,6 +25,7 @@ public:
     BK_DERIVED_CLASS_ID(kBkSpring_ID, BkConstraint)
     const char* getClassName() const override { return "BkSpring"; }
 
+    /// The length at which the spring exerts no force.
     void setNaturalLength(BkReal newNaturalLength);
     BkReal getNaturalLength() const;
     /// DBL_MAX makes the spring rigid.

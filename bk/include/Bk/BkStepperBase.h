@@ -59,6 +59,8 @@ public:
     /// Does not remove the stepper from the frame: remove it first.
     ~BkStepperBase() override {}
 
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     bool isOfClassType(int inType) const override;
     bool isOfExactClassType(int inType) const override;
     static int getStaticClassType() { return kBkStepperBase_ID; }
@@ -69,6 +71,7 @@ public:
     /// Prints the stepper's content; does nothing by default.
     virtual void printContent(const char* /*fileName*/) const {}
 
+    /// The priority (lower runs first) and the seconds spent in each phase during the last frame step.
     int getPriority() const { return mPriority; }
     const Timings& getTimings() const { return mTimings; }
 

@@ -20,6 +20,7 @@ public:
     /// Deletes the filter, then frees the list.
     ~BkSubscriberListResponse() override;
 
+    /// The list's key: the two response ids and the event type.
     int getResponseID1() const { return mResponseID1; }
     int getResponseID2() const { return mResponseID2; }
     int getEventID() const { return mEventID; }

@@ -28,6 +28,8 @@ public:
     BK_DERIVED_CLASS_ID(kBkSumDistance_ID, BkConstraint)
     const char* getClassName() const override { return "BkSumDistance"; }
 
+    /// The target distance, the velocity it moves at and the range it moves in, the bounds of the line force and the
+    /// time over which a length error is corrected; stored without checks, 0 without a record.
     void setDistance(BkReal value);
     BkReal getDistance() const;
     void setDistanceVelocity(BkReal value);
@@ -43,6 +45,7 @@ public:
     void setResponseTime(BkReal value);
     BkReal getResponseTime() const;
 
+    /// The weight of a segment in the sum.
     void setLineCount(eSegmentIndex segment, BkReal count) { _setLineCount(segment, count); }
     BkReal getLineCount(eSegmentIndex segment) const { return _getLineCount(segment); }
     /// Segments 0 to 4; another index fails an assertion.

@@ -31,6 +31,7 @@ class BkTireModelParams {
 public:
     BkTireModelParams() {}
 
+    /// The class's id list holds only its own id: both answer whether id is that one.
     virtual bool isOfClassType(int id) const { return isOfExactClassType(id); }
     virtual bool isOfExactClassType(int id) const { return id == kBkTireModelParams_ID; }
     virtual ~BkTireModelParams() {}

@@ -44,6 +44,8 @@ public:
     BkShearingParams* getExternalShearingParams() const { return mShearingExternal; }
     BkShearingParams* getInternalShearingParams() const { return mShearingInternal; }
 
+    /// The lug height (0 by default), the lug-carcass width and area ratios (1 by default) and the lateral force
+    /// parameters, stored as given.
     void setLugHeight(QoReal v) { mLugHeight = v; }
     QoReal getLugHeight() const { return mLugHeight; }
     void setLugCarcassWidthRatio(QoReal v) { mLugCarcassWidthRatio = v; }

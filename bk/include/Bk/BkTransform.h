@@ -81,6 +81,7 @@ public:
     BkVector3 axis(int i) const { return BkVector3(m[i][0], m[i][1], m[i][2]); }
     /// The translation.
     BkVector3 t() const { return BkVector3(m[3][0], m[3][1], m[3][2]); }
+    /// The translation, row 3; the rotation rows are left as they are.
     BkVector3 getTranslation() const { return t(); }
     void setTranslation(const BkVector3& p) { setTranslation(p[0], p[1], p[2]); }
     void setTranslation(BkReal x, BkReal y, BkReal z)

@@ -232,12 +232,15 @@ public:
     BkUniverse(const BkUniverse&) = delete;
     BkUniverse& operator=(const BkUniverse&) = delete;
 
+    /// Whether the object is of the class with the given id or derives from it, and whether it is of exactly that
+    /// class.
     bool isOfClassType(int inType) const override;
     bool isOfExactClassType(int inType) const override;
     const char* getClassName() const override { return "BkUniverse"; }
     static int getStaticClassType() { return kBkUniverse_ID; }
     static const IDVector& getIDVector();
 
+    /// The dynamics world and the collision bridge the universe owns.
     QodWorld* getQodWorld() const { return mWorld; }
     BkBridge* getBridge() const { return mBridge; }
     /// True from the start of collision detection to the end of integration of a step.
@@ -317,6 +320,7 @@ public:
 
     DynamicPartIterator dynamicPartBegin() const;
     DynamicPartIterator dynamicPartEnd() const { return DynamicPartIterator(); }
+    /// The world's enabled constraints, contacts left out.
     EnabledConstraintsIterator enabledConstraintsBegin() const;
     EnabledConstraintsIterator enabledConstraintsEnd() const { return EnabledConstraintsIterator(); }
     /// The first enabled contact of the world; the end iterator when there is none.
@@ -496,6 +500,7 @@ public:
 
     // --- settings
 
+    /// The world's gravity.
     void setGravity(const BkVector3& g) { setGravity(g[0], g[1], g[2]); }
     void setGravity(BkReal x, BkReal y, BkReal z);
     void getGravity(BkReal g[3]) const;
@@ -511,6 +516,8 @@ public:
     /// The bridge's pair capacity.
     unsigned int getCollisionGeometryPairMaxCount() const;
 
+    /// The material of the name and the contact material of two materials, both from the material table, and the table
+    /// itself.
     BkMaterial* getMaterial(const char* inMaterialName) const;
     BkContactMaterial* getContactMaterial(const BkMaterial* m1, const BkMaterial* m2) const;
     BkMaterialTable* getMaterialTable() const { return mMaterialTable; }
@@ -557,6 +564,8 @@ public:
     /// The fluid-interaction updater, made and subscribed on first use.
     BkFluidInteractionUniverseUpdate* fluidInteractionStepper();
     const BkFluidInteractionUniverseUpdate* fluidInteractionStepper() const;
+    /// The fluid updater's multithreaded flag; the number of fluid states and the one at index i, 0 and null without an
+    /// updater.
     void setFluidInteractionMultithreaded(bool on);
     bool getFluidInteractionMultithreaded() const;
     int getFluidStateCount() const;

@@ -79,6 +79,7 @@ public:
     /// Names as byte strings: unsigned bytes, then the shorter first.
     bool operator<(const BkUserData& other) const { return mName.compare(other.mName) < 0; }
 
+    /// The name, and the kind of the value held (None for no value).
     const BkStdString& getName() const { return mName; }
     void setName(const BkStdString& name) { mName = name; }
     Type getType() const { return mType; }
@@ -86,6 +87,8 @@ public:
     /// Kind None and every value field empty; the name stays.
     void clearValue();
 
+    /// The value when it is of the getter's kind; otherwise false, an empty string, 0, the zero vector, the identity
+    /// transform or the identity quaternion.
     bool getValueBoolean() const { return mType == ValueBoolean ? mValueInteger != 0 : false; }
     BkStdString getValueString() const { return mType == ValueString ? mValueString : BkStdString(); }
     int getValueInteger() const { return mType == ValueInteger ? mValueInteger : 0; }
@@ -99,6 +102,7 @@ public:
     {
         return mType == ValueBkQuaternion ? mValueBkQuaternion : BkQuaternion();
     }
+    /// The pointer when it is of the getter's kind, otherwise null.
     void* getPointerVoid() const { return pointerOf(PointerVoid); }
     BkAssembly* getPointerBkAssembly() const { return static_cast<BkAssembly*>(pointerOf(PointerBkAssembly)); }
     BkPart* getPointerBkPart() const { return static_cast<BkPart*>(pointerOf(PointerBkPart)); }
@@ -114,6 +118,7 @@ public:
     }
     BkBase* getPointerBkBase() const { return static_cast<BkBase*>(pointerOf(PointerBkBase)); }
 
+    /// Each setter stores the value and makes its kind the one held.
     void setValueBoolean(bool value)
     {
         mType = ValueBoolean;
@@ -149,6 +154,7 @@ public:
         mType = ValueBkQuaternion;
         mValueBkQuaternion = value;
     }
+    /// Each setter stores the pointer, not owned, and makes its kind the one held.
     void setPointerVoid(void* value) { setPointer(PointerVoid, value); }
     void setPointerBkAssembly(BkAssembly* value) { setPointer(PointerBkAssembly, value); }
     void setPointerBkPart(BkPart* value) { setPointer(PointerBkPart, value); }

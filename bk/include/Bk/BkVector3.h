@@ -24,6 +24,7 @@ public:
     explicit BkVector3(const double* a) : v{a[0], a[1], a[2]} {}
     explicit BkVector3(const float* a) : v{a[0], a[1], a[2]} {}
 
+    /// The three components, from and into separate values or an array.
     void set(double x, double y, double z)
     {
         v[0] = x;
@@ -161,6 +162,7 @@ public:
         v[1] += s * b.v[1];
         v[2] += s * b.v[2];
     }
+    /// this = a + b, and this = a - b.
     void setSum(const BkVector3& a, const BkVector3& b) { *this = a + b; }
     void setDifference(const BkVector3& a, const BkVector3& b) { *this = a - b; }
     /// this = sa·a + sb·b

@@ -35,6 +35,7 @@ public:
     void getAxis(int partIndex, BkReal* a) const;
     void useIndependentReferenceAxes(bool b);
 
+    /// The cable length per unit of the drum's coordinate.
     void setWinchJointRatio(BkReal ratio);
     BkReal getWinchJointRatio() const;
     /// Magnitudes: a value not above 0 is ignored.

@@ -15,6 +15,7 @@ class BkConstraint;
 class ConstraintAccessor {
 public:
     virtual ~ConstraintAccessor() {}
+    /// The constraint and the index of the item in it.
     virtual BkConstraint* getConstraint() const = 0;
     virtual int getIndex() const = 0;
 

@@ -19,14 +19,19 @@ public:
     ConstraintCoordinate(BkConstraint* constraint, int id, const char* name);
     ~ConstraintCoordinate() override {}
 
+    /// The class name and the constraint the coordinate belongs to.
     const char* getClassName() const override { return "ConstraintCoordinate"; }
     BkConstraint* getConstraint() const override { return mConstraint; }
     /// The coordinate id.
     int getIndex() const override { return mIndex; }
 
+    /// The coordinate's control (setControl answers whether the record's control state changed) and its type.
     bool setControl(BkConstraint::CoordinateControlEnum control);
     BkConstraint::CoordinateControlEnum getControl() const;
     BkConstraint::CoordinateTypeEnum getCoordinateType() const;
+    /// The coordinate's motor, lock, position and forces, lower (Min) and upper (Max) stops and friction, read and
+    /// written through the constraint's operations with the coordinate id; setting the motor's minimum or maximum
+    /// force keeps the other bound.
     void setMotorDesiredVelocity(BkReal velocity);
     BkReal getMotorDesiredVelocity() const;
     void setMotorMaximumForce(BkReal force);

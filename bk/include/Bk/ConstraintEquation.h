@@ -21,12 +21,15 @@ public:
     ConstraintEquation(const BkConstraint* constraint, int id, const char* name);
     ~ConstraintEquation() override {}
 
+    /// The class name and the constraint the equation belongs to.
     const char* getClassName() const override { return "ConstraintEquation"; }
     BkConstraint* getConstraint() const override { return const_cast<BkConstraint*>(mConstraint); }
     /// The row id, not the position in the equation list.
     int getIndex() const override { return mIndex; }
     const BkStdString& getEquationName() const { return mName; }
 
+    /// The row's relaxation stiffness, damping and loss, and whether the row is relaxed, through the constraint's
+    /// relaxation operations.
     void setStiffness(BkReal stiffness);
     BkReal getStiffness() const;
     void setDamping(BkReal damping);

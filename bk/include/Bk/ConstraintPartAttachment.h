@@ -19,6 +19,7 @@ public:
 
     const char* getClassName() const override { return "ConstraintPartAttachment"; }
 
+    /// Sets the slot's part and its attachment point in the part's coordinates, through the constraint.
     void setPart(BkPart* part) override;
     void setPositionRel(const BkVector3& position) override;
     /// A new primary axis; the secondary axis is rebuilt in the plane of the old frame

@@ -29,6 +29,7 @@ public:
     virtual void notify(BkPart* part, BkDynamicsContactInput* contacts) = 0;
     /// Called for one contact of the part.
     virtual void notify(BkPart* part, BkDynamicsContact* contact) = 0;
+    /// The reference direction the friction direction follows, and how it follows it; user-defined by default.
     virtual void setReferenceDirection(const BkVector3& direction) = 0;
     virtual BkVector3 getReferenceDirection() = 0;
     virtual eFrictionDirectionType getFrictionDirectionType() { return kFrictionDirectionUser; }
