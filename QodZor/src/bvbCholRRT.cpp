@@ -9,6 +9,11 @@ namespace {
 using lcp_assembly::giveBack;
 using lcp_assembly::takeAligned;
 
+inline const QoReal* tileAt(const QoReal* G, int ldg, int I, int J)
+{
+    return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16;
+}
+
 inline QoReal* tileAt(QoReal* G, int ldg, int I, int J) { return G + ((size_t)I * (size_t)ldg + (size_t)J) * 16; }
 
 void zeroTiles(QoReal* G, int ldg, int I, int J0, int J1)
@@ -205,6 +210,63 @@ void bvbCholRRT::factor_dense(QoReal* m, int k) { LCPMatrixFactorDense(m, k); }
 void bvbCholRRT::solve_dense(QoReal* m, QoReal* q, int k) { LCPMatrixSolveDense(m, q, k, x0); }
 
 const char* bvbCholRRT::get_name() const { return "block vb chol with tiling using inline functs"; }
+
+void lcp_assembly::gatherPrincipal(const bvbCholRRT* A, const int* rows, int m, int* next, QoMemoryHandler* mem,
+                                   bvbCholRRT* out)
+{
+    out->memory_handler = mem;
+    out->bk = 4;
+    out->bk_sz = 16;
+    out->n = m;
+    out->n_bk = (m + 3) / 4;
+    out->n_padded = 4 * out->n_bk;
+    out->ldg = out->n_bk;
+    out->solver_error = 0;
+    out->LCPMatrix::solver_error = 0;
+    const size_t big = (size_t)A->n_padded;
+    out->G = takeAligned<QoReal>(mem, big * big, "reduced G");
+    out->inv_d = takeAligned<QoReal>(mem, big, "reduced inv_d");
+    out->x0 = takeAligned<QoReal>(mem, big, "reduced x0");
+    out->min_col = takeAligned<int>(mem, (size_t)A->n_bk, "reduced min_col");
+    out->max_col = takeAligned<int>(mem, (size_t)A->n_bk, "reduced max_col");
+    out->ild = LCPMatrixInverseStride(out->n_padded);
+    out->inverse = A->inverse;
+    out->column_solved = A->column_solved;
+    memset(out->column_solved, 0, (size_t)out->n_padded * sizeof(unsigned int));
+    // next[c]: the position among rows of the first listed row at or after row c of A.
+    for (int c = A->n - 1, a = m; c >= 0; --c) {
+        if (a > 0 && rows[a - 1] == c) {
+            --a;
+        }
+        next[c] = a;
+    }
+    for (int I = 0; I < out->n_bk; ++I) {
+        const int i0 = 4 * I;
+        const int i1 = i0 + 4 < m ? i0 + 4 : m;
+        int C = I;
+        for (int i = i0; i < i1; ++i) {
+            const int first = next[4 * A->min_col[rows[i] / 4]] / 4;
+            C = first < C ? first : C;
+        }
+        out->min_col[I] = C;
+        out->max_col[I] = I;
+        memset(tileAt(out->G, out->ldg, I, C), 0, (size_t)(I + 1 - C) * 16 * sizeof(QoReal));
+        for (int i = i0; i < i1; ++i) {
+            const int p = rows[i];
+            const QoReal* from = tileAt(A->G, A->ldg, p / 4, 0) + (p % 4) * 4;
+            QoReal* to = tileAt(out->G, out->ldg, I, 0) + (i % 4) * 4;
+            for (int j = next[4 * A->min_col[p / 4]]; j <= i; ++j) {
+                const int q = rows[j];
+                to[(j / 4) * 16 + j % 4] = from[(q / 4) * 16 + q % 4];
+            }
+        }
+        // The extra rows of the last tile: diagonal 1, no coupling.
+        for (int i = i1; i < i0 + 4; ++i) {
+            tileAt(out->G, out->ldg, I, I)[(i % 4) * 5] = 1;
+        }
+    }
+    out->flags = lcp_matrix_allocated | lcp_matrix_sparse_maps_cleared;
+}
 
 void bvbCholRRT::getDenseRep(QoReal* out)
 {
