@@ -8,6 +8,7 @@
 #include "QoMemoryPool.h"
 #include "QodsParameters.h"
 #include "bvbCholRRT.h"
+#include "../QodZor/src/LCPMatrixInternal.h"
 #include "vbChol.h"
 
 #include "../tests/QodZor/LCPTestSystems.h"
@@ -241,6 +242,55 @@ void contactShapes(benchmark::internal::Benchmark* b)
     }
 }
 BENCHMARK(BM_LcpFirstContactSolve)->Apply(contactShapes)->Unit(benchmark::kMillisecond);
+
+// The tiled factorisation of a contact partition's whole A (shapes as above), with the
+// rows renumbered inside the factor (range(0) = 1) or in their own order (0), and the
+// columns of A^-1 on every normal row solved from it. The counter "envelope" is the share
+// of the lower triangle's tiles the factor stores; A is rebuilt outside the timed region.
+void BM_TiledFactorOrdered(benchmark::State& state)
+{
+    const bool ordering = state.range(0) != 0;
+    const Shape shape = (Shape)state.range(2);
+    ContactProblem problem(shape, (int)state.range(1));
+    const int n = problem.store.rows();
+    std::vector<unsigned char> chunk(chunkBytes(n));
+    QoMemoryPool pool;
+    std::vector<int> normals;
+    for (int i = 0; i < n; i += 3) {
+        normals.push_back(i);
+    }
+    double envelope = 0;
+    lcp_assembly::setFactorOrdering(ordering);
+    for (auto _ : state) {
+        state.PauseTiming();
+        bvbCholRRT m;
+        buildTiled(m, pool, chunk, problem.store.c);
+        std::vector<QoReal> block(32 * (size_t)m.ild);
+        state.ResumeTiming();
+        m.factorize();
+        for (size_t a = 0; a < normals.size(); a += 32) {
+            const int count = (int)std::min(normals.size() - a, (size_t)32);
+            for (int v = 0; v < count; ++v) {
+                memset(block.data() + v * (size_t)m.ild, 0, (size_t)m.n_padded * sizeof(QoReal));
+                block[v * (size_t)m.ild + normals[a + v]] = 1;
+            }
+            m.solve(block.data(), count);
+        }
+        benchmark::DoNotOptimize(block.data());
+        long tiles = 0;
+        for (int I = 0; I < m.n_bk; ++I) {
+            tiles += I - m.min_col[I] + 1;
+        }
+        envelope = (double)tiles / (0.5 * m.n_bk * (m.n_bk + 1.0));
+    }
+    lcp_assembly::setFactorOrdering(true);
+    pool.cleanup();
+    state.counters["envelope"] = envelope;
+    state.SetLabel(std::string(ordering ? "ordered " : "own order ") + (shape == kBanded    ? "banded"
+                                                                        : shape == kPyramid ? "pyramid"
+                                                                                            : "dense"));
+}
+BENCHMARK(BM_TiledFactorOrdered)->Apply(contactShapes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "QoMessage.h"
 #include "QodsParameters.h"
 
+#include <algorithm>
 #include <math.h>
 #include <new>
 #include <string.h>
@@ -275,58 +276,63 @@ void refactorizedIterate(LCPMatrix* A, const QoReal* z0, const QoReal* lo, const
 
 // The cache of columns of A^-1. Columns a solve has not met yet are solved several
 // at a time in a scratch block and copied into their places: one pass over the
-// factor serves them all.
+// factor serves them all. A tiled factor that renumbered its rows gets them in the
+// order of its own rows, so that each group's leading zeros, which the substitutions
+// skip, stay as many as in the rows' own order.
 class InverseColumns {
 public:
     InverseColumns(LCPMatrix* A, QoMemoryPool* pool) : mA(A)
     {
         mBlock = takeAligned<QoReal>(pool, (size_t)kWidth * A->ild, "column block");
+        mMissing = takeAligned<int>(pool, (size_t)padded4(A->n), "missing columns");
+        const bvbCholRRT* tiled = dynamic_cast<const bvbCholRRT*>(A);
+        mPlace = tiled != nullptr && tiled->ordered ? tiled->place : nullptr;
     }
 
     // Makes sure the columns of the rows listed are cached, counting each use.
     void solveMissing(const int* rows, int count)
     {
-        int pending = 0;
+        int missing = 0;
         for (int a = 0; a < count; ++a) {
             const int j = rows[a];
             if (mA->column_solved[j]++ == 0) {
-                mRows[pending++] = j;
-                if (pending == kWidth) {
-                    solve(pending);
-                    pending = 0;
-                }
+                mMissing[missing++] = j;
             }
         }
-        solve(pending);
+        if (mPlace != nullptr) {
+            const int* place = mPlace;
+            std::sort(mMissing, mMissing + missing, [place](int a, int b) { return place[a] < place[b]; });
+        }
+        for (int a = 0; a < missing; a += kWidth) {
+            solve(mMissing + a, missing - a < kWidth ? missing - a : kWidth);
+        }
     }
 
 private:
     static const int kWidth = 32;
 
-    void solve(int count)
+    void solve(const int* rows, int count)
     {
-        if (count == 0) {
-            return;
-        }
         const size_t ild = (size_t)mA->ild;
         const size_t np = (size_t)padded4(mA->n);
         if (count == 1) {
-            mA->solveUnit(mA->inverse + ild * mRows[0], mRows[0]);
+            mA->solveUnit(mA->inverse + ild * rows[0], rows[0]);
             return;
         }
         for (int v = 0; v < count; ++v) {
             memset(mBlock + v * ild, 0, np * sizeof(QoReal));
-            mBlock[v * ild + mRows[v]] = 1;
+            mBlock[v * ild + rows[v]] = 1;
         }
         mA->solve(mBlock, count);
         for (int v = 0; v < count; ++v) {
-            memcpy(mA->inverse + ild * mRows[v], mBlock + v * ild, np * sizeof(QoReal));
+            memcpy(mA->inverse + ild * rows[v], mBlock + v * ild, np * sizeof(QoReal));
         }
     }
 
     LCPMatrix* mA;
-    QoReal* mBlock; // kWidth vectors, ild apart
-    int mRows[kWidth];
+    QoReal* mBlock;    // kWidth vectors, ild apart
+    int* mMissing;     // the rows whose columns are to be solved
+    const int* mPlace; // a renumbering factor's place of each row, or null
 };
 
 // The LDL^T factor of the principal submatrix of A^-1 on the tight rows, kept from

@@ -43,6 +43,9 @@ void bvbCholRRT::allocate(int size)
     x0 = takeAligned<QoReal>(memory_handler, padded, "x0");
     inverse = static_cast<QoReal*>(memory_handler->create_aligned(LCPMatrixInverseBytes(ild), 16, "inverse"));
     column_solved = takeAligned<unsigned int>(memory_handler, padded, "column_solved");
+    order = takeAligned<int>(memory_handler, padded, "order");
+    place = takeAligned<int>(memory_handler, padded, "place");
+    ordered = 0;
     flags = lcp_matrix_allocated;
 }
 
@@ -55,6 +58,9 @@ void bvbCholRRT::destroy()
     giveBack(memory_handler, min_col);
     giveBack(memory_handler, max_col);
     giveBack(memory_handler, inverse);
+    giveBack(memory_handler, order);
+    giveBack(memory_handler, place);
+    ordered = 0;
     flags = lcp_matrix_empty;
 }
 
@@ -69,6 +75,7 @@ void bvbCholRRT::reset_sparse_maps()
         memset(tileAt(G, ldg, I, I), 0, 16 * sizeof(QoReal));
     }
     patch_diagonal_elements();
+    ordered = 0;
     flags |= lcp_matrix_sparse_maps_cleared;
 }
 
@@ -109,6 +116,10 @@ QoReal bvbCholRRT::getElement(int i, int j)
     if (!(flags & lcp_matrix_sparse_maps_cleared)) {
         return 0;
     }
+    if (ordered) {
+        i = place[i];
+        j = place[j];
+    }
     const int r = i > j ? i : j;
     const int c = i > j ? j : i;
     if (c / 4 < min_col[r / 4]) {
@@ -119,7 +130,11 @@ QoReal bvbCholRRT::getElement(int i, int j)
 
 QoReal bvbCholRRT::getElementFactor(int i, int j) { return getElement(i, j); }
 
-QoReal bvbCholRRT::getDiagInv(int i) { return *entry(i, i); }
+QoReal bvbCholRRT::getDiagInv(int i)
+{
+    const int p = ordered ? place[i] : i;
+    return *entry(p, p);
+}
 
 void bvbCholRRT::calcJinvMJT(void* rows)
 {
@@ -148,6 +163,7 @@ void bvbCholRRT::calcJinvMJT(void* rows)
 void bvbCholRRT::factorize()
 {
     if (!(flags & lcp_matrix_factorized)) {
+        ordered = lcp_assembly::orderForFactor(this) ? 1 : 0;
         kernel_bvb_inl_rrt_factorize(G, ldg, n_bk, inv_d, min_col);
         flags |= lcp_matrix_factorized;
     }
@@ -173,16 +189,51 @@ void bvbCholRRT::copy_transpose_factor()
     }
 }
 
+void bvbCholRRT::toFactorOrder(QoReal* x) const
+{
+    for (int i = 0; i < n_padded; ++i) {
+        x0[place[i]] = x[i];
+    }
+    memcpy(x, x0, (size_t)n_padded * sizeof(QoReal));
+}
+
+void bvbCholRRT::fromFactorOrder(QoReal* x) const
+{
+    for (int i = 0; i < n_padded; ++i) {
+        x0[i] = x[place[i]];
+    }
+    memcpy(x, x0, (size_t)n_padded * sizeof(QoReal));
+}
+
 void bvbCholRRT::multiply(const QoReal* x, QoReal* y)
 {
-    kernel_bvb_inl_rrt_multiply(G, ldg, n_bk, n_padded, min_col, max_col, x, y);
+    if (!ordered) {
+        kernel_bvb_inl_rrt_multiply(G, ldg, n_bk, n_padded, min_col, max_col, x, y);
+        return;
+    }
+    for (int i = 0; i < n_padded; ++i) {
+        x0[place[i]] = x[i];
+    }
+    kernel_bvb_inl_rrt_multiply(G, ldg, n_bk, n_padded, min_col, max_col, x0, y);
+    fromFactorOrder(y);
 }
 
 void bvbCholRRT::solve(QoReal* x, int nrhs)
 {
     if (nrhs <= 1) {
+        if (ordered) {
+            toFactorOrder(x);
+        }
         kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, x, 0);
+        if (ordered) {
+            fromFactorOrder(x);
+        }
         return;
+    }
+    if (ordered) {
+        for (int v = 0; v < nrhs; ++v) {
+            toFactorOrder(x + (size_t)v * ild);
+        }
     }
     // Several vectors, typically unit columns: the tiles before the first non-zero
     // entry of any of them are skipped.
@@ -196,13 +247,22 @@ void bvbCholRRT::solve(QoReal* x, int nrhs)
         first = i / bk < first ? i / bk : first;
     }
     kernel_bvb_inl_rrt_solve_many(G, ldg, n_bk, inv_d, min_col, max_col, x, nrhs, (size_t)ild, first);
+    if (ordered) {
+        for (int v = 0; v < nrhs; ++v) {
+            fromFactorOrder(x + (size_t)v * ild);
+        }
+    }
 }
 
 void bvbCholRRT::solveUnit(QoReal* col, int j)
 {
     memset(col, 0, (size_t)n_padded * sizeof(QoReal));
-    col[j] = 1;
-    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, col, j / bk);
+    const int p = ordered ? place[j] : j;
+    col[p] = 1;
+    kernel_bvb_inl_rrt_solve(G, ldg, n_bk, inv_d, min_col, max_col, col, p / bk);
+    if (ordered) {
+        fromFactorOrder(col);
+    }
 }
 
 void bvbCholRRT::factor_dense(QoReal* m, int k) { LCPMatrixFactorDense(m, k); }
@@ -232,6 +292,9 @@ void lcp_assembly::gatherPrincipal(const bvbCholRRT* A, const int* rows, int m, 
     out->ild = LCPMatrixInverseStride(out->n_padded);
     out->inverse = A->inverse;
     out->column_solved = A->column_solved;
+    out->order = takeAligned<int>(mem, big, "reduced order");
+    out->place = takeAligned<int>(mem, big, "reduced place");
+    out->ordered = 0;
     memset(out->column_solved, 0, (size_t)out->n_padded * sizeof(unsigned int));
     // next[c]: the position among rows of the first listed row at or after row c of A.
     for (int c = A->n - 1, a = m; c >= 0; --c) {

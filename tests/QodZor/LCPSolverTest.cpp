@@ -614,14 +614,14 @@ TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
             std::vector<double> x[2];
             std::vector<int> index[2];
             int result[2], error[2];
-            bool anyFree[2] = {true, true}; // a solve without fixed rows needs the whole matrix
+            bool needsAll[2] = {true, true}; // a solve without fixed rows factorises all of A
             LCPMatrix* matrices[2] = {whole.A, reduced.A};
             for (int k = 0; k < 2; ++k) {
                 // Two solves, the second warm-started from the first with the boxes widened,
                 // as the friction loop re-solves.
                 std::vector<double> lo2 = lo, hi2 = hi;
                 QodsLCPSolverParameters params = defaults();
-                const auto noneFixed = [&]() {
+                const auto needsWhole = [&]() {
                     for (int i = 0; i < n; ++i) {
                         if (std::fabs(lo2[i]) < params.tolerance && std::fabs(hi2[i]) < params.tolerance) {
                             return false;
@@ -629,7 +629,7 @@ TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
                     }
                     return true;
                 };
-                anyFree[0] = noneFixed();
+                needsAll[0] = needsWhole();
                 params.max_iterations = c.maxIterations;
                 x[k].assign(n, 7);
                 index[k].assign(n, 0);
@@ -642,12 +642,12 @@ TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
                     index[k][i] = 0;
                 }
                 params.warm_start = 1;
-                anyFree[1] = noneFixed();
+                needsAll[1] = needsWhole();
                 result[k] =
                     100 * result[k] + cycle_detect_lcp_solver(matrices[k], x[k].data(), b.data(), lo2.data(),
                                                               hi2.data(), index[k].data(), &params, nullptr, nullptr);
             }
-            EXPECT_EQ((reduced.A->flags & lcp_matrix_factorized) != 0, anyFree[0] || anyFree[1]);
+            EXPECT_EQ((reduced.A->flags & lcp_matrix_factorized) != 0, needsAll[0] || needsAll[1]);
             EXPECT_EQ(result[0], result[1]);
             EXPECT_EQ(error[0], error[1]);
             EXPECT_EQ(index[0], index[1]);
