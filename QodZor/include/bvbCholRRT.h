@@ -27,6 +27,9 @@ public:
     QoReal* x0 = nullptr;    ///< scratch of solve_dense
     int* min_col = nullptr;  ///< first tile column stored in each tile row
     int* max_col = nullptr;  ///< after factorisation, last transposed tile column stored above the diagonal
+    int* order = nullptr;    ///< when ordered: the row of A at each position of the factor
+    int* place = nullptr;    ///< when ordered: the position in the factor of each row of A
+    int ordered = 0;         ///< non-zero when factorize renumbered the rows to shrink the envelope
 
     void allocate(int n) override;
     void destroy() override;
@@ -39,8 +42,10 @@ public:
     QoReal getElementFactor(int i, int j) override;
     /// Builds A from a QodsConstraints row store (GM must be filled).
     void calcJinvMJT(void* rows) override;
-    /// Tiled Cholesky (pivots taken by absolute value) when not yet factorised, then,
-    /// every time, the transposed copy of the factor above the diagonal.
+    /// Tiled Cholesky (pivots taken by absolute value) when not yet factorised, first
+    /// renumbering the rows inside the factor when that shrinks the envelope (solves and
+    /// products undo it), then, every time, the transposed copy of the factor above the
+    /// diagonal. Entries read after factorising are the factor's at the rows' places.
     void factorize() override;
     /// y = L L^T x over n_padded values.
     void multiply(const QoReal* x, QoReal* y) override;
@@ -61,6 +66,9 @@ public:
     void getDenseRep(QoReal* out);
 
 private:
+    /// x over n_padded values moved into the factor's row order, and back (x0 is the scratch).
+    void toFactorOrder(QoReal* x) const;
+    void fromFactorOrder(QoReal* x) const;
     /// Storage of matrix entry (r, c).
     QoReal* entry(int r, int c) const
     {

@@ -61,7 +61,8 @@ const QoReal kUnconvergedSoftness = 1e-3;
 class std_constraint_solver : public constraint_solver {
 public:
     bool softened = false; ///< A was rebuilt softer since the last setup
-    /// Stores the arguments, then sizes m for the rows, builds A and factorises it.
+    /// Stores the arguments, then sizes m for the rows and builds A; factorises it unless
+    /// lcp is cycle_detect_lcp_solver, which factorises A when a solve needs all of it.
     void setup(int n, LCPMatrix* m, QodsConstraints* c, QodsParameters* p, lcp_solver_function lcp, QodsBody** b,
                int nb, void* user) override;
     /// One boxed LCP solve (with the scaled-box friction loop); returns the LCP iterations.

@@ -8,6 +8,8 @@
 #include "QoMemoryHandler.h"
 #include "QodsConstraints.h"
 
+class bvbCholRRT;
+
 namespace lcp_assembly {
 
 // An array of count values from the handler, 16-byte aligned, its byte count rounded
@@ -78,6 +80,25 @@ template <class Add> void walkConstraint(const QodsConstraints* c, int k, int n,
         }
     }
 }
+
+// Makes out the principal submatrix of A on the m rows listed (increasing, 1 <= m <= A's
+// n), read from A's tiles, which must still hold A itself (not yet factorised); its
+// tile rows keep A's envelope restricted to those rows. out's tiles and vectors come
+// from mem, sized for A so that what a solve borrows depends on A's size alone; out is
+// in its rows' own order until factorised; it
+// shares A's inverse-column cache and clears its counters. next is scratch of A's n
+// ints. out needs no destroy: its memory goes back with mem.
+void gatherPrincipal(const bvbCholRRT* A, const int* rows, int m, int* next, QoMemoryHandler* mem, bvbCholRRT* out);
+
+// Renumbers A's rows (built, not yet factorised) by reverse Cuthill-McKee when that shrinks
+// its envelope by a worthwhile share, rebuilding its tiles in the new order; sets A's order
+// and place and returns true then, leaves A as it is and returns false otherwise. Uses
+// A's inverse cache, inv_d and max_col as scratch (max_col is left at the diagonal).
+bool orderForFactor(bvbCholRRT* A);
+
+// Whether orderForFactor renumbers at all (on by default). The tests turn it off to
+// compare the factor in the rows' own order.
+void setFactorOrdering(bool on);
 
 } // namespace lcp_assembly
 

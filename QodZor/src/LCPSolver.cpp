@@ -4,10 +4,12 @@
 #include "LCPBoxData.h"
 #include "LCPMatrix.h"
 #include "LCPMatrixInternal.h"
+#include "bvbCholRRT.h"
 #include "QoMemoryPool.h"
 #include "QoMessage.h"
 #include "QodsParameters.h"
 
+#include <algorithm>
 #include <math.h>
 #include <new>
 #include <string.h>
@@ -154,9 +156,11 @@ inline QoReal rowResidual(QoReal b, const QoReal* row, const QoReal* y, int m)
 // states, both updated when the sweeps win. Rows excluded from the test take no part:
 // their columns are not copied and their y stays 0. A row's sums run over the groups of
 // four entries from its first non-zero one to its last, which span records (two values a
-// row): the rows of a sparse A are mostly zeros.
+// row): the rows of a sparse A are mostly zeros. The number of sweeps follows workRows,
+// the rows of the whole problem when A is a principal submatrix of it, so that both
+// solves sweep alike.
 void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index, QoReal* x,
-                      QoReal* a, QoReal* y, QoReal* w, QoReal* d, int* span)
+                      QoReal* a, QoReal* y, QoReal* w, QoReal* d, int* span, int workRows)
 {
     const int n = A->n;
     const int np = padded4(n);
@@ -192,7 +196,7 @@ void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoR
     for (int i = 0; i < n; ++i) {
         y[i] = (index[i] & discard) ? 0 : intoBox(0.0, lo[i], hi[i]);
     }
-    const double work = (double)n * n;
+    const double work = (double)workRows * workRows;
     const int sweeps = work * 10 > kSweepWork ? 10 : work * 100 < kSweepWork ? 100 : (int)(kSweepWork / work);
     // The force a row moves to is written only after the next row's sum, which reads the
     // old force and adds the move as one more term: a row then waits on that one product,
@@ -272,58 +276,63 @@ void refactorizedIterate(LCPMatrix* A, const QoReal* z0, const QoReal* lo, const
 
 // The cache of columns of A^-1. Columns a solve has not met yet are solved several
 // at a time in a scratch block and copied into their places: one pass over the
-// factor serves them all.
+// factor serves them all. A tiled factor that renumbered its rows gets them in the
+// order of its own rows, so that each group's leading zeros, which the substitutions
+// skip, stay as many as in the rows' own order.
 class InverseColumns {
 public:
     InverseColumns(LCPMatrix* A, QoMemoryPool* pool) : mA(A)
     {
         mBlock = takeAligned<QoReal>(pool, (size_t)kWidth * A->ild, "column block");
+        mMissing = takeAligned<int>(pool, (size_t)padded4(A->n), "missing columns");
+        const bvbCholRRT* tiled = dynamic_cast<const bvbCholRRT*>(A);
+        mPlace = tiled != nullptr && tiled->ordered ? tiled->place : nullptr;
     }
 
     // Makes sure the columns of the rows listed are cached, counting each use.
     void solveMissing(const int* rows, int count)
     {
-        int pending = 0;
+        int missing = 0;
         for (int a = 0; a < count; ++a) {
             const int j = rows[a];
             if (mA->column_solved[j]++ == 0) {
-                mRows[pending++] = j;
-                if (pending == kWidth) {
-                    solve(pending);
-                    pending = 0;
-                }
+                mMissing[missing++] = j;
             }
         }
-        solve(pending);
+        if (mPlace != nullptr) {
+            const int* place = mPlace;
+            std::sort(mMissing, mMissing + missing, [place](int a, int b) { return place[a] < place[b]; });
+        }
+        for (int a = 0; a < missing; a += kWidth) {
+            solve(mMissing + a, missing - a < kWidth ? missing - a : kWidth);
+        }
     }
 
 private:
     static const int kWidth = 32;
 
-    void solve(int count)
+    void solve(const int* rows, int count)
     {
-        if (count == 0) {
-            return;
-        }
         const size_t ild = (size_t)mA->ild;
         const size_t np = (size_t)padded4(mA->n);
         if (count == 1) {
-            mA->solveUnit(mA->inverse + ild * mRows[0], mRows[0]);
+            mA->solveUnit(mA->inverse + ild * rows[0], rows[0]);
             return;
         }
         for (int v = 0; v < count; ++v) {
             memset(mBlock + v * ild, 0, np * sizeof(QoReal));
-            mBlock[v * ild + mRows[v]] = 1;
+            mBlock[v * ild + rows[v]] = 1;
         }
         mA->solve(mBlock, count);
         for (int v = 0; v < count; ++v) {
-            memcpy(mA->inverse + ild * mRows[v], mBlock + v * ild, np * sizeof(QoReal));
+            memcpy(mA->inverse + ild * rows[v], mBlock + v * ild, np * sizeof(QoReal));
         }
     }
 
     LCPMatrix* mA;
-    QoReal* mBlock; // kWidth vectors, ild apart
-    int mRows[kWidth];
+    QoReal* mBlock;    // kWidth vectors, ild apart
+    int* mMissing;     // the rows whose columns are to be solved
+    const int* mPlace; // a renumbering factor's place of each row, or null
 };
 
 // The LDL^T factor of the principal submatrix of A^-1 on the tight rows, kept from
@@ -513,18 +522,128 @@ int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoRe
     return cycle_detect_lcp_solver_factored(A, x, b, lo, hi, index, params, memory_pool, user, lcp_factor_update);
 }
 
-int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int* index,
-                                     QodsLCPSolverParameters* params, QoMemoryPool* memory_pool, void*,
-                                     lcp_factor_mode factorMode)
+namespace {
+
+// The index array the cycle detection hashes: the solve's own, or, for a solve on a
+// principal submatrix, the whole problem's with the solve's states written into it at
+// their rows, so that the hashes, and with them the repeats found, are the whole
+// problem's.
+struct IndexSetView {
+    int* whole = nullptr;
+    const int* rows = nullptr;
+    int n = 0;
+
+    unsigned int hash(const int* index, int m) const
+    {
+        if (rows == nullptr) {
+            return indexSetHash(index, m);
+        }
+        for (int a = 0; a < m; ++a) {
+            whole[rows[a]] = index[a];
+        }
+        return indexSetHash(whole, n);
+    }
+};
+
+// The switching between block and single pivots after each unconverged iteration, with
+// the record of the index sets visited.
+struct PivotSchedule {
+    lcp_simple_hash_tbl table;
+    const IndexSetView* view;
+    bool detectCycles;
+    pivot_mode mode = block_pivot;
+    bool cycleFlag = false;
+    int cycleCount = 0;
+
+    // After iteration k changed index: false when the solve ends, with cycled set when
+    // it ends on an index set that recurred in single-pivot mode.
+    bool next(const int* index, int m, int k, const QodsLCPSolverParameters* params, bool* cycled)
+    {
+        const bool flagBefore = cycleFlag;
+        if (detectCycles) {
+            const unsigned int h = view->hash(index, m);
+            if (table.insert(h) == kKeyPresent && h != kKeyPresent) {
+                if (mode == single_pivot) {
+                    *cycled = true;
+                    return false;
+                }
+                table.reset();
+                mode = single_pivot;
+                cycleFlag = true;
+                ++cycleCount;
+            }
+        }
+        if (k + 1 >= params->max_iterations) {
+            return false;
+        }
+        if (flagBefore) {
+            ++cycleCount;
+        }
+        if (cycleCount > 5) {
+            table.reset();
+            cycleFlag = false;
+            cycleCount = 0;
+            mode = block_pivot;
+        }
+        if (k > params->max_block_iterations) {
+            mode = single_pivot;
+        }
+        return true;
+    }
+};
+
+// The rows of T sit exactly on their targets; then w = A x - b, 0 on discarded rows.
+void residualOnTarget(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoReal* hi, const int* index,
+                      const int* tight, int t, QoReal* xs, QoReal* w)
 {
-    ScratchPool scratch(memory_pool);
-    QoMemoryPool* pool = scratch.get();
+    for (int a = 0; a < t; ++a) {
+        const int j = tight[a];
+        const int s = index[j];
+        if (s & tight_lower) {
+            xs[j] = lo[j];
+        } else if (s & tight_upper) {
+            xs[j] = hi[j];
+        } else if (s & set_zero) {
+            xs[j] = 0;
+        }
+    }
+    A->multiply(xs, w);
+    for (int i = 0; i < A->n; ++i) {
+        w[i] = (index[i] & discard) ? 0 : w[i] - b[i];
+    }
+}
+
+// The state update of one iteration; whether any row changed.
+bool updateStates(const QoReal* xs, const QoReal* w, const QoReal* lo, const QoReal* hi, int* index, int n, QoReal tol,
+                  pivot_mode mode)
+{
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        if (index[i] & discard) {
+            continue;
+        }
+        const int state = nextState(index[i], xs[i], w[i], lo[i], hi[i], tol);
+        if (state != index[i]) {
+            index[i] = state;
+            changed = true;
+            if (mode == single_pivot) {
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
+// The pivoting on a factorised A from the index set given (its rows fixed at an empty box
+// already marked); view is what the cycle detection hashes, workRows the rows by which
+// the sweeps of an unconverged solve are counted.
+int pivotingSolve(LCPMatrix* A, QoReal* x, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index,
+                  QodsLCPSolverParameters* params, QoMemoryPool* pool, lcp_factor_mode factorMode,
+                  const IndexSetView& view, int workRows)
+{
     const int n = A->n;
     const int np = padded4(n);
     const QoReal tol = params->tolerance;
-    // Whether this solve converged, read by the standard constraint solver, which re-solves
-    // a softer problem when it did not; every return but an unconverged one leaves 0.
-    A->solver_error = 0;
     const int maxIterations = params->max_iterations;
 
     pool->push();
@@ -533,17 +652,6 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         z0[i] = i < n ? b[i] : 0;
     }
     A->solve(z0, 1);
-
-    if (!params->warm_start) {
-        for (int i = 0; i < n; ++i) {
-            index[i] = free_variable;
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        if (fabs(lo[i]) < tol && fabs(hi[i]) < tol) {
-            index[i] = kDiscardedAndZero;
-        }
-    }
     if (maxIterations > 0 && gUnconstrainedShortcut && firstIterateConverges(z0, lo, hi, index, n, tol)) {
         memcpy(x, z0, (size_t)n * sizeof(QoReal));
         pool->pop();
@@ -551,10 +659,10 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         return maxIterations > 1 ? 1 : -maxIterations;
     }
 
-    lcp_simple_hash_tbl table = {pool, 0, 0, nullptr};
+    PivotSchedule schedule = {{pool, 0, 0, nullptr}, &view, params->cycle_detection != 0};
     if (maxIterations >= 0) {
-        table.sz = (size_t)maxIterations + 2;
-        table.keys = takeAligned<unsigned int>(pool, table.sz, "hash keys");
+        schedule.table.sz = (size_t)maxIterations + 2;
+        schedule.table.keys = takeAligned<unsigned int>(pool, schedule.table.sz, "hash keys");
     }
     QoReal* w =
         static_cast<QoReal*>(pool->create_aligned_zeroed(((size_t)np * sizeof(QoReal) + 15) / 16 * 16, 16, "w"));
@@ -577,13 +685,9 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         int* tight = takeAligned<int>(pool, (size_t)np, "tight");
         TightFactor factor(A, mjj, np, pool);
         InverseColumns columns(A, pool);
-        const bool detectCycles = params->cycle_detection != 0;
-        if (detectCycles) {
-            table.insert(indexSetHash(index, n));
+        if (schedule.detectCycles) {
+            schedule.table.insert(view.hash(index, n));
         }
-        pivot_mode mode = block_pivot;
-        bool cycleFlag = false;
-        int cycleCount = 0;
         bool converged = false;
         bool cycled = false;
         int k = 0;
@@ -603,76 +707,17 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
                 factor.update(tight, t);
                 factor.iterate(b, z0, lo, hi, index, qjj, xs);
             }
-            for (int a = 0; a < t; ++a) {
-                const int j = tight[a];
-                const int s = index[j];
-                if (s & tight_lower) {
-                    xs[j] = lo[j];
-                } else if (s & tight_upper) {
-                    xs[j] = hi[j];
-                } else if (s & set_zero) {
-                    xs[j] = 0;
-                }
-            }
-            A->multiply(xs, w);
-            for (int i = 0; i < n; ++i) {
-                w[i] = (index[i] & discard) ? 0 : w[i] - b[i];
-            }
-
-            bool changed = false;
-            for (int i = 0; i < n; ++i) {
-                if (index[i] & discard) {
-                    continue;
-                }
-                const int state = nextState(index[i], xs[i], w[i], lo[i], hi[i], tol);
-                if (state != index[i]) {
-                    index[i] = state;
-                    changed = true;
-                    if (mode == single_pivot) {
-                        break;
-                    }
-                }
-            }
-            converged = !changed;
+            residualOnTarget(A, b, lo, hi, index, tight, t, xs, w);
             // A converged iterate is the answer whatever index sets came before it.
-            if (converged) {
+            converged = !updateStates(xs, w, lo, hi, index, n, tol, schedule.mode);
+            if (converged || !schedule.next(index, n, k, params, &cycled)) {
                 break;
-            }
-
-            const bool flagBefore = cycleFlag;
-            if (detectCycles) {
-                const unsigned int h = indexSetHash(index, n);
-                if (table.insert(h) == kKeyPresent && h != kKeyPresent) {
-                    if (mode == single_pivot) {
-                        cycled = true;
-                        break;
-                    }
-                    table.reset();
-                    mode = single_pivot;
-                    cycleFlag = true;
-                    ++cycleCount;
-                }
-            }
-            if (k + 1 >= maxIterations) {
-                break;
-            }
-            if (flagBefore) {
-                ++cycleCount;
-            }
-            if (cycleCount > 5) {
-                table.reset();
-                cycleFlag = false;
-                cycleCount = 0;
-                mode = block_pivot;
-            }
-            if (k > params->max_block_iterations) {
-                mode = single_pivot;
             }
         }
         A->solver_error = converged ? 0 : 1;
         if (!converged) {
             projectFreeRows(xs, lo, hi, tight, t, n);
-            sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w, sweep + np, span);
+            sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w, sweep + np, span, workRows);
         }
         if (cycled) {
             result = 1 - k;
@@ -685,6 +730,96 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
     memcpy(x, xs, (size_t)n * sizeof(QoReal));
     pool->pop();
     return result;
+}
+
+// The solve with the rows that are not fixed at an empty box, on the principal submatrix of A over them, gathered from A's tiles before A is factorised:
+// a fixed row is tight at 0 with its w taken as 0 in every iteration, so it only takes
+// a column of A^-1 and a place in the tight factor without ever changing. The fixed rows
+// receive x = 0 and keep their index; A stays unfactorised.
+int reducedSolve(bvbCholRRT* A, QoReal* x, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index,
+                 QodsLCPSolverParameters* params, QoMemoryPool* pool, lcp_factor_mode factorMode)
+{
+    const int n = A->n;
+    pool->push();
+    int* rows = takeAligned<int>(pool, (size_t)n, "kept rows");
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        x[i] = 0;
+        if (index[i] != kDiscardedAndZero) {
+            rows[m++] = i;
+        }
+    }
+    if (m == 0) {
+        // Every row is fixed: the first iteration converges on x = 0.
+        pool->pop();
+        return params->max_iterations > 1 ? 1 : -params->max_iterations;
+    }
+    int* next = takeAligned<int>(pool, (size_t)n, "reduced rows");
+    bvbCholRRT R;
+    lcp_assembly::gatherPrincipal(A, rows, m, next, pool, &R);
+    R.factorize();
+    QoReal* data = takeAligned<QoReal>(pool, 4 * (size_t)m, "reduced data");
+    QoReal *bR = data, *loR = data + m, *hiR = data + 2 * m, *xR = data + 3 * m;
+    int* indexR = next;
+    for (int a = 0; a < m; ++a) {
+        const int i = rows[a];
+        bR[a] = b[i];
+        loR[a] = lo[i];
+        hiR[a] = hi[i];
+        indexR[a] = index[i];
+    }
+    IndexSetView view;
+    view.whole = index;
+    view.rows = rows;
+    view.n = n;
+    const int result = pivotingSolve(&R, xR, bR, loR, hiR, indexR, params, pool, factorMode, view, n);
+    for (int a = 0; a < m; ++a) {
+        x[rows[a]] = xR[a];
+        index[rows[a]] = indexR[a];
+    }
+    A->LCPMatrix::solver_error = R.LCPMatrix::solver_error;
+    // R used A's inverse cache, whose columns are not A's.
+    memset(A->column_solved, 0, (size_t)A->n_padded * sizeof(unsigned int));
+    pool->pop();
+    return result;
+}
+
+} // namespace
+
+int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int* index,
+                                     QodsLCPSolverParameters* params, QoMemoryPool* memory_pool, void*,
+                                     lcp_factor_mode factorMode)
+{
+    ScratchPool scratch(memory_pool);
+    QoMemoryPool* pool = scratch.get();
+    const int n = A->n;
+    const QoReal tol = params->tolerance;
+    // Whether this solve converged, read by the standard constraint solver, which re-solves
+    // a softer problem when it did not; every return but an unconverged one leaves 0.
+    A->solver_error = 0;
+
+    if (!params->warm_start) {
+        for (int i = 0; i < n; ++i) {
+            index[i] = free_variable;
+        }
+    }
+    int fixed = 0;
+    for (int i = 0; i < n; ++i) {
+        if (fabs(lo[i]) < tol && fabs(hi[i]) < tol) {
+            index[i] = kDiscardedAndZero;
+        }
+        fixed += index[i] == kDiscardedAndZero;
+    }
+    // A matrix not yet factorised is factorised here, unless the solve can work on the
+    // rows not fixed at an empty box alone.
+    if (!(A->flags & lcp_matrix_factorized)) {
+        bvbCholRRT* tiled = dynamic_cast<bvbCholRRT*>(A);
+        if (tiled != nullptr && fixed > 0 && params->max_iterations > 0) {
+            return reducedSolve(tiled, x, b, lo, hi, index, params, pool, factorMode);
+        }
+        A->factorize();
+    }
+    return pivotingSolve(A, x, b, lo, hi, index, params, pool, factorMode, IndexSetView(), n);
 }
 
 int solve_lcp_system(LCPMatrix* A, QodsConstraints* c, QodsParameters* p, lcp_solver_function lcp)

@@ -30,7 +30,12 @@ void std_constraint_solver::setup(int n_, LCPMatrix* m_, QodsConstraints* c_, Qo
     constraint_solver::setup(n_, m_, c_, p_, lcp, b_, nb_, user);
     m->allocate(c->n_constraint_rows);
     m->calcJinvMJT(c);
-    m->factorize();
+    // The pivoting solver factorises A itself, and only when a solve needs the whole of
+    // it: rows fixed at an empty box leave its problem. Any other LCP function is handed
+    // a factorised A.
+    if (lcp != cycle_detect_lcp_solver) {
+        m->factorize();
+    }
     softened = false;
 }
 

@@ -259,18 +259,22 @@ void randomBoxes(std::mt19937& rng, int n, double scale, std::vector<double>* b,
     }
 }
 
-// The matrix of a row store, built and factorised by one of the two partition matrices.
+// The matrix of a row store, built by one of the two partition matrices and factorised
+// unless asked not to.
 struct BuiltMatrix {
     StdMemoryAllocator memory;
     vbChol envelope;
     bvbCholRRT tiled;
     LCPMatrix* A;
-    BuiltMatrix(QodsConstraints* c, bool useTiles) : A(useTiles ? (LCPMatrix*)&tiled : (LCPMatrix*)&envelope)
+    BuiltMatrix(QodsConstraints* c, bool useTiles, bool factorise = true)
+        : A(useTiles ? (LCPMatrix*)&tiled : (LCPMatrix*)&envelope)
     {
         A->memory_handler = &memory;
         A->allocate(c->n_constraint_rows);
         A->calcJinvMJT(c);
-        A->factorize();
+        if (factorise) {
+            A->factorize();
+        }
     }
     ~BuiltMatrix() { A->destroy(); }
 };
@@ -568,6 +572,101 @@ TEST(CycleDetectLcpSolver, FactorUpdatesMatchRefactorisation)
         }
         EXPECT_LE(largest, 1e-10 * scale);
     }
+}
+
+// A tiled matrix handed over built but not factorised is solved on the rows not fixed at
+// an empty box alone; the whole matrix factorised takes every row into the pivoting.
+// Both are the same problem: the same index sets, the same count, the same forces to
+// round-off, for any share of empty boxes, none and all included, and for problems that
+// end unconverged. A is left unfactorised, so a second solve (the friction loop's)
+// gathers its own rows again.
+TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
+{
+    const struct Case {
+        double emptyShare;
+        double epsilon;
+        int maxIterations;
+    } cases[] = {{0, 0.05, 35}, {0.3, 0.05, 35}, {0.8, 0.05, 35}, {1, 0.05, 35}, {0.5, 1e-9, 35}, {0.5, 1e-6, 2}};
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> unit(0, 1);
+    double worst = 0;
+    int unconverged = 0;
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 60; ++trial) {
+            SCOPED_TRACE("share " + std::to_string(c.emptyShare) + " cap " + std::to_string(c.maxIterations) +
+                         " trial " + std::to_string(trial));
+            const int links = 2 + trial % 9;
+            TestRowStore s(links, links + 1, 6 * links, rng);
+            buildChain(s, links, 3 + trial % 4, rng, c.epsilon);
+            const int n = s.rows();
+            std::vector<double> b, lo, hi;
+            randomBoxes(rng, n, 3, &b, &lo, &hi);
+            for (int i = 0; i < n; ++i) {
+                if (unit(rng) < c.emptyShare) {
+                    lo[i] = hi[i] = 0;
+                } else if (lo[i] == 0 && hi[i] == 0) {
+                    lo[i] = -0.5;
+                    hi[i] = 0.5;
+                }
+            }
+            BuiltMatrix whole(s.c, true);
+            BuiltMatrix reduced(s.c, true, false);
+            std::vector<double> x[2];
+            std::vector<int> index[2];
+            int result[2], error[2];
+            bool needsAll[2] = {true, true}; // a solve without fixed rows factorises all of A
+            LCPMatrix* matrices[2] = {whole.A, reduced.A};
+            for (int k = 0; k < 2; ++k) {
+                // Two solves, the second warm-started from the first with the boxes widened,
+                // as the friction loop re-solves.
+                std::vector<double> lo2 = lo, hi2 = hi;
+                QodsLCPSolverParameters params = defaults();
+                const auto needsWhole = [&]() {
+                    for (int i = 0; i < n; ++i) {
+                        if (std::fabs(lo2[i]) < params.tolerance && std::fabs(hi2[i]) < params.tolerance) {
+                            return false;
+                        }
+                    }
+                    return true;
+                };
+                needsAll[0] = needsWhole();
+                params.max_iterations = c.maxIterations;
+                x[k].assign(n, 7);
+                index[k].assign(n, 0);
+                result[k] = cycle_detect_lcp_solver(matrices[k], x[k].data(), b.data(), lo2.data(), hi2.data(),
+                                                    index[k].data(), &params, nullptr, nullptr);
+                error[k] = matrices[k]->solver_error;
+                for (int i = 0; i < n; i += 3) {
+                    lo2[i] -= 0.25;
+                    hi2[i] += 0.25;
+                    index[k][i] = 0;
+                }
+                params.warm_start = 1;
+                needsAll[1] = needsWhole();
+                result[k] =
+                    100 * result[k] + cycle_detect_lcp_solver(matrices[k], x[k].data(), b.data(), lo2.data(),
+                                                              hi2.data(), index[k].data(), &params, nullptr, nullptr);
+            }
+            EXPECT_EQ((reduced.A->flags & lcp_matrix_factorized) != 0, needsAll[0] || needsAll[1]);
+            EXPECT_EQ(result[0], result[1]);
+            EXPECT_EQ(error[0], error[1]);
+            EXPECT_EQ(index[0], index[1]);
+            unconverged += error[0] != 0;
+            double scale = 1e-300, largest = 0;
+            for (int i = 0; i < n; ++i) {
+                scale = std::max(scale, std::fabs(x[0][i]));
+                largest = std::max(largest, std::fabs(x[0][i] - x[1][i]));
+                if (index[1][i] == (discard | set_zero)) {
+                    EXPECT_EQ(x[1][i], 0.0) << "row " << i;
+                }
+            }
+            worst = std::max(worst, largest / scale);
+            EXPECT_LE(largest, 1e-9 * scale);
+        }
+    }
+    // Measured: 7.4e-14 at most, and 35 of the 360 unconverged.
+    RecordProperty("largest_relative_difference", std::to_string(worst));
+    EXPECT_GT(unconverged, 15);
 }
 
 TEST(SolveLcpSystem, FrictionBoxesFollowTheNormalForceAndScratchComesFromThePool)
