@@ -88,23 +88,24 @@ private:
                 return c->*handler;
         return nullptr;
     }
-    static void recordWarning(int level, const char* f, va_list arguments)
+    // Records the message in the active capture's list, then hands it below.
+    static void recordAndPass(std::vector<Message> MessageCapture::*list, QoHandler MessageCapture::*handler,
+                              QoHandler self, int level, const char* f, va_list arguments)
     {
         va_list copy;
         va_copy(copy, arguments);
-        sActive->warnings.push_back({level, format(f, copy)});
+        (sActive->*list).push_back({level, format(f, copy)});
         va_end(copy);
-        if (QoHandler next = below(&MessageCapture::mWarning, &recordWarning))
+        if (QoHandler next = below(handler, self))
             next(level, f, arguments);
+    }
+    static void recordWarning(int level, const char* f, va_list arguments)
+    {
+        recordAndPass(&MessageCapture::warnings, &MessageCapture::mWarning, &recordWarning, level, f, arguments);
     }
     static void recordInfo(int level, const char* f, va_list arguments)
     {
-        va_list copy;
-        va_copy(copy, arguments);
-        sActive->infos.push_back({level, format(f, copy)});
-        va_end(copy);
-        if (QoHandler next = below(&MessageCapture::mInfo, &recordInfo))
-            next(level, f, arguments);
+        recordAndPass(&MessageCapture::infos, &MessageCapture::mInfo, &recordInfo, level, f, arguments);
     }
     static void recordShow(int, const char* text) { sActive->mWrites.emplace_back(text); }
 
