@@ -49,7 +49,7 @@ const Known kKnownDisagreements[] = {
     {"box-hull", "parallel", "the deepest contact is shallower than the least penetration"},
     {"box-hull", "meeting", "the deepest contact is shallower than the least penetration"},
     {"box-hull", "deep", "the deepest contact is shallower than the least penetration"},
-    {"capsule-capsule", "flush", "the depth is less than the radii less the axes' distance"},
+    {"capsule-capsule", "flush", "of two end contacts in line along the normal, the reduction keeps the shallower"},
     {"capsule-cylinder", "general", "the depth is not the least penetration"},
     {"capsule-cylinder", "flush", "overlapping shapes get no touch"},
     {"capsule-cylinder", "parallel", "parallel axes deep in each other report a separation of 0"},
