@@ -232,10 +232,9 @@ int OverlapCapCap(lsReal* outSep, lsVec3* outN, lsVec3* outPos, QoI16* outDim, c
         surfaceIndex[count] = surface;
         ++count;
     }
-    if (count == 2)
-        return 2;
 
-    // B's end spheres against A's side, the position moved onto A's side.
+    // B's end spheres against A's side, the position moved onto A's side: even with both of A's
+    // ends in B, one of B's ends may be nearer A's side and the least translation.
     const lsVec3 capB[2] = {capB0, capB1};
     for (int k = 0; k < 2; ++k) {
         lsReal sep;

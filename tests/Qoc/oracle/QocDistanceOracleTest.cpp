@@ -27,20 +27,9 @@ namespace {
 // the fault. Each must still disagree; one that agrees fails, so that it leaves the table.
 const Known kKnownDistanceDisagreements[] = {
     {"box-box", "flush", "flush faces a little apart report more than their gap"},
-    {"box-triangle", "general", "the distance exceeds the true one or is not found"},
-    {"box-triangle", "flush", "the distance exceeds the true one or is not found"},
-    {"box-triangle", "parallel", "the distance exceeds the true one or is not found"},
-    {"box-triangle", "meeting", "the distance exceeds the true one or is not found"},
-    {"box-triangle", "edge-on-face", "the distance exceeds the true one or is not found"},
-    {"box-triangle", "deep", "the distance exceeds the true one or is not found"},
-    {"box-triangle", "touching", "the distance exceeds the true one or is not found"},
-    {"cylinder-triangle", "general", "the distance exceeds the true one"},
     {"cylinder-triangle", "flush", "the distance exceeds the true one"},
-    {"cylinder-triangle", "parallel", "the distance exceeds the true one"},
-    {"cylinder-triangle", "meeting", "the distance exceeds the true one"},
     {"cylinder-triangle", "edge-on-face", "the distance exceeds the true one"},
     {"cylinder-triangle", "deep", "the distance exceeds the true one"},
-    {"cylinder-triangle", "touching", "the distance exceeds the true one"},
 };
 
 // Box-box is documented as approximate: it measures between one face of each box chosen by the

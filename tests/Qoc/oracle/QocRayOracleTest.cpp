@@ -23,7 +23,6 @@ const char* const kStartNames[] = {"outside", "inside", "on-surface"};
 // Disagreements already known and being mended elsewhere: the kind, the start and the fault.
 // Each must still disagree in the full run; one that agrees fails, so that it leaves the table.
 const Known kKnownRayDisagreements[] = {
-    {"capsule", "inside", "a ray from inside the capsule misses or reports the far side"},
     {"capsule", "on-surface", "a ray from the surface into the capsule reports a point short of where it leaves"},
 };
 

@@ -145,6 +145,7 @@ TEST_F(QocCapsulePairs, CapsuleCapsuleParallelAndMeetingAxes)
         {"crossing at right angles 0.001 apart", {0, 1, 0}, M_PI / 2, {0, 0.001, 0.2}, 1},
         {"A's end 0.0004 short of B's axis", {0, 1, 0}, M_PI / 2, {0, 0, 1.0004}, 1},
         {"B's end 0.0003 beside A's axis", {0, 1, 0}, M_PI / 2, {1.0, 0.0003, 0}, 1},
+        {"tilted beside A, both A's ends in B, B's end nearest A's side", {0, 1, 0}, 0.2, {0.7, 0, 0.5}, 1},
         {"coaxial, overlapping", {0, 0, 1}, 0, {0, 0, 1.5}, 1},
         {"crossing at right angles, axes meeting", {0, 1, 0}, M_PI / 2, {0, 0, 0.2}, 1},
         {"A's end on B's axis", {0, 1, 0}, M_PI / 2, {0, 0, 1.0}, 1},
