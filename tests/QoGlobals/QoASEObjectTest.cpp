@@ -1,9 +1,9 @@
 #include "QoASEObject.h"
 #include "QoFile.h"
 #include "QoMemoryAPI.h"
-#include "QoMessage.h"
 
 #include "CountingMemoryTable.h"
+#include "MessageCapture.h"
 #include "ScratchDirectory.h"
 #include "SourceTreePath.h"
 
@@ -218,15 +218,6 @@ TEST_F(QoASEObjectTest, MissingFileAndEndInsideAFaceNormalBlockGiveNull)
     EXPECT_EQ(QoASEObjectLoad(write("cut.ase", text).c_str(), 1, 1, 1), nullptr);
 }
 
-std::vector<std::string> sWarnings;
-
-void recordWarning(int, const char* format, va_list arguments)
-{
-    char text[512];
-    vsnprintf(text, sizeof text, format, arguments);
-    sWarnings.push_back(text);
-}
-
 // Every number that addresses an array is checked against the count given before it, and
 // every count against the room its elements need in the file. The padding behind each case
 // leaves room for the counts of the cases about indexes.
@@ -268,14 +259,13 @@ TEST_F(QoASEObjectTest, BadCountsAndIndexesAreRejected)
         // Each count fits behind its line; together they need more than the file.
         {"repeated counts beyond the file", repeatedCounts},
     };
-    QoHandler old = QoSetWarningHandler(recordWarning);
+    MessageCapture capture;
     for (const Case& c : cases) {
-        sWarnings.clear();
+        capture.clear();
         EXPECT_EQ(QoASEObjectLoad(write("bad.ase", c.text + padding).c_str(), 1, 1, 1), nullptr) << c.name;
-        ASSERT_EQ(sWarnings.size(), 1u) << c.name;
-        EXPECT_EQ(sWarnings[0].find("QoASEObjectLoad: "), 0u) << sWarnings[0];
+        ASSERT_EQ(capture.warnings.size(), 1u) << c.name;
+        EXPECT_EQ(capture.warnings[0].text.find("QoASEObjectLoad: "), 0u) << capture.warnings[0].text;
     }
-    QoSetWarningHandler(old);
 }
 
 // A count is accepted while its elements, at the shortest line each takes, fit behind it:
@@ -295,20 +285,20 @@ TEST_F(QoASEObjectTest, CountsFitTheirElementsAtTheirShortestLines)
         {"sub-materials", "*MATERIAL_COUNT 1\n*MATERIAL 0\n*NUMSUBMTLS %d\n*MATERIAL_NAME\n}\n*MATERIAL_NAME\n}",
          nullptr},
     };
-    QoHandler old = QoSetWarningHandler(recordWarning);
+    MessageCapture capture;
     for (const Case& c : cases) {
-        sWarnings.clear();
+        capture.clear();
         QoASEObject* o = QoASEObjectLoad(write("fits.ase", format(c.format, 2)).c_str(), 1, 1, 1);
         ASSERT_NE(o, nullptr) << c.name;
         EXPECT_EQ(c.count ? o->*c.count : o->materials[0].numSubs, 2) << c.name;
         QoASEObjectDestroy(o);
-        EXPECT_TRUE(sWarnings.empty()) << c.name;
+        EXPECT_TRUE(capture.warnings.empty()) << c.name;
 
         EXPECT_EQ(QoASEObjectLoad(write("fits.ase", format(c.format, 3)).c_str(), 1, 1, 1), nullptr) << c.name;
-        ASSERT_EQ(sWarnings.size(), 1u) << c.name;
-        EXPECT_NE(sWarnings[0].find("count 3 is larger than the file can hold"), std::string::npos) << sWarnings[0];
+        ASSERT_EQ(capture.warnings.size(), 1u) << c.name;
+        EXPECT_NE(capture.warnings[0].text.find("count 3 is larger than the file can hold"), std::string::npos)
+            << capture.warnings[0].text;
     }
-    QoSetWarningHandler(old);
     // The fuzzer starts from the accepted forms, all in one file.
     std::string seed;
     for (const Case& c : cases) {
@@ -398,28 +388,26 @@ TEST_F(QoASEObjectTest, DirectoryEmptyNameAndReadErrorGiveNull)
     ASSERT_EQ(mkdir((first + "/mesh.ase").c_str(), 0755), 0);
     write("second/mesh.ase", kTriangle);
 
-    QoHandler old = QoSetWarningHandler(recordWarning);
     {
+        MessageCapture capture;
         CountingMemoryTable memory;
-        sWarnings.clear();
         // A directory cannot be opened as a file: silently null, like a missing file.
         EXPECT_EQ(QoASEObjectLoad((first + "/mesh.ase").c_str(), 1, 1, 1), nullptr);
         EXPECT_EQ(QoASEObjectLoad(first.c_str(), 1, 1, 1), nullptr);
-        EXPECT_TRUE(sWarnings.empty());
+        EXPECT_TRUE(capture.warnings.empty());
         // A name joined to no prefix would name the prefix's directory.
         EXPECT_EQ(QoASEObjectLoad("", 1, 1, 1), nullptr);
         EXPECT_EQ(QoASEObjectLoad(nullptr, 1, 1, 1), nullptr);
-        ASSERT_EQ(sWarnings.size(), 2u);
-        EXPECT_EQ(sWarnings[0], "QoASEObjectLoad: no file name\n");
+        ASSERT_EQ(capture.warnings.size(), 2u);
+        EXPECT_EQ(capture.warnings[0].text, "QoASEObjectLoad: no file name\n");
         // This file opens, and its first read fails (nothing is mapped at address 0).
-        sWarnings.clear();
+        capture.clear();
         EXPECT_EQ(QoASEObjectLoad("/proc/self/mem", 1, 1, 1), nullptr);
-        ASSERT_EQ(sWarnings.size(), 1u);
-        EXPECT_NE(sWarnings[0].find("/proc/self/mem"), std::string::npos) << sWarnings[0];
-        EXPECT_NE(sWarnings[0].find("read error"), std::string::npos) << sWarnings[0];
+        ASSERT_EQ(capture.warnings.size(), 1u);
+        EXPECT_NE(capture.warnings[0].text.find("/proc/self/mem"), std::string::npos) << capture.warnings[0].text;
+        EXPECT_NE(capture.warnings[0].text.find("read error"), std::string::npos) << capture.warnings[0].text;
         EXPECT_EQ(memory.liveBlocks(), 0u);
     }
-    QoSetWarningHandler(old);
 
     QoFileSearchPathAdd(first.c_str());
     QoFileSearchPathAdd(second.c_str());
@@ -443,27 +431,26 @@ TEST_F(QoASEObjectTest, DirectoryEmptyNameAndReadErrorGiveNull)
 TEST_F(QoASEObjectTest, AFailedAllocationGivesNullWithAMessage)
 {
     const std::string path = write("cubes.ase", twoCubes());
-    QoHandler old = QoSetWarningHandler(recordWarning);
+    MessageCapture capture;
     long failAt = 0;
     for (;; ++failAt) {
         CountingMemoryTable memory(failAt + 1);
-        sWarnings.clear();
+        capture.clear();
         QoASEObject* o = QoASEObjectLoad(path.c_str(), 1, 1, 1);
         if (o) {
             QoASEObjectDestroy(o);
-            EXPECT_TRUE(sWarnings.empty());
+            EXPECT_TRUE(capture.warnings.empty());
             break;
         }
         EXPECT_EQ(memory.liveBlocks(), 0u) << failAt;
         if (failAt < 2) {
-            EXPECT_TRUE(sWarnings.empty()) << failAt;
+            EXPECT_TRUE(capture.warnings.empty()) << failAt;
             continue;
         }
-        ASSERT_EQ(sWarnings.size(), 1u) << failAt;
-        EXPECT_NE(sWarnings[0].find(path), std::string::npos) << sWarnings[0];
-        EXPECT_NE(sWarnings[0].find("out of memory"), std::string::npos) << sWarnings[0];
+        ASSERT_EQ(capture.warnings.size(), 1u) << failAt;
+        EXPECT_NE(capture.warnings[0].text.find(path), std::string::npos) << capture.warnings[0].text;
+        EXPECT_NE(capture.warnings[0].text.find("out of memory"), std::string::npos) << capture.warnings[0].text;
     }
-    QoSetWarningHandler(old);
     // The stream, the object, vertices, faces, texture vertices, materials and sub-materials.
     EXPECT_GE(failAt, 7);
 }

@@ -2,8 +2,8 @@
 
 #include "HangGuard.h"
 #include "QoMemoryAPI.h"
-#include "QoMessage.h"
 
+#include "MessageCapture.h"
 #include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
@@ -20,49 +20,16 @@
 
 namespace {
 
-struct Message {
-    int level;
-    std::string text;
-};
-
-std::vector<Message> sMessages;
-
-void record(int level, const char* format, va_list arguments)
+// Whether the messages hold one of that level and text.
+bool has(const std::vector<MessageCapture::Message>& messages, int level, const std::string& text)
 {
-    char text[512];
-    vsnprintf(text, sizeof text, format, arguments);
-    sMessages.push_back({level, text});
-}
-
-// Captures every message kind; the fatal handler returns, as a host's may.
-class MessageCapture {
-public:
-    MessageCapture()
-        : mInfo(QoSetInfoHandler(record)), mWarning(QoSetWarningHandler(record)), mFatal(QoSetFatalErrorHandler(record))
-    {
-        sMessages.clear();
-    }
-    ~MessageCapture()
-    {
-        QoSetInfoHandler(mInfo);
-        QoSetWarningHandler(mWarning);
-        QoSetFatalErrorHandler(mFatal);
-    }
-    bool has(int level, const std::string& text) const
-    {
-        for (const Message& m : sMessages) {
-            if (m.level == level && m.text == text) {
-                return true;
-            }
+    for (const MessageCapture::Message& m : messages) {
+        if (m.level == level && m.text == text) {
+            return true;
         }
-        return false;
     }
-
-private:
-    QoHandler mInfo;
-    QoHandler mWarning;
-    QoHandler mFatal;
-};
+    return false;
+}
 
 void writeText(const std::string& path, const std::string& text)
 {
@@ -207,12 +174,12 @@ TEST_F(QoFile, InvalidModesAndOriginsAreFatalErrors)
     writeText("f.txt", "abc");
     MessageCapture capture;
     const int fd = QoOpen("f.txt", kQoOpenModeWRONLYBINARY);
-    EXPECT_TRUE(capture.has(3, "Invalid mode parameter passed to QoOpen().\n"));
+    EXPECT_TRUE(has(capture.fatals, 3, "Invalid mode parameter passed to QoOpen().\n"));
     ASSERT_GE(fd, 0); // the handler returned: opened read-only
     char c;
     EXPECT_EQ(QoRead(fd, &c, 1), 1);
     EXPECT_EQ(QoLseek(fd, 2, static_cast<QoSeekOrigin_enum>(9)), 2);
-    EXPECT_TRUE(capture.has(3, "Invalid origin parameter passed to QoLseek().\n"));
+    EXPECT_TRUE(has(capture.fatals, 3, "Invalid origin parameter passed to QoLseek().\n"));
     EXPECT_EQ(QoLseek(fd, 0, kQoSeekEND), 3);
     QoClose(fd);
 }
@@ -234,10 +201,10 @@ TEST_F(QoFile, WholeFileSaveAndLoad)
     MessageCapture capture;
     const QoU8 bytes[10] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 255};
     QoSaveWholeFile("ten.bin", bytes, 10);
-    EXPECT_TRUE(capture.has(39, "Writing: file size 10 bytes\n"));
+    EXPECT_TRUE(has(capture.infos, 39, "Writing: file size 10 bytes\n"));
     int size = 0;
     QoU8* data = QoLoadWholeFile("ten.bin", &size);
-    EXPECT_TRUE(capture.has(39, "Reading: file size 10 bytes\n"));
+    EXPECT_TRUE(has(capture.infos, 39, "Reading: file size 10 bytes\n"));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(size, 10);
     EXPECT_EQ(memcmp(data, bytes, 10), 0);
@@ -257,9 +224,11 @@ TEST_F(QoFile, SaveFailuresWarn)
         MessageCapture capture;
         const QoU8 bytes[1] = {7};
         QoSaveWholeFile(name, bytes, 1);
-        ASSERT_EQ(sMessages.size(), 2u) << name;
-        EXPECT_EQ(sMessages[1].level, 0);
-        EXPECT_NE(sMessages[1].text.find(name), std::string::npos) << sMessages[1].text;
+        EXPECT_EQ(capture.infos.size(), 1u) << name;
+        EXPECT_TRUE(capture.fatals.empty()) << name;
+        ASSERT_EQ(capture.warnings.size(), 1u) << name;
+        EXPECT_EQ(capture.warnings[0].level, 0);
+        EXPECT_NE(capture.warnings[0].text.find(name), std::string::npos) << capture.warnings[0].text;
     }
 }
 
@@ -312,9 +281,9 @@ TEST_F(QoFile, FifosAreRefusedWithoutWaiting)
             HangGuard guard;
             EXPECT_FALSE(c.opens(fifo.c_str())) << c.name;
         }
-        ASSERT_FALSE(sMessages.empty()) << c.name;
-        EXPECT_NE(sMessages.back().text.find(c.name), std::string::npos) << sMessages.back().text;
-        EXPECT_NE(sMessages.back().text.find(fifo), std::string::npos) << sMessages.back().text;
+        ASSERT_FALSE(capture.warnings.empty()) << c.name;
+        EXPECT_NE(capture.warnings.back().text.find(c.name), std::string::npos) << capture.warnings.back().text;
+        EXPECT_NE(capture.warnings.back().text.find(fifo), std::string::npos) << capture.warnings.back().text;
     }
 }
 

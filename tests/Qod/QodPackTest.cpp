@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Bk/BkFrame.h"
-#include "QoMessage.h"
+#include "MessageCapture.h"
 #include "Qod/QodPendulumScene.h"
 #include "Bk/BkUniverse.h"
 #include "QodPack.h"
@@ -107,8 +107,6 @@ TEST(QodPack, ProportionalFrictionBoundsFollowTheLoad)
 }
 
 namespace {
-std::string sWarnings;
-void keepWarning(int, const char* text) { sWarnings += text; }
 int sCalls = 0;
 int countingRows(QodsConstraints*, void*, const QodcConstraintParameters*) { return ++sCalls, 0; }
 } // namespace
@@ -129,13 +127,13 @@ TEST(QodPack, UserConstraintsThatCannotBeBuiltAreLeftOut)
     QodConstraintEnable((QodBaseConstraint*)tooMany);
     QodConstraintEnable((QodBaseConstraint*)noFunction);
 
-    sWarnings.clear();
     sCalls = 0;
-    QoShow old = QoSetWarningShow(keepWarning);
-    QodWorldStep(w, 0.01);
-    QoSetWarningShow(old);
+    {
+        MessageCapture capture;
+        QodWorldStep(w, 0.01);
+        EXPECT_NE(capture.text().find("17 rows"), std::string::npos) << capture.text();
+    }
     EXPECT_EQ(sCalls, 0);
-    EXPECT_NE(sWarnings.find("17 rows"), std::string::npos) << sWarnings;
     EXPECT_EQ(w->partitionOutput.constraintsSize[0], 0);
     EXPECT_EQ(w->partitionOutput.maxConstraintsRows[0], 0);
 

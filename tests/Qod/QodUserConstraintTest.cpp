@@ -4,13 +4,12 @@
 #include <math.h>
 
 #include "Bk/BkGenericConstraint.h"
-#include "QoMessage.h"
+#include "MessageCapture.h"
 #include "QodUserConstraint.h"
 #include "QodWorld.h"
 
 namespace {
 int rows(QodsConstraints*, void*, const QodcConstraintParameters*) { return 0; }
-void quiet(int, const char*) {}
 } // namespace
 
 TEST(QodUserConstraint, NewRecordHasNoFunctionAndAFreeMotorisedSixthCoordinate)
@@ -40,9 +39,10 @@ TEST(QodUserConstraint, NewRecordHasNoFunctionAndAFreeMotorisedSixthCoordinate)
     int data = 0;
     QodUserConstraintSetConstraintData(u, &data);
     EXPECT_EQ(QodUserConstraintGetConstraintData(u), &data);
-    QoShow old = QoSetWarningShow(quiet);
-    EXPECT_EQ(QodConstraintLockConstraint(c), 0);
-    QoSetWarningShow(old);
+    {
+        MessageCapture quiet;
+        EXPECT_EQ(QodConstraintLockConstraint(c), 0);
+    }
     QodWorldDestroy(w);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QoMessage.h"
+#include "MessageCapture.h"
 #include "QodBodyForce.h"
 #include "QodJoints.h"
 #include "QodcRowFactors.h"
@@ -422,11 +422,6 @@ TEST(QodWorldStep, BodyForcesUpdateMostRecentlyEnabledFirst)
     EXPECT_EQ(sOrder, "CBA");
 }
 
-namespace {
-std::string sEGWarnings;
-void keepEGWarning(int, const char* text) { sEGWarnings += text; }
-} // namespace
-
 TEST(QodWorldStep, SoftnessFromEpsilonAndGammaIsWhatTheRowsGet)
 {
     StepWorld s;
@@ -448,12 +443,10 @@ TEST(QodWorldStep, SoftnessFromEpsilonAndGammaIsWhatTheRowsGet)
     EXPECT_NEAR(check[1], gamma, 1e-12);
 
     const double compliance = QodWorldGetLinearCompliance(s.w);
-    QoShow old = QoSetWarningShow(keepEGWarning);
     for (double e : {0.0, 1e-3}) {
-        sEGWarnings.clear();
+        MessageCapture capture;
         QodWorldSetComplianceParametersFromEG(s.w, e, e == 0.0 ? gamma : 0.0, h);
-        EXPECT_FALSE(sEGWarnings.empty());
+        EXPECT_FALSE(capture.text().empty());
         EXPECT_EQ(QodWorldGetLinearCompliance(s.w), compliance);
     }
-    QoSetWarningShow(old);
 }

@@ -1,7 +1,7 @@
 #include "QodcContactBuilder.h"
 
+#include "MessageCapture.h"
 #include "QoMemoryAPI.h"
-#include "QoMessage.h"
 #include "QodContact.h"
 #include "QodcConstraintRowFlags.h"
 #include "QodcRowFactors.h"
@@ -14,7 +14,6 @@
 #include <math.h>
 #include <string.h>
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -24,21 +23,6 @@ typedef Bk::BkMaterialBase M;
 const int kLinPos = kQodcLinear | kQodcPosition;
 const int kLinVel = kQodcLinear | kQodcVelocity;
 const int kAngVel = kQodcAngular | kQodcVelocity;
-
-// Records the warnings issued while it lives.
-struct WarningCapture {
-    WarningCapture() { sActive = this, mPrevious = QoSetWarningHandler(&record); }
-    ~WarningCapture() { QoSetWarningHandler(mPrevious), sActive = nullptr; }
-    static void record(int level, const char* format, va_list arguments)
-    {
-        char buffer[512];
-        vsnprintf(buffer, sizeof buffer, format, arguments);
-        sActive->texts.push_back(std::to_string(level) + ":" + buffer);
-    }
-    std::vector<std::string> texts;
-    static inline WarningCapture* sActive = nullptr;
-    QoHandler mPrevious;
-};
 
 // A contact between two solver bodies, body 0 at (0, 0, 1) resting on body 1 at the
 // origin with the normal +z pointing from body 1 to body 0, and a row store for its rows.
@@ -259,11 +243,12 @@ TEST_F(QodcContactBuilderTest, CompliantContactWithoutSurfaceWarnsOnceAndUsesSur
     EXPECT_TRUE(store->flags[0] & kQodcControlled);
     for (QoReal surface : {0.0, -2.0}) {
         k.surface = surface;
-        WarningCapture capture;
+        MessageCapture capture;
         build();
-        ASSERT_EQ(capture.texts.size(), 1u) << surface;
-        EXPECT_EQ(capture.texts[0],
-                  "0:QodBclAddContact: invalid contact surface, the contact surface is reset to 1.\n");
+        ASSERT_EQ(capture.warnings.size(), 1u) << surface;
+        EXPECT_EQ(capture.warnings[0].level, 0);
+        EXPECT_EQ(capture.warnings[0].text,
+                  "QodBclAddContact: invalid contact surface, the contact surface is reset to 1.\n");
         EXPECT_EQ(store->xepsilon[0], epsilon);
         EXPECT_EQ(store->xgamma[0], gamma);
         EXPECT_EQ(store->xepsilon[1], epsilon) << "the sticking rows use the same surface";

@@ -1,5 +1,5 @@
 #include "LCPBoxData.h"
-#include "QoMessage.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,6 @@
 namespace {
 
 const unsigned int kNone = 0xFFFFFFFFu;
-
-std::string warnings;
-void captureWarning(int, const char* text) { warnings += text; }
 
 TEST(ScaleBoxLcpData, BoxFollowsTheMagnitudeOfTheNormalForce)
 {
@@ -43,13 +40,11 @@ TEST(ScaleBoxLcpData, NonFiniteInputsAreWarnedAboutAndReadAsZero)
     const double coh[4] = {0, 0.2, 0, INFINITY};
     double lo[4] = {0}, hi[4] = {0};
     int index[4] = {0};
-    warnings.clear();
-    QoShow previous = QoSetWarningShow(captureWarning);
+    MessageCapture capture;
     scale_box_lcp_data(4, x, lo, hi, ref, mu, coh, index);
-    QoSetWarningShow(previous);
-    EXPECT_NE(warnings.find("BkWarning{12}: Overriding a normal force that was infinite.\n"), std::string::npos);
-    EXPECT_NE(warnings.find("Overriding an friction coefficient that was infinite\n"), std::string::npos);
-    EXPECT_NE(warnings.find("Overriding a cohesion coefficient that was infinite\n"), std::string::npos);
+    EXPECT_NE(capture.text().find("BkWarning{12}: Overriding a normal force that was infinite.\n"), std::string::npos);
+    EXPECT_NE(capture.text().find("Overriding an friction coefficient that was infinite\n"), std::string::npos);
+    EXPECT_NE(capture.text().find("Overriding a cohesion coefficient that was infinite\n"), std::string::npos);
     EXPECT_DOUBLE_EQ(hi[1], 0.2);
     EXPECT_EQ(hi[3], 0.0);
     EXPECT_EQ(lo[3], 0.0);

@@ -1,29 +1,14 @@
 #include "QoMemoryPool.h"
 
+#include "MessageCapture.h"
 #include "QoMemoryAPI.h"
-#include "QoMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <stdint.h>
-#include <stdio.h>
-#include <string>
 #include <vector>
 
 namespace {
-
-struct Fatal {
-    int level;
-    std::string text;
-};
-std::vector<Fatal> gFatals;
-
-void recordFatal(int level, const char* format, va_list arguments)
-{
-    char text[512];
-    vsnprintf(text, sizeof text, format, arguments);
-    gFatals.push_back({level, text});
-}
 
 int gAlignedCreates = 0;
 void* countingCreateAligned(size_t bytes, size_t alignment)
@@ -40,14 +25,12 @@ protected:
     static const size_t kChunk = 1024;
     alignas(64) unsigned char chunk[kChunk];
     QoMemoryPool pool;
-    QoHandler savedHandler = nullptr;
+    MessageCapture capture;
     QoMemoryAPIStruct savedApi;
 
     void SetUp() override
     {
-        gFatals.clear();
         gAlignedCreates = 0;
-        savedHandler = QoSetFatalErrorHandler(recordFatal);
         savedApi = QoMemoryAPI;
         QoMemoryAPI.createAligned = countingCreateAligned;
         pool.init(chunk, kChunk);
@@ -56,7 +39,6 @@ protected:
     {
         pool.cleanup();
         QoMemoryAPI = savedApi;
-        QoSetFatalErrorHandler(savedHandler);
     }
     bool inChunk(const void* p) const { return p >= chunk && p < chunk + kChunk; }
     size_t left() const
@@ -184,9 +166,9 @@ TEST_F(QoMemoryPoolTest, NestedPushesGrowTheMarkStack)
 TEST_F(QoMemoryPoolTest, SizeNotAMultipleOf16IsReportedAndServed)
 {
     void* p = pool.create(20, "hash keys");
-    ASSERT_EQ(gFatals.size(), 1u);
-    EXPECT_EQ(gFatals[0].level, 3);
-    EXPECT_EQ(gFatals[0].text,
+    ASSERT_EQ(capture.fatals.size(), 1u);
+    EXPECT_EQ(capture.fatals[0].level, 3);
+    EXPECT_EQ(capture.fatals[0].text,
               "PoolAlloc: allocating hash keys of size 20. Size must be a multiple of 16 bytes (remainder = 4).\n");
     EXPECT_EQ(p, static_cast<void*>(chunk));
     EXPECT_EQ(static_cast<char*>(pool._pool_ptr), reinterpret_cast<char*>(chunk) + 20);
@@ -207,7 +189,7 @@ TEST_F(QoMemoryPoolTest, StdMemoryAllocatorUsesTheTableAndReportsFailure)
     h.destroy(nullptr);
     h.destroy_aligned(nullptr);
     EXPECT_EQ(h.extra_bytes_needed(), 0u);
-    EXPECT_EQ(gFatals.size(), 0u);
+    EXPECT_EQ(capture.fatals.size(), 0u);
 
     QoMemoryAPI.createAligned = failingCreateAligned;
     QoMemoryAPI.create = failingCreate;
@@ -215,11 +197,12 @@ TEST_F(QoMemoryPoolTest, StdMemoryAllocatorUsesTheTableAndReportsFailure)
     EXPECT_EQ(h.create_aligned(16, 16, "b"), nullptr);
     EXPECT_EQ(h.create_aligned_zeroed(16, 16, "c"), nullptr);
     QoMemoryAPI = savedApi;
-    ASSERT_EQ(gFatals.size(), 3u);
-    EXPECT_EQ(gFatals[0].level, 20);
-    EXPECT_EQ(gFatals[0].text, "StdMemoryAllocator::creaate::cannot allocate memory for buffer named a\n");
-    EXPECT_EQ(gFatals[1].text, "StdMemoryAllocator::creaate_aligned::cannot allocate memory for buffer named b\n");
-    EXPECT_EQ(gFatals[2].text,
+    ASSERT_EQ(capture.fatals.size(), 3u);
+    EXPECT_EQ(capture.fatals[0].level, 20);
+    EXPECT_EQ(capture.fatals[0].text, "StdMemoryAllocator::creaate::cannot allocate memory for buffer named a\n");
+    EXPECT_EQ(capture.fatals[1].text,
+              "StdMemoryAllocator::creaate_aligned::cannot allocate memory for buffer named b\n");
+    EXPECT_EQ(capture.fatals[2].text,
               "StdMemoryAllocator::creaate_aligned_zeroed::cannot allocate memory for buffer named c\n");
 }
 

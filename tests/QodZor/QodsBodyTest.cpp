@@ -1,17 +1,14 @@
 #include "QodsBody.h"
 
+#include "MessageCapture.h"
 #include "QoMath.h"
 #include "QoMemoryPool.h"
-#include "QoMessage.h"
 #include "QodsParameters.h"
 
 #include <gtest/gtest.h>
 
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -288,25 +285,18 @@ TEST(QodsBody, ListStepsMatchTheOneBodyIntegration)
     EXPECT_DOUBLE_EQ(a.tm[3][1], 10 + 0.02 * a.vel[1]);
 }
 
-std::vector<std::string> gFatals;
-void recordFatal(int level, const char* format, va_list arguments)
-{
-    char text[256];
-    vsnprintf(text, sizeof text, format, arguments);
-    gFatals.push_back(std::to_string(level) + text);
-}
-
 TEST(QodsBody, UnknownRotationMethodIsReportedAndChangesNothing)
 {
     QodsBody b = makeBody(1, 1, 1, 1);
     b.velrot[0] = 1;
     QodsBody* list[1] = {&b};
-    gFatals.clear();
-    const QoHandler saved = QoSetFatalErrorHandler(recordFatal);
-    body_update_quaternion(list, 1, 0.1, 4);
-    QoSetFatalErrorHandler(saved);
-    ASSERT_EQ(gFatals.size(), 1u);
-    EXPECT_EQ(gFatals[0], "12\n ++ Qods:: body_update_quaternion:: No such method : 4 \n++");
+    {
+        MessageCapture capture;
+        body_update_quaternion(list, 1, 0.1, 4);
+        ASSERT_EQ(capture.fatals.size(), 1u);
+        EXPECT_EQ(capture.fatals[0].level, 12);
+        EXPECT_EQ(capture.fatals[0].text, "\n ++ Qods:: body_update_quaternion:: No such method : 4 \n++");
+    }
     EXPECT_EQ(b.qrot[0], 1.0);
     EXPECT_EQ(b.qrot[1], 0.0);
 }

@@ -1,8 +1,8 @@
 #include "QodsConstraints.h"
 
+#include "MessageCapture.h"
 #include "QoMemoryAPI.h"
 #include "QoMemoryPool.h"
-#include "QoMessage.h"
 #include "QodsInputRowFactors.h"
 
 #include <gtest/gtest.h>
@@ -11,18 +11,9 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
-#include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> gFatals;
-void recordFatal(int, const char* format, va_list arguments)
-{
-    char text[512];
-    vsnprintf(text, sizeof text, format, arguments);
-    gFatals.push_back(text);
-}
 
 bool aligned64(const void* p) { return reinterpret_cast<uintptr_t>(p) % 64 == 0; }
 
@@ -38,12 +29,10 @@ protected:
     QodsGRow scratch[6][16];
     QodsGBlock blocks[6];
     QodsInputRowFactors f;
-    QoHandler savedHandler = nullptr;
+    MessageCapture capture;
 
     void SetUp() override
     {
-        gFatals.clear();
-        savedHandler = QoSetFatalErrorHandler(recordFatal);
         memset(bodies, 0, sizeof bodies);
         for (int i = 0; i < kBodies; ++i) {
             entries[i] = {&bodies[i], i};
@@ -68,7 +57,6 @@ protected:
     {
         QodsConstraintsDestroy(c, &QoMemoryAPI);
         QoMemoryAPI.destroy(c);
-        QoSetFatalErrorHandler(savedHandler);
     }
     void push(std::vector<QodsBody*> b, int rows, int tag)
     {
@@ -197,7 +185,7 @@ TEST_F(QodsConstraintsTest, PushMakesOneBlockPerBodyAndLinksEachBodysBlocks)
     push({&stranger}, 1, 13);
     EXPECT_EQ(c->g_bodies_idx[3], 0);
     EXPECT_EQ(c->g_blocks_heads[0], 3);
-    EXPECT_TRUE(gFatals.empty());
+    EXPECT_TRUE(capture.fatals.empty());
 }
 
 TEST_F(QodsConstraintsTest, PushBeyondTheCapacityIsRefused)
@@ -209,7 +197,7 @@ TEST_F(QodsConstraintsTest, PushBeyondTheCapacityIsRefused)
     push({&bodies[0], &bodies[1]}, 13, 1);
     push({&bodies[0], &bodies[1]}, 12, 1);
     push({&bodies[0]}, 1, 1);
-    EXPECT_EQ(gFatals.size(), 3u);
+    EXPECT_EQ(capture.fatals.size(), 3u);
     EXPECT_EQ(c->n_constraints, 1);
     EXPECT_EQ(c->n_constraint_rows, 12);
     EXPECT_EQ(c->n_g_rows, 24);
@@ -256,7 +244,7 @@ TEST_F(QodsConstraintsTest, GetForcesMatchesSlotsInBlockOrderAndFlagsBounds)
     EXPECT_EQ(lambda[1], 4294967295.0);
 
     QodsConstraintsGetForces(c, 3, two, 2, F, T, lambda, phi, flags);
-    EXPECT_EQ(gFatals.size(), 1u) << "an index out of range is reported";
+    EXPECT_EQ(capture.fatals.size(), 1u) << "an index out of range is reported";
     EXPECT_EQ(lambda[0], 4294967295.0);
 }
 

@@ -1,5 +1,5 @@
 #include "LCPTestSystems.h"
-#include "QoMessage.h"
+#include "MessageCapture.h"
 #include "smv_boxed_keller.h"
 #include "smv_matrix.h"
 
@@ -7,7 +7,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -226,9 +225,6 @@ TEST(SmvBoxedKeller, SizedSolveEqualsTheGeneralOneBitForBit)
     }
 }
 
-std::string warnings;
-void captureWarning(int, const char* text) { warnings += text; }
-
 TEST(SmvBoxedKeller, SingularBlockWarnsOnARayAndReturns)
 {
     // Two identical rows with zero compliance: the driving direction meets no bound.
@@ -238,13 +234,12 @@ TEST(SmvBoxedKeller, SingularBlockWarnsOnARayAndReturns)
     double l[2] = {-kInf, 0};
     double u[2] = {kInf, kInf};
     double z[2] = {5, 5};
-    warnings.clear();
-    QoShow previous = QoSetWarningShow(captureWarning);
+    MessageCapture capture;
     const int result = smv_boxed_keller(&m, z, q0, l, u, nullptr, nullptr, nullptr, nullptr);
-    QoSetWarningShow(previous);
     EXPECT_EQ(result, 0);
-    EXPECT_NE(warnings.find("BkWarning{1}: "), std::string::npos);
-    EXPECT_NE(warnings.find("Internal solver error: smv_boxed_keller: terminating on a ray\n"), std::string::npos);
+    EXPECT_NE(capture.text().find("BkWarning{1}: "), std::string::npos);
+    EXPECT_NE(capture.text().find("Internal solver error: smv_boxed_keller: terminating on a ray\n"),
+              std::string::npos);
     // The current basic solution: row 0 free (solved), row 1 still at its bound.
     EXPECT_NEAR(z[0], 1.0, 1e-12);
     EXPECT_EQ(z[1], 0.0);
@@ -279,17 +274,16 @@ TEST(SmvMatrix, ConstraintBlockIsSymmetricAndSolvesWithItsFactor)
     EXPECT_STREQ(m.get_name(), "dense, small matrix using home grown lapack");
 }
 
-int fatalLevel = 0;
-void returningFatalHandler(int level, const char*, va_list) { fatalLevel = level; }
-
 TEST(SmvMatrix, BlockLargerThanSixteenRowsIsRefused)
 {
     smv_matrix m;
-    QoHandler previous = QoSetFatalErrorHandler(returningFatalHandler);
-    fflush(stdout);
-    m.allocate(17);
-    QoSetFatalErrorHandler(previous);
-    EXPECT_EQ(fatalLevel, 1);
+    {
+        MessageCapture capture;
+        fflush(stdout);
+        m.allocate(17);
+        ASSERT_EQ(capture.fatals.size(), 1u);
+        EXPECT_EQ(capture.fatals[0].level, 1);
+    }
     EXPECT_EQ(m.n, 0);
     m.allocate(16);
     EXPECT_EQ(m.n, 16);

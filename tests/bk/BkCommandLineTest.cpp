@@ -3,38 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <string>
 #include <vector>
 
 using namespace Bk;
 
 namespace {
-
-// Records info messages while it lives.
-struct InfoCapture {
-    InfoCapture()
-    {
-        sActive = this;
-        mPrevious = QoSetInfoHandler(&record);
-    }
-    ~InfoCapture()
-    {
-        QoSetInfoHandler(mPrevious);
-        sActive = nullptr;
-    }
-    std::vector<std::string> texts;
-
-private:
-    static void record(int, const char* format, va_list arguments)
-    {
-        char buffer[1024];
-        vsnprintf(buffer, sizeof buffer, format, arguments);
-        sActive->texts.push_back(buffer);
-    }
-    static inline InfoCapture* sActive = nullptr;
-    QoHandler mPrevious;
-};
 
 std::vector<std::string> remaining(const BkCommandLine& cl)
 {
@@ -72,15 +46,15 @@ TEST(BkCommandLine, IntegersAndTheirMistakes)
         for (const std::string& a : c.args) {
             argv.push_back(a.c_str());
         }
-        InfoCapture info;
+        MessageCapture info;
         BkCommandLine cl(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(cl.getInt("-n", c.eat), c.value) << c.args.back() << " eat " << c.eat;
         EXPECT_EQ(remaining(cl), c.after);
         if (c.message) {
-            ASSERT_EQ(info.texts.size(), 1u);
-            EXPECT_EQ(info.texts[0], missing);
+            ASSERT_EQ(info.infos.size(), 1u);
+            EXPECT_EQ(info.infos[0].text, missing);
         } else {
-            EXPECT_TRUE(info.texts.empty());
+            EXPECT_TRUE(info.infos.empty());
         }
     }
 }
@@ -88,7 +62,7 @@ TEST(BkCommandLine, IntegersAndTheirMistakes)
 TEST(BkCommandLine, RealsAndRealVectors)
 {
     const char* argv[] = {"prog", "-g", "9.81", "-v", "1", "2", "-w", "1", "x", "3"};
-    InfoCapture info;
+    MessageCapture info;
     BkCommandLine cl(10, argv);
     EXPECT_DOUBLE_EQ(cl.getBkReal("-g", true), 9.81);
     double v[3] = {7, 7, 7};
@@ -104,21 +78,21 @@ TEST(BkCommandLine, RealsAndRealVectors)
     BkCommandLine shortLine(4, shortArgv);
     EXPECT_EQ(shortLine.getBkRealArray("-p", v, 3, false), 0);
     EXPECT_EQ(remaining(shortLine), (Args{"prog", "1", "2"}));
-    ASSERT_EQ(info.texts.size(), 2u);
-    EXPECT_EQ(info.texts[0], "Floating point 3-vector that should follow -w is missing or incomplete!\n");
-    EXPECT_EQ(info.texts[1], "Floating point 3-vector that should follow -p is missing or incomplete!\n");
+    ASSERT_EQ(info.infos.size(), 2u);
+    EXPECT_EQ(info.infos[0].text, "Floating point 3-vector that should follow -w is missing or incomplete!\n");
+    EXPECT_EQ(info.infos[1].text, "Floating point 3-vector that should follow -p is missing or incomplete!\n");
 }
 
 TEST(BkCommandLine, StringsFlagsAndEating)
 {
     const char* argv[] = {"prog", "-o", "out.txt", "-q", "-v", "-x", "-s"};
-    InfoCapture info;
+    MessageCapture info;
     BkCommandLine cl(7, argv);
     EXPECT_EQ(cl.getString("-o", true), "out.txt");
     EXPECT_TRUE(cl.getString("-q", false).empty()); // followed by an option
-    ASSERT_EQ(info.texts.size(), 2u);
-    EXPECT_EQ(info.texts[0], "String parameter that should follow -q is missing! Returning null pointer.\n");
-    EXPECT_EQ(info.texts[1], "String parameters aren't allowed to start with `-'.\n");
+    ASSERT_EQ(info.infos.size(), 2u);
+    EXPECT_EQ(info.infos[0].text, "String parameter that should follow -q is missing! Returning null pointer.\n");
+    EXPECT_EQ(info.infos[1].text, "String parameters aren't allowed to start with `-'.\n");
     EXPECT_EQ(cl.getPos("-q"), 1);
 
     const char* list[] = {"-v", "-x", "-absent", nullptr};

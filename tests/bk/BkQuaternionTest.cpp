@@ -1,13 +1,12 @@
 #include "Bk/BkQuaternion.h"
 
-#include "Bk/BkMessage.h"
 #include "Bk/BkTransform.h"
+#include "MessageCapture.h"
 #include "bk/BkGeometryTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <math.h>
-#include <string>
 
 using Bk::BkQuaternion;
 using Bk::BkTransform;
@@ -27,9 +26,6 @@ BkQuaternion unit(double w, double x, double y, double z)
 const BkQuaternion kSamples[] = {unit(1, 0, 0, 0),         unit(0, 1, 0, 0),          unit(0, 0, 1, 0),
                                  unit(0, 0, 0, 1),         unit(0.1, 0.7, -0.5, 0.3), unit(-0.3, 0.1, 0.9, 0.2),
                                  unit(0.9, 0.1, 0.2, -0.3)};
-
-std::string gWarnings;
-void captureShow(int, const char* text) { gWarnings += text; }
 
 } // namespace
 
@@ -185,16 +181,12 @@ TEST(BkQuaternion, NormalizeAndDivide)
     BkQuaternion sum = s;
     EXPECT_EQ(sum += BkQuaternion(1, 1, 1, 1), BkQuaternion(2, 3, 4, 5));
 
-    gWarnings.clear();
-    const Bk::BkHandler previousHandler = Bk::BkSetWarningHandler(QoHandlerWarning);
-    const QoShow previousShow = QoSetWarningShow(captureShow);
+    MessageCapture capture;
     const BkQuaternion byZero = BkQuaternion(2, 4, 6, 8) / 0.0;
     BkQuaternion inPlace(2, 4, 6, 8);
     inPlace /= 1e-15;
-    QoSetWarningShow(previousShow);
-    Bk::BkSetWarningHandler(previousHandler);
     EXPECT_EQ(byZero, BkQuaternion());
     EXPECT_EQ(inPlace, BkQuaternion(2, 4, 6, 8));
-    EXPECT_EQ(gWarnings, "BkWarning{0}: BkQuaternion::attempt to divide by zero."
-                         "BkWarning{0}: BkQuaternion::attempt to divide by zero.");
+    EXPECT_EQ(capture.text(), "BkWarning{0}: BkQuaternion::attempt to divide by zero."
+                              "BkWarning{0}: BkQuaternion::attempt to divide by zero.");
 }

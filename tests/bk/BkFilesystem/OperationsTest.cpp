@@ -1,5 +1,5 @@
 #include "BkFilesystem/Operations.h"
-#include "QoMessage.h"
+#include "MessageCapture.h"
 
 #include "../../../bk/src/BkFilesystem/PathInternal.h"
 #include "ScratchDirectory.h"
@@ -262,25 +262,14 @@ TEST_F(BkFilesystemTempFile, TakenNamesAndPlantedLinksAreSkipped)
     EXPECT_FALSE(File(bait).exists());
 }
 
-std::vector<std::string> sWarnings;
-
-void recordWarning(int, const char* format, va_list arguments)
-{
-    char text[512];
-    vsnprintf(text, sizeof text, format, arguments);
-    sWarnings.push_back(text);
-}
-
 TEST_F(BkFilesystemTempFile, UsedUpCounterFailsVisibly)
 {
     const unsigned int old = BkFilesystem::detail::exchangeTempFileCounter(4294967295u);
-    QoHandler handler = QoSetWarningHandler(recordWarning);
-    sWarnings.clear();
+    MessageCapture capture;
     const File f = BkFilesystem::createTempFile();
-    QoSetWarningHandler(handler);
     BkFilesystem::detail::exchangeTempFileCounter(old);
     EXPECT_EQ(f.toNativePath(), "");
-    EXPECT_EQ(sWarnings.size(), 1u);
+    EXPECT_EQ(capture.warnings.size(), 1u);
     EXPECT_FALSE(File(std::string("cannot_create_temp_file")).exists());
 }
 

@@ -5,27 +5,15 @@
 
 #include "Bk/BkFrame.h"
 
-#include "QoMessage.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <stdio.h>
-
 #include <string>
-#include <vector>
 
 using namespace BkPluginSystem;
 
 namespace {
-
-std::vector<std::string> sInfos;
-
-void recordInfo(int, const char* format, va_list arguments)
-{
-    char text[256];
-    vsnprintf(text, sizeof text, format, arguments);
-    sInfos.push_back(text);
-}
 
 // A plug-in stepper instance that logs its phases and its deletion.
 class LoggingStepper : public IStepper {
@@ -69,18 +57,13 @@ protected:
     void SetUp() override
     {
         Bk::BkFrame::release();
-        sInfos.clear();
-        mInfo = QoSetInfoHandler(&recordInfo);
+        capture.clear();
     }
-    void TearDown() override
-    {
-        QoSetInfoHandler(mInfo);
-        Bk::BkFrame::release();
-    }
+    void TearDown() override { Bk::BkFrame::release(); }
     static BkPluginStepperFactoryRegistry& registry() { return BkPluginStepperFactoryRegistry::instance(); }
 
     std::string log;
-    QoHandler mInfo;
+    MessageCapture capture;
 };
 
 } // namespace
@@ -90,8 +73,8 @@ TEST_F(BkPluginStepperFactoryTest, AFactoryRegisteredBeforeTheFrameAddsOneSteppe
     Factory factory(2, &log);
     registry().registerFactory(&factory);
     EXPECT_EQ(factory.created, 0); // no frame yet
-    ASSERT_EQ(sInfos.size(), 1u);
-    EXPECT_EQ(sInfos[0], "Registered stepper factory: logging\n");
+    ASSERT_EQ(capture.infos.size(), 1u);
+    EXPECT_EQ(capture.infos[0].text, "Registered stepper factory: logging\n");
     EXPECT_EQ(registry().getRegisteredFactories().count(&factory), 1u);
 
     Bk::BkFrame* frame = Bk::BkFrame::instance();
@@ -108,7 +91,7 @@ TEST_F(BkPluginStepperFactoryTest, AFactoryRegisteredBeforeTheFrameAddsOneSteppe
     EXPECT_EQ(factory.created, 2);
 
     registry().unregisterFactory(&factory);
-    EXPECT_EQ(sInfos.back(), "Unregistered stepper factory: logging\n");
+    EXPECT_EQ(capture.infos.back().text, "Unregistered stepper factory: logging\n");
     EXPECT_EQ(registry().getRegisteredFactories().count(&factory), 0u);
 }
 
@@ -167,5 +150,5 @@ TEST_F(BkPluginStepperFactoryTest, UnregisteringKeepsTheSteppersAliveAndDestroyi
     registry().registerFactory(nullptr);
     registry().unregisterFactory(nullptr);
     addToBkFrame(BkPluginStepperFactorySet{nullptr});
-    EXPECT_EQ(sInfos.size(), 3u); // two registrations and one unregistration
+    EXPECT_EQ(capture.infos.size(), 3u); // two registrations and one unregistration
 }
