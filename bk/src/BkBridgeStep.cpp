@@ -411,7 +411,7 @@ void mergeInto(QocIntersectResult& acc, const QocIntersectResult& result, const 
 // in a worker's unit: the result buffer, the batch of the current body pair when batching
 // (its pending event, its first position, the flags its touching pairs had before this
 // pass), the disabled pairs whose end responses wait, and the smallest safe time.
-struct BkBridge::CollisionPass {
+struct BK_INTERNAL BkBridge::CollisionPass {
     BkBridge& bridge;
     QoPool* pool;
     QocIntersectThreadedData* threadedData;

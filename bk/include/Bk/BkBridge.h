@@ -209,7 +209,7 @@ public:
 
 private:
     /// One pass of _handleCollision: its results, batching and pending events.
-    struct CollisionPass;
+    struct BK_INTERNAL CollisionPass;
     friend struct CollisionPass;
     /// Runs the end response of the pair's cell.
     void runGoodbye(QocModelPair* pair);
