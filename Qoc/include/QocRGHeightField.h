@@ -62,7 +62,7 @@ void QocRGHeightFieldComputeMinMaxHeight(QocRGHeightFieldID g);
 /// The stored lowest and highest height.
 void QocRGHeightFieldGetMinMaxHeight(QocRGHeightFieldID g, QoReal* minHeight, QoReal* maxHeight);
 
-/// Registers the field's interactions with the primitives: its ray.
+/// Registers the field's interactions with the primitives; for now its ray.
 void QocRGHeightFieldPrimitivesRegisterInteractions();
 /// Registers the approximate distances of a sphere, a box and a cylinder to a field.
 void QocPrimitiveRGHeightFieldRegisterDistance();

@@ -49,7 +49,10 @@ bool makeArrays(CxRGHeightField_* g)
 }
 
 // Entry of edge e of triangle k of cell (i, j).
-int entry(const CxRGHeightField_* g, int i, int j, int k, int e) { return CxRGHeightFieldGetTriangleID(g, i, j, k) + e; }
+int entry(const CxRGHeightField_* g, int i, int j, int k, int e)
+{
+    return CxRGHeightFieldGetTriangleID(g, i, j, k) + e;
+}
 
 // Stores, for the edge of unit vector edge between self (normal nT) and its neighbour (nN), the
 // pair cos = nT·nN, sin = (nT × nN)·edge in both triangles' entries.

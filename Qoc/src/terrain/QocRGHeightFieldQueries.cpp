@@ -2,6 +2,7 @@
 
 #include "QocRGHeightField.h"
 #include "terrain/CxRGHeightField.h"
+#include "terrain/IxRGHeightFieldLineSegment.h"
 
 int gQocBoxRGHeightFieldContactBufferSize = 512;
 int gQocSphereRGHeightFieldContactBufferSize = 128;
@@ -168,6 +169,6 @@ int QocPrimitiveRGHeightFieldGetFlattenHeightFieldLimits(QocRGHeightFieldID g)
     return CxRGHeightFieldGetFlattenHeightFieldLimits(asField(g)) ? 1 : 0;
 }
 
-void QocRGHeightFieldPrimitivesRegisterInteractions() {}
+void QocRGHeightFieldPrimitivesRegisterInteractions() { QocRGHeightFieldLineSegmentRegisterInteraction(); }
 
 void QocPrimitiveRGHeightFieldRegisterDistance() {}
