@@ -11,7 +11,6 @@ class BkLineSegIntersectSub;
 }
 struct QocLineSegIntersectResult;
 
-
 /// The first-hit ray function of the height-field type; the filter is not read. On a hit the
 /// result holds the world position and unit normal, the distance from orig and the triangle t.
 int IxRGHeightFieldLineSegment(QocModelID m, QoReal orig[3], QoReal dest[3], QocLineSegIntersectResult* result,

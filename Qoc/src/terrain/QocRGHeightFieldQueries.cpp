@@ -3,6 +3,7 @@
 #include "QocRGHeightField.h"
 #include "terrain/CxRGHeightField.h"
 #include "terrain/IxRGHeightFieldLineSegment.h"
+#include "terrain/QocRGHeightFieldDistance.h"
 
 int gQocBoxRGHeightFieldContactBufferSize = 512;
 int gQocSphereRGHeightFieldContactBufferSize = 128;
@@ -171,4 +172,9 @@ int QocPrimitiveRGHeightFieldGetFlattenHeightFieldLimits(QocRGHeightFieldID g)
 
 void QocRGHeightFieldPrimitivesRegisterInteractions() { QocRGHeightFieldLineSegmentRegisterInteraction(); }
 
-void QocPrimitiveRGHeightFieldRegisterDistance() {}
+void QocPrimitiveRGHeightFieldRegisterDistance()
+{
+    QocSphereRGHeightFieldRegisterDistance();
+    QocBoxRGHeightFieldRegisterDistance();
+    QocCylinderRGHeightFieldRegisterDistance();
+}

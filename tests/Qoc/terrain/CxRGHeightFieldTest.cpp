@@ -6,6 +6,8 @@
 #include "QocRGHeightField.h"
 #include "terrain/CxRGHeightField.h"
 
+#include "Qoc/terrain/HeightFieldTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <float.h>
@@ -29,11 +31,8 @@ struct Grid {
     CxRGHeightField_* f;
     template <class H>
     Grid(int nx, int ny, double dx, double dy, double x0, double y0, H h, bool* disabled = nullptr)
-        : heights((size_t)nx * ny)
+        : heights(hftest::heights(nx, ny, h))
     {
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i)
-                heights[(size_t)i + (size_t)j * nx] = h(i, j);
         f = (CxRGHeightField_*)QocRGHeightFieldCreate(heights.data(), disabled, nx, ny, dx, dy, x0, y0);
     }
     ~Grid() { QocRGHeightFieldDestroy(&f->m_g); }

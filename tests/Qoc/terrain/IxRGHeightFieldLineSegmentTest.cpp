@@ -8,6 +8,8 @@
 #include "Qoc/primitives/PrimitiveTestSupport.h"
 #include "terrain/IxRGHeightFieldLineSegment.h"
 
+#include "Qoc/terrain/HeightFieldTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -16,30 +18,15 @@
 
 namespace {
 
-class IxRGHeightFieldRay : public ::testing::Test {
+class IxRGHeightFieldRay : public ::testing::Test, protected hftest::PlacedField {
 protected:
-    void SetUp() override
-    {
-        QocDefaultInit();
-        primtest::identity(tm);
-    }
+    void SetUp() override { QocDefaultInit(); }
     void TearDown() override
     {
-        if (field)
-            QocRGHeightFieldDestroy(field);
+        QocRGHeightFieldDestroy(field);
+        field = nullptr;
         QocTerm();
     }
-
-    template <class H> void make(int nx, int ny, double dx, double dy, double x0, double y0, H h)
-    {
-        heights.resize((size_t)nx * ny);
-        for (int j = 0; j < ny; ++j)
-            for (int i = 0; i < nx; ++i)
-                heights[(size_t)i + (size_t)j * nx] = h(i, j);
-        field = QocRGHeightFieldCreate(heights.data(), nullptr, nx, ny, dx, dy, x0, y0);
-        model = primtest::model(field, tm);
-    }
-    CxRGHeightField_* record() { return reinterpret_cast<CxRGHeightField_*>(field); }
 
     int cast(QoReal ox, QoReal oy, QoReal oz, QoReal ex, QoReal ey, QoReal ez)
     {
@@ -49,10 +36,6 @@ protected:
         return IxRGHeightFieldLineSegment(&model, o, e, &hit, nullptr);
     }
 
-    QoMatrix4 tm;
-    std::vector<QoReal> heights;
-    QocRGHeightFieldID field = nullptr;
-    QocModel model;
     QocLineSegIntersectResult hit;
 };
 
