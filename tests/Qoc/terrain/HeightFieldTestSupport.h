@@ -5,6 +5,7 @@
 
 #include "QoTypes.h"
 #include "QocRGHeightField.h"
+#include "QocTriangleList.h"
 #include "Qoc/primitives/PrimitiveTestSupport.h"
 
 #include <vector>
@@ -44,6 +45,22 @@ struct PlacedField {
         model = primtest::model(field, tm);
     }
     CxRGHeightField_* record() { return reinterpret_cast<CxRGHeightField_*>(field); }
+};
+
+/// Storage for n triangles of a list: vertices[0] at three consecutive points, one normal each,
+/// every value 42 and every index 9 until written.
+struct Buffer {
+    std::vector<QocUserTriangle> triangles;
+    std::vector<QoReal> vertices, normals;
+    explicit Buffer(int n) : triangles(n), vertices(9 * n, 42.0), normals(3 * n, 42.0)
+    {
+        for (int t = 0; t < n; ++t) {
+            QocUserTriangleInit(&triangles[t]);
+            triangles[t].vertices[0] = &vertices[9 * t];
+            triangles[t].normal = &normals[3 * t];
+            triangles[t].index = 9;
+        }
+    }
 };
 
 } // namespace hftest

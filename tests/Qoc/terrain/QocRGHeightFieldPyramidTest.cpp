@@ -12,21 +12,7 @@
 
 namespace {
 
-// Storage for n triangles of a list: vertices[0] at three consecutive points, one normal each,
-// every value 42 until written.
-struct Buffer {
-    std::vector<QocUserTriangle> triangles;
-    std::vector<QoReal> vertices, normals;
-    explicit Buffer(int n) : triangles(n), vertices(9 * n, 42.0), normals(3 * n, 42.0)
-    {
-        for (int t = 0; t < n; ++t) {
-            QocUserTriangleInit(&triangles[t]);
-            triangles[t].vertices[0] = &vertices[9 * t];
-            triangles[t].normal = &normals[3 * t];
-            triangles[t].index = 9;
-        }
-    }
-};
+using hftest::Buffer;
 
 class QocRGHeightFieldPyramid : public ::testing::Test, protected hftest::PlacedField {
 protected:
