@@ -99,7 +99,8 @@ bool QocPyramidHeightFieldIntersect(const QocPyramid* pyramid, QocModel* heightF
                 if (!keeps(v, t, n))
                     continue;
                 if (list->triangleCount >= list->triangleMaxCount) {
-                    QoWarning(1, "QocPyramidHeightFieldIntersect: the triangle list is full, triangles are left out.\n");
+                    QoWarning(1,
+                              "QocPyramidHeightFieldIntersect: the triangle list is full, triangles are left out.\n");
                     return list->triangleCount > 0;
                 }
                 write(list->triangleList[list->triangleCount++], t, n);
