@@ -100,8 +100,7 @@ struct BulletTerrain {
     BulletTerrain()
         : shape(kGrid, kGrid, terrain().heights.data(), terrain().zMin, terrain().zMax, 2, false),
           centre(0.5 * (kGrid - 1), 0.5 * (kGrid - 1), 0.5 * (terrain().zMin + terrain().zMax))
-    {
-    }
+    {}
     btVector3 local(const QoReal* p) const { return btVector3(p[0], p[1], p[2]) - centre; }
 };
 
