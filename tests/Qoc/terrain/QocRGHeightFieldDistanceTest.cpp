@@ -3,6 +3,7 @@
 
 #include "QocBox.h"
 #include "QocCapsule.h"
+#include "QocCylinder.h"
 #include "QocFramework.h"
 #include "QocPrimitiveTriangleDistance.h"
 #include "QocPrimitives.h"
@@ -193,6 +194,32 @@ TEST_F(QocRGHeightFieldDistance, MinimumStopsTheRowAndTheWidening)
     r = query(100.0, DBL_MAX);
     EXPECT_EQ(r.element2.tag / 2, 1) << "the row's first cell";
     EXPECT_GT(r.distanceLB, brute(best));
+}
+
+// Each registered primitive, upright at height 2 over the flat middle of the field: the gap from
+// its bottom (centre minus radius or half height) to the plane, straight down.
+TEST_F(QocRGHeightFieldDistance, EveryPrimitiveOverAFlatField)
+{
+    make(9, 9, 1, 1, 0, 0, [](int, int) { return 0.0; });
+    const struct {
+        const char* name;
+        QocGeometryID (*create)();
+        double bottom;
+    } cases[] = {
+        {"sphere", [] { return QocSphereCreate(0.4); }, 0.4},
+        {"box", [] { return QocBoxCreate(1.0, 0.6, 0.8); }, 0.4},
+        {"cylinder", [] { return QocCylinderCreate(0.3, 1.2); }, 0.6},
+    };
+    for (const auto& c : cases) {
+        place(c.create(), 4.3, 4.4, 2.0);
+        const QocDistanceResult r = query(0.0, DBL_MAX);
+        EXPECT_NEAR(r.distanceLB, 2.0 - c.bottom, 1e-9) << c.name;
+        EXPECT_EQ(r.distanceUB, r.distanceLB) << c.name;
+        EXPECT_NEAR(r.point2[0] - r.point1[0], -(2.0 - c.bottom) * tm[2][0], 1e-9) << c.name;
+        EXPECT_EQ(r.element1.tag, -1) << c.name;
+        QocGeometryDestroy(prim);
+        prim = nullptr;
+    }
 }
 
 TEST_F(QocRGHeightFieldDistance, OtherPrimitivesHaveNoTriangleDistance)
