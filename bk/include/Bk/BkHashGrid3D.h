@@ -1,0 +1,248 @@
+#ifndef BK_HASH_GRID3D_H
+#define BK_HASH_GRID3D_H
+
+#include "Bk/BkExport.h"
+BK_API_BEGIN
+
+#include "Bk/BkArray.h"
+#include "Bk/BkCoord3D.h"
+#include "Bk/BkHashGrid.h"
+#include "Bk/BkVector3.h"
+
+#include <stddef.h>
+
+namespace Bk {
+
+/// A sparse, unbounded three-dimensional grid. Space is tiled by macro cells, boxes of
+/// nx x ny x nz cubic micro cells of edge getMicroCellSize(); a macro cell exists only where
+/// a caller asked for one and is found through a hash table keyed by its integer
+/// coordinate. Macro cell (0, 0, 0) is centred on getCenter(). Each macro cell owns its
+/// micro cells and the (nx+1)(ny+1)(nz+1) lattice vertices at their corners, including
+/// those on its faces; a neighbouring macro cell keeps its own copy of a shared vertex.
+///
+/// Erased macro cells go to a pool of at most maxPoolSize spares, which the constructor
+/// fills and creations empty last in, first out. The grid owns every macro cell, live,
+/// pooled or saved. No lock: creation, erasure and every change of the grid must not
+/// overlap with any other use of it; a lookup writes only the code cache of its key.
+class BkHashGrid3D {
+public:
+    class MacroCell;
+
+    /// Three ints, the grid's neighbour offsets.
+    class Vector3Int {
+    public:
+        Vector3Int() : v{0, 0, 0} {}
+        Vector3Int(int x, int y, int z) : v{x, y, z} {}
+        int x() const { return v[0]; }
+        int y() const { return v[1]; }
+        int z() const { return v[2]; }
+        int operator[](int i) const { return v[i]; }
+        int& operator[](int i) { return v[i]; }
+        Vector3Int operator+(const Vector3Int& o) const
+        {
+            return Vector3Int(v[0] + o.v[0], v[1] + o.v[1], v[2] + o.v[2]);
+        }
+        Vector3Int operator-(const Vector3Int& o) const
+        {
+            return Vector3Int(v[0] - o.v[0], v[1] - o.v[1], v[2] - o.v[2]);
+        }
+
+        int v[3];
+    };
+
+    /// One cube of a macro cell, at (i, j, k) in it. Read-only for everyone but the grid.
+    class MicroCell {
+    public:
+        /// The eight corners by their offsets along x, y and z: bit 0 is x, bit 1 y, bit 2 z.
+        enum eVertexID {
+            kVertex000 = 0,
+            kVertex100 = 1,
+            kVertex010 = 2,
+            kVertex110 = 3,
+            kVertex001 = 4,
+            kVertex101 = 5,
+            kVertex011 = 6,
+            kVertex111 = 7,
+            kVertexCount = 8
+        };
+        /// The bit of eVertexID for each axis: {1, 2, 4}.
+        static const unsigned int sVertexIDAxisBit[3];
+
+        MicroCell();
+
+        /// Its index in its macro cell, also its element in every cell data array.
+        unsigned int getCellIndex() const { return mCellIndex; }
+        void getCellCoord(unsigned int& i, unsigned int& j, unsigned int& k) const
+        {
+            i = mCellCoord[0], j = mCellCoord[1], k = mCellCoord[2];
+        }
+        /// (X·nx + i, Y·ny + j, Z·nz + k) for macro cell (X, Y, Z).
+        BkCoord3D getCellCoordGlobal() const;
+        double getCellSize() const;
+        /// True when the cell touches a face of its macro cell.
+        bool isBoundary() const { return mIsBoundary; }
+        const MacroCell* getParent() const { return mParent; }
+        BkHashGrid3D* getRoot() const;
+        /// The lower corner.
+        BkVector3 getOrigin() const;
+        /// The index of a corner in its macro cell's vertex lattice.
+        unsigned int getVertexIndex(eVertexID vertex) const { return mVertexIndices[vertex]; }
+        /// The corner's offset from the origin: the cell size on each axis whose bit is set.
+        BkVector3 getVertexOffset(eVertexID vertex) const;
+        BkVector3 getVertexPosition(eVertexID vertex) const { return getOrigin() + getVertexOffset(vertex); }
+
+    private:
+        friend class BkHashGrid3D;
+
+        MacroCell* mParent;             ///< the macro cell that holds it
+        unsigned int mVertexIndices[8]; ///< lattice index of each corner, in eVertexID order
+        unsigned int mCellCoord[3];     ///< (i, j, k) in its macro cell
+        unsigned int mCellIndex;        ///< (k·ny + j)·nx + i
+        bool mIsBoundary;               ///< i, j or k is 0 or the last on its axis
+    };
+
+    /// A box of nx x ny x nz micro cells at an integer coordinate. Made, copied and
+    /// destroyed only by its grid; read-only for everyone else.
+    class MacroCell {
+    public:
+        const BkCoord3D& getCoord() const { return mCoord; }
+        /// The stored lower corner, 1e-7 inside the exact one.
+        const BkVector3& getOrigin() const { return mBBoxMin; }
+        /// The stored corners, each drawn in by 1e-7 on every axis.
+        void getBBox(BkVector3& min, BkVector3& max) const
+        {
+            min = mBBoxMin;
+            max = mBBoxMax;
+        }
+        double getMicroCellSize() const { return mCellSize; }
+        void getMicroCellCount(unsigned int* out) const
+        {
+            out[0] = mNumCells[0], out[1] = mNumCells[1], out[2] = mNumCells[2];
+        }
+        unsigned int getMicroCellCount() const { return mNumCells[0] * mNumCells[1] * mNumCells[2]; }
+        unsigned int getVerticesCount() const { return mNumVertices[0] * mNumVertices[1] * mNumVertices[2]; }
+        /// The micro cell at (i, j, k) or at an index; out of range is the array's range error.
+        const MicroCell* getMicroCell(unsigned int i, unsigned int j, unsigned int k) const;
+        const MicroCell* getMicroCell(unsigned int index) const { return &mCells[index]; }
+        int getTag() const { return mTag; }
+        void setTag(int tag) const { mTag = tag; }
+        BkHashGrid3D* getRoot() const { return mRoot; }
+        /// The stored lower corner plus (i·s, j·s, k·s).
+        BkVector3 getMicroCellOrigin(const MicroCell* cell) const;
+
+        unsigned int computeMicroCellIndex(unsigned int i, unsigned int j, unsigned int k) const
+        {
+            return (k * mNumCells[1] + j) * mNumCells[0] + i;
+        }
+        unsigned int computeVertexIndex(unsigned int a, unsigned int b, unsigned int c) const
+        {
+            return (c * mNumVertices[1] + b) * mNumVertices[0] + a;
+        }
+        void computeMicroCellCoord(unsigned int index, unsigned int& i, unsigned int& j, unsigned int& k) const;
+        void computeVertexCoord(unsigned int index, unsigned int& a, unsigned int& b, unsigned int& c) const;
+        void computeMicroCellCoord(const MicroCell* cell, unsigned int& i, unsigned int& j, unsigned int& k) const
+        {
+            cell->getCellCoord(i, j, k);
+        }
+        /// (X·nx + i, Y·ny + j, Z·nz + k), code unset.
+        BkCoord3D computeMicroCellCoordGlobal(const MicroCell* cell) const;
+
+    private:
+        friend class BkHashGrid3D;
+
+        /// For one lattice vertex, a micro cell of this macro cell that has it as a corner,
+        /// or null for a vertex that no neighbouring macro cell shares.
+        struct BK_INTERNAL BoundaryVertexData {
+            MicroCell* cell;
+            char vertexID; ///< the vertex's eVertexID in that micro cell
+        };
+
+        /// An unplaced macro cell of root's dimensions with its micro cells.
+        explicit MacroCell(BkHashGrid3D* root);
+        ~MacroCell();
+        MacroCell(const MacroCell&) = delete;
+        MacroCell& operator=(const MacroCell&) = delete;
+
+        void _init();
+        /// Moves the macro cell to coordinate: corners, centre, tag 0.
+        void _place(const BkCoord3D& coord);
+
+        BkHashGrid3D* mRoot;                             ///< the grid that made it
+        BkCoord3D mCoord;                                ///< its macro-cell coordinate
+        BkVector3 mBBoxMin;                              ///< exact lower corner + 1e-7
+        BkVector3 mBBoxMax;                              ///< exact upper corner - 1e-7
+        BkArray<MicroCell> mCells;                       ///< nx·ny·nz micro cells in index order
+        BkArray<BoundaryVertexData> mBoundaryVertexData; ///< one per lattice vertex
+        double mCellSize;                                ///< the micro cells' edge
+        unsigned int mNumCells[3];                       ///< nx, ny, nz
+        unsigned int mNumVertices[3];                    ///< nx+1, ny+1, nz+1
+        mutable int mTag;                                ///< free for the caller; 0 when placed
+    };
+
+    /// The grid with macro cell (0, 0, 0) centred on center, numCells[0..2] micro cells of
+    /// edge microCellSize per macro-cell axis (at least two each), and maxPoolSize spare macro
+    /// cells built at once.
+    BkHashGrid3D(const BkVector3& center, const unsigned int* numCells, double microCellSize, unsigned int maxPoolSize);
+    /// Destroys every macro cell, live, pooled and saved.
+    virtual ~BkHashGrid3D();
+    BkHashGrid3D(const BkHashGrid3D&) = delete;
+    BkHashGrid3D& operator=(const BkHashGrid3D&) = delete;
+
+    const BkVector3& getCenter() const { return mCenter; }
+    /// The exact lower corner of macro cell (0, 0, 0).
+    const BkVector3& getOrigin() const { return mCenterBBoxMin; }
+    void getNumMicroCellsPerMacroCell(unsigned int* out) const
+    {
+        out[0] = mNumCellsPerMacroCell[0], out[1] = mNumCellsPerMacroCell[1], out[2] = mNumCellsPerMacroCell[2];
+    }
+    double getMicroCellSize() const { return mMicroCellSize; }
+
+    /// The live macro cell at coord, or null.
+    MacroCell* getMacroCell(const BkCoord3D& coord) const;
+    /// The live macro cell at coord, created (from the pool first) when missing.
+    MacroCell* getOrCreateMacroCell(const BkCoord3D& coord);
+    /// Removes the macro cell at coord into the pool (or destroys it when the pool is full);
+    /// false when there is none.
+    bool eraseMacroCell(const BkCoord3D& coord);
+    /// The micro cell at a global micro-cell coordinate, or null when its macro cell is missing.
+    const MicroCell* getMicroCell(const BkCoord3D& global) const;
+    /// The micro cell at a global micro-cell coordinate, creating its macro cell when missing.
+    const MicroCell* getOrCreateMicroCell(const BkCoord3D& global);
+    /// The coordinate of the macro cell that holds p, code unset.
+    BkCoord3D computeMacroCellCoord(const BkVector3& p) const;
+    /// The global coordinate of the micro cell that holds p, code unset.
+    BkCoord3D computeMicroCellCoordGlobal(const BkVector3& p) const;
+
+private:
+    /// The live or saved macro cells under their coordinates.
+    class BK_INTERNAL InternalHashMap : public BkHashGrid<BkCoord3D, MacroCell*, int> {
+    public:
+        InternalHashMap() : BkHashGrid<BkCoord3D, MacroCell*, int>(100) {}
+        /// Destroys every macro cell the map holds; the entries stay.
+        void deleteContent();
+    };
+
+    /// The macro-cell coordinate and the local micro-cell coordinate of a global one.
+    void _splitGlobalCoord(const BkCoord3D& global, BkCoord3D& macro, unsigned int* local) const;
+    /// A pooled macro cell, or a new one when the pool is empty.
+    MacroCell* _takeMacroCell();
+    static void _destroyMacroCell(MacroCell* cell) { delete cell; }
+
+    InternalHashMap* mHashMap;                ///< the live macro cells
+    InternalHashMap* mStateHashMap;           ///< the saved macro cells; null until the first save
+    BkVector3 mCenter;                        ///< centre of macro cell (0, 0, 0)
+    BkVector3 mCenterBBoxMin;                 ///< exact lower corner of macro cell (0, 0, 0)
+    BkVector3 mCenterBBoxMax;                 ///< exact upper corner of macro cell (0, 0, 0)
+    BkVector3 mCenterBBoxSize;                ///< the size of every macro cell
+    unsigned int mNumVerticesPerMacroCell[3]; ///< n + 1 per axis
+    unsigned int mNumCellsPerMacroCell[3];    ///< n per axis
+    double mMicroCellSize;                    ///< the micro cells' edge
+    unsigned int mMaxPoolSize;                ///< the most spare macro cells the pool keeps
+    BkArray<MacroCell*> mMacroCellPool;       ///< spare macro cells, owned, last in first out
+};
+
+} // namespace Bk
+
+BK_API_END
+
+#endif
