@@ -285,4 +285,215 @@ BkCoord3D BkHashGrid3D::computeMicroCellCoordGlobal(const BkVector3& p) const
     return BkCoord3D(c[0], c[1], c[2]);
 }
 
+// ---------------------------------------------------------------------------------------
+// Queries
+
+const BkHashGrid3D::Vector3Int BkHashGrid3D::sLocalVertexPositionTable[MicroCell::kVertexCount] = {
+    {-1, -1, -1}, {+1, -1, -1}, {-1, +1, -1}, {+1, +1, -1}, {-1, -1, +1}, {+1, -1, +1}, {-1, +1, +1}, {+1, +1, +1},
+};
+
+const BkHashGrid3D::MicroCell* BkHashGrid3D::MacroCell::getMicroCell(const BkVector3& p) const
+{
+    unsigned int ijk[3];
+    for (int a = 0; a < 3; ++a) {
+        ijk[a] = static_cast<unsigned int>((p[a] - mBBoxMin[a]) / mCellSize);
+    }
+    return getMicroCell(ijk[0], ijk[1], ijk[2]);
+}
+
+bool BkHashGrid3D::MacroCell::_clampBox(const BkVector3& min, const BkVector3& max, unsigned int* lo,
+                                        unsigned int* hi) const
+{
+    // A further 1e-7 inside the stored corners, so that a box that only touches a face
+    // does not reach into the macro cell.
+    double from[3], to[3];
+    for (int a = 0; a < 3; ++a) {
+        from[a] = min[a] > mBBoxMin[a] + kCornerInset ? min[a] : mBBoxMin[a] + kCornerInset;
+        to[a] = max[a] < mBBoxMax[a] - kCornerInset ? max[a] : mBBoxMax[a] - kCornerInset;
+        if (!(from[a] <= to[a])) {
+            return false;
+        }
+    }
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = static_cast<unsigned int>((from[a] - mBBoxMin[a]) / mCellSize);
+        hi[a] = static_cast<unsigned int>((to[a] - mBBoxMin[a]) / mCellSize);
+    }
+    return true;
+}
+
+unsigned int BkHashGrid3D::MacroCell::getMicroCellCount(const BkVector3& min, const BkVector3& max) const
+{
+    unsigned int lo[3], hi[3];
+    if (!_clampBox(min, max, lo, hi)) {
+        return 0;
+    }
+    return (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+}
+
+void BkHashGrid3D::MacroCell::getMicroCells(const BkVector3& min, const BkVector3& max, BkArray<MicroCell*>& out) const
+{
+    const unsigned int count = getMicroCellCount(min, max);
+    if (count == 0) {
+        return;
+    }
+    out.reserve(out.size() + count);
+    // The grid owns its micro cells; the result array hands them out as the grid holds them.
+    processMicroCells(min, max, [&out](const MicroCell* cell) { out.push_back(const_cast<MicroCell*>(cell)); });
+}
+
+const BkHashGrid3D::MicroCell* BkHashGrid3D::getMicroCell(const BkVector3& p) const
+{
+    const MacroCell* cell = getMacroCell(p);
+    return cell ? cell->getMicroCell(p) : nullptr;
+}
+
+unsigned int BkHashGrid3D::getMicroCellCount(const BkVector3& min, const BkVector3& max) const
+{
+    unsigned int count = 0;
+    _visitMacroCells(min, max, [&](const MacroCell* cell) { count += cell->getMicroCellCount(min, max); });
+    return count;
+}
+
+void BkHashGrid3D::getMicroCells(const BkVector3& min, const BkVector3& max, BkArray<MicroCell*>& out) const
+{
+    _visitMacroCells(min, max, [&](const MacroCell* cell) { cell->getMicroCells(min, max, out); });
+}
+
+void BkHashGrid3D::getMacroCells(const BkVector3& min, const BkVector3& max, BkArray<MacroCell*>& out) const
+{
+    _visitMacroCells(min, max, [&out](MacroCell* cell) { out.push_back(cell); });
+}
+
+BkArray<BkHashGrid3D::MacroCell*> BkHashGrid3D::getMacroCells() const
+{
+    BkArray<MacroCell*> out;
+    for (InternalHashMap::CellIterator it = mHashMap->beginCells(); it != mHashMap->endCells(); ++it) {
+        out.push_back(it.cell());
+    }
+    return out;
+}
+
+BkArray<BkHashGrid3D::MacroCell*> BkHashGrid3D::getMacroCells(int tagMask) const
+{
+    BkArray<MacroCell*> out;
+    for (InternalHashMap::CellIterator it = mHashMap->beginCells(); it != mHashMap->endCells(); ++it) {
+        if (it.cell()->mTag & tagMask) {
+            out.push_back(it.cell());
+        }
+    }
+    return out;
+}
+
+const BkHashGrid3D::MicroCell* BkHashGrid3D::MicroCellIterator::get(int dx, int dy, int dz) const
+{
+    if (dx == 0 && dy == 0 && dz == 0) {
+        return mCell;
+    }
+    const MacroCell* parent = mCell->mParent;
+    const unsigned int* n = parent->mNumCells;
+    if (!mCell->mIsBoundary) {
+        const int step = (dz * static_cast<int>(n[1]) + dy) * static_cast<int>(n[0]) + dx;
+        return &parent->mCells[static_cast<size_t>(static_cast<int>(mCell->mCellIndex) + step)];
+    }
+    const int d[3] = {dx, dy, dz};
+    int macro[3] = {parent->mCoord[0], parent->mCoord[1], parent->mCoord[2]};
+    unsigned int local[3];
+    bool crossed = false;
+    for (int a = 0; a < 3; ++a) {
+        const int t = static_cast<int>(mCell->mCellCoord[a]) + d[a];
+        const int size = static_cast<int>(n[a]);
+        if (t >= 0 && t < size) {
+            local[a] = static_cast<unsigned int>(t);
+            continue;
+        }
+        crossed = true;
+        macro[a] += d[a];
+        local[a] = static_cast<unsigned int>(t < 0 ? size - (-t) % size : t % size);
+    }
+    if (!crossed) {
+        return parent->getMicroCell(local[0], local[1], local[2]);
+    }
+    const MacroCell* across = parent->mRoot->getMacroCell(BkCoord3D(macro[0], macro[1], macro[2]));
+    return across ? across->getMicroCell(local[0], local[1], local[2]) : nullptr;
+}
+
+void BkHashGrid3D::MicroCell::getAdjacentMicroCells(const MicroCell** out, unsigned int& count) const
+{
+    getRoot()->getAdjacentMicroCells(this, out, count);
+}
+
+void BkHashGrid3D::MicroCell::getAdjacentMacroCells(eVertexID vertex, MacroCell** out, unsigned int& count) const
+{
+    getRoot()->getAdjacentMacroCells(this, vertex, out, count);
+}
+
+bool BkHashGrid3D::MicroCellIterator::step(int dx, int dy, int dz)
+{
+    const MicroCell* next = get(dx, dy, dz);
+    if (!next) {
+        return false;
+    }
+    mCell = next;
+    return true;
+}
+
+void BkHashGrid3D::getAdjacentMicroCells(const MicroCell* cell, const MicroCell** out, unsigned int& count) const
+{
+    count = 0;
+    const MicroCellIterator at(cell);
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dz = -1; dz <= 1; ++dz) {
+                const MicroCell* next = at.get(dx, dy, dz);
+                if (next && next != cell) {
+                    out[count++] = next;
+                }
+            }
+        }
+    }
+}
+
+unsigned int BkHashGrid3D::_computeSharingOffsets(const MicroCell* cell, MicroCell::eVertexID vertex,
+                                                  Vector3Int* offsets) const
+{
+    unsigned int lattice[3];
+    cell->mParent->computeVertexCoord(cell->mVertexIndices[vertex], lattice[0], lattice[1], lattice[2]);
+    // Each face the vertex lies on doubles the list: every offset so far also crosses that
+    // face, and the face alone comes last.
+    unsigned int count = 0;
+    for (int a = 0; a < 3; ++a) {
+        Vector3Int unit;
+        if (lattice[a] == mNumVerticesPerMacroCell[a] - 1) {
+            unit[a] = 1;
+        } else if (lattice[a] == 0) {
+            unit[a] = -1;
+        } else {
+            continue;
+        }
+        const unsigned int before = count;
+        for (unsigned int i = 0; i < before; ++i) {
+            offsets[count++] = offsets[i] + unit;
+        }
+        offsets[count++] = unit;
+    }
+    return count;
+}
+
+void BkHashGrid3D::getAdjacentMacroCells(const MicroCell* cell, MicroCell::eVertexID vertex, MacroCell** out,
+                                         unsigned int& count) const
+{
+    count = 0;
+    if (!cell->mIsBoundary) {
+        return;
+    }
+    Vector3Int offsets[7];
+    const unsigned int n = _computeSharingOffsets(cell, vertex, offsets);
+    const MicroCellIterator at(cell);
+    for (unsigned int i = 0; i < n; ++i) {
+        if (const MicroCell* across = at.get(offsets[i])) {
+            out[count++] = across->mParent;
+        }
+    }
+}
+
 } // namespace Bk

@@ -90,6 +90,10 @@ public:
         /// The corner's offset from the origin: the cell size on each axis whose bit is set.
         BkVector3 getVertexOffset(eVertexID vertex) const;
         BkVector3 getVertexPosition(eVertexID vertex) const { return getOrigin() + getVertexOffset(vertex); }
+        /// Forwards to the grid's getAdjacentMicroCells.
+        void getAdjacentMicroCells(const MicroCell** out, unsigned int& count) const;
+        /// Forwards to the grid's getAdjacentMacroCells.
+        void getAdjacentMacroCells(eVertexID vertex, MacroCell** out, unsigned int& count) const;
 
     private:
         friend class BkHashGrid3D;
@@ -147,6 +151,29 @@ public:
         /// (X·nx + i, Y·ny + j, Z·nz + k), code unset.
         BkCoord3D computeMicroCellCoordGlobal(const MicroCell* cell) const;
 
+        /// The micro cell that holds p, which must lie in this macro cell.
+        const MicroCell* getMicroCell(const BkVector3& p) const;
+        /// The number of this macro cell's micro cells that meet the box [min, max].
+        unsigned int getMicroCellCount(const BkVector3& min, const BkVector3& max) const;
+        /// Appends the micro cells that meet the box, x outermost and z innermost, after
+        /// growing out once to the size needed.
+        void getMicroCells(const BkVector3& min, const BkVector3& max, BkArray<MicroCell*>& out) const;
+        /// Calls op(const MicroCell*) for each micro cell that meets the box, in the order of getMicroCells.
+        template <typename Op> void processMicroCells(const BkVector3& min, const BkVector3& max, Op&& op) const
+        {
+            unsigned int lo[3], hi[3];
+            if (!_clampBox(min, max, lo, hi)) {
+                return;
+            }
+            for (unsigned int i = lo[0]; i <= hi[0]; ++i) {
+                for (unsigned int j = lo[1]; j <= hi[1]; ++j) {
+                    for (unsigned int k = lo[2]; k <= hi[2]; ++k) {
+                        op(&mCells[computeMicroCellIndex(i, j, k)]);
+                    }
+                }
+            }
+        }
+
     private:
         friend class BkHashGrid3D;
 
@@ -164,6 +191,9 @@ public:
         MacroCell& operator=(const MacroCell&) = delete;
 
         void _init();
+        /// The index ranges, both ends included, of the micro cells that meet the box drawn
+        /// in to this macro cell; false when none does.
+        bool _clampBox(const BkVector3& min, const BkVector3& max, unsigned int* lo, unsigned int* hi) const;
         /// Moves the macro cell to coordinate: corners, centre, tag 0.
         void _place(const BkCoord3D& coord);
 
@@ -178,6 +208,29 @@ public:
         unsigned int mNumVertices[3];                    ///< nx+1, ny+1, nz+1
         mutable int mTag;                                ///< free for the caller; 0 when placed
     };
+
+    /// A position on one micro cell that moves to its neighbours, at most one cell away per
+    /// axis, crossing into the neighbouring macro cell through the table when needed.
+    class MicroCellIterator {
+    public:
+        MicroCellIterator() : mCell(nullptr) {}
+        MicroCellIterator(const MicroCell* cell) : mCell(cell) {}
+        const MicroCell& operator*() const { return *mCell; }
+        const MicroCell* operator->() const { return mCell; }
+        /// The micro cell at offset (dx, dy, dz), each -1, 0 or +1, or null when it lies in a
+        /// missing macro cell.
+        const MicroCell* get(int dx, int dy, int dz) const;
+        const MicroCell* get(const Vector3Int& offset) const { return get(offset[0], offset[1], offset[2]); }
+        /// Moves to get(dx, dy, dz) and returns true, or stays and returns false when that is null.
+        bool step(int dx, int dy, int dz);
+
+    private:
+        const MicroCell* mCell;
+    };
+
+    /// For each eVertexID, the vertex's side of its micro cell on each axis: +1 where its bit
+    /// is set, else -1.
+    static const Vector3Int sLocalVertexPositionTable[MicroCell::kVertexCount];
 
     /// The grid with macro cell (0, 0, 0) centred on center, numCells[0..2] micro cells of
     /// edge microCellSize per macro-cell axis (at least two each), and maxPoolSize spare macro
@@ -213,6 +266,33 @@ public:
     /// The global coordinate of the micro cell that holds p, code unset.
     BkCoord3D computeMicroCellCoordGlobal(const BkVector3& p) const;
 
+    /// The live macro cell that holds p, or null.
+    MacroCell* getMacroCell(const BkVector3& p) const { return getMacroCell(computeMacroCellCoord(p)); }
+    /// The micro cell that holds p, or null when its macro cell is missing.
+    const MicroCell* getMicroCell(const BkVector3& p) const;
+    /// The number of micro cells of live macro cells that meet the box [min, max].
+    unsigned int getMicroCellCount(const BkVector3& min, const BkVector3& max) const;
+    /// Appends the micro cells of live macro cells that meet the box; out keeps what it held.
+    void getMicroCells(const BkVector3& min, const BkVector3& max, BkArray<MicroCell*>& out) const;
+    /// Calls op(const MicroCell*) for each micro cell of live macro cells that meets the box,
+    /// macro cell by macro cell (X outermost, Z innermost).
+    template <typename Op> void processMicroCells(const BkVector3& min, const BkVector3& max, Op&& op) const
+    {
+        _visitMacroCells(min, max, [&](const MacroCell* cell) { cell->processMicroCells(min, max, op); });
+    }
+    /// Appends the live macro cells whose coordinates lie between those of min and max.
+    void getMacroCells(const BkVector3& min, const BkVector3& max, BkArray<MacroCell*>& out) const;
+    /// Every live macro cell, in the table's traversal order.
+    BkArray<MacroCell*> getMacroCells() const;
+    /// The live macro cells whose tag shares a bit with tagMask.
+    BkArray<MacroCell*> getMacroCells(int tagMask) const;
+    /// Writes the up to 26 existing neighbours of cell to out (26 entries); count = their number.
+    void getAdjacentMicroCells(const MicroCell* cell, const MicroCell** out, unsigned int& count) const;
+    /// Writes the up to 7 live macro cells that share corner vertex of cell to out (7
+    /// entries); count = their number, 0 for a vertex inside its macro cell.
+    void getAdjacentMacroCells(const MicroCell* cell, MicroCell::eVertexID vertex, MacroCell** out,
+                               unsigned int& count) const;
+
 private:
     /// The live or saved macro cells under their coordinates.
     class BK_INTERNAL InternalHashMap : public BkHashGrid<BkCoord3D, MacroCell*, int> {
@@ -227,6 +307,34 @@ private:
     /// A pooled macro cell, or a new one when the pool is empty.
     MacroCell* _takeMacroCell();
     static void _destroyMacroCell(MacroCell* cell) { delete cell; }
+    /// Calls visit(MacroCell*) for each live macro cell whose coordinate lies between those
+    /// of min and max, X outermost and Z innermost; a box inside one macro cell is one lookup.
+    template <typename Visit> void _visitMacroCells(const BkVector3& min, const BkVector3& max, Visit&& visit) const
+    {
+        const BkCoord3D lo = computeMacroCellCoord(min), hi = computeMacroCellCoord(max);
+        if (lo.getX() > hi.getX()) {
+            return;
+        }
+        if (lo == hi) {
+            if (MacroCell* cell = getMacroCell(lo)) {
+                visit(cell);
+            }
+            return;
+        }
+        for (int x = lo.getX(); x <= hi.getX(); ++x) {
+            for (int y = lo.getY(); y <= hi.getY(); ++y) {
+                for (int z = lo.getZ(); z <= hi.getZ(); ++z) {
+                    if (MacroCell* cell = getMacroCell(BkCoord3D(x, y, z))) {
+                        visit(cell);
+                    }
+                }
+            }
+        }
+    }
+    /// The offsets of the macro cells across from corner vertex of cell that share it: none
+    /// inside its macro cell, one on a face, three on an edge, seven at a corner. Returns
+    /// their number.
+    unsigned int _computeSharingOffsets(const MicroCell* cell, MicroCell::eVertexID vertex, Vector3Int* offsets) const;
 
     InternalHashMap* mHashMap;                ///< the live macro cells
     InternalHashMap* mStateHashMap;           ///< the saved macro cells; null until the first save
