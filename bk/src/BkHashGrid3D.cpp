@@ -1,10 +1,14 @@
 #include "Bk/BkHashGrid3D.h"
 
+#include "Bk/BkMemory.h"
 #include "Bk/BkMessage.h"
 
 #include <float.h>
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
+
+#include <utility>
 
 namespace Bk {
 
@@ -90,6 +94,14 @@ void BkHashGrid3D::MacroCell::_init()
                 entry.vertexID = static_cast<char>(ma + 2 * mb + 4 * mc);
             }
         }
+    }
+    const BkHashGrid3D& g = *mRoot;
+    for (size_t id = 0; id < g.mVertexDataStrides.size(); ++id) {
+        mVertexDataArrays.push_back(
+            DataArray(g.mVertexDataStrides[id], getVerticesCount(), g.mVertexDataInitValues[id]));
+    }
+    for (size_t id = 0; id < g.mCellDataStrides.size(); ++id) {
+        mCellDataArrays.push_back(DataArray(g.mCellDataStrides[id], getMicroCellCount(), g.mCellDataInitValues[id]));
     }
 }
 
@@ -188,6 +200,12 @@ BkHashGrid3D::~BkHashGrid3D()
     for (MacroCell* cell : mMacroCellPool) {
         delete cell;
     }
+    for (unsigned char* value : mVertexDataInitValues) {
+        BkMemory::destroy(value);
+    }
+    for (unsigned char* value : mCellDataInitValues) {
+        BkMemory::destroy(value);
+    }
 }
 
 BkHashGrid3D::MacroCell* BkHashGrid3D::getMacroCell(const BkCoord3D& coord) const
@@ -203,6 +221,7 @@ BkHashGrid3D::MacroCell* BkHashGrid3D::_takeMacroCell()
     }
     MacroCell* cell = mMacroCellPool.back();
     mMacroCellPool.pop_back();
+    _resetData(cell);
     return cell;
 }
 
@@ -214,6 +233,9 @@ BkHashGrid3D::MacroCell* BkHashGrid3D::getOrCreateMacroCell(const BkCoord3D& coo
     MacroCell* cell = _takeMacroCell();
     cell->_place(coord);
     mHashMap->setCell(coord, cell);
+    if (!mVertexDataStrides.empty()) {
+        _syncMacroCell(cell);
+    }
     return cell;
 }
 
@@ -492,6 +514,506 @@ void BkHashGrid3D::getAdjacentMacroCells(const MicroCell* cell, MicroCell::eVert
     for (unsigned int i = 0; i < n; ++i) {
         if (const MicroCell* across = at.get(offsets[i])) {
             out[count++] = across->mParent;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Data arrays
+
+BkHashGrid3D::DataArray::DataArray(size_t stride, size_t size, const void* initValue)
+    : mData(nullptr), mStride(stride), mSize(size)
+{
+    if (stride * size == 0) {
+        return;
+    }
+    mData = static_cast<unsigned char*>(BkMemory::create(stride * size));
+    if (!mData) {
+        mStride = mSize = 0;
+        return;
+    }
+    if (initValue) {
+        for (size_t e = 0; e < size; ++e) {
+            memcpy(mData + e * stride, initValue, stride);
+        }
+    } else {
+        memset(mData, 0, stride * size);
+    }
+}
+
+BkHashGrid3D::DataArray::DataArray(const DataArray& other) : DataArray(other.mStride, other.mSize, nullptr)
+{
+    if (mData) {
+        memcpy(mData, other.mData, mStride * mSize);
+    }
+}
+
+BkHashGrid3D::DataArray::DataArray(DataArray&& other) noexcept
+    : mData(other.mData), mStride(other.mStride), mSize(other.mSize)
+{
+    other.mData = nullptr;
+    other.mStride = other.mSize = 0;
+}
+
+BkHashGrid3D::DataArray& BkHashGrid3D::DataArray::operator=(const DataArray& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    if (mStride != other.mStride || mSize != other.mSize) {
+        DataArray copy(other);
+        return *this = std::move(copy);
+    }
+    if (mData) {
+        memcpy(mData, other.mData, mStride * mSize);
+    }
+    return *this;
+}
+
+BkHashGrid3D::DataArray& BkHashGrid3D::DataArray::operator=(DataArray&& other) noexcept
+{
+    if (this != &other) {
+        BkMemory::destroy(mData);
+        mData = other.mData;
+        mStride = other.mStride;
+        mSize = other.mSize;
+        other.mData = nullptr;
+        other.mStride = other.mSize = 0;
+    }
+    return *this;
+}
+
+BkHashGrid3D::DataArray::~DataArray() { BkMemory::destroy(mData); }
+
+void BkHashGrid3D::DataArray::reset(size_t stride, const void* value)
+{
+    if (stride != mStride) {
+        BkAssert(false, "BkHashGrid3D::DataArray::reset: stride of given data has the wrong size.\n");
+        return;
+    }
+    for (size_t e = 0; e < mSize; ++e) {
+        memcpy(mData + e * mStride, value, mStride);
+    }
+}
+
+void BkHashGrid3D::DataArray::setAllData(size_t stride, size_t size, const void* data)
+{
+    if (stride != mStride) {
+        BkAssert(false, "BkHashGrid3D::DataArray::setAllData: stride of given data has the wrong size.\n");
+        return;
+    }
+    if (size != mSize) {
+        BkAssert(false, "BkHashGrid3D::DataArray::setAllData: size of given data is wrong.\n");
+        return;
+    }
+    if (!mData) {
+        return;
+    }
+    if (data) {
+        memcpy(mData, data, mStride * mSize);
+    } else {
+        memset(mData, 0, mStride * mSize);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Macro-cell data
+
+void BkHashGrid3D::MacroCell::_resetVertexDataArray(size_t id, size_t stride, const void* value)
+{
+    if (id >= mVertexDataArrays.size()) {
+        BkAssert(false, "BkHashGrid3D::MacroCell::_resetVertexDataArray: given data id is invalid.\n");
+        return;
+    }
+    mVertexDataArrays[id].reset(stride, value);
+}
+
+void BkHashGrid3D::MacroCell::_resetCellDataArray(size_t id, size_t stride, const void* value)
+{
+    if (id >= mCellDataArrays.size()) {
+        BkAssert(false, "BkHashGrid3D::MacroCell::_resetCellDataArray: given data id is invalid.\n");
+        return;
+    }
+    mCellDataArrays[id].reset(stride, value);
+}
+
+BkHashGrid3D::MacroCell& BkHashGrid3D::MacroCell::operator=(const MacroCell& source)
+{
+    if (this == &source) {
+        return *this;
+    }
+    mCoord = source.mCoord;
+    mBBoxMin = source.mBBoxMin;
+    mBBoxMax = source.mBBoxMax;
+    mCellSize = source.mCellSize;
+    for (int a = 0; a < 3; ++a) {
+        mNumCells[a] = source.mNumCells[a];
+        mNumVertices[a] = source.mNumVertices[a];
+    }
+    mTag = source.mTag;
+    mVertexDataArrays = source.mVertexDataArrays;
+    mCellDataArrays = source.mCellDataArrays;
+    // Both macro cells come from one grid, so their micro cells line up one to one.
+    for (size_t c = 0; c < mCells.size() && c < source.mCells.size(); ++c) {
+        MacroCell* parent = mCells[c].mParent;
+        mCells[c] = source.mCells[c];
+        mCells[c].mParent = parent;
+    }
+    return *this;
+}
+
+unsigned char* BkHashGrid3D::MacroCell::_vertexElement(unsigned int vertexIndex, size_t dataID, size_t,
+                                                       const char*) const
+{
+    if (!mBoundaryVertexData.isValidIndex(vertexIndex)) {
+        return nullptr;
+    }
+    DataArray& array = const_cast<DataArray&>(mVertexDataArrays[dataID]);
+    if (!array.getData()) {
+        return nullptr;
+    }
+    return array.getData() + vertexIndex * array.getStride();
+}
+
+void BkHashGrid3D::MacroCell::getSingleVertexData(unsigned int vertexIndex, size_t dataID, size_t stride,
+                                                  unsigned char* out) const
+{
+    if (const unsigned char* element = _vertexElement(vertexIndex, dataID, stride, "getSingleVertexData")) {
+        memcpy(out, element, stride);
+    }
+}
+
+void BkHashGrid3D::MacroCell::setSingleVertexData(unsigned int vertexIndex, size_t dataID, size_t stride,
+                                                  const unsigned char* data) const
+{
+    unsigned char* element = _vertexElement(vertexIndex, dataID, stride, "setSingleVertexData");
+    if (!element) {
+        return;
+    }
+    memcpy(element, data, stride);
+    const BoundaryVertexData& entry = mBoundaryVertexData[vertexIndex];
+    if (entry.cell) {
+        mRoot->_notifyWriteAccess(entry.cell, MicroCell::eVertexID(entry.vertexID), dataID);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Accessors and write techniques
+
+const BkHashGrid3D::WriteTechniqueNormal BkHashGrid3D::VertexDataAccessor::mNormalWriteTechnique;
+const BkHashGrid3D::WriteTechniqueBoundary BkHashGrid3D::VertexDataAccessor::mBoundaryWriteTechnique;
+
+BkHashGrid3D::WriteTechnique::~WriteTechnique() {}
+
+void BkHashGrid3D::WriteTechniqueNormal::write(const MicroCell* cell, MicroCell::eVertexID vertex, DataArray* dataArray,
+                                               size_t, const void* data, size_t stride) const
+{
+    memcpy(dataArray->getData() + cell->mVertexIndices[vertex] * dataArray->getStride(), data, stride);
+}
+
+void BkHashGrid3D::WriteTechniqueBoundary::write(const MicroCell* cell, MicroCell::eVertexID vertex,
+                                                 DataArray* dataArray, size_t dataID, const void* data,
+                                                 size_t stride) const
+{
+    WriteTechniqueNormal::write(cell, vertex, dataArray, dataID, data, stride);
+    cell->getRoot()->_notifyWriteAccess(cell, vertex, dataID);
+}
+
+void BkHashGrid3D::VertexDataAccessor::configure(const MicroCell* cell, size_t dataID)
+{
+    mCell = cell;
+    mDataID = dataID;
+    mDataArray = &cell->mParent->mVertexDataArrays[dataID];
+    mActiveWriteTechnique =
+        cell->mIsBoundary ? static_cast<const WriteTechnique*>(&mBoundaryWriteTechnique) : &mNormalWriteTechnique;
+}
+
+void BkHashGrid3D::VertexDataAccessor::read(MicroCell::eVertexID inVertex, size_t inStride,
+                                            unsigned char* outData) const
+{
+    if (!mDataArray->getData()) {
+        return;
+    }
+    memcpy(outData, mDataArray->getData() + mCell->mVertexIndices[inVertex] * mDataArray->getStride(), inStride);
+}
+
+void BkHashGrid3D::VertexDataAccessor::write(MicroCell::eVertexID vertex, size_t inStride,
+                                             const unsigned char* inData) const
+{
+    if (!mDataArray->getData()) {
+        return;
+    }
+    mActiveWriteTechnique->write(mCell, vertex, mDataArray, mDataID, inData, inStride);
+}
+
+void BkHashGrid3D::CellDataAccessor::configure(const MicroCell* cell, size_t dataID)
+{
+    mCell = cell;
+    mDataID = dataID;
+    mDataArray = &cell->mParent->mCellDataArrays[dataID];
+}
+
+void BkHashGrid3D::CellDataAccessor::read(size_t inStride, unsigned char* outData) const
+{
+    if (!mDataArray->getData()) {
+        return;
+    }
+    memcpy(outData, mDataArray->getData() + mCell->mCellIndex * mDataArray->getStride(), inStride);
+}
+
+void BkHashGrid3D::CellDataAccessor::write(size_t inStride, const unsigned char* inData) const
+{
+    if (!mDataArray->getData()) {
+        return;
+    }
+    memcpy(mDataArray->getData() + mCell->mCellIndex * mDataArray->getStride(), inData, inStride);
+}
+
+// ---------------------------------------------------------------------------------------
+// The registry
+
+namespace {
+
+unsigned char* copyOfValue(size_t stride, const void* value)
+{
+    if (!value) {
+        return nullptr;
+    }
+    unsigned char* copy = static_cast<unsigned char*>(BkMemory::create(stride ? stride : 1));
+    if (copy) {
+        memcpy(copy, value, stride);
+    }
+    return copy;
+}
+
+bool lowestID(const BkArray<std::string>& names, const std::string& name, unsigned int& id)
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) {
+            id = static_cast<unsigned int>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+size_t BkHashGrid3D::_createDataArray(BkArray<DataArray> MacroCell::*arrays, size_t elements, Registry registry,
+                                      size_t stride, const void* initValue, const std::string& name,
+                                      const char* idMismatch, const char* countMismatch)
+{
+    registry.initValues.push_back(copyOfValue(stride, initValue));
+    const size_t id = registry.strides.size();
+    auto add = [&](MacroCell* cell) {
+        (cell->*arrays).push_back(DataArray(stride, elements, initValue));
+        BkAssert((cell->*arrays).size() == id + 1, idMismatch);
+    };
+    for (InternalHashMap::CellIterator it = mHashMap->beginCells(); it != mHashMap->endCells(); ++it) {
+        add(it.cell());
+    }
+    for (MacroCell* cell : mMacroCellPool) {
+        add(cell);
+    }
+    registry.strides.push_back(stride);
+    BkAssert(registry.initValues.size() == registry.strides.size(), countMismatch);
+    registry.names.push_back(name);
+    return id;
+}
+
+size_t BkHashGrid3D::_createVertexDataArray(size_t stride, const void* initValue, const std::string& name)
+{
+    const size_t vertices =
+        static_cast<size_t>(mNumVerticesPerMacroCell[0]) * mNumVerticesPerMacroCell[1] * mNumVerticesPerMacroCell[2];
+    return _createDataArray(
+        &MacroCell::mVertexDataArrays, vertices, Registry{mVertexDataStrides, mVertexDataInitValues, mVertexDataNames},
+        stride, initValue, name,
+        "BkHashGrid3D::_createVertexDataArray: internal error occurred while creating vertex data array. "
+        "Data id in grid does not match data id returned by macro cell.\n",
+        "BkHashGrid3D::_createVertexDataArray: internal error occurred while creating vertex data array. "
+        "Number of init values does not match number of data arrays.\n");
+}
+
+size_t BkHashGrid3D::_createCellDataArray(size_t stride, const void* initValue, const std::string& name)
+{
+    const size_t cells =
+        static_cast<size_t>(mNumCellsPerMacroCell[0]) * mNumCellsPerMacroCell[1] * mNumCellsPerMacroCell[2];
+    return _createDataArray(
+        &MacroCell::mCellDataArrays, cells, Registry{mCellDataStrides, mCellDataInitValues, mCellDataNames}, stride,
+        initValue, name,
+        "BkHashGrid3D::_createCellDataArray: internal error occurred while creating cell data array. "
+        "Data id in grid does not match data id returned by macro cell.\n",
+        "BkHashGrid3D::_createCellDataArray: internal error occurred while creating cell data array. "
+        "Number of init values does not match number of data arrays.\n");
+}
+
+bool BkHashGrid3D::getVertexDataArrayID(const std::string& name, unsigned int& id) const
+{
+    return lowestID(mVertexDataNames, name, id);
+}
+
+bool BkHashGrid3D::getCellDataArrayID(const std::string& name, unsigned int& id) const
+{
+    return lowestID(mCellDataNames, name, id);
+}
+
+void BkHashGrid3D::_resetData(MacroCell* cell) const
+{
+    for (size_t id = 0; id < mVertexDataStrides.size(); ++id) {
+        if (mVertexDataInitValues[id]) {
+            cell->_resetVertexDataArray(id, mVertexDataStrides[id], mVertexDataInitValues[id]);
+        }
+    }
+    for (size_t id = 0; id < mCellDataStrides.size(); ++id) {
+        if (mCellDataInitValues[id]) {
+            cell->_resetCellDataArray(id, mCellDataStrides[id], mCellDataInitValues[id]);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Keeping shared vertices equal
+
+void BkHashGrid3D::_notifyWriteAccess(const MicroCell* cell, MicroCell::eVertexID vertex, size_t dataID)
+{
+    Vector3Int offsets[7];
+    const unsigned int count = _computeSharingOffsets(cell, vertex, offsets);
+    if (count == 0) {
+        return;
+    }
+    const DataArray& source = cell->mParent->mVertexDataArrays[dataID];
+    const size_t stride = source.getStride();
+    const unsigned char* value = source.getData() + cell->mVertexIndices[vertex] * stride;
+    const MicroCellIterator at(cell);
+    for (unsigned int i = 0; i < count; ++i) {
+        const MicroCell* across = at.get(offsets[i]);
+        if (!across) {
+            continue;
+        }
+        // Across a face the vertex's side on that axis is reversed.
+        unsigned int flipped = vertex;
+        for (int a = 0; a < 3; ++a) {
+            if (offsets[i][a] != 0) {
+                flipped ^= MicroCell::sVertexIDAxisBit[a];
+            }
+        }
+        DataArray& target = across->mParent->mVertexDataArrays[dataID];
+        memcpy(target.getData() + across->mVertexIndices[flipped] * target.getStride(), value, stride);
+    }
+}
+
+void BkHashGrid3D::_copySharedVertices(MacroCell* cell, const MacroCell* neighbour, const Vector3Int& offset) const
+{
+    // On each axis the offset crosses, this macro cell's last (or first) layer of vertices is
+    // the neighbour's first (or last); the other axes run over every vertex.
+    unsigned int from[3], to[3], across[3];
+    for (int a = 0; a < 3; ++a) {
+        const unsigned int last = mNumVerticesPerMacroCell[a] - 1;
+        from[a] = offset[a] > 0 ? last : 0;
+        to[a] = offset[a] < 0 ? 0 : last;
+        across[a] = offset[a] > 0 ? 0 : last;
+    }
+    for (size_t d = 0; d < cell->mVertexDataArrays.size(); ++d) {
+        DataArray& target = cell->mVertexDataArrays[d];
+        const DataArray& source = neighbour->mVertexDataArrays[d];
+        const size_t stride = target.getStride();
+        for (unsigned int c = from[2]; c <= to[2]; ++c) {
+            for (unsigned int b = from[1]; b <= to[1]; ++b) {
+                for (unsigned int a = from[0]; a <= to[0]; ++a) {
+                    const unsigned int s = cell->computeVertexIndex(
+                        offset[0] ? across[0] : a, offset[1] ? across[1] : b, offset[2] ? across[2] : c);
+                    memcpy(target.getData() + cell->computeVertexIndex(a, b, c) * stride, source.getData() + s * stride,
+                           stride);
+                }
+            }
+        }
+    }
+}
+
+void BkHashGrid3D::_syncMacroCell(MacroCell* cell) const
+{
+    // found[x + 1][y + 1][z + 1]: the neighbour at that offset was live in pass 1 or 2. A face
+    // brings the vertices of its edges and corners, an edge those of its corners, so those
+    // neighbours are not looked up again.
+    bool found[3][3][3] = {};
+    auto copyFrom = [&](const Vector3Int& o) {
+        const BkCoord3D& c = cell->mCoord;
+        const MacroCell* neighbour = getMacroCell(BkCoord3D(c.getX() + o[0], c.getY() + o[1], c.getZ() + o[2]));
+        if (neighbour) {
+            found[o[0] + 1][o[1] + 1][o[2] + 1] = true;
+            _copySharedVertices(cell, neighbour, o);
+        }
+    };
+    auto was = [&](int x, int y, int z) { return found[x + 1][y + 1][z + 1]; };
+    for (int a = 0; a < 3; ++a) {
+        for (int side = -1; side <= 1; side += 2) {
+            Vector3Int o;
+            o[a] = side;
+            copyFrom(o);
+        }
+    }
+    // Edges along axis a, between consecutive face directions of the (u, w) plane.
+    const int edges[4][2] = {{+1, -1}, {+1, +1}, {-1, +1}, {-1, -1}};
+    for (int a = 0; a < 3; ++a) {
+        const int u = (a + 1) % 3, w = (a + 2) % 3;
+        for (const auto& e : edges) {
+            Vector3Int faceU, faceW;
+            faceU[u] = e[0];
+            faceW[w] = e[1];
+            if (was(faceU[0], faceU[1], faceU[2]) || was(faceW[0], faceW[1], faceW[2])) {
+                continue;
+            }
+            copyFrom(faceU + faceW);
+        }
+    }
+    for (int corner = 0; corner < 8; ++corner) {
+        const int sx = corner & 1 ? 1 : -1, sy = corner & 2 ? 1 : -1, sz = corner & 4 ? 1 : -1;
+        if (was(0, 0, sz) || was(sx, 0, 0) || was(0, sy, 0) || was(sx, 0, sz) || was(0, sy, sz) || was(sx, sy, 0)) {
+            continue;
+        }
+        copyFrom(Vector3Int(sx, sy, sz));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Saved state
+
+void BkHashGrid3D::saveState()
+{
+    if (mStateHashMap) {
+        mStateHashMap->deleteContent();
+        mStateHashMap->clear();
+    } else {
+        mStateHashMap = new InternalHashMap;
+    }
+    for (InternalHashMap::CellIterator it = mHashMap->beginCells(); it != mHashMap->endCells(); ++it) {
+        MacroCell* copy = new MacroCell(this);
+        *copy = *it.cell();
+        mStateHashMap->setCell(it.key(), copy);
+    }
+}
+
+void BkHashGrid3D::restoreState()
+{
+    if (!mStateHashMap) {
+        return;
+    }
+    for (InternalHashMap::CellIterator it = mHashMap->beginCells(); it != mHashMap->endCells(); ++it) {
+        MacroCell* live = it.cell();
+        MacroCell* saved = nullptr;
+        if (!mStateHashMap->findCell(it.key(), saved)) {
+            _resetData(live);
+            continue;
+        }
+        *live = *saved;
+        // Arrays registered after the save start over at their initial values (zeros
+        // without one), so that every live macro cell keeps one array per data id.
+        const size_t vertices = live->getVerticesCount(), cells = live->getMicroCellCount();
+        for (size_t id = live->mVertexDataArrays.size(); id < mVertexDataStrides.size(); ++id) {
+            live->mVertexDataArrays.push_back(DataArray(mVertexDataStrides[id], vertices, mVertexDataInitValues[id]));
+        }
+        for (size_t id = live->mCellDataArrays.size(); id < mCellDataStrides.size(); ++id) {
+            live->mCellDataArrays.push_back(DataArray(mCellDataStrides[id], cells, mCellDataInitValues[id]));
         }
     }
 }

@@ -123,12 +123,16 @@ TEST(BkHashGrid3D, PoolGivesBackTheLastErasedAndKeepsAtMostItsSize)
 }
 
 // Destruction with live, pooled and saved macro cells leaves nothing behind (LeakSanitizer).
-TEST(BkHashGrid3D, DestroysLiveAndPooledMacroCells)
+TEST(BkHashGrid3D, DestroysLivePooledAndSavedMacroCells)
 {
     BkHashGrid3D* grid = new BkHashGrid3D(BkVector3(), kFour, 0.5, 2);
     for (int i = 0; i < 5; ++i) {
         grid->getOrCreateMacroCell(BkCoord3D(i, -i, 0));
     }
+    grid->createVertexDataArray(1.0f, "d");
+    grid->createCellDataArray(2, "c");
+    grid->saveState();
+    grid->saveState(); // replaces the first snapshot
     grid->eraseMacroCell(BkCoord3D(1, -1, 0));
     delete grid;
 }

@@ -11,6 +11,8 @@ BK_API_BEGIN
 
 #include <stddef.h>
 
+#include <string>
+
 namespace Bk {
 
 /// A sparse, unbounded three-dimensional grid. Space is tiled by macro cells, boxes of
@@ -105,6 +107,101 @@ public:
         bool mIsBoundary;               ///< i, j or k is 0 or the last on its axis
     };
 
+    /// One array of equal-sized elements, stride bytes each; element e occupies bytes
+    /// e·stride to (e+1)·stride - 1. Copies are deep.
+    class DataArray {
+    public:
+        /// An empty array without storage.
+        DataArray() : mData(nullptr), mStride(0), mSize(0) {}
+        /// size elements, each a copy of the stride bytes at initValue, or all zero when it is null.
+        DataArray(size_t stride, size_t size, const void* initValue);
+        DataArray(const DataArray& other);
+        DataArray(DataArray&& other) noexcept;
+        /// Copies the bytes in place when size and stride agree, else replaces the storage.
+        DataArray& operator=(const DataArray& other);
+        DataArray& operator=(DataArray&& other) noexcept;
+        ~DataArray();
+
+        size_t getSize() const { return mSize; }
+        size_t getStride() const { return mStride; }
+        const unsigned char* getData() const { return mData; }
+        unsigned char* getData() { return mData; }
+        /// Every element becomes a copy of the stride bytes at value (not null); stride must be the array's.
+        void reset(size_t stride, const void* value);
+        /// Copies in stride·size bytes from data, or zeros with null data; stride and size must be the array's.
+        void setAllData(size_t stride, size_t size, const void* data);
+
+    private:
+        unsigned char* mData; ///< the bytes, owned
+        size_t mStride;       ///< bytes per element
+        size_t mSize;         ///< number of elements
+    };
+
+    /// How a write through a vertex data accessor reaches the data: a plain copy, or a copy
+    /// passed on to every macro cell that shares the vertex.
+    class WriteTechnique {
+    public:
+        virtual ~WriteTechnique();
+        virtual void write(const MicroCell* cell, MicroCell::eVertexID vertex, DataArray* dataArray, size_t dataID,
+                           const void* data, size_t stride) const = 0;
+    };
+    /// Copies the stride bytes into the vertex's element.
+    class WriteTechniqueNormal : public WriteTechnique {
+    public:
+        void write(const MicroCell* cell, MicroCell::eVertexID vertex, DataArray* dataArray, size_t dataID,
+                   const void* data, size_t stride) const override;
+    };
+    /// Copies like the normal technique, then into every existing macro cell sharing the vertex.
+    class WriteTechniqueBoundary : public WriteTechniqueNormal {
+    public:
+        void write(const MicroCell* cell, MicroCell::eVertexID vertex, DataArray* dataArray, size_t dataID,
+                   const void* data, size_t stride) const override;
+    };
+
+    /// Reads and writes one vertex data array through one micro cell. Writes through a
+    /// boundary micro cell reach every existing copy of the vertex; an interior one costs one copy.
+    class VertexDataAccessor {
+    public:
+        VertexDataAccessor() : mActiveWriteTechnique(nullptr), mCell(nullptr), mDataArray(nullptr), mDataID(0) {}
+        /// Points the accessor at vertex data array dataID of cell's macro cell.
+        void configure(const MicroCell* cell, size_t dataID);
+        /// Copies inStride bytes of the vertex's element to outData.
+        void read(MicroCell::eVertexID inVertex, size_t inStride, unsigned char* outData) const;
+        /// Writes inStride bytes from inData into the vertex's element through the active technique.
+        void write(MicroCell::eVertexID vertex, size_t inStride, const unsigned char* inData) const;
+        template <typename T> void write(MicroCell::eVertexID vertex, const T& data) const
+        {
+            write(vertex, sizeof(T), reinterpret_cast<const unsigned char*>(&data));
+        }
+        const MicroCell* getCell() const { return mCell; }
+        size_t getDataID() const { return mDataID; }
+
+    private:
+        const WriteTechnique* mActiveWriteTechnique;
+        const MicroCell* mCell;
+        DataArray* mDataArray;
+        size_t mDataID;
+
+        static const WriteTechniqueNormal mNormalWriteTechnique;
+        static const WriteTechniqueBoundary mBoundaryWriteTechnique;
+    };
+
+    /// Reads and writes one cell data array through one micro cell; cell data is never shared.
+    class CellDataAccessor {
+    public:
+        CellDataAccessor() : mCell(nullptr), mDataArray(nullptr), mDataID(0) {}
+        void configure(const MicroCell* cell, size_t dataID);
+        void read(size_t inStride, unsigned char* outData) const;
+        void write(size_t inStride, const unsigned char* inData) const;
+        const MicroCell* getCell() const { return mCell; }
+        size_t getDataID() const { return mDataID; }
+
+    private:
+        const MicroCell* mCell;
+        DataArray* mDataArray;
+        size_t mDataID;
+    };
+
     /// A box of nx x ny x nz micro cells at an integer coordinate. Made, copied and
     /// destroyed only by its grid; read-only for everyone else.
     class MacroCell {
@@ -151,6 +248,29 @@ public:
         /// (X·nx + i, Y·ny + j, Z·nz + k), code unset.
         BkCoord3D computeMicroCellCoordGlobal(const MicroCell* cell) const;
 
+        size_t getVertexDataArrayCount() const { return mVertexDataArrays.size(); }
+        const DataArray& getVertexDataArray(size_t id) const { return mVertexDataArrays[id]; }
+        DataArray& getVertexDataArray(size_t id) { return mVertexDataArrays[id]; }
+        size_t getCellDataArrayCount() const { return mCellDataArrays.size(); }
+        const DataArray& getCellDataArray(size_t id) const { return mCellDataArrays[id]; }
+        DataArray& getCellDataArray(size_t id) { return mCellDataArrays[id]; }
+        /// The element of a vertex in vertex data array dataID.
+        template <typename T> T getSingleVertexData(unsigned int vertexIndex, size_t dataID) const
+        {
+            T value{};
+            getSingleVertexData(vertexIndex, dataID, sizeof(T), reinterpret_cast<unsigned char*>(&value));
+            return value;
+        }
+        /// Copies stride bytes of a vertex's element to out.
+        void getSingleVertexData(unsigned int vertexIndex, size_t dataID, size_t stride, unsigned char* out) const;
+        /// Writes a vertex's element, and its copies in every existing macro cell that shares it.
+        template <typename T> void setSingleVertexData(unsigned int vertexIndex, size_t dataID, const T& data) const
+        {
+            setSingleVertexData(vertexIndex, dataID, sizeof(T), reinterpret_cast<const unsigned char*>(&data));
+        }
+        void setSingleVertexData(unsigned int vertexIndex, size_t dataID, size_t stride,
+                                 const unsigned char* data) const;
+
         /// The micro cell that holds p, which must lie in this macro cell.
         const MicroCell* getMicroCell(const BkVector3& p) const;
         /// The number of this macro cell's micro cells that meet the box [min, max].
@@ -188,7 +308,14 @@ public:
         explicit MacroCell(BkHashGrid3D* root);
         ~MacroCell();
         MacroCell(const MacroCell&) = delete;
-        MacroCell& operator=(const MacroCell&) = delete;
+        /// Takes source's coordinate, corners, sizes, tag, data and micro-cell layout, keeping
+        /// this macro cell's grid link and micro cells' parent.
+        MacroCell& operator=(const MacroCell& source);
+        void _resetVertexDataArray(size_t id, size_t stride, const void* value);
+        void _resetCellDataArray(size_t id, size_t stride, const void* value);
+        /// The vertex's element, or null after a refused stride or vertex index.
+        unsigned char* _vertexElement(unsigned int vertexIndex, size_t dataID, size_t stride,
+                                      const char* operation) const;
 
         void _init();
         /// The index ranges, both ends included, of the micro cells that meet the box drawn
@@ -206,6 +333,8 @@ public:
         double mCellSize;                                ///< the micro cells' edge
         unsigned int mNumCells[3];                       ///< nx, ny, nz
         unsigned int mNumVertices[3];                    ///< nx+1, ny+1, nz+1
+        BkArray<DataArray> mVertexDataArrays;            ///< one per registered vertex data array
+        BkArray<DataArray> mCellDataArrays;              ///< one per registered cell data array
         mutable int mTag;                                ///< free for the caller; 0 when placed
     };
 
@@ -293,7 +422,65 @@ public:
     void getAdjacentMacroCells(const MicroCell* cell, MicroCell::eVertexID vertex, MacroCell** out,
                                unsigned int& count) const;
 
+    /// Registers a vertex data array of T elements without an initial value (zeros in a new
+    /// macro cell); returns its data id.
+    template <typename T> size_t createVertexDataArray(const std::string& name)
+    {
+        return _createVertexDataArray(sizeof(T), nullptr, name);
+    }
+    /// Registers a vertex data array of T elements that starts at initVal; returns its data id.
+    template <typename T> size_t createVertexDataArray(const T& initVal, const std::string& name)
+    {
+        return _createVertexDataArray(sizeof(T), &initVal, name);
+    }
+    /// Registers a cell data array of T elements that starts at initVal; returns its data id.
+    template <typename T> size_t createCellDataArray(const T& initVal, const std::string& name)
+    {
+        return _createCellDataArray(sizeof(T), &initVal, name);
+    }
+    size_t getVertexDataArrayCount() const { return mVertexDataStrides.size(); }
+    size_t getCellDataArrayCount() const { return mCellDataStrides.size(); }
+    size_t getVertexDataArrayStride(unsigned int id) const { return mVertexDataStrides[id]; }
+    size_t getCellDataArrayStride(size_t id) const { return mCellDataStrides[id]; }
+    const std::string& getVertexDataArrayName(unsigned int id) const { return mVertexDataNames[id]; }
+    const std::string& getCellDataArrayName(int id) const { return mCellDataNames[static_cast<size_t>(id)]; }
+    /// True and id = the lowest data id registered under name; false, id untouched, when none is.
+    bool getVertexDataArrayID(const std::string& name, unsigned int& id) const;
+    bool getCellDataArrayID(const std::string& name, unsigned int& id) const;
+    /// Replaces the saved state by a copy of every live macro cell (pooled ones are not saved).
+    void saveState();
+    /// Brings back the saved data of every live macro cell that has a saved copy and resets
+    /// the others; nothing before the first save. No macro cell is added or removed.
+    void restoreState();
+
 private:
+    friend class BkLevelSet;
+    friend class BkLevelSetSDF;
+
+    /// Registration of a data array with stride-byte elements, an initial value (or null) and
+    /// a name; returns the new data id.
+    size_t _createVertexDataArray(size_t stride, const void* initValue, const std::string& name);
+    size_t _createCellDataArray(size_t stride, const void* initValue, const std::string& name);
+    /// One of the two registries: strides, initial values and names.
+    struct BK_INTERNAL Registry {
+        BkArray<size_t>& strides;
+        BkArray<unsigned char*>& initValues;
+        BkArray<std::string>& names;
+    };
+    /// Registration into a registry and the arrays member of every live and pooled macro
+    /// cell, each array of elements elements; the two texts report broken invariants.
+    size_t _createDataArray(BkArray<DataArray> MacroCell::*arrays, size_t elements, Registry registry, size_t stride,
+                            const void* initValue, const std::string& name, const char* idMismatch,
+                            const char* countMismatch);
+    /// Copies vertex of cell in vertex data array dataID into every existing macro cell that shares it.
+    void _notifyWriteAccess(const MicroCell* cell, MicroCell::eVertexID vertex, size_t dataID);
+    /// Copies into a new macro cell the shared vertices that its existing neighbours hold.
+    void _syncMacroCell(MacroCell* cell) const;
+    /// Copies, in every vertex data array, the vertices cell shares with the neighbour at offset.
+    void _copySharedVertices(MacroCell* cell, const MacroCell* neighbour, const Vector3Int& offset) const;
+    /// Refills the arrays that have an initial value.
+    void _resetData(MacroCell* cell) const;
+
     /// The live or saved macro cells under their coordinates.
     class BK_INTERNAL InternalHashMap : public BkHashGrid<BkCoord3D, MacroCell*, int> {
     public:
@@ -336,17 +523,23 @@ private:
     /// their number.
     unsigned int _computeSharingOffsets(const MicroCell* cell, MicroCell::eVertexID vertex, Vector3Int* offsets) const;
 
-    InternalHashMap* mHashMap;                ///< the live macro cells
-    InternalHashMap* mStateHashMap;           ///< the saved macro cells; null until the first save
-    BkVector3 mCenter;                        ///< centre of macro cell (0, 0, 0)
-    BkVector3 mCenterBBoxMin;                 ///< exact lower corner of macro cell (0, 0, 0)
-    BkVector3 mCenterBBoxMax;                 ///< exact upper corner of macro cell (0, 0, 0)
-    BkVector3 mCenterBBoxSize;                ///< the size of every macro cell
-    unsigned int mNumVerticesPerMacroCell[3]; ///< n + 1 per axis
-    unsigned int mNumCellsPerMacroCell[3];    ///< n per axis
-    double mMicroCellSize;                    ///< the micro cells' edge
-    unsigned int mMaxPoolSize;                ///< the most spare macro cells the pool keeps
-    BkArray<MacroCell*> mMacroCellPool;       ///< spare macro cells, owned, last in first out
+    InternalHashMap* mHashMap;                     ///< the live macro cells
+    InternalHashMap* mStateHashMap;                ///< the saved macro cells; null until the first save
+    BkVector3 mCenter;                             ///< centre of macro cell (0, 0, 0)
+    BkVector3 mCenterBBoxMin;                      ///< exact lower corner of macro cell (0, 0, 0)
+    BkVector3 mCenterBBoxMax;                      ///< exact upper corner of macro cell (0, 0, 0)
+    BkVector3 mCenterBBoxSize;                     ///< the size of every macro cell
+    unsigned int mNumVerticesPerMacroCell[3];      ///< n + 1 per axis
+    unsigned int mNumCellsPerMacroCell[3];         ///< n per axis
+    double mMicroCellSize;                         ///< the micro cells' edge
+    unsigned int mMaxPoolSize;                     ///< the most spare macro cells the pool keeps
+    BkArray<MacroCell*> mMacroCellPool;            ///< spare macro cells, owned, last in first out
+    BkArray<size_t> mVertexDataStrides;            ///< stride of each vertex data array
+    BkArray<unsigned char*> mVertexDataInitValues; ///< owned initial value of each, or null
+    BkArray<std::string> mVertexDataNames;         ///< name of each
+    BkArray<size_t> mCellDataStrides;              ///< the same for cell data arrays
+    BkArray<unsigned char*> mCellDataInitValues;
+    BkArray<std::string> mCellDataNames;
 };
 
 } // namespace Bk
