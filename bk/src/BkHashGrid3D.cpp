@@ -619,6 +619,22 @@ void BkHashGrid3D::DataArray::setAllData(size_t stride, size_t size, const void*
 // ---------------------------------------------------------------------------------------
 // Macro-cell data
 
+namespace {
+
+// A copy of more bytes than an element holds would run into the next element, or past the
+// array's end: it is refused, naming the operation, and nothing is copied.
+bool strideFits(const BkHashGrid3D::DataArray& array, size_t stride, const char* operation)
+{
+    if (stride <= array.getStride()) {
+        return true;
+    }
+    BkAssert(false, "BkHashGrid3D::%s: stride %zu is larger than the data array's element of %zu bytes.\n", operation,
+             stride, array.getStride());
+    return false;
+}
+
+} // namespace
+
 void BkHashGrid3D::MacroCell::_resetVertexDataArray(size_t id, size_t stride, const void* value)
 {
     if (id >= mVertexDataArrays.size()) {
@@ -662,14 +678,14 @@ BkHashGrid3D::MacroCell& BkHashGrid3D::MacroCell::operator=(const MacroCell& sou
     return *this;
 }
 
-unsigned char* BkHashGrid3D::MacroCell::_vertexElement(unsigned int vertexIndex, size_t dataID, size_t,
-                                                       const char*) const
+unsigned char* BkHashGrid3D::MacroCell::_vertexElement(unsigned int vertexIndex, size_t dataID, size_t stride,
+                                                       const char* operation) const
 {
     if (!mBoundaryVertexData.isValidIndex(vertexIndex)) {
         return nullptr;
     }
     DataArray& array = const_cast<DataArray&>(mVertexDataArrays[dataID]);
-    if (!array.getData()) {
+    if (!strideFits(array, stride, operation) || !array.getData()) {
         return nullptr;
     }
     return array.getData() + vertexIndex * array.getStride();
@@ -678,7 +694,7 @@ unsigned char* BkHashGrid3D::MacroCell::_vertexElement(unsigned int vertexIndex,
 void BkHashGrid3D::MacroCell::getSingleVertexData(unsigned int vertexIndex, size_t dataID, size_t stride,
                                                   unsigned char* out) const
 {
-    if (const unsigned char* element = _vertexElement(vertexIndex, dataID, stride, "getSingleVertexData")) {
+    if (const unsigned char* element = _vertexElement(vertexIndex, dataID, stride, "MacroCell::getSingleVertexData")) {
         memcpy(out, element, stride);
     }
 }
@@ -686,7 +702,7 @@ void BkHashGrid3D::MacroCell::getSingleVertexData(unsigned int vertexIndex, size
 void BkHashGrid3D::MacroCell::setSingleVertexData(unsigned int vertexIndex, size_t dataID, size_t stride,
                                                   const unsigned char* data) const
 {
-    unsigned char* element = _vertexElement(vertexIndex, dataID, stride, "setSingleVertexData");
+    unsigned char* element = _vertexElement(vertexIndex, dataID, stride, "MacroCell::setSingleVertexData");
     if (!element) {
         return;
     }
@@ -731,7 +747,7 @@ void BkHashGrid3D::VertexDataAccessor::configure(const MicroCell* cell, size_t d
 void BkHashGrid3D::VertexDataAccessor::read(MicroCell::eVertexID inVertex, size_t inStride,
                                             unsigned char* outData) const
 {
-    if (!mDataArray->getData()) {
+    if (!strideFits(*mDataArray, inStride, "VertexDataAccessor::read") || !mDataArray->getData()) {
         return;
     }
     memcpy(outData, mDataArray->getData() + mCell->mVertexIndices[inVertex] * mDataArray->getStride(), inStride);
@@ -740,7 +756,7 @@ void BkHashGrid3D::VertexDataAccessor::read(MicroCell::eVertexID inVertex, size_
 void BkHashGrid3D::VertexDataAccessor::write(MicroCell::eVertexID vertex, size_t inStride,
                                              const unsigned char* inData) const
 {
-    if (!mDataArray->getData()) {
+    if (!strideFits(*mDataArray, inStride, "VertexDataAccessor::write") || !mDataArray->getData()) {
         return;
     }
     mActiveWriteTechnique->write(mCell, vertex, mDataArray, mDataID, inData, inStride);
@@ -755,7 +771,7 @@ void BkHashGrid3D::CellDataAccessor::configure(const MicroCell* cell, size_t dat
 
 void BkHashGrid3D::CellDataAccessor::read(size_t inStride, unsigned char* outData) const
 {
-    if (!mDataArray->getData()) {
+    if (!strideFits(*mDataArray, inStride, "CellDataAccessor::read") || !mDataArray->getData()) {
         return;
     }
     memcpy(outData, mDataArray->getData() + mCell->mCellIndex * mDataArray->getStride(), inStride);
@@ -763,7 +779,7 @@ void BkHashGrid3D::CellDataAccessor::read(size_t inStride, unsigned char* outDat
 
 void BkHashGrid3D::CellDataAccessor::write(size_t inStride, const unsigned char* inData) const
 {
-    if (!mDataArray->getData()) {
+    if (!strideFits(*mDataArray, inStride, "CellDataAccessor::write") || !mDataArray->getData()) {
         return;
     }
     memcpy(mDataArray->getData() + mCell->mCellIndex * mDataArray->getStride(), inData, inStride);

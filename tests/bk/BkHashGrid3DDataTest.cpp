@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -387,4 +390,89 @@ TEST(BkHashGrid3DData, RestoreBringsBackTheSavedSnapshot)
     a->setSingleVertexData(inside, id, 0.0f);
     grid.restoreState();
     EXPECT_EQ(a->getSingleVertexData<float>(inside, id), 4.0f);
+}
+
+// A stride larger than the registered element would reach into the next element, or past
+// the array's end at the last one: every copy refuses it and copies nothing. A smaller
+// stride stays inside the element and is copied.
+TEST(BkHashGrid3DData, StridesLargerThanTheElementAreRefused)
+{
+    BkHashGrid3D grid(BkVector3(), kFour, 0.5, 0);
+    const size_t vid = grid.createVertexDataArray(1.0f, "v");
+    const size_t cid = grid.createCellDataArray(1.0f, "c");
+    const MacroCell* m = grid.getOrCreateMacroCell(BkCoord3D(0, 0, 0));
+    const unsigned int last = m->getVerticesCount() - 1;
+    const MicroCell* inner = m->getMicroCell(1, 1, 1);
+    const MicroCell* top = m->getMicroCell(3, 3, 3);
+    const double wide = 5.0;
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(&wide);
+    struct Case {
+        const char* operation;
+        std::function<void(unsigned char* out)> call;
+    } cases[] = {
+        {"VertexDataAccessor::write",
+         [&](unsigned char*) {
+             BkHashGrid3D::VertexDataAccessor a;
+             a.configure(inner, vid);
+             a.write(MicroCell::kVertex000, wide);
+         }},
+        {"VertexDataAccessor::write",
+         [&](unsigned char*) {
+             BkHashGrid3D::VertexDataAccessor a;
+             a.configure(top, vid);
+             a.write(MicroCell::kVertex111, sizeof wide, in);
+         }},
+        {"VertexDataAccessor::read",
+         [&](unsigned char* out) {
+             BkHashGrid3D::VertexDataAccessor a;
+             a.configure(top, vid);
+             a.read(MicroCell::kVertex111, sizeof wide, out);
+         }},
+        {"MacroCell::setSingleVertexData", [&](unsigned char*) { m->setSingleVertexData(last, vid, wide); }},
+        {"MacroCell::setSingleVertexData", [&](unsigned char*) { m->setSingleVertexData(0, vid, sizeof wide, in); }},
+        {"MacroCell::getSingleVertexData", [&](unsigned char* out) { m->getSingleVertexData(last, vid, 8, out); }},
+        {"CellDataAccessor::write",
+         [&](unsigned char*) {
+             BkHashGrid3D::CellDataAccessor a;
+             a.configure(top, cid);
+             a.write(sizeof wide, in);
+         }},
+        {"CellDataAccessor::read",
+         [&](unsigned char* out) {
+             BkHashGrid3D::CellDataAccessor a;
+             a.configure(top, cid);
+             a.read(sizeof wide, out);
+         }},
+    };
+    for (const Case& c : cases) {
+        MessageCapture capture;
+        unsigned char out[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+        c.call(out);
+        ASSERT_EQ(capture.fatals.size(), 1u) << c.operation;
+        EXPECT_NE(capture.fatals[0].text.find(std::string("BkHashGrid3D::") + c.operation + ": stride"),
+                  std::string::npos)
+            << capture.fatals[0].text;
+        for (unsigned char byte : out) {
+            EXPECT_EQ(byte, 0xAA) << c.operation; // nothing read
+        }
+        for (unsigned int v = 0; v < m->getVerticesCount(); ++v) {
+            ASSERT_EQ(m->getSingleVertexData<float>(v, vid), 1.0f) << c.operation << " " << v; // nothing written
+        }
+        const DataArray& cells = m->getCellDataArray(cid);
+        for (size_t e = 0; e < cells.getSize(); ++e) {
+            ASSERT_EQ(reinterpret_cast<const float*>(cells.getData())[e], 1.0f) << c.operation;
+        }
+    }
+
+    // Two bytes of a float stay inside the element.
+    MessageCapture capture;
+    const unsigned short half = 0x4120;
+    BkHashGrid3D::VertexDataAccessor a;
+    a.configure(inner, vid);
+    a.write(MicroCell::kVertex000, half);
+    EXPECT_TRUE(capture.fatals.empty());
+    float value = m->getSingleVertexData<float>(inner->getVertexIndex(MicroCell::kVertex000), vid);
+    unsigned short low;
+    memcpy(&low, &value, sizeof low);
+    EXPECT_EQ(low, half);
 }

@@ -165,7 +165,8 @@ public:
         VertexDataAccessor() : mActiveWriteTechnique(nullptr), mCell(nullptr), mDataArray(nullptr), mDataID(0) {}
         /// Points the accessor at vertex data array dataID of cell's macro cell.
         void configure(const MicroCell* cell, size_t dataID);
-        /// Copies inStride bytes of the vertex's element to outData.
+        /// Copies inStride bytes of the vertex's element to outData. A stride larger than the
+        /// array's element is refused (fatal error) and nothing is copied; so for every copy below.
         void read(MicroCell::eVertexID inVertex, size_t inStride, unsigned char* outData) const;
         /// Writes inStride bytes from inData into the vertex's element through the active technique.
         void write(MicroCell::eVertexID vertex, size_t inStride, const unsigned char* inData) const;
@@ -191,6 +192,7 @@ public:
     public:
         CellDataAccessor() : mCell(nullptr), mDataArray(nullptr), mDataID(0) {}
         void configure(const MicroCell* cell, size_t dataID);
+        /// Copy inStride bytes of the cell's element out or in; a stride larger than the element is refused.
         void read(size_t inStride, unsigned char* outData) const;
         void write(size_t inStride, const unsigned char* inData) const;
         const MicroCell* getCell() const { return mCell; }
@@ -313,7 +315,8 @@ public:
         MacroCell& operator=(const MacroCell& source);
         void _resetVertexDataArray(size_t id, size_t stride, const void* value);
         void _resetCellDataArray(size_t id, size_t stride, const void* value);
-        /// The vertex's element, or null after a refused stride or vertex index.
+        /// The vertex's element, or null after a refused vertex index or a stride larger than
+        /// the element (reported as a fatal error naming operation).
         unsigned char* _vertexElement(unsigned int vertexIndex, size_t dataID, size_t stride,
                                       const char* operation) const;
 
