@@ -14,6 +14,22 @@ namespace Bk {
 
 namespace {
 
+// The farthest a point is taken to lie from the grid's origin, in micro cells. Within 2^30
+// the global micro coordinate, the macro coordinate and X·n + i of every micro cell of that
+// macro cell all fit in an int, so the conversions below are defined for any double:
+// points farther out, infinities included, are clamped to it, and NaN is taken as 0.
+const double kMaxMicroCellsFromOrigin = 1073741824.0;
+
+double clampToRange(double t, double lo, double hi)
+{
+    if (!(t == t)) {
+        return 0.0;
+    }
+    return t < lo ? lo : (t > hi ? hi : t);
+}
+
+double clampMicroCells(double t) { return clampToRange(t, -kMaxMicroCellsFromOrigin, kMaxMicroCellsFromOrigin); }
+
 // The stored corners of a macro cell lie this far inside its exact box.
 const double kCornerInset = 1e-7;
 
@@ -291,7 +307,7 @@ BkCoord3D BkHashGrid3D::computeMacroCellCoord(const BkVector3& p) const
     // macro-cell boundary in the macro cell below it.
     int c[3];
     for (int a = 0; a < 3; ++a) {
-        const double t = (p[a] - mCenterBBoxMin[a]) / mMicroCellSize;
+        const double t = clampMicroCells((p[a] - mCenterBBoxMin[a]) / mMicroCellSize);
         const unsigned int q = static_cast<unsigned int>(fabs(t)) / mNumCellsPerMacroCell[a];
         c[a] = t >= 0.0 ? static_cast<int>(q) : static_cast<int>(~q);
     }
@@ -302,7 +318,7 @@ BkCoord3D BkHashGrid3D::computeMicroCellCoordGlobal(const BkVector3& p) const
 {
     int c[3];
     for (int a = 0; a < 3; ++a) {
-        c[a] = static_cast<int>(floor((p[a] - mCenterBBoxMin[a]) / mMicroCellSize));
+        c[a] = static_cast<int>(floor(clampMicroCells((p[a] - mCenterBBoxMin[a]) / mMicroCellSize)));
     }
     return BkCoord3D(c[0], c[1], c[2]);
 }
@@ -316,9 +332,12 @@ const BkHashGrid3D::Vector3Int BkHashGrid3D::sLocalVertexPositionTable[MicroCell
 
 const BkHashGrid3D::MicroCell* BkHashGrid3D::MacroCell::getMicroCell(const BkVector3& p) const
 {
+    // Truncated toward zero; a point below the macro cell gives -1 and one above it n, both
+    // out of range, and NaN the first micro cell.
     unsigned int ijk[3];
     for (int a = 0; a < 3; ++a) {
-        ijk[a] = static_cast<unsigned int>((p[a] - mBBoxMin[a]) / mCellSize);
+        const double t = clampToRange((p[a] - mBBoxMin[a]) / mCellSize, -1.0, mNumCells[a]);
+        ijk[a] = static_cast<unsigned int>(static_cast<int>(t));
     }
     return getMicroCell(ijk[0], ijk[1], ijk[2]);
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -281,4 +285,45 @@ TEST(BkHashGrid3D, MicroCellOutOfRangeIsTheArraysRangeError)
     for (const MessageCapture::Message& f : capture.fatals) {
         EXPECT_EQ(f.text, "BkArray::isValidIndex : range error\n");
     }
+}
+
+// Points far out, infinite or NaN come from unbounded shapes; their coordinates must be
+// defined: far points land far out on their side, with the macro coordinate and every
+// global micro coordinate X·n + i of its macro cell inside int; NaN is taken as the origin.
+TEST(BkHashGrid3D, FarAndNaNPointsMapToDefinedCoordinates)
+{
+    const unsigned int n[3] = {3, 4, 7};
+    BkHashGrid3D grid(BkVector3(0.5, -2, 1), n, 0.01, 0);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        int side; // +1 far above, -1 far below, 0 the origin's cell
+    } cases[] = {{1e300, 1}, {-1e300, -1}, {inf, 1}, {-inf, -1}, {nan, 0}, {3e9, 1}, {-3e9, -1}};
+    for (const Case& c : cases) {
+        for (int axis = 0; axis < 3; ++axis) {
+            BkVector3 p = grid.getOrigin();
+            p[axis] = c.value;
+            const BkCoord3D macro = grid.computeMacroCellCoord(p);
+            const BkCoord3D global = grid.computeMicroCellCoordGlobal(p);
+            const int64_t lowest = int64_t(macro[axis]) * n[axis], highest = lowest + n[axis] - 1;
+            EXPECT_GE(lowest, INT_MIN) << c.value << " " << axis;
+            EXPECT_LE(highest, INT_MAX) << c.value << " " << axis;
+            if (c.side == 0) {
+                EXPECT_EQ(macro[axis], 0) << axis;
+                EXPECT_EQ(global[axis], 0) << axis;
+            } else {
+                EXPECT_GT(c.side * int64_t(global[axis]), int64_t(1) << 29) << c.value << " " << axis;
+                EXPECT_GT(c.side * int64_t(macro[axis]), (int64_t(1) << 29) / n[axis] - 1) << c.value << " " << axis;
+                // The global micro cell lies in the macro cell found, or at the boundary below it.
+                EXPECT_LE(std::abs(global[axis] / int(n[axis]) - macro[axis]), 1) << c.value << " " << axis;
+            }
+        }
+    }
+    // A NaN point in an existing macro cell is looked up in the origin's micro cell.
+    grid.getOrCreateMacroCell(BkCoord3D(0, 0, 0));
+    MessageCapture capture;
+    const BkHashGrid3D::MicroCell* cell = grid.getMicroCell(BkVector3(nan, nan, nan));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->getCellIndex(), 0u);
+    EXPECT_TRUE(capture.fatals.empty());
 }

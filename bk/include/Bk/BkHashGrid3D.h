@@ -393,9 +393,10 @@ public:
     const MicroCell* getMicroCell(const BkCoord3D& global) const;
     /// The micro cell at a global micro-cell coordinate, creating its macro cell when missing.
     const MicroCell* getOrCreateMicroCell(const BkCoord3D& global);
-    /// The coordinate of the macro cell that holds p, code unset.
+    /// The coordinate of the macro cell that holds p, code unset. A point more than 2^30
+    /// micro cells from the origin on an axis is taken at that distance, NaN as the origin.
     BkCoord3D computeMacroCellCoord(const BkVector3& p) const;
-    /// The global coordinate of the micro cell that holds p, code unset.
+    /// The global coordinate of the micro cell that holds p, code unset; clamped alike.
     BkCoord3D computeMicroCellCoordGlobal(const BkVector3& p) const;
 
     /// The live macro cell that holds p, or null.
