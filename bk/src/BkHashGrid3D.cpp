@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Bk {
@@ -403,6 +404,22 @@ void BkHashGrid3D::getMicroCells(const BkVector3& min, const BkVector3& max, BkA
 void BkHashGrid3D::getMacroCells(const BkVector3& min, const BkVector3& max, BkArray<MacroCell*>& out) const
 {
     _visitMacroCells(min, max, [&out](MacroCell* cell) { out.push_back(cell); });
+}
+
+void BkHashGrid3D::_collectMacroCellsInRange(const BkCoord3D& lo, const BkCoord3D& hi, BkArray<MacroCell*>& out) const
+{
+    for (InternalHashMap::CellIterator it = mHashMap->beginCells(); it != mHashMap->endCells(); ++it) {
+        const BkCoord3D& c = it.key();
+        bool inside = true;
+        for (int a = 0; a < 3; ++a) {
+            inside = inside && c[a] >= lo[a] && c[a] <= hi[a];
+        }
+        if (inside) {
+            out.push_back(it.cell());
+        }
+    }
+    // Lexicographic order of the coordinates is the order of the box loops: x, then y, then z.
+    std::sort(out.begin(), out.end(), [](const MacroCell* a, const MacroCell* b) { return a->mCoord < b->mCoord; });
 }
 
 BkArray<BkHashGrid3D::MacroCell*> BkHashGrid3D::getMacroCells() const

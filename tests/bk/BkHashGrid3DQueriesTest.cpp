@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -273,5 +274,40 @@ TEST(BkHashGrid3DQueries, LocalVertexPositionsFollowTheVertexBits)
             const bool set = (v & MicroCell::sVertexIDAxisBit[a]) != 0;
             EXPECT_EQ(BkHashGrid3D::sLocalVertexPositionTable[v][a], set ? 1 : -1) << v << " " << a;
         }
+    }
+}
+
+// Unbounded shapes have boxes reaching to infinity; over a few macro cells such a box must
+// answer as fast as the table can be walked, with the same cells in the same order as a
+// bounded box that holds them.
+TEST(BkHashGrid3DQueries, FarAndInfiniteBoxesVisitTheLiveMacroCellsInOrder)
+{
+    Grid g;
+    g.makeBlock(0, 1);
+    g.make(-3000, 5, 7);
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        BkVector3 min, max;
+        size_t macroCells;
+    } cases[] = {
+        {{-inf, -inf, -inf}, {inf, inf, inf}, 9}, {{-1e300, -1e300, -1e300}, {1e300, 1e300, 1e300}, 9},
+        {{-1e5, -1e5, -0.5}, {1e5, 1e5, 1e5}, 9}, {{0.5, -inf, -inf}, {inf, inf, inf}, 8}, // x from macro cell 0 on
+        {{-inf, -inf, -inf}, {1.5, 1.5, 0.5}, 4},                                          // z up to macro cell 0
+    };
+    for (const Case& c : cases) {
+        BkArray<MacroCell*> macro;
+        g.grid.getMacroCells(c.min, c.max, macro);
+        ASSERT_EQ(macro.size(), c.macroCells) << c.min[0] << " " << c.max[2];
+        for (size_t i = 1; i < macro.size(); ++i) {
+            EXPECT_LT(coord(macro[i - 1]), coord(macro[i]));
+        }
+        unsigned int sum = 0;
+        for (const MacroCell* m : macro) {
+            sum += m->getMicroCellCount(c.min, c.max);
+        }
+        EXPECT_EQ(g.grid.getMicroCellCount(c.min, c.max), sum);
+        BkArray<MicroCell*> cells;
+        g.grid.getMicroCells(c.min, c.max, cells);
+        EXPECT_EQ(cells.size(), sum);
     }
 }

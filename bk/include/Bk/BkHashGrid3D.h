@@ -500,6 +500,8 @@ private:
     static void _destroyMacroCell(MacroCell* cell) { delete cell; }
     /// Calls visit(MacroCell*) for each live macro cell whose coordinate lies between those
     /// of min and max, X outermost and Z innermost; a box inside one macro cell is one lookup.
+    /// A box over more macro coordinates than kMaxBoxLookups (far or unbounded) walks the
+    /// table instead of looking up every coordinate, and visits the same cells in the same order.
     template <typename Visit> void _visitMacroCells(const BkVector3& min, const BkVector3& max, Visit&& visit) const
     {
         const BkCoord3D lo = computeMacroCellCoord(min), hi = computeMacroCellCoord(max);
@@ -508,6 +510,16 @@ private:
         }
         if (lo == hi) {
             if (MacroCell* cell = getMacroCell(lo)) {
+                visit(cell);
+            }
+            return;
+        }
+        const double coordinates = (double(hi.getX()) - lo.getX() + 1) * (double(hi.getY()) - lo.getY() + 1) *
+                                   (double(hi.getZ()) - lo.getZ() + 1);
+        if (coordinates > kMaxBoxLookups) {
+            BkArray<MacroCell*> inRange;
+            _collectMacroCellsInRange(lo, hi, inRange);
+            for (MacroCell* cell : inRange) {
                 visit(cell);
             }
             return;
@@ -522,6 +534,11 @@ private:
             }
         }
     }
+    /// The most macro coordinates a box query looks up one by one.
+    static constexpr double kMaxBoxLookups = 65536.0;
+    /// The live macro cells with coordinates from lo to hi on every axis, sorted as the box
+    /// loops visit them.
+    void _collectMacroCellsInRange(const BkCoord3D& lo, const BkCoord3D& hi, BkArray<MacroCell*>& out) const;
     /// The offsets of the macro cells across from corner vertex of cell that share it: none
     /// inside its macro cell, one on a face, three on an edge, seven at a corner. Returns
     /// their number.
