@@ -6,6 +6,4 @@ const int BkCoord3D::m_maxAbsValueForUniqueCodes;
 const int BkCoord3D::m_numBitsPerAxis;
 const int BkCoord3D::m_numBitsPerAxisTimesTwo;
 
-BkCoord3D::~BkCoord3D() {}
-
 } // namespace Bk

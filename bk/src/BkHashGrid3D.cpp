@@ -225,12 +225,6 @@ BkHashGrid3D::~BkHashGrid3D()
     }
 }
 
-BkHashGrid3D::MacroCell* BkHashGrid3D::getMacroCell(const BkCoord3D& coord) const
-{
-    MacroCell* cell = nullptr;
-    return mHashMap->findCell(coord, cell) ? cell : nullptr;
-}
-
 BkHashGrid3D::MacroCell* BkHashGrid3D::_takeMacroCell()
 {
     if (mMacroCellPool.empty()) {

@@ -26,7 +26,7 @@ public:
     /// Copies take the coordinates, the code and its flag.
     BkCoord3D(const BkCoord3D&) = default;
     BkCoord3D& operator=(const BkCoord3D&) = default;
-    virtual ~BkCoord3D();
+    virtual ~BkCoord3D() {}
 
     /// The code of the current coordinates, computed and cached on first use.
     int encode() const

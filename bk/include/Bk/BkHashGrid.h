@@ -31,7 +31,7 @@ public:
 
 private:
     struct CodeHash {
-        size_t operator()(code_type code) const { return static_cast<size_t>(code); }
+        size_t operator()(code_type code) const noexcept { return static_cast<size_t>(code); }
     };
     typedef std::unordered_map<code_type, Element*, CodeHash> HeadMap;
 

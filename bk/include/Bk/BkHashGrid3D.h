@@ -383,7 +383,11 @@ public:
     double getMicroCellSize() const { return mMicroCellSize; }
 
     /// The live macro cell at coord, or null.
-    MacroCell* getMacroCell(const BkCoord3D& coord) const;
+    MacroCell* getMacroCell(const BkCoord3D& coord) const
+    {
+        MacroCell* cell = nullptr;
+        return mHashMap->findCell(coord, cell) ? cell : nullptr;
+    }
     /// The live macro cell at coord, created (from the pool first) when missing.
     MacroCell* getOrCreateMacroCell(const BkCoord3D& coord);
     /// Removes the macro cell at coord into the pool (or destroys it when the pool is full);
