@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,13 @@ TEST(BkHashGrid3D, AgreesWithAnOrderedMapUnderRandomChanges)
             for (const auto& entry : model) {
                 ASSERT_EQ(grid.getMacroCell(entry.first), entry.second);
             }
+            // The whole-table traversal visits each live macro cell once.
+            std::set<MacroCell*> visited;
+            for (MacroCell* cell : grid.getMacroCells()) {
+                ASSERT_TRUE(visited.insert(cell).second) << step;
+                ASSERT_EQ(model.count(cell->getCoord()), 1u) << step;
+            }
+            ASSERT_EQ(visited.size(), model.size()) << step;
         }
     }
 }

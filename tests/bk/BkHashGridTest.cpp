@@ -82,3 +82,34 @@ TEST(BkHashGrid, SetReplacesAndIteratorEraseGivesTheNextPosition)
     EXPECT_TRUE(map.empty());
     EXPECT_TRUE(map.beginCells() == map.endCells());
 }
+
+// Each entry's back link is the address of the link that points to it: the head link's
+// entry has none, every other entry the m_pNext of the one before.
+TEST(BkLinkedListAdapter, BackLinksFollowEveryPush)
+{
+    typedef Bk::BkLinkedListAdapter<int, int> Adapter;
+    typedef Adapter::Element Element;
+    Element* head = nullptr;
+    Element* a = new Element(1, 10);
+    Adapter::pushBack(head, a);
+    EXPECT_EQ(head, a);
+    EXPECT_TRUE(Adapter::isIsolated(a));
+    Element* b = new Element(2, 20);
+    Adapter::pushFront(head, b);
+    Element* c = new Element(3, 30);
+    Adapter::pushBack(head, c);
+    // b, a, c
+    const Element* order[] = {b, a, c};
+    const Element* e = head;
+    for (int i = 0; i < 3; ++i, e = e->m_pNext) {
+        EXPECT_EQ(e, order[i]);
+        EXPECT_EQ(Adapter::isFirst(e), i == 0);
+        EXPECT_EQ(Adapter::isLast(e), i == 2);
+        EXPECT_FALSE(Adapter::isIsolated(e));
+    }
+    EXPECT_EQ(b->m_pToMe, nullptr);
+    EXPECT_EQ(a->m_pToMe, &b->m_pNext);
+    EXPECT_EQ(c->m_pToMe, &a->m_pNext);
+    Adapter::deleteList(head); // LeakSanitizer sees all three freed
+    EXPECT_EQ(head, nullptr);
+}
