@@ -22,6 +22,13 @@ namespace Bk {
 /// micro cells and the (nx+1)(ny+1)(nz+1) lattice vertices at their corners, including
 /// those on its faces; a neighbouring macro cell keeps its own copy of a shared vertex.
 ///
+/// Data arrays registered on the grid give each lattice vertex (or micro cell) of every macro
+/// cell one element of a fixed size, under a data id. The grid keeps the copies of a shared
+/// vertex equal: a write through a boundary micro cell, or by vertex index, reaches every
+/// existing macro cell that shares the vertex, and a new macro cell first copies the shared
+/// vertices of its existing neighbours. saveState() and restoreState() keep one snapshot of
+/// the live macro cells' data.
+///
 /// Erased macro cells go to a pool of at most maxPoolSize spares, which the constructor
 /// fills and creations empty last in, first out. The grid owns every macro cell, live,
 /// pooled or saved. No lock: creation, erasure and every change of the grid must not
