@@ -53,8 +53,7 @@ BVTree::BVTree(CxTriangleMesh* mesh)
     : mMesh(mesh), mBVTree(nullptr), mBuiltNodeCount(0), mDistance(mesh->m_flags & 1), mDeform(mesh->m_flags & 2),
       mOBBSubtreeHeight(-1), mTriList(nullptr), mVertexIndexByTriangle(nullptr), mAlreadyTestedVertices(nullptr),
       mAlreadyTestedCounter(0), mNodeTriIDs(nullptr), mVertexCount(0)
-{
-}
+{}
 
 BVTree::~BVTree()
 {

@@ -177,7 +177,10 @@ struct BVTransform {
                      r2 = B.transformWithoutTranslate(A.row[2]);
         setRotation(r0, r1, r2);
     }
-    void thisIsFirstThenSecondTranslation(const BVTransform& A, const BVTransform& B) { row[3] = B.transform(A.row[3]); }
+    void thisIsFirstThenSecondTranslation(const BVTransform& A, const BVTransform& B)
+    {
+        row[3] = B.transform(A.row[3]);
+    }
     /// A, then the inverse of B.
     void thisIsFirstThenInverseSecond(const BVTransform& A, const BVTransform& B)
     {
@@ -262,18 +265,18 @@ struct BVNodeTriId {
 /// The tree of one built mesh. Allocated and freed through the memory table by the mesh.
 class BVTree {
 public:
-    CxTriangleMesh* mMesh;                ///< the mesh (not owned)
-    BVNode* mBVTree;                      ///< 2n − 1 nodes, node 0 the root; owned
-    int mBuiltNodeCount;                  ///< the build's cursor: the last node placed
-    int mDistance;                        ///< distance option (build options & 1)
-    int mDeform;                          ///< deform option (build options & 2)
-    int mOBBSubtreeHeight;                ///< boundary height between oriented and aligned boxes
-    int* mTriList;                        ///< final triangle order; deformable only; owned
-    unsigned* mVertexIndexByTriangle;     ///< vertex number at 3·t + corner; deformable only; new[]
-    unsigned* mAlreadyTestedVertices;     ///< one mark per distinct vertex; new[]
-    unsigned mAlreadyTestedCounter;       ///< the next mark value
-    BVNodeTriId* mNodeTriIDs;             ///< one run per node; deformable only; owned
-    unsigned mVertexCount;                ///< distinct vertices numbered by buildVertexIndex
+    CxTriangleMesh* mMesh;            ///< the mesh (not owned)
+    BVNode* mBVTree;                  ///< 2n − 1 nodes, node 0 the root; owned
+    int mBuiltNodeCount;              ///< the build's cursor: the last node placed
+    int mDistance;                    ///< distance option (build options & 1)
+    int mDeform;                      ///< deform option (build options & 2)
+    int mOBBSubtreeHeight;            ///< boundary height between oriented and aligned boxes
+    int* mTriList;                    ///< final triangle order; deformable only; owned
+    unsigned* mVertexIndexByTriangle; ///< vertex number at 3·t + corner; deformable only; new[]
+    unsigned* mAlreadyTestedVertices; ///< one mark per distinct vertex; new[]
+    unsigned mAlreadyTestedCounter;   ///< the next mark value
+    BVNodeTriId* mNodeTriIDs;         ///< one run per node; deformable only; owned
+    unsigned mVertexCount;            ///< distinct vertices numbered by buildVertexIndex
 
     explicit BVTree(CxTriangleMesh* mesh);
     ~BVTree();

@@ -24,14 +24,8 @@ struct Sat {
 
     static bool apart(double t, double r) { return t > r || -r > t; }
 
-    bool faceA(int i) const
-    {
-        return apart(T[i], a[i] + Q[0][i] * b[0] + Q[1][i] * b[1] + Q[2][i] * b[2] + margin);
-    }
-    bool faceB(int j) const
-    {
-        return apart(TB[j], b[j] + Q[j][0] * a[0] + Q[j][1] * a[1] + Q[j][2] * a[2] + margin);
-    }
+    bool faceA(int i) const { return apart(T[i], a[i] + Q[0][i] * b[0] + Q[1][i] * b[1] + Q[2][i] * b[2] + margin); }
+    bool faceB(int j) const { return apart(TB[j], b[j] + Q[j][0] * a[0] + Q[j][1] * a[1] + Q[j][2] * a[2] + margin); }
     // L = A_i × B_j.
     bool cross(int i, int j) const
     {
@@ -91,10 +85,7 @@ Sat relative(const double (*rows)[4], const double* a, const double* b, bool rou
     return s;
 }
 
-Sat relative(const lsTransform& B, const lsVec3& a, const lsVec3& b)
-{
-    return relative(B.m, a.v, b.v, true);
-}
+Sat relative(const lsTransform& B, const lsVec3& a, const lsVec3& b) { return relative(B.m, a.v, b.v, true); }
 
 bool spheresApart(const lsVec3& T, const lsVec3& a, const lsVec3& b)
 {

@@ -34,8 +34,7 @@ int separation(const BVTransform& B, const double* a, const double* b);
 /// they overlap, the largest double when no motion along the line brings them together.
 double CxSODistBoxBox(const CxObb& A, const CxObb& B, const BVTransform& T, const lsVec3& n);
 /// The same, with the sphere points pA (on A's) and pB (on B's, in place), in A's frame.
-double CxSODistBoxBox(const CxObb& A, const CxObb& B, const BVTransform& T, const lsVec3& n, lsVec3* pA,
-                      lsVec3* pB);
+double CxSODistBoxBox(const CxObb& A, const CxObb& B, const BVTransform& T, const lsVec3& n, lsVec3* pA, lsVec3* pB);
 
 /// A rectangle of half sides mExtX, mExtY in its own x-y plane, swept by a sphere of mRadius.
 struct CxSSR {

@@ -100,8 +100,7 @@ void descend(const Turner& f, CxObb* bBox, CxObb* bBoxMin, double& areaMin, doub
     lsVec3 *vMax[3], *vMin[3];
     for (int k = 0; k < 3; ++k) {
         double projMax, projMin;
-        QocGetExtremalVertices(f.mesh, f.triList, f.numTris, bBox->mTm.row[k], &vMax[k], &vMin[k], &projMax,
-                               &projMin);
+        QocGetExtremalVertices(f.mesh, f.triList, f.numTris, bBox->mTm.row[k], &vMax[k], &vMin[k], &projMax, &projMin);
     }
     double rotateAngle = AngleInit;
     lsVec3 rotateAxis = bBox->mTm.row[0].ls();

@@ -203,8 +203,8 @@ TEST_F(BVTreeTest, DeformableTreesKeepContiguousRunsAndNumberVerticesByPointer)
     }
     const unsigned* index = tree->mVertexIndexByTriangle;
     EXPECT_EQ(index[0], 0u);
-    EXPECT_EQ(index[3 * 30], index[0]);     // the same pointer
-    EXPECT_NE(index[3 * 31], index[0]);     // the same position only
+    EXPECT_EQ(index[3 * 30], index[0]); // the same pointer
+    EXPECT_NE(index[3 * 31], index[0]); // the same position only
     EXPECT_EQ(index[3 * 31 + 1], index[3 * 30 + 1]);
     EXPECT_EQ(tree->mVertexCount, 3u * 30 + 3);
     for (unsigned v = 0; v < tree->mVertexCount; ++v)

@@ -216,7 +216,8 @@ TEST_F(ObbFinderTest, TheTighterFitNeverGrowsTheBoxAndEndsRightHanded)
             int c[3];
             for (int& k : c) {
                 const lsVec3 p = lsVec3(u(rng), u(rng), u(rng)).mul(scale);
-                const lsVec3 turned = p * cos(angle) + axis.cross(p) * sin(angle) + axis * (axis.dot(p) * (1 - cos(angle)));
+                const lsVec3 turned =
+                    p * cos(angle) + axis.cross(p) * sin(angle) + axis * (axis.dot(p) * (1 - cos(angle)));
                 k = m.vertex(turned);
             }
             m.triangle(c[0], c[1], c[2]);
