@@ -164,7 +164,8 @@ TEST(ObbDisjoint, SeededPairsAgreeWithTheCornerProjections)
         boxA = BVTransform(&world);
         boxB.thisIsFirstThenSecond(BVTransform(&rel), boxA);
         TB.thisIsInverseFirstThenSecond(B.mTm, boxB);
-        const int codes[3] = {obbDisjoint(rel, a, b), separation(A, TA, B, TB), separation(BVTransform(&rel), a.v, b.v)};
+        const int codes[3] = {obbDisjoint(rel, a, b), separation(A, TA, B, TB),
+                              separation(BVTransform(&rel), a.v, b.v)};
         for (int code : codes) {
             if (best <= 0) {
                 ASSERT_EQ(code, 0) << trial;
