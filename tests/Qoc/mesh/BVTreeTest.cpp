@@ -4,6 +4,7 @@
 
 #include "QocTriangleMesh.h"
 #include "Qoc/mesh/MeshFixtures.h"
+#include "Qoc/mesh/TreeChecks.h"
 #include "mesh/BVTree.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include <set>
 #include <vector>
 
+using meshtest::expectBoxesHoldTheirTriangles;
 using meshtest::LinkedMesh;
+using meshtest::trianglesBelow;
 
 namespace {
 
@@ -33,17 +36,6 @@ BVTree* built(LinkedMesh& m, int height = -1)
     QocTriangleMeshSetOBBSubtreeHeight(&m.link()->m_g, height);
     EXPECT_EQ(QocTriangleMeshBuild(&m.mesh->m_g), 1);
     return m.mesh->m_bvt;
-}
-
-// The triangles below node, collected from its leaves.
-void trianglesBelow(const BVNode* node, std::vector<int>& out)
-{
-    if (node->isLeaf()) {
-        out.push_back(node->mTriId);
-        return;
-    }
-    trianglesBelow(node->mLeftNode, out);
-    trianglesBelow(node->mRightNode, out);
 }
 
 // Checks the links: 2n − 1 nodes in depth-first pre-order, inner nodes with two children and
@@ -209,25 +201,6 @@ TEST_F(BVTreeTest, DeformableTreesKeepContiguousRunsAndNumberVerticesByPointer)
     EXPECT_EQ(tree->mVertexCount, 3u * 30 + 3);
     for (unsigned v = 0; v < tree->mVertexCount; ++v)
         EXPECT_EQ(tree->mAlreadyTestedVertices[v], ~0u);
-}
-
-// Every corner of every triangle below each node lies in the node's box, within 1e-12 of its size.
-void expectBoxesHoldTheirTriangles(const CxTriangleMesh* mesh, const BVTree* tree)
-{
-    const int n = mesh->m_triangleCount;
-    for (int i = 0; i < 2 * n - 1; ++i) {
-        const BVNode* node = tree->getNodePtr(i);
-        const CxObb& box = node->mOBB;
-        const double tol = 1e-12 * (1 + box.mBox.ext.norm() + box.mTm.row[3].norm());
-        std::vector<int> below;
-        trianglesBelow(node, below);
-        for (int t : below)
-            for (int k = 0; k < 3; ++k) {
-                const BVVec3 d = BVVec3(*mesh->m_triangleArray[3 * t + k].vertex) - box.mTm.row[3];
-                for (int a = 0; a < 3; ++a)
-                    ASSERT_LE(fabs(d.dot(box.mTm.row[a])), box.mBox.ext[a] + tol) << "node " << i << " axis " << a;
-            }
-    }
 }
 
 TEST_F(BVTreeTest, EveryBoxHoldsItsTrianglesOverSeededSoups)
