@@ -57,8 +57,7 @@ BkVector3 torqueAxis(const BkVector3& T, double* outTorqueMagnitude)
 OrientedBox::OrientedBox(const double dims[3], const BkTransform& tm) : OrientedBox(dims[0], dims[1], dims[2], tm) {}
 
 OrientedBox::OrientedBox(double d0, double d1, double d2, const BkTransform& tm) : OrientedVolume(tm), mDim{d0, d1, d2}
-{
-}
+{}
 
 void OrientedBox::computeSmallestEnclosingFixedAxes(const Points& points, bool isPositionLocked, BkVector3* outVMax,
                                                     BkVector3* outVMin)
@@ -259,6 +258,235 @@ void OrientedBox::computeSmallestEnclosingIterative(const Points& points,
     for (int i = 0; i < 3; ++i)
         mDim[i] = bestBox.mDim[i];
 }
+// --- cylinder and capsule ------------------------------------------------------------------
+
+void OrientedAxialVolume::computeSmallestEnclosingIterative(const Points& points,
+                                                            BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,
+                                                            bool isPositionLocked)
+{
+    if (lockedAxes != BkGeometry::kNoAxis) {
+        BkWarning(0, "OrientedAxialVolume::computeSmallestEnclosingIterative: locking axes is not supported.\n");
+        return;
+    }
+    double volMin = getVolume();
+    if (volMin < kFitEpsilon)
+        return;
+    BkVector3 vMax[3], vMin[3];
+    computeExtremalVertices(points, vMax, vMin);
+    BkTransform bestTM = mTM;
+    double bestHeight = mHeight, bestRadius = mRadius;
+    for (int stepCount = 0; stepCount < 35; ++stepCount) {
+        double torMag = 0.0;
+        const BkVector3 rotationAxis = determineVolumeMinimizingRotation(vMin, vMax, &torMag);
+        if (torMag < kFitEpsilon)
+            break;
+        rotateAxes(BkQuaternion(rotationAxis, 0.1 * torMag));
+        computeSmallestEnclosingFixedAxes(points, isPositionLocked, vMax, vMin);
+        if (isPositionLocked) {
+            double projMax, projMin;
+            for (int i = 0; i < 2; ++i)
+                BkGeometryTools::computeExtremalVertices(points, axis(i), &vMax[i], &vMin[i], &projMax, &projMin);
+        }
+        const double volume = getVolume();
+        if (volume < volMin) {
+            bestTM = mTM;
+            bestHeight = mHeight;
+            bestRadius = mRadius;
+            volMin = volume;
+        }
+    }
+    mTM = bestTM;
+    mHeight = bestHeight;
+    mRadius = bestRadius;
+}
+
+bool OrientedAxialVolume::principalAxes(const Points& points, const char* who, BkVector3 outU[3], double outLambda[3])
+{
+    double eigVec[3][3], covMat[3][3];
+    BkVector3 mean;
+    if (!BkGeometryTools::performPrincipalComponentAnalysis(points, eigVec, outLambda, covMat, &mean)) {
+        BkWarning(0,
+                  "%s::computeSmallestEnclosingPCA: could not perform eigenvector decomposition of covariance "
+                  "matrix.\n",
+                  who);
+        return false;
+    }
+    for (int j = 0; j < 3; ++j)
+        outU[j] = BkVector3(eigVec[0][j], eigVec[1][j], eigVec[2][j]);
+    return true;
+}
+
+void OrientedAxialVolume::applyPrincipalAxes(const Points& points, bool isPositionLocked, const char* who,
+                                             int axisColumn, int xColumn)
+{
+    BkVector3 u[3];
+    double lambda[3];
+    if (principalAxes(points, who, u, lambda)) {
+        if (axisColumn < 0)
+            OrientedCylinder::selectPrincipalAxes(lambda, &axisColumn, &xColumn);
+        setAxis(2, u[axisColumn]);
+        setAxis(0, u[xColumn]);
+        setAxis(1, axis(2).cross(axis(0)));
+        if (!mTM.isValid()) {
+            BkWarning(0,
+                      "%s::computeSmallestEnclosingPCA: computed transformation matrix is invalid. Falling back to "
+                      "identity.\n",
+                      who);
+            mTM = BkTransform::kIdentity;
+        }
+    }
+    BkVector3 vMax[3], vMin[3];
+    computeSmallestEnclosingFixedAxes(points, isPositionLocked, vMax, vMin);
+}
+
+template <typename Closest>
+BkVector3 OrientedAxialVolume::torqueAbout(const BkVector3& c, const BkVector3* inVMin, const BkVector3* inVMax,
+                                           const Closest& closest, double* outTorqueMagnitude)
+{
+    BkVector3 T;
+    for (int i = 0; i < 3; ++i) {
+        for (const BkVector3* v : {&inVMin[i], &inVMax[i]})
+            T += (*v - closest(*v)).cross(*v - c);
+    }
+    return torqueAxis(T, outTorqueMagnitude);
+}
+
+double OrientedCylinder::getVolume() const { return M_PI * mRadius * mRadius * mHeight; }
+
+void OrientedCylinder::computeSmallestEnclosingFixedAxes(const Points& points, bool isPositionLocked,
+                                                         BkVector3* outVMax, BkVector3* outVMin)
+{
+    const BkVector3 z = axis(2);
+    double projMax[3], projMin[3];
+    if (isPositionLocked) {
+        const BkVector3 c = center();
+        BkGeometryTools::computeExtremalVertices(points, z, &outVMax[2], &outVMin[2], &projMax[2], &projMin[2]);
+        const double cz = c.dot(z);
+        mHeight = 2.0 * std::max(fabs(projMax[2] - cz), fabs(projMin[2] - cz));
+        BkVector3 farthest, section;
+        mRadius = BkGeometryTools::computeMaxDistanceToLine(points, c, z, &farthest, &section);
+        return;
+    }
+    BkVector3 newCenter;
+    for (int i = 0; i < 3; ++i) {
+        BkGeometryTools::computeExtremalVertices(points, axis(i), &outVMax[i], &outVMin[i], &projMax[i], &projMin[i]);
+        const double extent = fabs(projMax[i] - projMin[i]);
+        newCenter += axis(i) * (projMin[i] + 0.5 * extent);
+    }
+    setCenter(newCenter);
+    mHeight = fabs(projMax[2] - projMin[2]);
+    mRadius = std::max(0.5 * fabs(projMax[0] - projMin[0]), 0.5 * fabs(projMax[1] - projMin[1]));
+    computeSmallestEnclosingFixedAxesIterative(points);
+}
+
+void OrientedCylinder::computeSmallestEnclosingFixedAxesIterative(const Points& points)
+{
+    const BkVector3 z = axis(2);
+    const double currentRadius = mRadius;
+    BkVector3 centre = center(), bestCenter = centre, pMax, pMaxSection;
+    double factor = 0.5, minMaxDist = DBL_MAX;
+    for (int step = 0; step < 35; ++step) {
+        const double m = BkGeometryTools::computeMaxDistanceToLine(points, centre, z, &pMax, &pMaxSection);
+        const double d = m - currentRadius;
+        if (d < kFitEpsilon)
+            break;
+        if (d <= minMaxDist) {
+            const double oldMinMaxDist = minMaxDist;
+            minMaxDist = d;
+            bestCenter = centre;
+            centre += (pMax - pMaxSection) * (factor * d / m);
+            if (d < oldMinMaxDist)
+                factor = 0.5;
+        } else {
+            centre = bestCenter;
+            factor *= 0.5;
+        }
+    }
+    if (BkGeometryTools::computeMaxDistanceToLine(points, centre, z, &pMax, &pMaxSection) - currentRadius > minMaxDist)
+        centre = bestCenter;
+    mRadius = BkGeometryTools::computeMaxDistanceToLine(points, centre, z, &pMax, &pMaxSection);
+    setCenter(centre);
+}
+
+void OrientedCylinder::selectPrincipalAxes(const double lambda[3], int* outAxis, int* outX)
+{
+    const double d01 = fabs(lambda[0] - lambda[1]), d12 = fabs(lambda[1] - lambda[2]),
+                 d02 = fabs(lambda[0] - lambda[2]);
+    if (d01 < d02) {
+        if (d12 <= d01)
+            *outAxis = 0, *outX = 1;
+        else
+            *outAxis = 2, *outX = 0;
+    } else {
+        if (d02 < d12)
+            *outAxis = 1, *outX = 2;
+        else
+            *outAxis = 0, *outX = 1;
+    }
+}
+
+void OrientedCylinder::computeSmallestEnclosingPCA(const Points& points, bool isPositionLocked)
+{
+    applyPrincipalAxes(points, isPositionLocked, "OrientedCylinder", -1, -1);
+}
+
+BkVector3 OrientedCylinder::determineVolumeMinimizingRotation(const BkVector3* inVMin, const BkVector3* inVMax,
+                                                              double* outTorqueMagnitude) const
+{
+    const BkVector3 c = center(), z = axis(2);
+    auto foot = [&](const BkVector3& v) {
+        BkVector3 s;
+        BkGeometryTools::computeDistanceToLine(v, c, z, &s);
+        return s;
+    };
+    return torqueAbout(c, inVMin, inVMax, foot, outTorqueMagnitude);
+}
+
+double OrientedCapsule::getVolume() const { return M_PI * mRadius * mRadius * (4.0 / 3.0 * mRadius + mHeight); }
+
+void OrientedCapsule::computeSmallestEnclosingFixedAxes(const Points& points, bool isPositionLocked, BkVector3*,
+                                                        BkVector3*)
+{
+    const BkVector3 a0 = axis(0), a1 = axis(1), z = axis(2);
+    const BkVector3 c = isPositionLocked ? center() : BkGeometryTools::computeMean(points);
+    BkVector3 farthest, section;
+    const double r = BkGeometryTools::computeMaxDistanceToLine(points, c, z, &farthest, &section);
+    // top: the lowest upper end-sphere centre along z that still covers every point;
+    // bottom: the highest lower one.
+    double top = -DBL_MAX, bottom = DBL_MAX;
+    for (const BkVector3& p : points) {
+        const BkVector3 d = p - c;
+        const double x = d.dot(a0), y = d.dot(a1), s = d.dot(z);
+        const double h = sqrt(fabs(r * r - (x * x + y * y)));
+        top = std::max(top, s - h);
+        bottom = std::min(bottom, s + h);
+    }
+    if (isPositionLocked) {
+        mHeight = 2.0 * std::max(fabs(top), fabs(bottom));
+    } else {
+        mHeight = top - bottom;
+        setCenter(c + z * (0.5 * (top + bottom)));
+    }
+    mRadius = r;
+}
+
+void OrientedCapsule::computeSmallestEnclosingPCA(const Points& points, bool isPositionLocked)
+{
+    applyPrincipalAxes(points, isPositionLocked, "OrientedCapsule", 0, 1);
+}
+
+BkVector3 OrientedCapsule::determineVolumeMinimizingRotation(const BkVector3* inVMin, const BkVector3* inVMax,
+                                                             double* outTorqueMagnitude) const
+{
+    // The segment of half-length mHeight: twice the core segment.
+    const BkVector3 c = center(), z = axis(2), from = c - z * mHeight, to = c + z * mHeight;
+    auto closest = [&](const BkVector3& v) {
+        BkVector3 s;
+        BkGeometryTools::computeDistanceToLineSegment(v, from, to, &s);
+        return s;
+    };
+    return torqueAbout(c, inVMin, inVMax, closest, outTorqueMagnitude);
+}
 // --- minimal enclosing sphere ------------------------------------------------------------------
 
 // Rows of the updates: the sphere through `count` support points and the new point, and the
@@ -290,11 +518,10 @@ bool MinSphere::Support::contains(int i, const BkVector3* const* perm, double ep
 }
 
 MinSphere::MinSphere(double eps)
-    : epsilon(eps), mDuplicateEpsilon(eps), mDet3Epsilon(eps), mDet4Epsilon(eps),
-      mUpdate{nullptr, &MinSphere::updateSupport1, &MinSphere::updateSupport2, &MinSphere::updateSupport3,
-              &MinSphere::updateSupport4}
-{
-}
+    : epsilon(eps), mDuplicateEpsilon(eps), mDet3Epsilon(eps),
+      mDet4Epsilon(eps), mUpdate{nullptr, &MinSphere::updateSupport1, &MinSphere::updateSupport2,
+                                 &MinSphere::updateSupport3, &MinSphere::updateSupport4}
+{}
 
 void MinSphere::scaleTolerances(double diagonal)
 {
@@ -354,19 +581,15 @@ SimpleSphere MinSphere::exactSphere4(const BkVector3& P0, const BkVector3& P1, c
     for (int j = 0; j < 3; ++j)
         u[j] = (C[0][j] * b[0] + C[1][j] * b[1] + C[2][j] * b[2]) / det;
     const BkVector3 offset = E[0] * u[0] + E[1] * u[1] + E[2] * u[2];
-    return SimpleSphere(offset.normSquare(),
-                        P0 * u[0] + P1 * u[1] + P2 * u[2] + P3 * (1.0 - u[0] - u[1] - u[2]));
+    return SimpleSphere(offset.normSquare(), P0 * u[0] + P1 * u[1] + P2 * u[2] + P3 * (1.0 - u[0] - u[1] - u[2]));
 }
 
 SimpleSphere MinSphere::candidateSphere(const Candidate& c, const BkVector3& P, const BkVector3* const* S) const
 {
     switch (c.count) {
-    case 1:
-        return exactSphere2(*S[c.through[0]], P);
-    case 2:
-        return exactSphere3(*S[c.through[0]], *S[c.through[1]], P);
-    default:
-        return exactSphere4(*S[c.through[0]], *S[c.through[1]], *S[c.through[2]], P);
+    case 1: return exactSphere2(*S[c.through[0]], P);
+    case 2: return exactSphere3(*S[c.through[0]], *S[c.through[1]], P);
+    default: return exactSphere4(*S[c.through[0]], *S[c.through[1]], *S[c.through[2]], P);
     }
 }
 
@@ -450,8 +673,8 @@ SimpleSphere MinSphere::updateSupport3(int i, const BkVector3* const* perm, Supp
         takeSupport(*rows[choice.winner], i, support);
         return choice.sphere;
     }
-    const SimpleSphere sphere = exactSphere4(*perm[support.mIndex[0]], *perm[support.mIndex[1]],
-                                             *perm[support.mIndex[2]], *perm[i]);
+    const SimpleSphere sphere =
+        exactSphere4(*perm[support.mIndex[0]], *perm[support.mIndex[1]], *perm[support.mIndex[2]], *perm[i]);
     BkAssertImplementation(__FILE__, __LINE__, sphere.mRadius <= DBL_MAX,
                            "MinSphere::updateSupport3: radius resulting from exactSphere4() larger than current "
                            "minimal radius.\n");
