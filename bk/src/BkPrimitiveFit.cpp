@@ -760,5 +760,268 @@ bool MinSphere::computeSmallestEnclosing(const BkVector3* points, size_t count, 
     result.mRadius = sqrt(minimal.mRadius);
     return true;
 }
+// --- the shapes' entry points ----------------------------------------------------------------
+
+namespace {
+
+const double kMaxCoordinate = 1e50;
+
+// Every coordinate finite and at most 1e50 in magnitude, else a warning naming the caller.
+// Beyond that the sphere's determinants (sixth powers of lengths) overflow.
+bool pointsAcceptable(const char* who, const BkVector3* points, size_t count)
+{
+    for (size_t n = 0; n < count; ++n) {
+        for (int k = 0; k < 3; ++k) {
+            if (!(fabs(points[n][k]) <= kMaxCoordinate)) {
+                BkWarning(0, "%s: point %zu is not finite or exceeds 1e50 in magnitude.\n", who, n);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The refusals every fit shares: no points, or a point outside the fits' range.
+bool pointsUsable(const char* who, const BkVector3* points, size_t count)
+{
+    if (count == 0) {
+        BkWarning(0, "%s: insufficient number of points (%d) specified.\n", who, 0);
+        return false;
+    }
+    return pointsAcceptable(who, points, count);
+}
+
+// Raises each value below the minimum dimension; true when one was.
+bool raiseToMinimum(double* values, int count)
+{
+    bool raised = false;
+    for (int k = 0; k < count; ++k) {
+        if (values[k] < kFitEpsilon) {
+            values[k] = kFitEpsilon;
+            raised = true;
+        }
+    }
+    return raised;
+}
+
+// The axial fits of who, a shape of the given kind: principal axes and the rotation search,
+// or the fixed-axes fit alone; then the radius and the height or length raised to the
+// minimum. False, with the shape unfitted, when the points are refused.
+bool fitAxial(OrientedAxialVolume& volume, const char* who, const char* kind, const BkVector3* inPoints,
+              size_t numPoints, bool isZAxisLocked, bool isPositionLocked)
+{
+    if (!pointsUsable(who, inPoints, numPoints))
+        return false;
+    const Points points(inPoints, numPoints);
+    if (isZAxisLocked) {
+        BkVector3 vMax[3], vMin[3];
+        volume.computeSmallestEnclosingFixedAxes(points, isPositionLocked, vMax, vMin);
+    } else {
+        volume.computeSmallestEnclosingPCA(points, isPositionLocked);
+        volume.computeSmallestEnclosingIterative(points, BkGeometry::kNoAxis, isPositionLocked);
+    }
+    double dims[2] = {volume.mRadius, volume.mHeight};
+    if (raiseToMinimum(dims, 2))
+        BkWarning(0, "%s: computed %s dimensions invalid. enforcing minimum dimensions.\n", who, kind);
+    volume.mRadius = dims[0];
+    volume.mHeight = dims[1];
+    return true;
+}
+
+// kZAxis and kAllAxes keep the axes, kNoAxis frees them; false, with a warning, otherwise.
+bool axialLock(const char* who, BkGeometry::eSmallestEnclosingLockedAxes lockedAxes, bool* outZAxisLocked)
+{
+    if (lockedAxes == BkGeometry::kNoAxis || lockedAxes == BkGeometry::kZAxis || lockedAxes == BkGeometry::kAllAxes) {
+        *outZAxisLocked = lockedAxes != BkGeometry::kNoAxis;
+        return true;
+    }
+    BkWarning(0, "%s: locking axis %d is not supported.\n", who, static_cast<int>(lockedAxes));
+    return false;
+}
+
+// The largest distance from the sphere's given centre.
+void _computeSmallestEnclosingRadius(const Points& points, SimpleSphere& ioSphere)
+{
+    BkVector3 farthest;
+    ioSphere.mRadius = BkGeometryTools::computeMaxDistanceToOrigin(points, ioSphere.mCenter, &farthest);
+    if (ioSphere.mRadius < kFitEpsilon) {
+        BkWarning(0, "BkSphere::_computeSmallestEnclosingRadius: computed sphere radius invalid. enforcing minimum "
+                     "radius.\n");
+        ioSphere.mRadius = kFitEpsilon;
+    }
+}
+
+// The minimal sphere; on its failure the sphere keeps its values.
+void _computeSmallestEnclosing(const BkVector3* points, size_t count, SimpleSphere& ioSphere)
+{
+    MinSphere minSphere(kFitEpsilon);
+    minSphere.computeSmallestEnclosing(points, count, ioSphere);
+    if (ioSphere.mRadius < kFitEpsilon) {
+        BkWarning(0, "BkSphere::computeSmallestEnclosing: computed sphere radius invalid. enforcing minimum "
+                     "radius.\n");
+        ioSphere.mRadius = kFitEpsilon;
+    }
+}
+
+} // namespace
+
 } // namespace PrimitiveFit
+
+using namespace PrimitiveFit;
+
+void BkBox::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                     eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
+}
+
+void BkBox::computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                     eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    if (lockedAxes < kNoAxis || lockedAxes > kAllAxes) {
+        BkWarning(0, "BkBox::computeSmallestEnclosing: setting lockedAxes to %d is not allowed.\n",
+                  static_cast<int>(lockedAxes));
+        return;
+    }
+    if (!pointsUsable("BkBox::computeSmallestEnclosing", inPoints, numPoints))
+        return;
+    double dims[3];
+    getDimensions(dims);
+    OrientedBox box(dims, *inOutTM);
+    const Points points(inPoints, numPoints);
+    if (lockedAxes == kNoAxis) {
+        box.computeSmallestEnclosingPCA(points, isPositionLocked);
+    } else {
+        BkVector3 vMax[3], vMin[3];
+        box.computeSmallestEnclosingFixedAxes(points, isPositionLocked, vMax, vMin);
+    }
+    if (lockedAxes != kAllAxes)
+        box.computeSmallestEnclosingIterative(points, lockedAxes, isPositionLocked);
+    if (raiseToMinimum(box.mDim, 3))
+        BkWarning(0, "BkBox::computeSmallestEnclosing: computed box dimensions invalid. enforcing minimum "
+                     "dimensions.\n");
+    setDimensions(box.mDim[0], box.mDim[1], box.mDim[2]);
+    *inOutTM = box.mTM;
+}
+
+void BkCylinder::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                          eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
+}
+
+void BkCylinder::computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                          eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    bool isZAxisLocked;
+    if (axialLock("BkCylinder::computeSmallestEnclosing", lockedAxes, &isZAxisLocked))
+        computeSmallestEnclosing(inPoints, numPoints, inOutTM, isZAxisLocked, isPositionLocked);
+}
+
+void BkCylinder::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM, bool isZAxisLocked,
+                                          bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, isZAxisLocked, isPositionLocked);
+}
+
+void BkCylinder::computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                          bool isZAxisLocked, bool isPositionLocked)
+{
+    OrientedCylinder cylinder(getRadius(), getHeight(), *inOutTM);
+    if (!fitAxial(cylinder, "BkCylinder::computeSmallestEnclosing", "cylinder", inPoints, numPoints, isZAxisLocked,
+                  isPositionLocked))
+        return;
+    setRadius(cylinder.mRadius);
+    setHeight(cylinder.mHeight);
+    *inOutTM = cylinder.mTM;
+}
+
+void BkCapsule::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                         eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
+}
+
+void BkCapsule::computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                         eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    bool isZAxisLocked;
+    if (axialLock("BkCapsule::computeSmallestEnclosing", lockedAxes, &isZAxisLocked))
+        computeSmallestEnclosing(inPoints, numPoints, inOutTM, isZAxisLocked, isPositionLocked);
+}
+
+void BkCapsule::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM, bool isZAxisLocked,
+                                         bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, isZAxisLocked, isPositionLocked);
+}
+
+void BkCapsule::computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                         bool isZAxisLocked, bool isPositionLocked)
+{
+    OrientedCapsule capsule(getRadius(), getLength(), *inOutTM);
+    if (!fitAxial(capsule, "BkCapsule::computeSmallestEnclosing", "capsule", inPoints, numPoints, isZAxisLocked,
+                  isPositionLocked))
+        return;
+    setRadius(capsule.mRadius);
+    setLength(capsule.mHeight);
+    *inOutTM = capsule.mTM;
+}
+
+void BkSphere::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
+                                        eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
+}
+
+void BkSphere::computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                        eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
+{
+    if (lockedAxes != kNoAxis) {
+        BkWarning(0, "BkSphere::computeSmallestEnclosing: locking axes is not supported.\n");
+        return;
+    }
+    computeSmallestEnclosing(inPoints, numPoints, inOutTM, isPositionLocked);
+}
+
+void BkSphere::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM, bool isPositionLocked)
+{
+    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, isPositionLocked);
+}
+
+void BkSphere::computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
+                                        bool isPositionLocked)
+{
+    if (!pointsUsable("BkSphere::computeSmallestEnclosing", inPoints, numPoints))
+        return;
+    SimpleSphere sphere(getRadius(), inOutTM->t());
+    if (isPositionLocked)
+        _computeSmallestEnclosingRadius(Points(inPoints, numPoints), sphere);
+    else
+        _computeSmallestEnclosing(inPoints, numPoints, sphere);
+    setRadius(sphere.mRadius);
+    inOutTM->setTranslation(sphere.mCenter);
+}
+
+void BkCollisionGeometry::computeSmallestEnclosing(const BkVector3* points, size_t count,
+                                                   BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,
+                                                   bool isPositionLocked)
+{
+    if (!mGeometry) {
+        BkWarning(0, "BkCollisionGeometry::computeSmallestEnclosing: the geometry holds no shape to fit.\n");
+        return;
+    }
+    BkTransform tm = getTransformAbsolute();
+    mGeometry->computeSmallestEnclosing(points, count, &tm, lockedAxes, isPositionLocked);
+    setTransformAbsolute(tm);
+}
+
+void BkCollisionGeometry::computeSmallestEnclosing(const BkArray<BkVector3>& points,
+                                                   BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,
+                                                   bool isPositionLocked)
+{
+    // Null and 0 for an empty array, which the shape reports as zero points.
+    computeSmallestEnclosing(points.begin(), points.size(), lockedAxes, isPositionLocked);
+}
+
 } // namespace Bk

@@ -107,8 +107,7 @@ class OrientedAxialVolume : public OrientedVolume {
 public:
     OrientedAxialVolume(double radius, double height, const BkTransform& tm)
         : OrientedVolume(tm), mHeight(height), mRadius(radius)
-    {
-    }
+    {}
 
     /// Minimises the volume, turning by 0.1 times the torque magnitude per step.
     void computeSmallestEnclosingIterative(const Points& points, BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,
@@ -120,8 +119,7 @@ public:
 protected:
     /// Rows 2 and 0 from the principal axes, row 1 completing a right-handed frame; an
     /// invalid frame falls back to the identity. Then the fixed-axes fit.
-    void applyPrincipalAxes(const Points& points, bool isPositionLocked, const char* who, int axisColumn,
-                            int xColumn);
+    void applyPrincipalAxes(const Points& points, bool isPositionLocked, const char* who, int axisColumn, int xColumn);
     /// The principal axes of the points as vectors and their eigenvalues; false, with a
     /// warning naming who, when the decomposition fails.
     static bool principalAxes(const Points& points, const char* who, BkVector3 outU[3], double outLambda[3]);
@@ -198,8 +196,7 @@ public:
     SimpleSphere exactSphere1(const BkVector3& P) const;
     SimpleSphere exactSphere2(const BkVector3& P0, const BkVector3& P1) const;
     SimpleSphere exactSphere3(const BkVector3& P0, const BkVector3& P1, const BkVector3& P2) const;
-    SimpleSphere exactSphere4(const BkVector3& P0, const BkVector3& P1, const BkVector3& P2,
-                              const BkVector3& P3) const;
+    SimpleSphere exactSphere4(const BkVector3& P0, const BkVector3& P1, const BkVector3& P2, const BkVector3& P3) const;
 
     SimpleSphere updateSupport1(int i, const BkVector3* const* perm, Support& support) const;
     SimpleSphere updateSupport2(int i, const BkVector3* const* perm, Support& support) const;
@@ -234,9 +231,9 @@ public:
 
 private:
     struct Choice {
-        SimpleSphere sphere;  ///< the winner's
-        int winner;           ///< −1 when no candidate holds the support
-        int nearMiss;         ///< the candidate whose first failing point came closest
+        SimpleSphere sphere; ///< the winner's
+        int winner;          ///< −1 when no candidate holds the support
+        int nearMiss;        ///< the candidate whose first failing point came closest
     };
     Choice chooseCandidate(const Candidate* const* rows, int count, int i, const BkVector3* const* perm,
                            const Support& support) const;

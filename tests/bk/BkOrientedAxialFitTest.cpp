@@ -121,8 +121,8 @@ TEST(BkOrientedAxialFit, CylinderTakesTheOddEigenvectorAsAxis)
         double lambda[3];
         int axis, x;
     } cases[] = {
-        {{3, 1, 1}, 0, 1}, {{3, 3, 1}, 2, 0}, {{3, 2, 1}, 0, 1}, {{5, 2, 1.5}, 0, 1},
-        {{5, 4.5, 1}, 2, 0}, {{2, 2, 2}, 0, 1},
+        {{3, 1, 1}, 0, 1},   {{3, 3, 1}, 2, 0},   {{3, 2, 1}, 0, 1},
+        {{5, 2, 1.5}, 0, 1}, {{5, 4.5, 1}, 2, 0}, {{2, 2, 2}, 0, 1},
     };
     for (const Case& c : cases) {
         int axis = -1, x = -1;

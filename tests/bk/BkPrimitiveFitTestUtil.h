@@ -134,10 +134,7 @@ inline int outsideCapsule(const std::vector<BkVector3>& points, const BkTransfor
 }
 
 /// The angle between two lines.
-inline double lineAngle(const BkVector3& a, const BkVector3& b)
-{
-    return atan2(a.cross(b).norm(), fabs(a.dot(b)));
-}
+inline double lineAngle(const BkVector3& a, const BkVector3& b) { return atan2(a.cross(b).norm(), fabs(a.dot(b))); }
 
 } // namespace BkFitTest
 
