@@ -147,21 +147,23 @@ TEST(BkMinSphere, CloudsGetTheirMinimalSphereUnderEveryOrder)
 
 // Cospherical points with coplanar quadruples and clouds of every size: the tolerances go
 // with the cloud's size, so each gets its sphere.
-TEST(BkMinSphere, CospherialAndSmallOrLargeCloudsAreFitted)
+TEST(BkMinSphere, CosphericalAndSmallOrLargeCloudsAreFitted)
 {
     std::mt19937 rng(5);
-    for (int turn = 0; turn < 4; ++turn) {
-        const BkTransform R = turn == 0 ? BkTransform::kIdentity : randomTurn(rng, BkVector3(0.3, 0.1, -0.2));
-        const std::vector<BkVector3> corners = placed(boxCorners(BkVector3(1, 1, 1)), R);
-        int failures = 0;
-        for (unsigned seed = 0; seed < 200; ++seed) {
-            srand(seed);
-            SimpleSphere s(-1.0, BkVector3());
-            MessageCapture messages;
-            failures += MinSphere(kFitEpsilon).computeSmallestEnclosing(corners.data(), corners.size(), s) ? 0 : 1;
-            EXPECT_NEAR(s.mRadius, 0.5 * sqrt(3.0), 1e-12);
+    for (int turn = 0; turn < 20; ++turn) {
+        const BkTransform R = randomTurn(rng, BkVector3(0.3, 0.1, -0.2) * turn);
+        for (double side : {0.01, 1.0, 100.0}) {
+            const std::vector<BkVector3> corners = placed(boxCorners(BkVector3(side, side, side)), R);
+            int failures = 0;
+            for (unsigned seed = 0; seed < 200; ++seed) {
+                srand(seed);
+                SimpleSphere s(-1.0, BkVector3());
+                MessageCapture messages;
+                failures += MinSphere(kFitEpsilon).computeSmallestEnclosing(corners.data(), corners.size(), s) ? 0 : 1;
+                EXPECT_NEAR(s.mRadius, 0.5 * sqrt(3.0) * side, 1e-12 * side);
+            }
+            EXPECT_EQ(failures, 0) << "turn " << turn << ", side " << side;
         }
-        EXPECT_EQ(failures, 0) << "turn " << turn;
     }
     for (double size : {1e-3, 1e-2, 1.0, 1e2, 1e3}) {
         SCOPED_TRACE(::testing::Message() << "size " << size);
