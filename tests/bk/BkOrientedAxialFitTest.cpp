@@ -152,7 +152,10 @@ TEST(BkOrientedAxialFit, LockedCentresExtendSymmetrically)
     EXPECT_NEAR(k.mRadius, 1.5, 1e-12);
     EXPECT_EQ(k.center(), off.t());
     EXPECT_EQ(outsideCapsule(points, k.mTM, k.mRadius, k.mHeight), 0);
-    EXPECT_GT(outsideCapsule(points, k.mTM, k.mRadius - 1e-6, k.mHeight - 1e-6), 0);
+    EXPECT_GT(outsideCapsule(points, k.mTM, k.mRadius, k.mHeight - 0.01), 0);
+    // The points at the full radius 1.5 (x = −1) lie 0.75 above and 1.25 below the centre:
+    // the end spheres must sit there, and symmetry takes the larger, L = 2·1.25.
+    EXPECT_NEAR(k.mHeight, 2.5, 1e-12);
 }
 
 TEST(BkOrientedAxialFit, CapsuleSurfaceGivesItsCapsule)
