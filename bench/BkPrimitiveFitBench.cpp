@@ -51,8 +51,8 @@ void fixedAxesPass(const std::vector<BkVector3>& points, BkVector3* vMax, BkVect
     const Bk::BkGeometryTools::Points view(points.data(), points.size());
     double projMax, projMin;
     for (int i = 0; i < 3; ++i)
-        Bk::BkGeometryTools::computeExtremalVertices(view, BkTransform::kIdentity.axis(i), &vMax[i], &vMin[i],
-                                                     &projMax, &projMin);
+        Bk::BkGeometryTools::computeExtremalVertices(view, BkTransform::kIdentity.axis(i), &vMax[i], &vMin[i], &projMax,
+                                                     &projMin);
 }
 
 void runFit(benchmark::State& state, Bk::BkGeometry& shape)
