@@ -725,6 +725,10 @@ bool MinSphere::computeSmallestEnclosing(const BkVector3* points, size_t count, 
     }
     scaleTolerances(boundingDiagonal(points, count));
     const BkVector3** perm = static_cast<const BkVector3**>(BkMemory::create(count * sizeof(const BkVector3*)));
+    if (!perm) {
+        BkWarning(0, "MinSphere::MinSphere: no memory to order %zu points.\n", count);
+        return false;
+    }
     for (size_t n = 0; n < count; ++n)
         perm[n] = &points[n];
     for (size_t n = count - 1; n >= 1; --n) {

@@ -4,7 +4,10 @@
 
 #include "../../bk/src/BkPrimitiveFit.h"
 
+#include "Bk/BkSphere.h"
+
 #include "BkPrimitiveFitTestUtil.h"
+#include "CappedMemoryTable.h"
 #include "MessageCapture.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +204,22 @@ TEST(BkMinSphere, NoPointsWarnAndKeepTheResult)
     ASSERT_EQ(messages.warnings.size(), 1u);
     EXPECT_EQ(messages.warnings[0].text, "MinSphere::MinSphere: insufficient number of input points.\n");
     EXPECT_EQ(s.mRadius, 2.0);
+}
+
+// Without memory for the visiting order the fit warns and leaves the shape as it was.
+TEST(BkMinSphere, NoMemoryForTheOrderKeepsTheShape)
+{
+    std::mt19937 rng(2);
+    const std::vector<BkVector3> points = cloud(kBall, 1000, 1.0, rng);
+    BkSphere sphere(3.0);
+    BkTransform tm = BkTransform::createTranslation(1, 2, 3);
+    MessageCapture messages;
+    {
+        CappedMemoryTable capped(1000);
+        sphere.computeSmallestEnclosing(points.data(), points.size(), &tm, false);
+    }
+    ASSERT_EQ(messages.warnings.size(), 1u);
+    EXPECT_EQ(messages.warnings[0].text, "MinSphere::MinSphere: no memory to order 1000 points.\n");
+    EXPECT_EQ(sphere.getRadius(), 3.0);
+    EXPECT_EQ(tm.t(), BkVector3(1, 2, 3));
 }
