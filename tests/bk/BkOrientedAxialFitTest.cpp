@@ -100,7 +100,7 @@ TEST(BkOrientedAxialFit, CircleAndLineGiveTheirAxes)
         circle.push_back(R.transform(BkVector3(2 * cos(kTwoPi * k / 36), 2 * sin(kTwoPi * k / 36), 0)));
     OrientedCylinder c(1, 1, BkTransform::kIdentity);
     fitFree(c, circle);
-    EXPECT_LT(lineAngle(c.axis(2), R.axis(2)), 1e-6);
+    EXPECT_LT(lineAngle(c.axis(2), R.axis(2)), 1e-9);
     EXPECT_LT(c.mHeight, 1e-9);
     EXPECT_EQ(outsideCylinder(circle, c.mTM, c.mRadius, c.mHeight), 0);
 
@@ -109,7 +109,7 @@ TEST(BkOrientedAxialFit, CircleAndLineGiveTheirAxes)
         line.push_back(R.transform(BkVector3(0.3 * k - 2, 0, 0)));
     OrientedCylinder l(1, 1, BkTransform::kIdentity);
     fitFree(l, line);
-    EXPECT_LT(lineAngle(l.axis(2), R.axis(0)), 1e-6);
+    EXPECT_LT(lineAngle(l.axis(2), R.axis(0)), 1e-9);
     EXPECT_LT(l.mRadius, 1e-9);
     EXPECT_NEAR(l.mHeight, 5.7, 1e-9);
 }
@@ -169,7 +169,7 @@ TEST(BkOrientedAxialFit, CapsuleSurfaceGivesItsCapsule)
         fitFree(k, points);
         EXPECT_NEAR(k.mRadius, r, 1e-9 * r);
         EXPECT_NEAR(k.mHeight, L, 1e-9 * L);
-        EXPECT_LT(lineAngle(k.axis(2), R.axis(2)), 1e-6);
+        EXPECT_LT(lineAngle(k.axis(2), R.axis(2)), 1e-9);
         EXPECT_EQ(outsideCapsule(points, k.mTM, k.mRadius, k.mHeight), 0);
     }
 }
