@@ -159,8 +159,9 @@ TEST(BkOrientedBoxFit, SearchedBoxesHoldTheirClouds)
                 EXPECT_LE(box.getHalfSurfaceArea(), startArea);
                 expectRigid(box.mTM, 1e-12);
                 EXPECT_EQ(outsideBox(points, box.mTM, box.mDim), 0);
-                if (locked)
+                if (locked) {
                     EXPECT_EQ(box.center(), R.t());
+                }
             }
         }
     }
