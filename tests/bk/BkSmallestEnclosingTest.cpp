@@ -352,9 +352,11 @@ TEST(BkSmallestEnclosing, LocksKeepAxesAndCentres)
     EXPECT_EQ(sphere.getRadius(), 5.0);
     EXPECT_EQ(tm.t(), BkVector3(4, 0, 0));
     srand(1);
+    tm = R; // the sphere moves the origin only
     sphere.computeSmallestEnclosing(two, 2, &tm, BkGeometry::kNoAxis, false);
     EXPECT_EQ(sphere.getRadius(), 1.0);
     EXPECT_EQ(tm.t(), c);
+    EXPECT_TRUE(sameAxes(tm, R));
 
     // Cylinder and capsule: kZAxis is kAllAxes.
     for (int s = 0; s < 2; ++s) {
