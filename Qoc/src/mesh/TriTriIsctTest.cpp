@@ -146,12 +146,9 @@ unsigned TriTriIsect(const lsReal* V0, const lsReal* V1, const lsReal* V2, const
 {
     Overlap o;
     switch (intervalOverlap(V0, V1, V2, U0, U1, U2, o)) {
-    case kDisjoint:
-        return 0;
-    case kCoplanar:
-        return TriTriIsectCoplanar(o.N1, V0, V1, V2, U0, U1, U2);
-    default:
-        return 1;
+    case kDisjoint: return 0;
+    case kCoplanar: return TriTriIsectCoplanar(o.N1, V0, V1, V2, U0, U1, U2);
+    default: return 1;
     }
 }
 
@@ -229,8 +226,8 @@ bool TriTriPointInTri2D(const lsReal* X, const lsReal* R, const lsReal* S, const
     return dk[0] * dk[1] > 0.0 && dk[0] * dk[2] > 0.0;
 }
 
-unsigned TriTriIsectCoplanar(const lsReal* N, const lsReal* V0, const lsReal* V1, const lsReal* V2,
-                             const lsReal* U0, const lsReal* U1, const lsReal* U2)
+unsigned TriTriIsectCoplanar(const lsReal* N, const lsReal* V0, const lsReal* V1, const lsReal* V2, const lsReal* U0,
+                             const lsReal* U1, const lsReal* U2)
 {
     int i0, i1, id;
     TriTriProjectionAxes(N, i0, i1, id);

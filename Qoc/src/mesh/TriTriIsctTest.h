@@ -28,8 +28,8 @@ unsigned TriTriIsect(const lsReal* V0, const lsReal* V1, const lsReal* V2, const
                      const lsReal* U2, lsVec3* IsectPt, int numMaxPts, int& numPts);
 
 /// 2-D overlap (0 or 5) of two triangles in one plane of (unnormalised) normal N.
-unsigned TriTriIsectCoplanar(const lsReal* N, const lsReal* V0, const lsReal* V1, const lsReal* V2,
-                             const lsReal* U0, const lsReal* U1, const lsReal* U2);
+unsigned TriTriIsectCoplanar(const lsReal* N, const lsReal* V0, const lsReal* V1, const lsReal* V2, const lsReal* U0,
+                             const lsReal* U1, const lsReal* U2);
 
 /// The coplanar intersection polygon (0 or 5), appended from slot numPts on. Edge crossings
 /// take their third coordinate from V's plane N·x + deq = 0; vertices are copied as they are.

@@ -93,9 +93,6 @@ inline bool trianglesIntersect(const lsVec3* a, const lsVec3* b)
 }
 
 // How far x lies from triangle v (0 on it).
-inline double outsideTriangle(const lsVec3& x, const lsVec3* v)
-{
-    return (nearestOnTriangle(x, v) - x).norm();
-}
+inline double outsideTriangle(const lsVec3& x, const lsVec3* v) { return (nearestOnTriangle(x, v) - x).norm(); }
 
 #endif

@@ -66,7 +66,10 @@ const Case kCases[] = {
      {P(0, 0.25, 0), P(1.75, 0.25, 0)}},
     {"U above V's plane", kFloor, {{P(0, 0, 0.1), P(1, 0, 0.5), P(0, 1, 2)}}, 0, {}},
     // One vertex of U on V's plane, inside V, the others above: a single point of contact.
-    {"U's vertex on V's plane", kFloor, {{P(0.5, 0.5, 0), P(0.5, 0.2, 1), P(1, 0.4, 1)}}, 3,
+    {"U's vertex on V's plane",
+     kFloor,
+     {{P(0.5, 0.5, 0), P(0.5, 0.2, 1), P(1, 0.4, 1)}},
+     3,
      {P(0.5, 0.5, 0), P(0.5, 0.5, 0)}},
     // U's vertex on V's plane beyond V's hypotenuse: the plane test passes, the intervals miss.
     {"U's vertex on the plane outside V", kFloor, {{P(1.5, 1.5, 0), P(1.5, 1.2, 1), P(2, 1.4, 1)}}, 0, {}},
