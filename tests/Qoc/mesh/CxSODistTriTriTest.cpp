@@ -46,86 +46,96 @@ TEST(CxSODistTriTri, DisjointShadowsFindNothingAndLeaveTheOutputs)
     EXPECT_EQ(p1, P(8, 8, 8));
 }
 
-// Triangle 0 in the plane z = c above the floor, an oblique dir: along any line of direction
-// dir the two planes are c / dir_z apart, so that is the distance everywhere on the overlap.
-TEST(CxSODistTriTri, ParallelTriangleAheadAlongTheDirection)
-{
-    const double c = 0.7;
-    const lsVec3 dir = P(0.3, -0.2, 1).normalized();
-    const lsVec3 above[3] = {P(-0.5, -0.5, c), P(1, -0.3, c), P(0, 1, c)};
-    const Pair pair(above, kFloor);
-    CxSODistTriTri s = pair.search(dir);
-    ASSERT_EQ(s.process(), 1u);
-    const double h = c / dir[2];
-    EXPECT_NEAR(s.dist, h, 1e-12);
-    const lsVec3 gap = s.pt[0] - s.pt[1] - dir * h;
-    EXPECT_LT(gap.norm(), 1e-12);
-    EXPECT_LT(outsideTriangle(s.pt[0], pair.a), 1e-12);
-    EXPECT_LT(outsideTriangle(s.pt[1], pair.b), 1e-12);
-}
+struct Case {
+    const char* name;
+    lsVec3 a[3], b[3], dir;
+    double dist;
+    bool witnessed; // whether pt0 is the one expected point
+    lsVec3 pt0;
+};
 
-TEST(CxSODistTriTri, PiercingTriangleGivesItsDepth)
-{
-    const lsVec3 tilted[3] = {P(0, 0, -0.3), P(1, 0.2, 0.5), P(-0.5, 0.8, 0.7)};
-    const Pair pair(tilted, kFloor);
-    CxSODistTriTri s = pair.search(kUp);
-    ASSERT_EQ(s.process(), 1u);
-    EXPECT_NEAR(s.dist, -0.3, 1e-12);
-    EXPECT_EQ(s.pt[0], tilted[0]);
-    EXPECT_NEAR((s.pt[1] - P(0, 0, 0)).norm(), 0.0, 1e-12);
-}
+const double kC = 0.7;
+const lsVec3 kOblique = P(0.3, -0.2, 1).normalized();
 
-TEST(CxSODistTriTri, SmallTriangleInsideTheShadowGivesItsLeastVertexGap)
-{
-    const lsVec3 small[3] = {P(0, 0, 0.5), P(0.3, 0, 0.2), P(0, 0.3, 0.9)};
-    const Pair pair(small, kFloor);
-    CxSODistTriTri s = pair.search(kUp);
-    ASSERT_EQ(s.process(), 1u);
-    EXPECT_NEAR(s.dist, 0.2, 1e-12);
-    EXPECT_EQ(s.pt[0], small[1]);
-    EXPECT_NEAR((s.pt[1] - P(0.3, 0, 0)).norm(), 0.0, 1e-12);
-}
-
-TEST(CxSODistTriTri, CoplanarTriangles)
-{
+// Every answer is the least (x0 − x1)·dir over the lines along dir through both triangles,
+// worked out by hand; the witnesses always satisfy pt0 − pt1 = dist·dir.
+const Case kCases[] = {
+    // Triangle 0 in the plane z = c: along dir the planes are c / dir_z apart everywhere.
+    {"parallel, ahead along an oblique dir",
+     {P(-0.5, -0.5, kC), P(1, -0.3, kC), P(0, 1, kC)},
+     {kFloor[0], kFloor[1], kFloor[2]},
+     kOblique,
+     kC / kOblique[2],
+     false,
+     P(0, 0, 0)},
+    {"tilted triangle piercing the floor 0.3 deep",
+     {P(0, 0, -0.3), P(1, 0.2, 0.5), P(-0.5, 0.8, 0.7)},
+     {kFloor[0], kFloor[1], kFloor[2]},
+     kUp,
+     -0.3,
+     true,
+     P(0, 0, -0.3)},
+    {"small triangle inside the floor's shadow: its least vertex gap",
+     {P(0, 0, 0.5), P(0.3, 0, 0.2), P(0, 0.3, 0.9)},
+     {kFloor[0], kFloor[1], kFloor[2]},
+     kUp,
+     0.2,
+     true,
+     P(0.3, 0, 0.2)},
     // Opposite normals in the plane z = 1: offsets 1 and −1, so the walls path runs.
-    const lsVec3 up[3] = {P(0, 0, 1), P(1, 0, 1), P(0, 1, 1)};
-    const lsVec3 down[3] = {P(0.2, 0.2, 1), P(0.2, 1.2, 1), P(1.2, 0.2, 1)};
-    const Pair opposite(up, down);
-    CxSODistTriTri s = opposite.search(kUp);
-    ASSERT_EQ(s.process(), 1u);
-    EXPECT_NEAR(s.dist, 0.0, 1e-12);
+    {"coplanar, opposite normals, dir along a normal",
+     {P(0, 0, 1), P(1, 0, 1), P(0, 1, 1)},
+     {P(0.2, 0.2, 1), P(0.2, 1.2, 1), P(1.2, 0.2, 1)},
+     kUp,
+     0.0,
+     false,
+     P(0, 0, 0)},
+    // On the line y = c triangle 0 spans x in [0, 1 − c], triangle 1 x in [0.2, 1.4 − c]: the
+    // least x0 − x1 is −(1.4 − c), at c = 0.2, from triangle 0's edge x = 0 to (1.2, 0.2).
+    {"coplanar, dir in the plane",
+     {P(0, 0, 1), P(1, 0, 1), P(0, 1, 1)},
+     {P(0.2, 0.2, 1), P(1.2, 0.2, 1), P(0.2, 1.2, 1)},
+     P(1, 0, 0),
+     -1.2,
+     true,
+     P(0, 0.2, 1)},
+    // Triangle 0 stands in the wall through the floor's edge (0, 0)…(2, 0): its vertices lie on
+    // that wall, which counts as inside. Every other route fails, since triangle 0 contains
+    // dir: its edges never cross that wall and nothing projects onto its plane.
+    {"vertex on a wall counts inside",
+     {P(0.5, 0, 1), P(1.5, 0, 1), P(1, 0, 2)},
+     {P(0, 0, 0), P(2, 0, 0), P(0, 2, 0)},
+     kUp,
+     1.0,
+     true,
+     P(0.5, 0, 1)},
+};
 
-    // Equal normals and offsets with dir along the normal: no lateral extent, nothing found.
+TEST(CxSODistTriTri, HandGeometry)
+{
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Pair pair(c.a, c.b);
+        CxSODistTriTri s = pair.search(c.dir);
+        ASSERT_EQ(s.process(), 1u);
+        EXPECT_NEAR(s.dist, c.dist, 1e-12);
+        EXPECT_LT((s.pt[0] - s.pt[1] - c.dir * c.dist).norm(), 1e-12);
+        EXPECT_LT(outsideTriangle(s.pt[0], pair.a), 1e-12);
+        EXPECT_LT(outsideTriangle(s.pt[1], pair.b), 1e-12);
+        if (c.witnessed) {
+            EXPECT_LT((s.pt[0] - c.pt0).norm(), 1e-12);
+        }
+    }
+}
+
+// Equal normals and offsets with dir along the normal: no lateral extent, nothing found.
+TEST(CxSODistTriTri, CoplanarAlongTheCommonNormalFindsNothing)
+{
+    const lsVec3 up[3] = {P(0, 0, 1), P(1, 0, 1), P(0, 1, 1)};
     const lsVec3 same[3] = {P(0.2, 0.2, 1), P(1.2, 0.2, 1), P(0.2, 1.2, 1)};
-    const Pair coplanar(up, same);
-    CxSODistTriTri t = coplanar.search(kUp);
+    CxSODistTriTri t = Pair(up, same).search(kUp);
     EXPECT_EQ(t.process(), 0u);
     EXPECT_EQ(t.dist, DBL_MAX);
-
-    // The same pair along x: on the line y = c, triangle 0 spans x in [0, 1 − c] and triangle
-    // 1 x in [0.2, 1.4 − c], so the least x0 − x1 is −(1.4 − c), least at c = 0.2: −1.2, between
-    // triangle 1's vertex (1.2, 0.2) and triangle 0's edge x = 0.
-    CxSODistTriTri u = coplanar.search(P(1, 0, 0));
-    ASSERT_EQ(u.process(), 1u);
-    EXPECT_NEAR(u.dist, -1.2, 1e-12);
-    EXPECT_EQ(u.pt[1], same[1]);
-    EXPECT_NEAR((u.pt[0] - P(0, 0.2, 1)).norm(), 0.0, 1e-12);
-}
-
-// Triangle 0 stands in the plane y = 0 of the floor's wall through its edge (0, 0)…(2, 0): its
-// vertices lie on that wall, which counts as inside. Every other route fails, since triangle 0
-// contains dir: its edges never cross that wall and nothing projects onto its plane.
-TEST(CxSODistTriTri, VertexOnAWallCountsInside)
-{
-    const lsVec3 floor[3] = {P(0, 0, 0), P(2, 0, 0), P(0, 2, 0)};
-    const lsVec3 standing[3] = {P(0.5, 0, 1), P(1.5, 0, 1), P(1, 0, 2)};
-    const Pair pair(standing, floor);
-    CxSODistTriTri s = pair.search(kUp);
-    ASSERT_EQ(s.process(), 1u);
-    EXPECT_EQ(s.dist, 1.0);
-    EXPECT_EQ(s.pt[0], standing[0]);
-    EXPECT_EQ(s.pt[1], P(0.5, 0, 0));
 }
 
 // The least (x0 − x1)·dir over a dense set of lines along z through both triangles.
