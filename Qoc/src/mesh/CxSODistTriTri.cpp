@@ -9,12 +9,10 @@ const lsReal kEps = 1e-14;
 
 } // namespace
 
-CxSODistTriTri::CxSODistTriTri(const lsVec3* a0, const lsVec3* a1, const lsVec3* a2, const lsVec3* b0,
-                               const lsVec3* b1, const lsVec3* b2, const lsVec3* nA, const lsVec3* nB,
-                               const lsVec3* inDir)
+CxSODistTriTri::CxSODistTriTri(const lsVec3* a0, const lsVec3* a1, const lsVec3* a2, const lsVec3* b0, const lsVec3* b1,
+                               const lsVec3* b2, const lsVec3* nA, const lsVec3* nB, const lsVec3* inDir)
     : tri{{a0, a1, a2}, {b0, b1, b2}}, N{nA, nB}, dir(*inDir), dist(DBL_MAX)
-{
-}
+{}
 
 unsigned CxSODistTriTri::process()
 {

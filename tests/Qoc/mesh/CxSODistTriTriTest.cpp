@@ -13,16 +13,8 @@ namespace {
 
 lsVec3 P(double x, double y, double z) { return lsVec3(x, y, z); }
 
-// Two triangles with their unit normals, counter-clockwise about them.
-struct Pair {
-    lsVec3 a[3], b[3], na, nb;
-    Pair(const lsVec3* A, const lsVec3* B)
-    {
-        for (int k = 0; k < 3; ++k)
-            a[k] = A[k], b[k] = B[k];
-        na = (a[1] - a[0]).cross(a[2] - a[0]).normalized();
-        nb = (b[1] - b[0]).cross(b[2] - b[0]).normalized();
-    }
+struct Pair : TrianglePair {
+    using TrianglePair::TrianglePair;
     CxSODistTriTri search(const lsVec3& dir) const
     {
         return CxSODistTriTri(&a[0], &a[1], &a[2], &b[0], &b[1], &b[2], &na, &nb, &dir);

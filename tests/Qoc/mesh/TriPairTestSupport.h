@@ -12,8 +12,16 @@
 
 #include <random>
 
-struct TriPair {
-    lsVec3 a[3], b[3];
+// Two triangles with the unit normals their vertex order gives (counter-clockwise about them).
+struct TrianglePair {
+    lsVec3 a[3], b[3], na, nb;
+    TrianglePair(const lsVec3* A, const lsVec3* B)
+    {
+        for (int k = 0; k < 3; ++k)
+            a[k] = A[k], b[k] = B[k];
+        na = (a[1] - a[0]).cross(a[2] - a[0]).normalized();
+        nb = (b[1] - b[0]).cross(b[2] - b[0]).normalized();
+    }
 };
 
 // A triangle with vertices uniform in a cube of side 2 about c.
