@@ -7,8 +7,7 @@
 TriTriDist::TriTriDist(const lsVec3* a0, const lsVec3* a1, const lsVec3* a2, const lsVec3* b0, const lsVec3* b1,
                        const lsVec3* b2, const lsVec3* nA, const lsVec3* nB)
     : type(PENETRATION), tri{{{a0, a1, a2}, nA}, {{b0, b1, b2}, nB}}, minDist(0.0)
-{
-}
+{}
 
 lsReal TriTriDist::getMinDist()
 {

@@ -20,7 +20,7 @@ public:
         const lsVec3* unitNormal;
     };
 
-    unsigned type;  ///< kind of the closest feature pair
+    unsigned type; ///< kind of the closest feature pair
     Triangle tri[2];
     lsReal minDist; ///< the distance; 0 until a pair is accepted
     lsVec3 pt[2];   ///< closest points: pt[0] on triangle 0, pt[1] on triangle 1
