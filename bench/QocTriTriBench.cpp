@@ -65,6 +65,19 @@ std::vector<Pair> seededPairs(int kindMask)
     return out;
 }
 
+// The contact form on every pair: the number of points it gives, summed.
+double ourContactPoints(const std::vector<Pair>& pairs)
+{
+    double sum = 0;
+    for (const Pair& p : pairs) {
+        lsVec3 pts[kTriTriIsectMaxPts];
+        int n;
+        if (TriTriIsect(p.a[0].v, p.a[1].v, p.a[2].v, p.b[0].v, p.b[1].v, p.b[2].v, pts, 6, n))
+            sum += n;
+    }
+    return sum;
+}
+
 #ifdef BRAKAN_BENCH_BULLET
 btVector3 bt(const lsVec3& v) { return btVector3(v[0], v[1], v[2]); }
 
@@ -75,22 +88,30 @@ void setPrimitive(btPrimitiveTriangle& t, const lsVec3* v)
     t.m_margin = 0;
     t.buildTriPlane();
 }
+
+// GImpact's test(a, b) on every pair, its planes built each time, summed into sink.
+template <class Test> std::function<void()> gimpactPeer(const std::vector<Pair>& pairs, double& sink, Test test)
+{
+    return [&pairs, &sink, test]() {
+        for (const Pair& p : pairs) {
+            btPrimitiveTriangle a, b;
+            setPrimitive(a, p.a);
+            setPrimitive(b, p.b);
+            sink += test(a, b);
+        }
+    };
+}
 #endif
 
 void BM_TriTriIsectYesNo(benchmark::State& state)
 {
     const std::vector<Pair> pairs = seededPairs(7);
-    unsigned sink = 0;
+    double sink = 0;
     std::function<void()> peer;
 #ifdef BRAKAN_BENCH_BULLET
-    peer = [&]() {
-        for (const Pair& p : pairs) {
-            btPrimitiveTriangle a, b;
-            setPrimitive(a, p.a);
-            setPrimitive(b, p.b);
-            sink += a.overlap_test_conservative(b);
-        }
-    };
+    peer = gimpactPeer(pairs, sink, [](btPrimitiveTriangle& a, btPrimitiveTriangle& b) {
+        return a.overlap_test_conservative(b) ? 1.0 : 0.0;
+    });
 #endif
     compare(
         state, kPairs,
@@ -109,28 +130,13 @@ void BM_TriTriIsectContacts(benchmark::State& state)
     double sink = 0;
     std::function<void()> peer;
 #ifdef BRAKAN_BENCH_BULLET
-    peer = [&]() {
-        for (const Pair& p : pairs) {
-            btPrimitiveTriangle a, b;
-            setPrimitive(a, p.a);
-            setPrimitive(b, p.b);
-            GIM_TRIANGLE_CONTACT contact;
-            if (a.find_triangle_collision_clip_method(b, contact))
-                sink += contact.m_point_count;
-        }
-    };
+    peer = gimpactPeer(pairs, sink, [](btPrimitiveTriangle& a, btPrimitiveTriangle& b) {
+        GIM_TRIANGLE_CONTACT contact;
+        return a.find_triangle_collision_clip_method(b, contact) ? (double)contact.m_point_count : 0.0;
+    });
 #endif
     compare(
-        state, kPairs,
-        [&]() {
-            for (const Pair& p : pairs) {
-                lsVec3 pts[kTriTriIsectMaxPts];
-                int n;
-                if (TriTriIsect(p.a[0].v, p.a[1].v, p.a[2].v, p.b[0].v, p.b[1].v, p.b[2].v, pts, 6, n))
-                    sink += n;
-            }
-        },
-        peer);
+        state, kPairs, [&]() { sink += ourContactPoints(pairs); }, peer);
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_TriTriIsectContacts)->UseManualTime();
@@ -194,14 +200,7 @@ void BM_CxSODistTriTri(benchmark::State& state)
                     sink += s.dist;
             }
         },
-        [&]() {
-            for (const Pair& p : pairs) {
-                lsVec3 pts[kTriTriIsectMaxPts];
-                int n;
-                if (TriTriIsect(p.a[0].v, p.a[1].v, p.a[2].v, p.b[0].v, p.b[1].v, p.b[2].v, pts, 6, n))
-                    sink += n;
-            }
-        });
+        [&]() { sink += ourContactPoints(pairs); });
     benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_CxSODistTriTri)->UseManualTime();
