@@ -1,0 +1,13 @@
+#ifndef CX_TRIANGLE_MESH_TREE_H
+#define CX_TRIANGLE_MESH_TREE_H
+
+// The mesh's hold on its tree: what the record's build, destroy and built test ask of it.
+
+#include "mesh/CxTriangleMesh.h"
+
+/// Destroys and frees the mesh's tree, when it has one.
+void CxTriangleMeshDestroyTree(CxTriangleMesh* mesh);
+/// Whether the mesh has a tree with its node array.
+bool CxTriangleMeshTreeIsBuilt(const CxTriangleMesh* mesh);
+
+#endif
