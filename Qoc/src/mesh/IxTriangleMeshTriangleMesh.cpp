@@ -1,6 +1,7 @@
 #include "mesh/IxTriangleMeshTriangleMesh.h"
 
 #include "math/lsVec3.h"
+#include "mesh/IxTriangleMeshTriList.h"
 
 namespace {
 
@@ -68,4 +69,13 @@ int CullContacts(QocIntersectResult* result, CullInfo* cull, int maxCount)
     if (r != n)
         C[r] = X;
     return 1;
+}
+
+bool ValidateNormalForAdjacentTriangle(const CxTriangleMesh* mesh, int index, const lsVec3& v0, const lsVec3& v1,
+                                       const lsVec3& v2, const lsVec3& N, const lsVec3& n)
+{
+    lsVec3 edgeCos, edgeSin;
+    CxTriangleMeshGetEdgeAngles(mesh, index, &edgeCos, &edgeSin);
+    const lsVec3 edge[3] = {v1 - v0, v2 - v1, v0 - v2};
+    return ValidateNormalAgainstEdges(N, edge, edgeCos, edgeSin, n);
 }

@@ -279,8 +279,8 @@ TEST_F(CxTriangleMeshTest, PointInVolumeIsTheWorldBox)
     struct Case {
         lsVec3 p;
         QoBool in;
-    } cases[] = {{{1.5, 1.5, 0.5}, 1}, {{2, 1, 0.5}, 1}, {{0, 0, 0}, 1}, {{2, 2, 1}, 1}, {{2.1, 1, 0.5}, 0},
-                 {{1, 1, -0.01}, 0}};
+    } cases[] = {{{1.5, 1.5, 0.5}, 1}, {{2, 1, 0.5}, 1},   {{0, 0, 0}, 1},
+                 {{2, 2, 1}, 1},       {{2.1, 1, 0.5}, 0}, {{1, 1, -0.01}, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CxTriangleMeshGetPointInVolume(&m.mesh->m_g, id.m, c.p.v), c.in) << c.p[0] << " " << c.p[1];
 }
@@ -389,7 +389,8 @@ TEST_F(CxTriangleMeshTest, ExtremalSearchesVisitTheirCornersAndKeepTheEarliestOf
     LinkedMesh m;
     // Three triangles; the sampled search may only see triangle 0 corner 0 and triangle 2 corner 1.
     for (int t = 0; t < 3; ++t) {
-        const int a = m.vertex(lsVec3(t, 0, 0)), b = m.vertex(lsVec3(t, 10 + t, 0)), c = m.vertex(lsVec3(t, -10 - t, 1));
+        const int a = m.vertex(lsVec3(t, 0, 0)), b = m.vertex(lsVec3(t, 10 + t, 0)),
+                  c = m.vertex(lsVec3(t, -10 - t, 1));
         m.triangle(a, b, c);
     }
     m.link();
@@ -443,9 +444,10 @@ TEST(ZelQSort, SortsLikeStdSortForEverySizeOrderWidthAndBase)
                 for (size_t base : {0, 3}) {
                     std::vector<unsigned char> keys(n);
                     for (size_t i = 0; i < n; ++i)
-                        keys[i] = order == 0 ? 7 : order == 1 ? (unsigned char)(i * 200 / (n + 1))
-                                                : order == 2 ? (unsigned char)(255 - i * 200 / (n + 1))
-                                                             : (unsigned char)(rng() % 50);
+                        keys[i] = order == 0   ? 7
+                                  : order == 1 ? (unsigned char)(i * 200 / (n + 1))
+                                  : order == 2 ? (unsigned char)(255 - i * 200 / (n + 1))
+                                               : (unsigned char)(rng() % 50);
                     // Each element: its key in the last byte, its original index in the bytes before.
                     std::vector<uint64_t> storage((n * es + base) / 8 + 2);
                     char* a = reinterpret_cast<char*>(storage.data()) + base;

@@ -18,7 +18,12 @@ namespace {
 // huge, infinite or not a number.
 double coordinate(std::mt19937& rng, const double* last)
 {
-    static const double kOdd[] = {0.0, 1e-300, 1e154, -1e154, 1e300, std::numeric_limits<double>::infinity(),
+    static const double kOdd[] = {0.0,
+                                  1e-300,
+                                  1e154,
+                                  -1e154,
+                                  1e300,
+                                  std::numeric_limits<double>::infinity(),
                                   -std::numeric_limits<double>::infinity(),
                                   std::numeric_limits<double>::quiet_NaN()};
     std::uniform_int_distribution<int> pick(0, 19);
