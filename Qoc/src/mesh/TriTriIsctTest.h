@@ -32,7 +32,8 @@ unsigned TriTriIsectCoplanar(const lsReal* N, const lsReal* V0, const lsReal* V1
                              const lsReal* U1, const lsReal* U2);
 
 /// The coplanar intersection polygon (0 or 5), appended from slot numPts on. Edge crossings
-/// take their third coordinate from V's plane N·x + deq = 0; vertices are copied as they are.
+/// take their third coordinate from V's plane N·x + deq = 0, so N must not be the zero vector;
+/// vertices are copied as they are.
 /// More than three points are ordered counter-clockwise in the projection plane from the
 /// lowest one.
 unsigned TriTriIsectCoplanar_d(lsReal deq, const lsReal* N, const lsReal* V0, const lsReal* V1, const lsReal* V2,

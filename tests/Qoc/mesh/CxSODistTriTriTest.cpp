@@ -125,7 +125,8 @@ TEST(CxSODistTriTri, CoplanarAlongTheCommonNormalFindsNothing)
 {
     const lsVec3 up[3] = {P(0, 0, 1), P(1, 0, 1), P(0, 1, 1)};
     const lsVec3 same[3] = {P(0.2, 0.2, 1), P(1.2, 0.2, 1), P(0.2, 1.2, 1)};
-    CxSODistTriTri t = Pair(up, same).search(kUp);
+    const Pair pair(up, same);
+    CxSODistTriTri t = pair.search(kUp);
     EXPECT_EQ(t.process(), 0u);
     EXPECT_EQ(t.dist, DBL_MAX);
 }

@@ -94,7 +94,8 @@ TEST(TriTriDist, TriangleThroughAnotherIsPenetration)
 {
     const lsVec3 floor[3] = {P(-2, -2, 0), P(2, -2, 0), P(0, 2, 0)};
     const lsVec3 through[3] = {P(0, 0, -0.5), P(0.5, 0.2, 0.6), P(-0.3, 0.4, 0.7)};
-    TriTriDist d = Pair(through, floor).search();
+    const Pair pair(through, floor);
+    TriTriDist d = pair.search();
     lsVec3 p0 = P(7, 7, 7), p1 = P(8, 8, 8);
     EXPECT_EQ(d.getMinDist(&p0, &p1), 0.0);
     EXPECT_EQ(d.type, (unsigned)TriTriDist::PENETRATION);
