@@ -214,6 +214,7 @@
 #include "Bk/BkVector2.h"
 #include "Bk/BkVector3.h"
 #include "Bk/BkVector6.h"
+#include "Bk/BkVersion.h"
 #include "Bk/BkWheelConstraint.h"
 #include "Bk/BkWinch.h"
 #include "Bk/BkWinchState.h"
