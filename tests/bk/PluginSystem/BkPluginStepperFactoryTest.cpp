@@ -164,10 +164,11 @@ TEST_F(BkPluginStepperFactoryTest, UnregisteringKeepsTheSteppersAliveAndDestroyi
 
 TEST_F(BkPluginStepperFactoryTest, AFactoryDestroyedWhileRegisteredLeavesTheRegistry)
 {
+    const size_t registered = registry().getRegisteredFactories().size();
     Factory* factory = new Factory(5, &log);
     registry().registerFactory(factory);
     delete factory;
-    EXPECT_EQ(registry().getRegisteredFactories().count(factory), 0u);
+    EXPECT_EQ(registry().getRegisteredFactories().size(), registered);
     ASSERT_EQ(capture.infos.size(), 2u);
     EXPECT_EQ(capture.infos[1].text, "Unregistered stepper factory: logging\n");
 
