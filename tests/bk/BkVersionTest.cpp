@@ -24,11 +24,14 @@ TEST(BkVersion, ParsesTextsAndLeavesTheTargetAsItWasOnFailure)
         bool parses;
         int major, minor, servicePack;
     } cases[] = {
-        {"6.1.2", true, 6, 1, 2},     {"7", true, 7, 0, 0},      {"1.2.3.4", true, 1, 2, 3},
-        {"", true, 0, 0, 0},          {"1.2.", true, 1, 2, 0},   {"2147483647", true, 2147483647, 0, 0},
-        {"1.2.3.x", true, 1, 2, 3},   {"1..2", false, 0, 0, 0},  {".5", false, 0, 0, 0},
-        {"1.x", false, 0, 0, 0},      {"-1", false, 0, 0, 0},    {"99999999999", false, 0, 0, 0},
-        {"2147483648", false, 0, 0, 0}, {"6.x", false, 0, 0, 0}, {"1.2 ", false, 0, 0, 0},
+        {"6.1.2", true, 6, 1, 2},       {"7", true, 7, 0, 0},
+        {"1.2.3.4", true, 1, 2, 3},     {"", true, 0, 0, 0},
+        {"1.2.", true, 1, 2, 0},        {"2147483647", true, 2147483647, 0, 0},
+        {"1.2.3.x", true, 1, 2, 3},     {"1..2", false, 0, 0, 0},
+        {".5", false, 0, 0, 0},         {"1.x", false, 0, 0, 0},
+        {"-1", false, 0, 0, 0},         {"99999999999", false, 0, 0, 0},
+        {"2147483648", false, 0, 0, 0}, {"6.x", false, 0, 0, 0},
+        {"1.2 ", false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         BkVersion target(9, 8, 7);
@@ -37,8 +40,8 @@ TEST(BkVersion, ParsesTextsAndLeavesTheTargetAsItWasOnFailure)
         if (c.parses) {
             expectNumbers(target, c.major, c.minor, c.servicePack, c.text);
             // The cached text follows the new numbers.
-            EXPECT_EQ(target.toString(), std::to_string(c.major) + "." + std::to_string(c.minor) + "." +
-                                             std::to_string(c.servicePack))
+            EXPECT_EQ(target.toString(),
+                      std::to_string(c.major) + "." + std::to_string(c.minor) + "." + std::to_string(c.servicePack))
                 << c.text;
         } else {
             expectNumbers(target, 9, 8, 7, c.text);
