@@ -35,9 +35,11 @@ TEST(VersionProperties, TheLibraryDeclaresItsVersionAtLoad)
         const char* name;
         const char* value;
     } cases[] = {
-        {"Major", "6"},    {"Minor", "1"},       {"Service Pack", "2"}, {"Product", "BkCore"},
-        {"Build", "210"},  {"Revision", "0"},    {"build", ""},         {"major", ""},
-        {"Unknown", ""},   {"Test Program", "declared at load"},
+        {"Major", "6"},        {"Minor", "1"},
+        {"Service Pack", "2"}, {"Product", "BkCore"},
+        {"Build", "210"},      {"Revision", "0"},
+        {"build", ""},         {"major", ""},
+        {"Unknown", ""},       {"Test Program", "declared at load"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VersionProperty(c.name), c.value) << c.name;
