@@ -232,5 +232,7 @@
 #include "BkPluginSystem/BkPluginStepperFactory.h"
 #include "BkPluginSystem/BkPluginStepperFactoryRegistry.h"
 #include "BkPluginSystem/IStepper.h"
+#include "BkTimeline/Event.h"
+#include "BkTimeline/Timeline.h"
 
 #endif
