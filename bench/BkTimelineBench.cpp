@@ -29,8 +29,7 @@ struct Record {
 };
 
 // Seconds for `threads` threads to run body(kEventsPerThread) each, from the first start to the last end.
-template <typename Body>
-double threadedSeconds(int threads, const Body& body)
+template <typename Body> double threadedSeconds(int threads, const Body& body)
 {
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> workers;
