@@ -219,6 +219,7 @@
 #include "Bk/BkVector2.h"
 #include "Bk/BkVector3.h"
 #include "Bk/BkVector6.h"
+#include "Bk/BkVersion.h"
 #include "Bk/BkWheelConstraint.h"
 #include "Bk/BkWinch.h"
 #include "Bk/BkWinchState.h"
@@ -236,5 +237,7 @@
 #include "BkPluginSystem/BkPluginStepperFactory.h"
 #include "BkPluginSystem/BkPluginStepperFactoryRegistry.h"
 #include "BkPluginSystem/IStepper.h"
+#include "BkTimeline/Event.h"
+#include "BkTimeline/Timeline.h"
 
 #endif
