@@ -454,13 +454,17 @@ TEST_F(CxTriangleMeshTest, ExtremalSearchesVisitTheirCornersAndKeepTheEarliestOf
 // zelqsort against std::sort over sizes, orders, element sizes and base alignments.
 struct SortContext {
     size_t offset; // byte offset of the key inside an element
+    const SortContext* self = this;
     long calls = 0;
+    long strangers = 0; // comparisons that got another context than this one
 };
 
 int compareKeys(const void* x, const void* y, const void* user)
 {
     SortContext* c = const_cast<SortContext*>(static_cast<const SortContext*>(user));
     ++c->calls;
+    if (c->self != c)
+        ++c->strangers;
     unsigned char a = static_cast<const unsigned char*>(x)[c->offset];
     unsigned char b = static_cast<const unsigned char*>(y)[c->offset];
     return (int)a - (int)b;
@@ -496,6 +500,7 @@ TEST(ZelQSort, SortsLikeStdSortForEverySizeOrderWidthAndBase)
                     if (n > 1) {
                         EXPECT_GT(ctx.calls, 0);
                     }
+                    EXPECT_EQ(ctx.strangers, 0);
                     // A permutation: the elements' index bytes arrive whole (checked for es ≥ 4).
                     if (es >= 4) {
                         std::vector<int> seen(n, 0);
