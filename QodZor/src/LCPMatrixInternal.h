@@ -101,9 +101,6 @@ void multiplyEntries(const bvbCholRRT* A, const QoReal* x, QoReal* y);
 // A's inverse cache, inv_d and max_col as scratch (max_col is left at the diagonal).
 bool orderForFactor(bvbCholRRT* A);
 
-// Whether A is large enough for orderForFactor to search for a new order.
-bool mayOrderForFactor(const bvbCholRRT* A);
-
 // Whether orderForFactor renumbers at all (on by default). The tests turn it off to
 // compare the factor in the rows' own order.
 void setFactorOrdering(bool on);

@@ -881,8 +881,8 @@ int pivotingSolve(LCPMatrix* A, QoReal* x, const QoReal* b, const QoReal* lo, co
 // of A over them, gathered from A's tiles before A is factorised: a fixed row is tight at
 // 0 with its w taken as 0 in every iteration, so it only takes a column of A^-1 and a
 // place in the tight factor without ever changing. The fixed rows receive x = 0 and keep
-// their index; A stays unfactorised. In lcp_factor_free_block mode the submatrix (all of
-// A when no row is fixed) is renumbered for a small envelope and kept unfactorised.
+// their index; A stays unfactorised. In lcp_factor_free_block mode the submatrix is
+// renumbered for a small envelope and kept unfactorised.
 int reducedSolve(bvbCholRRT* A, QoReal* x, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index,
                  QodsLCPSolverParameters* params, QoMemoryPool* pool, lcp_factor_mode factorMode)
 {
@@ -970,12 +970,11 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         fixed += index[i] == kDiscardedAndZero;
     }
     // A matrix not yet factorised is factorised here, unless the solve can work on the
-    // rows not fixed at an empty box alone, or on the free rows' blocks of a tiled A.
+    // rows not fixed at an empty box alone. Without such rows a copy of A would only
+    // double the scratch (a jointed chain's whole matrix); A's own factor serves.
     if (!(A->flags & lcp_matrix_factorized)) {
         bvbCholRRT* tiled = dynamic_cast<bvbCholRRT*>(A);
-        const bool mayRenumber = tiled != nullptr && lcp_assembly::mayOrderForFactor(tiled);
-        if (tiled != nullptr && params->max_iterations > 0 &&
-            (fixed > 0 || (factorMode == lcp_factor_free_block && mayRenumber))) {
+        if (tiled != nullptr && params->max_iterations > 0 && fixed > 0) {
             return reducedSolve(tiled, x, b, lo, hi, index, params, pool, factorMode);
         }
         A->factorize();

@@ -11,8 +11,9 @@ enum lcp_factor_mode {
     lcp_factor_update = 0,      // rank-one updates as rows join and leave the tight set
     lcp_factor_refactorize = 1, // a new factorisation at every iteration
     // No column of A^-1 and no tight factor: the free rows' block of A is factorised at each
-    // iteration (cycle_detect_lcp_solver's choice). Taken for a tiled A built and not
-    // factorised whose rows the factor renumbers; other matrices take lcp_factor_update.
+    // iteration (cycle_detect_lcp_solver's choice). Taken for the rows not fixed at an
+    // empty box of a tiled A built and not factorised, when the factor renumbers them;
+    // other matrices take lcp_factor_update.
     lcp_factor_free_block = 2,
 };
 

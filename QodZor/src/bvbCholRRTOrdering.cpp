@@ -156,13 +156,11 @@ void reverseCuthillMcKee(const Graph& g, int n, int* order, int* place, int* see
 
 void lcp_assembly::setFactorOrdering(bool on) { gOrdering = on; }
 
-bool lcp_assembly::mayOrderForFactor(const bvbCholRRT* A) { return gOrdering && A->n_bk >= kMinOrderedTiles; }
-
 bool lcp_assembly::orderForFactor(bvbCholRRT* A)
 {
     const int n = A->n;
     const int nbk = A->n_bk;
-    if (!mayOrderForFactor(A)) {
+    if (!gOrdering || nbk < kMinOrderedTiles) {
         return false;
     }
     // The inverse cache is empty until the factor exists; it holds the graph, then the

@@ -599,12 +599,12 @@ void buildShuffledGrid(TestRowStore& s, int side, int rowsPerLink, std::mt19937&
 // A tiled matrix handed over built but not factorised is solved on the rows not fixed at
 // an empty box alone; the whole matrix factorised takes every row into the pivoting, each
 // iterate from the tight rows' columns of A^-1. From 256 rows on, where the rows are
-// renumbered for the factor, the unfactorised matrix takes every iterate from the factor
-// of its free rows' block of A instead (the grids of 224 to 576 rows). Both are the same
+// renumbered for the factor, the submatrix takes every iterate from the factor of its
+// free rows' block of A instead (the grids of 224 to 576 rows). Both are the same
 // problem: the same index sets, the same count, the same forces to round-off, for any
 // share of empty boxes, none and all included, and for problems that end unconverged. A
-// is left unfactorised (but for a small one solved without fixed rows), so a second
-// solve (the friction loop's) gathers its own rows again.
+// is left unfactorised (but when a solve has no fixed row), so a second solve (the
+// friction loop's) gathers its own rows again.
 TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
 {
     const struct Case {
@@ -649,7 +649,7 @@ TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
             std::vector<double> x[2];
             std::vector<int> index[2];
             int result[2], error[2];
-            bool needsAll[2] = {true, true}; // a solve without fixed rows factorises a small A whole
+            bool needsAll[2] = {true, true}; // a solve without fixed rows factorises A whole
             LCPMatrix* matrices[2] = {whole.A, reduced.A};
             for (int k = 0; k < 2; ++k) {
                 // Two solves, the second warm-started from the first with the boxes widened,
@@ -662,7 +662,7 @@ TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
                             return false;
                         }
                     }
-                    return n < 256;
+                    return true;
                 };
                 needsAll[0] = needsWhole();
                 params.max_iterations = c.maxIterations;
