@@ -12,15 +12,72 @@
 #include "convex/CnvContacts.h"
 #include "convex/CxConvex.h"
 #include "convex/QocConvexMeshPrimitives.h"
+#include "mesh/ObbDisjoint.h"
 
 #include <string.h>
 
-void IxBVNodeConvex(QocIntersectResult* result, QocGeometry* convex, const CxTriangleMesh* mesh, const BVNode* node,
-                    const lsTransform& M, const lsTransform& convexInMesh, QoReal tolerance)
+namespace {
+
+// The convex's own box (its frame, the margin and a little more added), against which nodes and
+// triangles are sorted cheaply before the convex routines run: what lies wholly outside it
+// cannot touch the convex, a node box holding it whole overlaps the convex, so the answers stay
+// those of the routines alone.
+struct ConvexBox {
+    lsVec3 centre, ext;
+};
+
+ConvexBox convexBox(QocGeometry* convex)
+{
+    QoMatrix4 identity;
+    lsTransformFrom(identity).setIdentity();
+    QoReal lo[3], hi[3], bounds[6];
+    CxConvexGetAABB(convex, identity, lo, hi, bounds);
+    const QoReal grow = reinterpret_cast<const CxConvex_*>(convex)->mFatness + 1e-9;
+    ConvexBox b;
+    for (int k = 0; k < 3; ++k) {
+        b.centre[k] = 0.5 * (lo[k] + hi[k]);
+        b.ext[k] = 0.5 * (hi[k] - lo[k]) + grow;
+    }
+    return b;
+}
+
+// Whether the triangle (mesh frame) lies wholly beyond one face of the convex's box.
+bool triangleOutside(const CxTriangleNE& tri, const lsTransform& M, const ConvexBox& box)
+{
+    lsVec3 q[3];
+    for (int i = 0; i < 3; ++i)
+        q[i] = M.transform(*tri.mVertex[i]) - box.centre;
+    for (int k = 0; k < 3; ++k) {
+        if (q[0][k] > box.ext[k] && q[1][k] > box.ext[k] && q[2][k] > box.ext[k])
+            return true;
+        if (q[0][k] < -box.ext[k] && q[1][k] < -box.ext[k] && q[2][k] < -box.ext[k])
+            return true;
+    }
+    return false;
+}
+
+// Whether the node's box (placed in the convex's frame) holds the convex's box whole: the
+// convex then overlaps it, and the costly overlap test is not needed.
+bool boxHoldsConvex(const lsTransform& boxInConvex, const lsVec3& nodeExt, const ConvexBox& box)
+{
+    const lsVec3 q = boxInConvex.inverseTransform(box.centre);
+    for (int i = 0; i < 3; ++i) {
+        const lsVec3 a = boxInConvex.axis(i);
+        const lsReal reach = fabs(a[0]) * box.ext[0] + fabs(a[1]) * box.ext[1] + fabs(a[2]) * box.ext[2];
+        if (fabs(q[i]) + reach > nodeExt[i])
+            return false;
+    }
+    return true;
+}
+
+void descendConvex(QocIntersectResult* result, QocGeometry* convex, const CxTriangleMesh* mesh, const BVNode* node,
+                   const lsTransform& M, const lsTransform& convexInMesh, QoReal tolerance, const ConvexBox& box)
 {
     if (node->isLeaf()) {
         IxLeafTriangle leaf;
         IxLoadLeafTriangle(leaf, mesh, node->mTriId, nullptr, true);
+        if (triangleOutside(leaf.tri, M, box))
+            return;
         const int room = (int)result->contactMaxCount - result->contactCount;
         int count = 0;
         if (ConvexMeshTriFn(convex, &convexInMesh, &leaf.tri, room, result->contacts + result->contactCount, &count,
@@ -30,24 +87,38 @@ void IxBVNodeConvex(QocIntersectResult* result, QocGeometry* convex, const CxTri
         }
         return;
     }
-    CnvBox1 = CnvMakeBox(CnvBox1, node->getBoxExt().v);
-    if (!CnvBox1)
-        return;
     lsTransform nodeTM, boxInConvex;
     node->mOBB.mTm.copyTo(&nodeTM);
     boxInConvex.thisIsFirstThenSecond(nodeTM, M);
-    QocIntersectResult probe;
-    memcpy(&probe, result, sizeof probe);
-    probe.contactMaxCount = 0;
-    const CxConvex_* c = reinterpret_cast<const CxConvex_*>(convex);
-    Convex box{CnvBox1, &boxInConvex, 0.0};
-    Convex hull{c->mPoly, nullptr, c->mFatness};
-    if (!ConvexConvexFn1(&probe, &box, &hull, tolerance, result->pair->m_cachedData, 0))
+    lsTransform aboutBox = boxInConvex;
+    aboutBox.setTranslation(boxInConvex.t() - box.centre);
+    if (obbDisjoint(aboutBox, box.ext, node->getBoxExt()))
         return;
-    IxBVNodeConvex(result, convex, mesh, node->mLeftNode, M, convexInMesh, tolerance);
+    if (!boxHoldsConvex(boxInConvex, node->getBoxExt(), box)) {
+        CnvBox1 = CnvMakeBox(CnvBox1, node->getBoxExt().v);
+        if (!CnvBox1)
+            return;
+        QocIntersectResult probe;
+        memcpy(&probe, result, sizeof probe);
+        probe.contactMaxCount = 0;
+        const CxConvex_* c = reinterpret_cast<const CxConvex_*>(convex);
+        Convex nodeBox{CnvBox1, &boxInConvex, 0.0};
+        Convex hull{c->mPoly, nullptr, c->mFatness};
+        if (!ConvexConvexFn1(&probe, &nodeBox, &hull, tolerance, result->pair->m_cachedData, 0))
+            return;
+    }
+    descendConvex(result, convex, mesh, node->mLeftNode, M, convexInMesh, tolerance, box);
     if (result->contactMaxCount == 0 && result->touch)
         return;
-    IxBVNodeConvex(result, convex, mesh, node->mRightNode, M, convexInMesh, tolerance);
+    descendConvex(result, convex, mesh, node->mRightNode, M, convexInMesh, tolerance, box);
+}
+
+} // namespace
+
+void IxBVNodeConvex(QocIntersectResult* result, QocGeometry* convex, const CxTriangleMesh* mesh, const BVNode* node,
+                    const lsTransform& M, const lsTransform& convexInMesh, QoReal tolerance)
+{
+    descendConvex(result, convex, mesh, node, M, convexInMesh, tolerance, convexBox(convex));
 }
 
 int QocTriangleMeshConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result)
