@@ -252,8 +252,7 @@ BENCHMARK(BM_TriangleMeshPrimitive)
 struct PeerRay : btTriangleRaycastCallback {
     bool all;
     int hits = 0;
-    PeerRay(const btVector3& from, const btVector3& to, bool every) : btTriangleRaycastCallback(from, to), all(every)
-    {}
+    PeerRay(const btVector3& from, const btVector3& to, bool every) : btTriangleRaycastCallback(from, to), all(every) {}
     btScalar reportHit(const btVector3&, btScalar hitFraction, int, int) override
     {
         ++hits;

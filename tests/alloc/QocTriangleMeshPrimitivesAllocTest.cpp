@@ -19,17 +19,7 @@ TEST(QocTriangleMeshPrimitivesAlloc, SteadyCallsAllocateNothing)
     {
         WorldMesh w(true);
         terrainMesh(w);
-        QoReal corners[8][3];
-        for (int i = 0; i < 8; ++i) {
-            corners[i][0] = i & 1 ? 0.6 : -0.6;
-            corners[i][1] = i & 2 ? 0.6 : -0.6;
-            corners[i][2] = i & 4 ? 0.3 : -0.3;
-        }
-        struct Member {
-            QocGeometry* g;
-            lsTransform at;
-            QocIntersectFn fn;
-        } members[] = {
+        PlacedMember members[] = {
             {QocBoxCreate(2, 2, 0.6), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5))), QocTriangleMeshBoxIntersect},
             {QocSphereCreate(1.0), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5) + 0.6)),
              QocTriangleMeshSphereIntersect},
@@ -39,10 +29,10 @@ TEST(QocTriangleMeshPrimitivesAlloc, SteadyCallsAllocateNothing)
             {QocCylinderCreate(1.0, 0.6), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5))),
              QocTriangleMeshCylinderIntersect},
             {QocPlaneCreate(), placedAt(lsVec3(0, 0, 0)), QocTriangleMeshPlaneIntersect},
-            {QocConvexMeshCreateHull(corners, 8, 0.0), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5))),
+            {blockHull(0.6, 0.6, 0.3), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5))),
              QocTriangleMeshConvexMeshIntersect},
         };
-        for (Member& m : members) {
+        for (PlacedMember& m : members) {
             PairRig rig(w.geometry(), w.frame, m.g, m.at);
             QocHelloWithRequest(&rig.pair, &rig.request);
             EXPECT_EQ(rig.run(m.fn), 1);
@@ -56,12 +46,8 @@ TEST(QocTriangleMeshPrimitivesAlloc, SteadyCallsAllocateNothing)
             QocGeometryDestroy(m.g);
         }
 
-        QocModel model;
-        memset(&model, 0, sizeof model);
-        QoMatrix4 tm;
-        memcpy(tm, w.frame.m, sizeof tm);
-        model.mGeometry = w.geometry();
-        model.mGlobalTM = tm;
+        MeshModel mesh(w);
+        QocModel& model = mesh.model;
         QoReal o[3] = {-4, -3, 2}, d[3] = {4, 3, -1};
         QocLineSegIntersectResult hit;
         memset(&hit, 0, sizeof hit);

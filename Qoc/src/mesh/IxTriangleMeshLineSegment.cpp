@@ -189,13 +189,15 @@ int IxTriangleMeshLineSegmentIntersectionList(QocModelID inModel, const lsReal* 
 int QocTriangleMeshLineSegmentRegisterInteraction()
 {
     // The ray table's slots take non-const ends; the mesh rays only read them.
-    QocLineSegRegisterInteraction(CxTriangleMeshGetTypeId(),
-                                  [](QocModelID m, QoReal o[3], QoReal d[3], QocLineSegIntersectResult* r,
-                                     Bk::BkLineSegIntersectSub* s) { return IxTriangleMeshLineSegment(m, o, d, r, s); });
-    QocLineSegListRegisterInteraction(CxTriangleMeshGetTypeId(),
-                                      [](QocModelID m, QoReal o[3], QoReal d[3], QocLineSegIntersectResultList* l,
-                                         Bk::BkLineSegIntersectSub* s) {
-                                          return IxTriangleMeshLineSegmentIntersectionList(m, o, d, l, s);
-                                      });
+    QocLineSegRegisterInteraction(
+        CxTriangleMeshGetTypeId(),
+        [](QocModelID m, QoReal o[3], QoReal d[3], QocLineSegIntersectResult* r, Bk::BkLineSegIntersectSub* s) {
+            return IxTriangleMeshLineSegment(m, o, d, r, s);
+        });
+    QocLineSegListRegisterInteraction(
+        CxTriangleMeshGetTypeId(),
+        [](QocModelID m, QoReal o[3], QoReal d[3], QocLineSegIntersectResultList* l, Bk::BkLineSegIntersectSub* s) {
+            return IxTriangleMeshLineSegmentIntersectionList(m, o, d, l, s);
+        });
     return 1;
 }

@@ -56,6 +56,22 @@ void useTriangleNormal(QocIntersectResult* result, int first, const CxTriangleNE
         tri.mNormal.get(result->contacts[i].normal);
 }
 
+// The leaf's triangle in world coordinates through routine(triangle); after a touch, the
+// triangle's normal for the contacts it appended when asked, then the in-leaf reduction.
+template <class Routine>
+void leafContacts(QocIntersectResult* result, const CxTriangleMesh* mesh, const BVNode* node, const lsTransform& meshTM,
+                  bool useTriangleNormalFlag, Routine routine)
+{
+    IxLeafTriangle leaf;
+    IxLoadLeafTriangle(leaf, mesh, node->mTriId, &meshTM, true);
+    const int first = result->contactCount;
+    if (!routine(leaf.tri))
+        return;
+    if (useTriangleNormalFlag)
+        useTriangleNormal(result, first, leaf.tri);
+    reduceInLeaf(result);
+}
+
 // Puts the caller's buffer back and reduces what the descent collected into it: the number
 // kept, 0 when nothing was collected.
 int reduceIntoCaller(IxLocalContacts& local)
@@ -193,14 +209,9 @@ void IxBVNodeCapsule(QocIntersectResult* result, const lsReal* ext, const CxTria
     if ((uint64_t)result->contactCount >= result->contactMaxCount)
         return;
     if (node->isLeaf()) {
-        IxLeafTriangle leaf;
-        IxLoadLeafTriangle(leaf, mesh, node->mTriId, &meshTM, true);
-        const int first = result->contactCount;
-        if (CapsuleCxTriangleNEIntersect(result, leaf.tri, ext[0], ext[2] - ext[0], capsuleTM, kEps, 1.0)) {
-            if (useTriangleNormalFlag)
-                useTriangleNormal(result, first, leaf.tri);
-            reduceInLeaf(result);
-        }
+        leafContacts(result, mesh, node, meshTM, useTriangleNormalFlag, [&](const CxTriangleNE& tri) {
+            return CapsuleCxTriangleNEIntersect(result, tri, ext[0], ext[2] - ext[0], capsuleTM, kEps, 1.0);
+        });
         return;
     }
     if (nodeApart(node, M, ext))
@@ -214,15 +225,10 @@ void IxBVNodeCylinder(QocIntersectResult* result, const lsReal* ext, const CxTri
                       bool useTriangleNormalFlag, QoReal maxEdgeCos, int cullAtFlatEdge)
 {
     if (node->isLeaf()) {
-        IxLeafTriangle leaf;
-        IxLoadLeafTriangle(leaf, mesh, node->mTriId, &meshTM, true);
-        const int first = result->contactCount;
-        if (CylinderCxTriangleNEIntersect(result, leaf.tri, ext[0], ext[2], cylinderTM, kEps, maxEdgeCos,
-                                          cullAtFlatEdge)) {
-            if (useTriangleNormalFlag)
-                useTriangleNormal(result, first, leaf.tri);
-            reduceInLeaf(result);
-        }
+        leafContacts(result, mesh, node, meshTM, useTriangleNormalFlag, [&](const CxTriangleNE& tri) {
+            return CylinderCxTriangleNEIntersect(result, tri, ext[0], ext[2], cylinderTM, kEps, maxEdgeCos,
+                                                 cullAtFlatEdge);
+        });
         return;
     }
     if (nodeApart(node, M, ext))
@@ -247,7 +253,8 @@ void IxBVNodePlane(QocIntersectResult* result, const CxTriangleMesh* mesh, const
     const lsVec3 w(M.m[0][2], M.m[1][2], M.m[2][2]);
     const BVTransform& box = node->mOBB.mTm;
     const lsVec3& e = node->getBoxExt();
-    const double reach = fabs(box.row[0].dot(w)) * e[0] + fabs(box.row[1].dot(w)) * e[1] + fabs(box.row[2].dot(w)) * e[2];
+    const double reach =
+        fabs(box.row[0].dot(w)) * e[0] + fabs(box.row[1].dot(w)) * e[1] + fabs(box.row[2].dot(w)) * e[2];
     if (box.row[3].dot(w) + M.m[3][2] > reach)
         return;
     IxBVNodePlane(result, mesh, node->mLeftNode, meshTM, planeTM, M);

@@ -121,19 +121,7 @@ protected:
     void SetUp() override { startMeshLayer(); }
     void TearDown() override { QocTerm(); }
 
-    // A model for the mesh under its frame.
-    struct Model {
-        QocModel model;
-        QoMatrix4 tm;
-        explicit Model(WorldMesh& w)
-        {
-            memset(&model, 0, sizeof model);
-            memcpy(tm, w.frame.m, sizeof tm);
-            model.mGeometry = w.geometry();
-            model.mGlobalTM = tm;
-        }
-    };
-    static unsigned first(Model& m, const lsVec3& from, const lsVec3& to, QocLineSegIntersectResult& hit)
+    static unsigned first(MeshModel& m, const lsVec3& from, const lsVec3& to, QocLineSegIntersectResult& hit)
     {
         memset(&hit, 0, sizeof hit);
         QoReal o[3], d[3];
@@ -147,7 +135,7 @@ TEST_P(MeshRays, FloorAsATable)
 {
     WorldMesh w(GetParam());
     floorMesh(w);
-    Model m(w);
+    MeshModel m(w);
     struct Case {
         const char* what;
         lsVec3 from, to;
@@ -185,7 +173,7 @@ TEST_P(MeshRays, SharedEdgeKeepsTheLastVisited)
 {
     WorldMesh w(GetParam());
     floorMesh(w);
-    Model m(w);
+    MeshModel m(w);
     const BVNode* root = w.m.mesh->m_bvt->getRootNodePtr();
     QocLineSegIntersectResult hit;
     ASSERT_EQ(first(m, lsVec3(-3, -3, 1), lsVec3(-3, -3, -1), hit), 1u);
@@ -200,7 +188,7 @@ TEST_P(MeshRays, ClosedBoxFromInsideAndAllHits)
 {
     WorldMesh w(GetParam());
     boxMesh(w, lsVec3(-1, -1, -1), lsVec3(1, 1, 1));
-    Model m(w);
+    MeshModel m(w);
     // From the centre toward +x: the face ahead, at distance 1, its outward normal.
     QocLineSegIntersectResult hit;
     ASSERT_EQ(first(m, lsVec3(0, 0.2, 0.1), lsVec3(5, 0.2, 0.1), hit), 1u);
@@ -239,7 +227,7 @@ TEST_P(MeshRays, ListReturnsReflectTheWholeList)
 {
     WorldMesh w(GetParam());
     floorMesh(w);
-    Model m(w);
+    MeshModel m(w);
     QocLineSegIntersectResultList list;
     QoReal o[3] = {7, 0, 1}, d[3] = {7, 0, -1};
     EXPECT_EQ(IxTriangleMeshLineSegmentIntersectionList(&m.model, o, d, &list, nullptr), 0);
@@ -268,7 +256,7 @@ TEST_P(MeshRays, TerrainMatchesBruteForce)
 {
     WorldMesh w(GetParam());
     terrainMesh(w);
-    Model m(w);
+    MeshModel m(w);
     std::vector<std::array<lsVec3, 3>> tris((size_t)w.m.count());
     for (int t = 0; t < w.m.count(); ++t)
         worldCorners(w, t, tris[(size_t)t].data());

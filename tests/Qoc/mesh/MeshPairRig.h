@@ -17,6 +17,7 @@
 #include "QocRequest.h"
 #include "QocTriangleMesh.h"
 #include "math/lsTransform.h"
+#include "mesh/IxTriangleMeshPrimitives.h"
 
 #include <string.h>
 
@@ -198,6 +199,75 @@ struct PairRig {
         return d;
     }
 };
+
+/// A convex block of half extents (x, y, z) about its origin, as a hull of its corners.
+inline QocGeometry* blockHull(double x, double y, double z)
+{
+    QoReal corners[8][3];
+    for (int i = 0; i < 8; ++i) {
+        corners[i][0] = i & 1 ? x : -x;
+        corners[i][1] = i & 2 ? y : -y;
+        corners[i][2] = i & 4 ? z : -z;
+    }
+    return QocConvexMeshCreateHull(corners, 8, 0.0);
+}
+
+/// A test with the mesh layer started and the geometries it keeps destroyed afterwards.
+template <class Base> class MeshLayerTestOf : public Base {
+protected:
+    void SetUp() override { startMeshLayer(); }
+    void TearDown() override
+    {
+        for (QocGeometry* g : owned)
+            QocGeometryDestroy(g);
+        QocTerm();
+    }
+    QocGeometry* keep(QocGeometry* g)
+    {
+        owned.push_back(g);
+        return g;
+    }
+    std::vector<QocGeometry*> owned;
+};
+
+/// A model of the mesh under its frame, for the rays.
+struct MeshModel {
+    QocModel model;
+    QoMatrix4 tm;
+    explicit MeshModel(WorldMesh& w)
+    {
+        memset(&model, 0, sizeof model);
+        memcpy(tm, w.frame.m, sizeof tm);
+        model.mGeometry = w.geometry();
+        model.mGlobalTM = tm;
+    }
+};
+
+/// A primitive, where it is placed, and the member that tests the mesh against it.
+struct PlacedMember {
+    QocGeometry* g;
+    lsTransform at;
+    QocIntersectFn fn;
+};
+
+/// routine(result, triangle) on every triangle of the mesh in world coordinates (with the
+/// neighbour angles when angles), into buffer: the raw contacts of a descent that prunes
+/// nothing. Returns the result's count.
+template <class Routine>
+int everyTriangle(const WorldMesh& w, QocModelPair* pair, std::vector<QocContact>& buffer, bool angles, Routine routine)
+{
+    QocIntersectResult raw;
+    memset(&raw, 0, sizeof raw);
+    raw.pair = pair;
+    raw.contacts = buffer.data();
+    raw.contactMaxCount = buffer.size();
+    for (int t = 0; t < w.m.count(); ++t) {
+        IxLeafTriangle leaf;
+        IxLoadLeafTriangle(leaf, w.m.mesh, t, &w.frame, angles);
+        routine(&raw, leaf.tri);
+    }
+    return raw.contactCount;
+}
 
 /// A primitive placed at origin with the identity rotation.
 inline lsTransform placedAt(const lsVec3& origin)

@@ -24,30 +24,12 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-class MeshBadInput : public ::testing::Test {
+class MeshBadInput : public MeshLayerTestOf<::testing::Test> {
 protected:
-    void SetUp() override { startMeshLayer(); }
-    void TearDown() override
-    {
-        for (QocGeometry* g : owned)
-            QocGeometryDestroy(g);
-        QocTerm();
-    }
-    QocGeometry* keep(QocGeometry* g)
-    {
-        owned.push_back(g);
-        return g;
-    }
-    std::vector<QocGeometry*> owned;
-
     // Every member against the mesh with the primitive at, each request count: the result
     // never writes past room, gives the caller's buffer back, and answers 0 or 1.
     void runAll(WorldMesh& w, const lsTransform& at, const std::vector<uint64_t>& counts)
     {
-        QoReal corners[8][3];
-        for (int i = 0; i < 8; ++i)
-            for (int k = 0; k < 3; ++k)
-                corners[i][k] = (i >> k) & 1 ? 0.4 : -0.4;
         struct Member {
             QocGeometry* g;
             QocIntersectFn fn;
@@ -59,7 +41,7 @@ protected:
             {keep(QocCylinderCreate(0.5, 0.6)), QocTriangleMeshCylinderIntersect},
             {keep(QocCylinderCreate(0, 0)), QocTriangleMeshCylinderIntersect},
             {keep(QocPlaneCreate()), QocTriangleMeshPlaneIntersect},
-            {keep(QocConvexMeshCreateHull(corners, 8, 0.0)), QocTriangleMeshConvexMeshIntersect},
+            {keep(blockHull(0.4, 0.4, 0.4)), QocTriangleMeshConvexMeshIntersect},
         };
         const int room = 8, guard = 4;
         for (const Member& m : members)

@@ -23,22 +23,7 @@
 namespace meshtest {
 namespace {
 
-class MeshPrimitives : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { startMeshLayer(); }
-    void TearDown() override
-    {
-        for (QocGeometry* g : owned)
-            QocGeometryDestroy(g);
-        QocTerm();
-    }
-    QocGeometry* keep(QocGeometry* g)
-    {
-        owned.push_back(g);
-        return g;
-    }
-    std::vector<QocGeometry*> owned;
-};
+class MeshPrimitives : public MeshLayerTestOf<::testing::TestWithParam<bool>> {};
 
 /// The world contacts sorted by position, for comparing two runs.
 std::vector<std::array<double, 7>> worldContacts(const PairRig& rig)
@@ -46,8 +31,8 @@ std::vector<std::array<double, 7>> worldContacts(const PairRig& rig)
     std::vector<std::array<double, 7>> out;
     for (int i = 0; i < rig.result.contactCount; ++i) {
         const QocContact& c = rig.contact(i);
-        out.push_back({c.position[0], c.position[1], c.position[2], c.normal[0], c.normal[1], c.normal[2],
-                       c.separation});
+        out.push_back(
+            {c.position[0], c.position[1], c.position[2], c.normal[0], c.normal[1], c.normal[2], c.separation});
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -130,11 +115,7 @@ TEST_P(MeshPrimitives, OtherMembersWithoutRequestUseTheDefault)
 {
     WorldMesh w(GetParam());
     terrainMesh(w);
-    struct Member {
-        QocGeometry* g;
-        lsTransform at;
-        QocIntersectFn fn;
-    } members[] = {
+    const PlacedMember members[] = {
         {keep(QocSphereCreate(0.8)), placedAt(lsVec3(0.4, 0.3, terrainHeight(0.4, 0.3) + 0.7)),
          QocTriangleMeshSphereIntersect},
         {keep(QocCapsuleCreate(0.3, 2.0)),
@@ -144,7 +125,7 @@ TEST_P(MeshPrimitives, OtherMembersWithoutRequestUseTheDefault)
          QocTriangleMeshCylinderIntersect},
         {keep(QocPlaneCreate()), placedAt(lsVec3(0, 0, 0.1)), QocTriangleMeshPlaneIntersect},
     };
-    for (const Member& m : members) {
+    for (const PlacedMember& m : members) {
         PairRig rig(w.geometry(), w.frame, m.g, m.at);
         QocRequestCopy(QocGetDefaultRequestPtr(), &rig.request);
         const int withDefault = rig.run(m.fn);
@@ -306,13 +287,7 @@ TEST_P(MeshPrimitives, ConvexBlockRestingOnTheFloor)
 {
     WorldMesh w(GetParam());
     floorMesh(w);
-    QoReal corners[8][3];
-    for (int i = 0; i < 8; ++i) {
-        corners[i][0] = i & 1 ? 0.5 : -0.5;
-        corners[i][1] = i & 2 ? 0.5 : -0.5;
-        corners[i][2] = i & 4 ? 0.5 : -0.5;
-    }
-    QocGeometry* block = keep(QocConvexMeshCreateHull(corners, 8, 0.0));
+    QocGeometry* block = keep(blockHull(0.5, 0.5, 0.5));
     PairRig rig(w.geometry(), w.frame, block, placedAt(lsVec3(2.5, -2.5, 0.49)));
     QocHelloWithRequest(&rig.pair, &rig.request);
     ASSERT_EQ(rig.run(QocTriangleMeshConvexMeshIntersect), 1);
@@ -336,18 +311,8 @@ TEST_P(MeshPrimitives, TouchTestsAnswerOneWithoutContacts)
 {
     WorldMesh w(GetParam());
     terrainMesh(w);
-    QoReal corners[8][3];
-    for (int i = 0; i < 8; ++i) {
-        corners[i][0] = i & 1 ? 0.7 : -0.7;
-        corners[i][1] = i & 2 ? 0.7 : -0.7;
-        corners[i][2] = i & 4 ? 0.3 : -0.3;
-    }
     // Each sunk deep into the waves, over many triangles.
-    struct Case {
-        QocGeometry* g;
-        lsTransform at;
-        QocIntersectFn fn;
-    } cases[] = {
+    const PlacedMember cases[] = {
         {keep(QocBoxCreate(1.4, 1.4, 0.6)), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5))),
          QocTriangleMeshBoxIntersect},
         {keep(QocSphereCreate(1.0)), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5) + 0.5)),
@@ -358,10 +323,10 @@ TEST_P(MeshPrimitives, TouchTestsAnswerOneWithoutContacts)
         {keep(QocCylinderCreate(1.0, 0.6)), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5))),
          QocTriangleMeshCylinderIntersect},
         {keep(QocPlaneCreate()), placedAt(lsVec3(0, 0, 0)), QocTriangleMeshPlaneIntersect},
-        {keep(QocConvexMeshCreateHull(corners, 8, 0.0)), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5))),
+        {keep(blockHull(0.7, 0.7, 0.3)), placedAt(lsVec3(0.5, 0.5, terrainHeight(0.5, 0.5))),
          QocTriangleMeshConvexMeshIntersect},
     };
-    for (const Case& c : cases) {
+    for (const PlacedMember& c : cases) {
         PairRig rig(w.geometry(), w.frame, c.g, c.at);
         QocHelloWithRequest(&rig.pair, &rig.request);
         rig.request.contactMaxCount = 4;
@@ -415,7 +380,6 @@ TEST_P(MeshPrimitives, DescentsOnlyPruneOnTheTerrain)
 {
     WorldMesh w(GetParam());
     terrainMesh(w);
-    const int n = w.m.count();
     QocGeometry* box = keep(QocBoxCreate(0.8, 0.5, 0.4));
     QocGeometry* sphere = keep(QocSphereCreate(0.35));
     QocGeometry* capsule = keep(QocCapsuleCreate(0.25, 0.8));
@@ -468,7 +432,9 @@ TEST_P(MeshPrimitives, DescentsOnlyPruneOnTheTerrain)
              }},
             {plane, QocTriangleMeshPlaneIntersect, edge,
              [&](QocIntersectResult* r) { IxBVNodePlane(r, w.m.mesh, root, w.frame, edge, M); },
-             [&](QocIntersectResult* r, const CxTriangleNE& t) { return PlaneCxTriangleNEIntersect(r, t, edge, 1e-14); }},
+             [&](QocIntersectResult* r, const CxTriangleNE& t) {
+                 return PlaneCxTriangleNEIntersect(r, t, edge, 1e-14);
+             }},
         };
         for (Member& m : members) {
             M.thisIsFirstThenInverseSecond(w.frame, m.place);
@@ -485,26 +451,17 @@ TEST_P(MeshPrimitives, DescentsOnlyPruneOnTheTerrain)
                     pruned.push_back({c.separation, c.position[0], c.position[1], c.position[2]});
                 }
             }
-            QocIntersectResult raw;
-            memset(&raw, 0, sizeof raw);
-            raw.pair = &rig.pair;
-            raw.contacts = all.data();
-            raw.contactMaxCount = all.size();
-            for (int t = 0; t < n; ++t) {
-                IxLeafTriangle leaf;
-                IxLoadLeafTriangle(leaf, w.m.mesh, t, &w.frame, m.g != plane);
-                m.routine(&raw, leaf.tri);
-            }
-            ASSERT_LT(raw.contactCount, 1000) << "placement " << i;
-            for (int k = 0; k < raw.contactCount; ++k) {
+            const int rawCount = everyTriangle(w, &rig.pair, all, m.g != plane, m.routine);
+            ASSERT_LT(rawCount, 1000) << "placement " << i;
+            for (int k = 0; k < rawCount; ++k) {
                 const QocContact& c = all[(size_t)k];
                 every.push_back({c.separation, c.position[0], c.position[1], c.position[2]});
             }
             std::sort(pruned.begin(), pruned.end());
             std::sort(every.begin(), every.end());
             EXPECT_EQ(pruned, every) << "placement " << i << " member " << (&m - members);
-            EXPECT_EQ(touch, raw.contactCount > 0 ? 1 : 0) << "placement " << i << " member " << (&m - members);
-            touched += raw.contactCount > 0;
+            EXPECT_EQ(touch, rawCount > 0 ? 1 : 0) << "placement " << i << " member " << (&m - members);
+            touched += rawCount > 0;
         }
     }
     EXPECT_GT(touched, 60);
@@ -564,18 +521,12 @@ TEST_P(MeshPrimitives, SphereDepthIsTheClosestTriangleDistance)
         ASSERT_EQ(touch, 1) << i;
         {
             std::vector<QocContact> all(5000);
-            QocIntersectResult raw;
-            memset(&raw, 0, sizeof raw);
-            raw.pair = &rig.pair;
-            raw.contacts = all.data();
-            raw.contactMaxCount = all.size();
-            for (int t = 0; t < n; ++t) {
-                IxLeafTriangle leaf;
-                IxLoadLeafTriangle(leaf, w.m.mesh, t, &w.frame, true);
-                SphereCxTriangleNEIntersect(&raw, leaf.tri, 0.4, p, 1e-14);
-            }
+            const int rawCount =
+                everyTriangle(w, &rig.pair, all, true, [&](QocIntersectResult* r, const CxTriangleNE& t) {
+                    return SphereCxTriangleNEIntersect(r, t, 0.4, p, 1e-14);
+                });
             double d = 1e300;
-            for (int k = 0; k < raw.contactCount; ++k)
+            for (int k = 0; k < rawCount; ++k)
                 d = std::min(d, all[(size_t)k].separation);
             EXPECT_NEAR(d, best - 0.4, 1e-9) << i;
         }

@@ -36,14 +36,8 @@ protected:
     {
         startMeshLayer();
         terrainMesh(terrain);
-        QoReal corners[8][3];
-        for (int i = 0; i < 8; ++i) {
-            corners[i][0] = i & 1 ? 0.4 : -0.4;
-            corners[i][1] = i & 2 ? 0.3 : -0.3;
-            corners[i][2] = i & 4 ? 0.2 : -0.2;
-        }
         shapes = {QocBoxCreate(0.8, 0.6, 0.5), QocSphereCreate(0.4), QocCapsuleCreate(0.3, 1.0),
-                  QocCylinderCreate(0.4, 0.6), QocConvexMeshCreateHull(corners, 8, 0.0)};
+                  QocCylinderCreate(0.4, 0.6), blockHull(0.4, 0.3, 0.2)};
         fns = {QocTriangleMeshBoxIntersect, QocTriangleMeshSphereIntersect, QocTriangleMeshCapsuleIntersect,
                QocTriangleMeshCylinderIntersect, nullptr};
         std::mt19937 rng(3);
@@ -107,12 +101,8 @@ protected:
                 }
                 out.push_back(a);
             }
-        QocModel model;
-        memset(&model, 0, sizeof model);
-        QoMatrix4 tm;
-        memcpy(tm, terrain.frame.m, sizeof tm);
-        model.mGeometry = terrain.geometry();
-        model.mGlobalTM = tm;
+        MeshModel mesh(terrain);
+        QocModel& model = mesh.model;
         for (const lsTransform& at : places) {
             QoReal o[3] = {at.m[3][0], at.m[3][1], 3}, d[3] = {at.m[3][0] + 0.5, at.m[3][1] - 0.3, -2};
             QocLineSegIntersectResult hit;

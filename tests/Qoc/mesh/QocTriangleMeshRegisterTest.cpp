@@ -70,7 +70,8 @@ TEST(QocTriangleMeshRegister, ConvexRegistrarMakesTheTriangleOnceAndTheTermActio
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(QocTriangleMeshConvexMeshRegisterInteraction(), 1);
     EXPECT_EQ(gCnvTriangle, made);
-    QocInteractionTableElement* e = QocInteractionTableGetElementPtr(QocTriangleMeshGetTypeId(), QocConvexMeshGetTypeId());
+    QocInteractionTableElement* e =
+        QocInteractionTableGetElementPtr(QocTriangleMeshGetTypeId(), QocConvexMeshGetTypeId());
     EXPECT_EQ(e->interactions.intersectFn, QocTriangleMeshConvexMeshIntersect);
     EXPECT_EQ(e->interactions.helloFn, QocConvexMeshConvexMeshHello);
     EXPECT_EQ(e->interactions.goodbyeFn, QocConvexMeshConvexMeshGoodbye);

@@ -211,8 +211,8 @@ struct Answer {
 
 /// Runs the geometries ga and gb placed by tmA and tmB with each model's contact tolerance half
 /// of pairTolerance; false when the table has no intersect function for the two kinds.
-inline bool runGeometries(QocGeometryID ga, QoMatrix4Ptr tmA, QocGeometryID gb, QoMatrix4Ptr tmB,
-                          double pairTolerance, Answer& answer)
+inline bool runGeometries(QocGeometryID ga, QoMatrix4Ptr tmA, QocGeometryID gb, QoMatrix4Ptr tmB, double pairTolerance,
+                          Answer& answer)
 {
     QocModel ma, mb;
     memset(&ma, 0, sizeof ma);
