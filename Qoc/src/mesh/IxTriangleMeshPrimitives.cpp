@@ -45,7 +45,7 @@ bool nodeApart(const BVNode* node, const lsTransform& M, const lsReal* ext)
 void reduceInLeaf(QocIntersectResult* result)
 {
     const int n = IxMeshRequestCount(IxMeshRequest(result->pair));
-    if (n != 0 && result->contactCount > kInLeafFactor * n)
+    if (n != 0 && result->contactCount > (int64_t)kInLeafFactor * n)
         QocContactSimplifyResult(result);
 }
 
