@@ -12,6 +12,7 @@
 #include "QocPlane.h"
 #include "QocSphere.h"
 #include "math/QocTriangleContacts.h"
+#include "convex/QocConvexMeshPrimitives.h"
 #include "mesh/IxTriangleMeshPrimitives.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,35 @@ TEST_P(MeshPrimitives, TouchTestsAnswerOneWithoutContacts)
         EXPECT_EQ(rig.run(c.fn), 0);
         QocGoodbye(&rig.pair);
     }
+}
+
+// The convex member's touch test stops before the right child once touched: a block across the
+// floor's diagonal touches both triangles, and the shared triangle polyhedron, which the
+// convex-triangle routine loads with each triangle it tests, is left holding the left leaf's
+// triangle in a touch test and the right leaf's when contacts are asked for.
+TEST_P(MeshPrimitives, ConvexTouchTestStopsBeforeTheRightChild)
+{
+    WorldMesh w(GetParam());
+    floorMesh(w);
+    const BVNode* root = w.m.mesh->m_bvt->getRootNodePtr();
+    PairRig rig(w.geometry(), w.frame, keep(blockHull(0.5, 0.5, 0.5)), placedAt(lsVec3(1, 1, 0.49)));
+    QocHelloWithRequest(&rig.pair, &rig.request);
+    // The polyhedron holds the triangle in the mesh's frame.
+    auto holds = [&](int t) {
+        for (int k = 0; k < 3; ++k) {
+            const lsVec3 p(gCnvTriangle->vertices.head[k].position);
+            if ((w.m.corner(t, k) - p).norm() > 1e-12)
+                return false;
+        }
+        return true;
+    };
+    rig.request.contactMaxCount = 0;
+    ASSERT_EQ(rig.run(QocTriangleMeshConvexMeshIntersect), 1);
+    EXPECT_TRUE(holds(root->mLeftNode->mTriId));
+    rig.request.contactMaxCount = 4;
+    ASSERT_EQ(rig.run(QocTriangleMeshConvexMeshIntersect), 1);
+    EXPECT_TRUE(holds(root->mRightNode->mTriId));
+    QocGoodbye(&rig.pair);
 }
 
 // ---------------------------------------------------------------------------
