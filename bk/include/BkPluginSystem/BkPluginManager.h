@@ -146,7 +146,7 @@ public:
 
 private:
     typedef std::set<BkPluginInfo*, std::less<BkPluginInfo*>, Bk::BkStdAllocator<BkPluginInfo*>> PluginSet;
-    struct FoundFile;
+    struct BK_INTERNAL FoundFile;
 
     void _initPluginSearchDirs();
 

@@ -24,7 +24,7 @@ using Internal::isStaticKey;
 /// What a file lookup gives: the accepted file's universal path (or a static key), or the
 /// file that was found but may not be opened and why; both empty when nothing was found or
 /// the filters rejected what was.
-struct BkPluginManager::FoundFile {
+struct BK_INTERNAL BkPluginManager::FoundFile {
     std::string path;
     std::string refusedFile;
     std::string refusal;

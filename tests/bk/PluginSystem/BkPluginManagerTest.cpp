@@ -150,6 +150,41 @@ TEST_F(PluginManagerFixture, APluginIsFoundByAnyPathThatNamesItsFile)
     EXPECT_EQ(manager->getPluginForName("Y"), nullptr) << "names compare exactly";
 }
 
+TEST_F(PluginManagerFixture, LoadingTheSearchDirectoriesVisitsTheLastFirst)
+{
+    PluginDirectory first, second;
+    manager->addPluginSearchDir(first.path());
+    manager->addPluginSearchDir(second.path());
+    first.add("good.bkp", "same.bkp");
+    const std::string winner = second.add("good.bkp", "same.so");
+    first.add("good.bkp", "onlyfirst.bkp");
+    first.add("good.bkp", "ignored.txt");
+    manager->loadFromSearchDirs("", "", 0, nullptr);
+    EXPECT_EQ(pluginNames(), "onlyfirst same");
+    EXPECT_EQ(manager->getPluginForName("same")->getPath(), winner);
+    EXPECT_TRUE(hasInfo(capture, "BkPluginManager::loadFromDirs(): Loading plugin from " + second.path() + "\n"));
+    EXPECT_TRUE(hasInfo(capture, "BkPluginManager::findSharedLibraries(): Found candidate plugin: " + winner + "\n"));
+}
+
+TEST(BkPluginManagerEnvironment, VariablesAndTextReplacement)
+{
+    ScopedEnv unset("BRAKAN_TEST_VARIABLE", nullptr);
+    EXPECT_EQ(bk_getenv("BRAKAN_TEST_VARIABLE"), "");
+    EXPECT_TRUE(bk_putenv("BRAKAN_TEST_VARIABLE", "a:b"));
+    EXPECT_EQ(bk_getenv("BRAKAN_TEST_VARIABLE"), "a:b");
+    struct Case {
+        const char* text;
+        const char* what;
+        const char* by;
+        const char* result;
+    } cases[] = {{"a:b:a", "a", "c", "c:b:a"}, {"a:b", "x", "c", "a:b"}, {"", "x", "c", ""}, {"ab", "ab", "", ""}};
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        replace(text, c.what, c.by);
+        EXPECT_EQ(text, c.result) << c.text;
+    }
+}
+
 TEST_F(PluginManagerFixture, BareNamesAreNeverOpenedFromTheWorkingDirectory)
 {
     PluginDirectory work, search;
