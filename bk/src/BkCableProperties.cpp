@@ -496,69 +496,66 @@ void BkCableProperties::setAutoSleepThreshold(BkReal speed, BkReal aspeed, BkRea
 }
 
 // A threshold other than 0 asks for the sleep test; a NaN is not 0 either.
-void BkCableProperties::setAutoSleepLinearSpeedThreshold(BkReal v)
+template <typename T> void BkCableProperties::_setAutoSleep(void (BkPart::*setter)(T), T v)
 {
-    _forEachSegmentPart([v](BkPart* p) { p->setAutoSleepLinearSpeedThreshold(v); });
+    _forEachSegmentPart([setter, v](BkPart* p) { (p->*setter)(v); });
     if (v != 0)
         mSleepTestEnabled = true;
+}
+
+void BkCableProperties::setAutoSleepLinearSpeedThreshold(BkReal v)
+{
+    _setAutoSleep(&BkPart::setAutoSleepLinearSpeedThreshold, v);
 }
 
 void BkCableProperties::setAutoSleepLinearAccelerationThreshold(BkReal v)
 {
-    _forEachSegmentPart([v](BkPart* p) { p->setAutoSleepLinearAccelerationThreshold(v); });
-    if (v != 0)
-        mSleepTestEnabled = true;
+    _setAutoSleep(&BkPart::setAutoSleepLinearAccelerationThreshold, v);
 }
 
 void BkCableProperties::setAutoSleepAngularSpeedThreshold(BkReal v)
 {
-    _forEachSegmentPart([v](BkPart* p) { p->setAutoSleepAngularSpeedThreshold(v); });
-    if (v != 0)
-        mSleepTestEnabled = true;
+    _setAutoSleep(&BkPart::setAutoSleepAngularSpeedThreshold, v);
 }
 
 void BkCableProperties::setAutoSleepAngularAccelerationThreshold(BkReal v)
 {
-    _forEachSegmentPart([v](BkPart* p) { p->setAutoSleepAngularAccelerationThreshold(v); });
-    if (v != 0)
-        mSleepTestEnabled = true;
+    _setAutoSleep(&BkPart::setAutoSleepAngularAccelerationThreshold, v);
 }
 
 void BkCableProperties::setAutoSleepStepLiveThreshold(int steps)
 {
-    _forEachSegmentPart([steps](BkPart* p) { p->setAutoSleepStepLiveThreshold(steps); });
-    if (steps != 0)
-        mSleepTestEnabled = true;
+    _setAutoSleep(&BkPart::setAutoSleepStepLiveThreshold, steps);
 }
+
+namespace {
+// The value of a part's getter, or 0 without the part.
+template <typename T> T readPart(const BkPart* p, T (BkPart::*getter)() const) { return p ? (p->*getter)() : T(0); }
+} // namespace
 
 BkReal BkCableProperties::getAutoSleepLinearSpeedThreshold() const
 {
-    const BkPart* p = _recordPart0();
-    return p ? p->getAutoSleepLinearSpeedThreshold() : 0.0;
+    return readPart(_recordPart0(), &BkPart::getAutoSleepLinearSpeedThreshold);
 }
 
 BkReal BkCableProperties::getAutoSleepLinearAccelerationThreshold() const
 {
-    const BkPart* p = _recordPart0();
-    return p ? p->getAutoSleepLinearAccelerationThreshold() : 0.0;
+    return readPart(_recordPart0(), &BkPart::getAutoSleepLinearAccelerationThreshold);
 }
 
 BkReal BkCableProperties::getAutoSleepAngularSpeedThreshold() const
 {
-    const BkPart* p = _recordPart0();
-    return p ? p->getAutoSleepAngularSpeedThreshold() : 0.0;
+    return readPart(_recordPart0(), &BkPart::getAutoSleepAngularSpeedThreshold);
 }
 
 BkReal BkCableProperties::getAutoSleepAngularAccelerationThreshold() const
 {
-    const BkPart* p = _recordPart0();
-    return p ? p->getAutoSleepAngularAccelerationThreshold() : 0.0;
+    return readPart(_recordPart0(), &BkPart::getAutoSleepAngularAccelerationThreshold);
 }
 
 int BkCableProperties::getAutoSleepStepLiveThreshold() const
 {
-    const BkPart* p = _recordPart0();
-    return p ? p->getAutoSleepStepLiveThreshold() : 0;
+    return readPart(_recordPart0(), &BkPart::getAutoSleepStepLiveThreshold);
 }
 
 bool BkCableProperties::isDynamicsAwake() const
@@ -604,41 +601,45 @@ void BkCableProperties::setInternalID(const BkSequentialID& id)
 
 // --- lock forces of the segment constraints
 
+bool BkCableProperties::_referenceLockForces(BkReal& minimum, BkReal& maximum) const
+{
+    minimum = maximum = 0;
+    const BkConstraint* reference = _recordConstraint0();
+    if (reference)
+        reference->getLockMinimumAndMaximumForce(BkPrismatic::kLinearCoordinate, minimum, maximum);
+    return reference != nullptr;
+}
+
 void BkCableProperties::setElongationMaxForce(BkReal f)
 {
-    BkConstraint* reference = _recordConstraint0();
-    if (!(f > 0) || !reference)
+    BkReal minimum, maximum;
+    if (!(f > 0) || !_referenceLockForces(minimum, maximum))
         return;
-    BkReal minimum = 0, maximum = 0;
-    reference->getLockMinimumAndMaximumForce(0, minimum, maximum);
-    _forEachSegmentConstraint([f, maximum](BkConstraint* c) { c->setLockMinimumAndMaximumForce(0, -f, maximum); });
+    _forEachSegmentConstraint([f, maximum](BkConstraint* c) {
+        c->setLockMinimumAndMaximumForce(BkPrismatic::kLinearCoordinate, -f, maximum);
+    });
 }
 
 void BkCableProperties::setCompressionMaxForce(BkReal f)
 {
-    BkConstraint* reference = _recordConstraint0();
-    if (!(f > 0) || !reference)
+    BkReal minimum, maximum;
+    if (!(f > 0) || !_referenceLockForces(minimum, maximum))
         return;
-    BkReal minimum = 0, maximum = 0;
-    reference->getLockMinimumAndMaximumForce(0, minimum, maximum);
-    _forEachSegmentConstraint([f, minimum](BkConstraint* c) { c->setLockMinimumAndMaximumForce(0, minimum, f); });
+    _forEachSegmentConstraint([f, minimum](BkConstraint* c) {
+        c->setLockMinimumAndMaximumForce(BkPrismatic::kLinearCoordinate, minimum, f);
+    });
 }
 
 BkReal BkCableProperties::getElongationMaxForce() const
 {
-    const BkConstraint* reference = _recordConstraint0();
-    BkReal minimum = 0, maximum = 0;
-    if (reference)
-        reference->getLockMinimumAndMaximumForce(0, minimum, maximum);
-    return -minimum;
+    BkReal minimum, maximum;
+    return _referenceLockForces(minimum, maximum) ? -minimum : 0.0;
 }
 
 BkReal BkCableProperties::getCompressionMaxForce() const
 {
-    const BkConstraint* reference = _recordConstraint0();
-    BkReal minimum = 0, maximum = 0;
-    if (reference)
-        reference->getLockMinimumAndMaximumForce(0, minimum, maximum);
+    BkReal minimum, maximum;
+    _referenceLockForces(minimum, maximum);
     return maximum;
 }
 

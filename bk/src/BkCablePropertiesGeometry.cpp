@@ -166,6 +166,7 @@ void BkCableProperties::_createGeometries()
         }
         if (p->getControl() == BkPart::kControlStatic)
             cg->setTemporaryDisabledStatus(BkCollisionGeometry::kTemporaryDisabledLongTerm);
+        cg->setCollisionGeometryID(mInternalId);
         p->addCollisionGeometry(cg);
     }
     // The geometries hold their own references; a sphere given to no part goes now.

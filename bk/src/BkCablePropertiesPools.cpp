@@ -390,22 +390,21 @@ void BkCableProperties::_keepRecordsInUse(ConstraintPool& doomed)
 
 // --- universe and contact subscription
 
+// The cable handles the first and active events of part-with-part pairs.
+static const BkUniverse::eIntersectEventType kCableEvents[] = {BkUniverse::kEventFirst, BkUniverse::kEventActive};
+
 void BkCableProperties::_subscribe()
 {
     if (!mUniverse)
         return;
-    mUniverse->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, BkUniverse::kEventFirst,
-                                      &mIntersectSub, 0);
-    mUniverse->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart,
-                                      BkUniverse::kEventActive, &mIntersectSub, 0);
+    for (BkUniverse::eIntersectEventType type : kCableEvents)
+        mUniverse->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, type, &mIntersectSub, 0);
 }
 
 void BkCableProperties::_unsubscribe()
 {
-    mUniverse->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart,
-                                         BkUniverse::kEventFirst, &mIntersectSub);
-    mUniverse->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart,
-                                         BkUniverse::kEventActive, &mIntersectSub);
+    for (BkUniverse::eIntersectEventType type : kCableEvents)
+        mUniverse->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, type, &mIntersectSub);
 }
 
 void BkCableProperties::setUniverse(BkUniverse* u)

@@ -454,6 +454,17 @@ TEST_F(CableProperties, PartSettingsReachEverySegmentPart)
     EXPECT_FALSE(props->getSphericalInertiaEnabled());
     EXPECT_EQ(static_cast<int>(props->getInternalID()), static_cast<int>(id));
     EXPECT_FALSE(props->isDynamicsAwake()) << "no chain yet";
+
+    // Geometries made afterwards carry the id too, or contact handling would not know them.
+    props->setCableGeometryType(Props::kCableGeometryCapsuleComposite, 0.1);
+    props->setPoolReserve(1);
+    while (props->getPoolSize() > props->getPoolReserve())
+        props->pullPart(cable.get());
+    props->setCableGeometryType(Props::kCableGeometryCapsule, 0.1);
+    BkPart* made = props->pullPart(cable.get());
+    EXPECT_EQ(made->userData().getValue("Index").getValueInteger(), 40);
+    for (BkPart* p : parts(cable.get()))
+        EXPECT_EQ(static_cast<int>(geometry(p)->getCollisionGeometryID()), static_cast<int>(id)) << p->getName();
 }
 
 TEST_F(CableProperties, MinimumPartCountGrowsTheReserve)

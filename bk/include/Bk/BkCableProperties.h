@@ -376,6 +376,10 @@ private:
     /// The part and constraint of record 0, or null.
     BkPart* _recordPart0() const;
     BkConstraint* _recordConstraint0() const;
+    /// One auto-sleep threshold on every segment part; a value other than 0 turns the sleep test on.
+    template <typename T> void _setAutoSleep(void (BkPart::*setter)(T), T v);
+    /// The lock force bounds of coordinate 0 of the constraint of record 0; false without one.
+    bool _referenceLockForces(BkReal& minimum, BkReal& maximum) const;
     void _subscribe();
     void _unsubscribe();
     void _repointRecords();
