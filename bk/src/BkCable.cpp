@@ -94,7 +94,10 @@ BkCableBase* BkCable::getCable(size_t cableIndex)
     return cableIndex <= mSubCableList.size() ? mSubCableList[cableIndex - 1] : nullptr;
 }
 
-const BkCableBase* BkCable::getCable(size_t cableIndex) const { return const_cast<BkCable*>(this)->getCable(cableIndex); }
+const BkCableBase* BkCable::getCable(size_t cableIndex) const
+{
+    return const_cast<BkCable*>(this)->getCable(cableIndex);
+}
 
 BkReal BkCable::getCurrentLargestSegmentLength(size_t cableIndex) const
 {

@@ -14,9 +14,8 @@ BkCableBase::BkCableBase()
     : mCableProperties(nullptr), mPartCount(0), mGearRatio(nullptr), mDistanceJoint(nullptr),
       mDistanceJointStiffnessScale(1.0), mEnabled(true), mFirstConstraintLockVelocity(0.0),
       mFirstConstraintDesiredVelocity(0.0), mMotorForce(0.0), mFirstPart(nullptr), mFirstConstraint(nullptr),
-      mPartAwakeCount(0), mTestLODUpCounter(0), mTestLODDownCounter(0), mNeedRebuild(true),
-      mDistanceJointOffset(0.0), mFrictionAngular(new BkConstraintFriction()),
-      mFrictionLinear(new BkConstraintFriction())
+      mPartAwakeCount(0), mTestLODUpCounter(0), mTestLODDownCounter(0), mNeedRebuild(true), mDistanceJointOffset(0.0),
+      mFrictionAngular(new BkConstraintFriction()), mFrictionLinear(new BkConstraintFriction())
 {
     initFriction();
 }
@@ -102,7 +101,8 @@ BkReal BkCableBase::_getFirstSegmentLength() const
     if (first->isLocked(0))
         return first->getLockPosition(0);
     // The shortest length an unlocked first segment counts with, as a single-precision factor.
-    const BkReal floor = static_cast<BkReal>(0.01f) * (mCableProperties ? mCableProperties->getSegmentLengthMin() : 0.0);
+    const BkReal floor =
+        static_cast<BkReal>(0.01f) * (mCableProperties ? mCableProperties->getSegmentLengthMin() : 0.0);
     return std::max(first->getCoordinateCurrentPosition(0), floor);
 }
 

@@ -57,8 +57,7 @@ BkCableProperties::BkCableProperties()
       mUnitElongationDamping(0.0), mUnitLinearDamping(0.0), mUnitAngularDamping(0.0),
       mIsotropicBendingResistance(false), mUserData(nullptr), mMainCable(nullptr), mRadius(0.0),
       mCableGeomType(kCableGeometryNone), mAdaptCapsuleToStretch(true), mCompositeCapsuleMaxCount(5),
-      mCompositeRequestID(4), mAddDistanceJoint(false), mEnableElongationDriver(false),
-      mSphericalInertiaEnabled(true)
+      mCompositeRequestID(4), mAddDistanceJoint(false), mEnableElongationDriver(false), mSphericalInertiaEnabled(true)
 {
     init();
 }
@@ -596,7 +595,8 @@ int BkCableProperties::getSolverGroup() const
 void BkCableProperties::setInternalID(const BkSequentialID& id)
 {
     mInternalId = id;
-    _forEachSegmentPart([&id](BkPart* p) { _forEachGeometry(p, [&id](BkCollisionGeometry* g) { g->setCollisionGeometryID(id); }); });
+    _forEachSegmentPart(
+        [&id](BkPart* p) { _forEachGeometry(p, [&id](BkCollisionGeometry* g) { g->setCollisionGeometryID(id); }); });
 }
 
 // --- lock forces of the segment constraints

@@ -29,7 +29,7 @@ BkCapsule* capsuleOf(BkCollisionGeometry* cg)
 {
     BkGeometry* shape = cg->getGeometry();
     return shape && shape->isOfExactClassType(BkCapsule::getStaticClassType()) ? static_cast<BkCapsule*>(shape)
-                                                                                : nullptr;
+                                                                               : nullptr;
 }
 
 void setSegmentFluid(BkCollisionGeometry* cg, BkReal dragCoeff, BkReal scale)
@@ -60,8 +60,8 @@ void BkCableProperties::setCableGeometryType(CableGeometryType type, BkReal radi
     if (!first)
         return;
     if (mCableGeomType != kCableGeometryNone && !first->getCollisionGeometries().empty())
-        (*first->getCollisionGeometries().begin())->setTemporaryDisabledStatus(
-            BkCollisionGeometry::kTemporaryDisabledShortTerm);
+        (*first->getCollisionGeometries().begin())
+            ->setTemporaryDisabledStatus(BkCollisionGeometry::kTemporaryDisabledShortTerm);
     _applyFirstPartInertia();
 }
 
@@ -101,7 +101,8 @@ void BkCableProperties::_resizeGeometries()
         _forEachAssemblyGeometry([this](BkCollisionGeometry* cg) {
             if (!cg->isOfExactClassType(BkCompositeCollisionGeometry::getStaticClassType()))
                 return;
-            for (BkCollisionGeometry* child : static_cast<BkCompositeCollisionGeometry*>(cg)->getCollisionGeometries()) {
+            for (BkCollisionGeometry* child :
+                 static_cast<BkCompositeCollisionGeometry*>(cg)->getCollisionGeometries()) {
                 if (BkCapsule* capsule = capsuleOf(child))
                     capsule->setRadius(mRadius);
             }
@@ -121,8 +122,7 @@ void BkCableProperties::_resizeGeometries()
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -239,9 +239,8 @@ const char* BkCableProperties::getMaterial() const
 
 // --- fluid
 
-void BkCableProperties::setFluidInteractionOnPart(BkPart* p, bool enableFluidInteraction,
-                                                  const BkVector3& dragCoeff, BkReal buoyancyForceScale,
-                                                  const BkVector3& center)
+void BkCableProperties::setFluidInteractionOnPart(BkPart* p, bool enableFluidInteraction, const BkVector3& dragCoeff,
+                                                  BkReal buoyancyForceScale, const BkVector3& center)
 {
     if (p->getCollisionGeometries().empty()) {
         if (enableFluidInteraction)

@@ -84,8 +84,7 @@ void BkCableProperties::setConstraintLength(BkConstraint* c, BkReal L)
     if (CCData* data = getData(c))
         data->len = L;
     // The compliance of a segment grows with its length: the unit values are per unit length.
-    c->setRelaxationStiffnessAndDamping(BkPrismatic::kConstraintA0, mUnitTorsionStiffness / L,
-                                        mUnitTorsionDamping / L);
+    c->setRelaxationStiffnessAndDamping(BkPrismatic::kConstraintA0, mUnitTorsionStiffness / L, mUnitTorsionDamping / L);
     c->setRelaxationStiffnessAndDamping(BkPrismatic::kConstraintA1, mUnitBendingStiffness1 / L,
                                         mUnitBendingDamping1 / L);
     c->setRelaxationStiffnessAndDamping(BkPrismatic::kConstraintA2, mUnitBendingStiffness2 / L,
@@ -128,7 +127,8 @@ void BkCableProperties::_repointRecords()
         if (BkPart* p = mCustomPartData[i].part)
             p->userData().setData(BkUserData(kPartDataKey, static_cast<void*>(&mCustomPartData[i])));
     }
-    const size_t constraints = mCustomConstraintData.size() > mPoolReserve ? mCustomConstraintData.size() - mPoolReserve : 0;
+    const size_t constraints =
+        mCustomConstraintData.size() > mPoolReserve ? mCustomConstraintData.size() - mPoolReserve : 0;
     for (size_t i = 0; i < constraints; ++i) {
         if (BkConstraint* c = mCustomConstraintData[i].constraint)
             c->userData().setData(BkUserData(kConstraintDataKey, static_cast<void*>(&mCustomConstraintData[i])));
@@ -198,8 +198,7 @@ BkPart* BkCableProperties::createPart(BkReal partMass, size_t i)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (cg) {
         // Geometries made later carry the cable's id too, so contact handling knows them.
@@ -398,13 +397,15 @@ void BkCableProperties::_subscribe()
     if (!mUniverse)
         return;
     for (BkUniverse::eIntersectEventType type : kCableEvents)
-        mUniverse->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, type, &mIntersectSub, 0);
+        mUniverse->addIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, type, &mIntersectSub,
+                                          0);
 }
 
 void BkCableProperties::_unsubscribe()
 {
     for (BkUniverse::eIntersectEventType type : kCableEvents)
-        mUniverse->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, type, &mIntersectSub);
+        mUniverse->removeIntersectSubscriber(BkUniverse::kResponsePart, BkUniverse::kResponsePart, type,
+                                             &mIntersectSub);
 }
 
 void BkCableProperties::setUniverse(BkUniverse* u)

@@ -392,7 +392,8 @@ TEST_F(CablePools, ListedGeometriesSubscribeAndKeepTheirOrder)
     props->addCollisionGeometryToBeCulledWithinLength(&b);
     props->addCollisionGeometryToBeCulledWithinLength(&a);
     props->addCollisionGeometryToBeCulledWithinLength(&c);
-    const Bk::BkCableIntersectSub::CollisionGeometryVect& listed = props->getIntersectSubscriber()->getCollisionGeometries();
+    const Bk::BkCableIntersectSub::CollisionGeometryVect& listed =
+        props->getIntersectSubscriber()->getCollisionGeometries();
     ASSERT_EQ(listed.size(), 3u);
     props->removeCollisionGeometryToBeCulledWithinLength(&a);
     ASSERT_EQ(listed.size(), 2u);

@@ -113,9 +113,9 @@ TEST_F(CableProperties, LengthsAreReconciledWithTheSegmentLimits)
         double ref, refLength;
         bool warned;
     } cases[] = {
-        {2.0, 5.0, 10.0, 10, 2.0, 9 * 2.0, true},          // minimum above total/(initPart - 1)
+        {2.0, 5.0, 10.0, 10, 2.0, 9 * 2.0, true},             // minimum above total/(initPart - 1)
         {1.0, 2.0, 10.0, 3, (1.0 + 2.0) / 2, 1.5 * 2, false}, // reference above the maximum
-        {1.0, 2.0, 10.0, 10, 10.0 / 9, 10.0, false},        // within the limits
+        {1.0, 2.0, 10.0, 10, 10.0 / 9, 10.0, false},          // within the limits
     };
     for (const Case& k : cases) {
         MessageCapture capture;
@@ -284,8 +284,9 @@ TEST_F(CableProperties, LevelOfDetailSettingsReportAndToggle)
     EXPECT_TRUE(props->isLODEnabled());
     EXPECT_EQ(props->getLODTestFrameUpFrequency(), 1);
     EXPECT_EQ(props->getLODTestFrameDownFrequency(), 10);
-    props->setLODSegmentLengthLimits(1, 2);
     MessageCapture capture;
+    props->setLODSegmentLengthLimits(1, 2);
+    capture.clear();
     props->setLODTestFrameCount(2, 20);
     EXPECT_FALSE(props->isLODEnabled()) << "the length checks run again";
     EXPECT_EQ(capture.infos.size(), 1u);

@@ -51,7 +51,10 @@ protected:
         return all;
     }
     static Bk::BkCollisionGeometry* geometry(const Bk::BkPart* p) { return *p->getCollisionGeometries().begin(); }
-    static Bk::BkCapsule* capsule(const Bk::BkPart* p) { return static_cast<Bk::BkCapsule*>(geometry(p)->getGeometry()); }
+    static Bk::BkCapsule* capsule(const Bk::BkPart* p)
+    {
+        return static_cast<Bk::BkCapsule*>(geometry(p)->getGeometry());
+    }
     static bool subscribed(Bk::BkUniverse* u, Props* props, Bk::BkUniverse::eIntersectEventType type)
     {
         return u->getIntersectSubscriberPriority(Bk::BkUniverse::kResponsePart, Bk::BkUniverse::kResponsePart, type,

@@ -83,14 +83,14 @@ private:
             fn(*mSubCableList[k]);
     }
 
-    SubCableList mSubCableList; ///< chains made by breaking the cable; owned
+    SubCableList mSubCableList;                                   ///< chains made by breaking the cable; owned
     SortedVector<BkConstraint*> mRegisteredAttachmentConstraints; ///< constraints registered as attachments
-    bool mRegisteredAttachmentConstraintsCollisionRulesDirty;      ///< their collision rules need rebuilding
+    bool mRegisteredAttachmentConstraintsCollisionRulesDirty;     ///< their collision rules need rebuilding
     std::vector<unsigned int, BkStdAllocator<unsigned int>> mRegisteredAttachmentConstraintsCollisionRules;
-    bool mAutoAngularDampingEnabled;          ///< automatic angular damping on
+    bool mAutoAngularDampingEnabled;           ///< automatic angular damping on
     BkReal mAutoAngularDampingTensionTreshold; ///< tension above which damping grows
-    BkReal mAutoAngularDampingTensionRatio;   ///< added angular damping per unit of tension above it
-    BkReal mAutoAngularDampingTensionAdded;   ///< base angular damping while enabled
+    BkReal mAutoAngularDampingTensionRatio;    ///< added angular damping per unit of tension above it
+    BkReal mAutoAngularDampingTensionAdded;    ///< base angular damping while enabled
 };
 
 } // namespace Bk

@@ -95,26 +95,26 @@ protected:
     /// locked, else its current position, raised to at least 0.01 of the minimum length.
     BkReal _getFirstSegmentLength() const;
 
-    BkCableProperties* mCableProperties;   ///< shared settings and pools; not owned
-    size_t mPartCount;                     ///< number of parts; the size of mPartList
-    BkGearRatio* mGearRatio;               ///< the elongation driver, or null
-    BkSpring* mDistanceJoint;              ///< the distance joint from end to end, or null
-    BkReal mDistanceJointStiffnessScale;   ///< scale of the distance joint's stiffness and damping
-    bool mEnabled;                         ///< the chain takes part in stepping
-    BkReal mFirstConstraintLockVelocity;   ///< lock velocity last given to the first constraint
+    BkCableProperties* mCableProperties;    ///< shared settings and pools; not owned
+    size_t mPartCount;                      ///< number of parts; the size of mPartList
+    BkGearRatio* mGearRatio;                ///< the elongation driver, or null
+    BkSpring* mDistanceJoint;               ///< the distance joint from end to end, or null
+    BkReal mDistanceJointStiffnessScale;    ///< scale of the distance joint's stiffness and damping
+    bool mEnabled;                          ///< the chain takes part in stepping
+    BkReal mFirstConstraintLockVelocity;    ///< lock velocity last given to the first constraint
     BkReal mFirstConstraintDesiredVelocity; ///< spooling velocity last requested (negative reels in)
-    BkReal mMotorForce;                    ///< maximum force of the first constraint's motor
-    BkPart* mFirstPart;                    ///< part 0
-    BkConstraint* mFirstConstraint;        ///< segment constraint 0
-    int mPartAwakeCount;                   ///< parts counted awake by the kinematic test
-    int mTestLODUpCounter;                 ///< steps since the last level-of-detail up test
-    int mTestLODDownCounter;               ///< steps since the last level-of-detail down test
-    bool mNeedRebuild;                     ///< a segment length changed since the last post-step
-    BkReal mDistanceJointOffset;           ///< added to the rest length for the distance joint
-    PartList mPartList;                    ///< the parts, in chain order
-    ConstraintList mConstraintList;        ///< the segment constraints, in chain order
+    BkReal mMotorForce;                     ///< maximum force of the first constraint's motor
+    BkPart* mFirstPart;                     ///< part 0
+    BkConstraint* mFirstConstraint;         ///< segment constraint 0
+    int mPartAwakeCount;                    ///< parts counted awake by the kinematic test
+    int mTestLODUpCounter;                  ///< steps since the last level-of-detail up test
+    int mTestLODDownCounter;                ///< steps since the last level-of-detail down test
+    bool mNeedRebuild;                      ///< a segment length changed since the last post-step
+    BkReal mDistanceJointOffset;            ///< added to the rest length for the distance joint
+    PartList mPartList;                     ///< the parts, in chain order
+    ConstraintList mConstraintList;         ///< the segment constraints, in chain order
     BkConstraintFriction* mFrictionAngular; ///< template of the three angular frictions; owned
-    BkConstraintFriction* mFrictionLinear; ///< template of the three linear frictions; owned
+    BkConstraintFriction* mFrictionLinear;  ///< template of the three linear frictions; owned
 };
 
 } // namespace Bk

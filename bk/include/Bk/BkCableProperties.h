@@ -75,8 +75,8 @@ public:
     };
     /// The record of one segment constraint.
     struct CCData {
-        BkReal len;              ///< rest length of the segment, the lock position of coordinate 0
-        BkTransform refKinTm[2]; ///< reference transforms of the kinematic test
+        BkReal len;               ///< rest length of the segment, the lock position of coordinate 0
+        BkTransform refKinTm[2];  ///< reference transforms of the kinematic test
         BkConstraint* constraint; ///< the constraint of this record
         CCData() : len(0.0), constraint(nullptr) {}
     };
@@ -394,38 +394,38 @@ private:
     /// Shrinks the record arrays to the parts in use and keeps enough parked constraints for them.
     void _keepRecordsInUse(ConstraintPool& doomed);
 
-    BkUniverse* mUniverse;                                         ///< where the subscriber is registered
+    BkUniverse* mUniverse;                                                ///< where the subscriber is registered
     BkCollisionGeometry::TemporaryDisabledStatus mDisableTypeForLODMerge; ///< how merged-away parts are disabled
-    size_t mLastLongTermCache;                                     ///< parked parts already long-term disabled
-    size_t mPoolMaxSize;                                           ///< segment parts created (in use or parked)
-    size_t mPoolReserve;                                           ///< records reserved beyond them
-    size_t mMinPartCount;                                          ///< smallest part count the cable keeps
-    BkReal mCableDensity;                                          ///< mass per unit length
-    BkReal mRefLength;                                             ///< reference (initial) cable length
-    BkReal mSegmentLengthRef;                                      ///< reference segment length
-    BkReal mSegmentLengthMin;                                      ///< shortest segment
-    BkReal mSegmentLengthMax;                                      ///< longest segment
-    BkReal mFirstConstraintUpperLimitOffset;                       ///< upper limit offset of the first constraint
-    BkVector3 mAttachmentRel0;     ///< attachment on a constraint's first part, times the caller's scale
-    BkVector3 mAttachmentRel1;     ///< on its second part, per unit of reference segment length
-    BkVector3 mPrimaryAxisRel;     ///< primary axis of segment constraints in part coordinates
-    BkVector3 mSecondaryAxisRel;   ///< secondary axis
-    BkSequentialID mInternalId;    ///< collision-geometry id of every segment geometry
-    int mKinematicPartStart;       ///< first part index of the kinematic test
-    int mKinematicPartEnd;         ///< parts left out at the end by the kinematic test
-    BkReal mMaxElongationForKinematic;  ///< relative displacement tolerance of the kinematic test
-    BkReal mMaxElongationForKinematic2; ///< its square
-    BkReal mMaxElongationForKinematicL; ///< relative axial tolerance
-    BkReal mMaxKForLODDown;        ///< merge above this cosine
-    BkReal mMinKForLODUp;          ///< split below this cosine
-    int mTestLODUpFrequency;       ///< steps between split tests
-    int mTestLODDownFrequency;     ///< steps between merge tests
-    bool mTestLOD;                 ///< level of detail on
-    BkReal mBuoyancyForceScale;    ///< buoyancy scale of segment geometries
-    BkReal mDragCoeff;             ///< drag coefficient of segment geometries
-    bool mFluidInteractionEnabled; ///< fluid interaction on
-    bool mSleepTestEnabled;        ///< the kinematic test runs each step
-    BkReal mUnitTorsionStiffness;  ///< torsion stiffness times unit length (A0)
+    size_t mLastLongTermCache;                                            ///< parked parts already long-term disabled
+    size_t mPoolMaxSize;                                                  ///< segment parts created (in use or parked)
+    size_t mPoolReserve;                                                  ///< records reserved beyond them
+    size_t mMinPartCount;                                                 ///< smallest part count the cable keeps
+    BkReal mCableDensity;                                                 ///< mass per unit length
+    BkReal mRefLength;                                                    ///< reference (initial) cable length
+    BkReal mSegmentLengthRef;                                             ///< reference segment length
+    BkReal mSegmentLengthMin;                                             ///< shortest segment
+    BkReal mSegmentLengthMax;                                             ///< longest segment
+    BkReal mFirstConstraintUpperLimitOffset; ///< upper limit offset of the first constraint
+    BkVector3 mAttachmentRel0;               ///< attachment on a constraint's first part, times the caller's scale
+    BkVector3 mAttachmentRel1;               ///< on its second part, per unit of reference segment length
+    BkVector3 mPrimaryAxisRel;               ///< primary axis of segment constraints in part coordinates
+    BkVector3 mSecondaryAxisRel;             ///< secondary axis
+    BkSequentialID mInternalId;              ///< collision-geometry id of every segment geometry
+    int mKinematicPartStart;                 ///< first part index of the kinematic test
+    int mKinematicPartEnd;                   ///< parts left out at the end by the kinematic test
+    BkReal mMaxElongationForKinematic;       ///< relative displacement tolerance of the kinematic test
+    BkReal mMaxElongationForKinematic2;      ///< its square
+    BkReal mMaxElongationForKinematicL;      ///< relative axial tolerance
+    BkReal mMaxKForLODDown;                  ///< merge above this cosine
+    BkReal mMinKForLODUp;                    ///< split below this cosine
+    int mTestLODUpFrequency;                 ///< steps between split tests
+    int mTestLODDownFrequency;               ///< steps between merge tests
+    bool mTestLOD;                           ///< level of detail on
+    BkReal mBuoyancyForceScale;              ///< buoyancy scale of segment geometries
+    BkReal mDragCoeff;                       ///< drag coefficient of segment geometries
+    bool mFluidInteractionEnabled;           ///< fluid interaction on
+    bool mSleepTestEnabled;                  ///< the kinematic test runs each step
+    BkReal mUnitTorsionStiffness;            ///< torsion stiffness times unit length (A0)
     BkReal mUnitTorsionDamping;
     BkReal mUnitBendingStiffness1; ///< bending, A1
     BkReal mUnitBendingDamping1;
@@ -433,27 +433,27 @@ private:
     BkReal mUnitBendingDamping2;
     BkReal mUnitElongationStiffness; ///< lock of coordinate 0
     BkReal mUnitElongationDamping;
-    BkReal mUnitLinearDamping;     ///< linear velocity damping per unit of part mass
-    BkReal mUnitAngularDamping;    ///< angular velocity damping per unit of part mass
-    bool mIsotropicBendingResistance; ///< both bending axes share one pair
-    PartDataArray mCustomPartData;          ///< one record per created or reserved part
+    BkReal mUnitLinearDamping;                 ///< linear velocity damping per unit of part mass
+    BkReal mUnitAngularDamping;                ///< angular velocity damping per unit of part mass
+    bool mIsotropicBendingResistance;          ///< both bending axes share one pair
+    PartDataArray mCustomPartData;             ///< one record per created or reserved part
     ConstraintDataArray mCustomConstraintData; ///< one record per created or reserved constraint
-    PartPool mPartPoolList;                 ///< parked parts, a stack
-    ConstraintPool mConstraintPoolList;     ///< parked constraints, a stack
-    BkCableIntersectSub mIntersectSub;      ///< the cable's contact subscriber
-    void* mUserData;                        ///< the host's pointer
-    BkCable* mMainCable;                    ///< the owning cable
-    BkReal mRadius;                         ///< segment radius
-    CableGeometryType mCableGeomType;       ///< geometry kind of segments
-    bool mAdaptCapsuleToStretch;            ///< capsules follow the distance between parts
-    int mCompositeCapsuleMaxCount;          ///< capsules per bent composite segment
-    int mCompositeRequestID;                ///< request id of composite segment geometries
-    BkSmartPtr<BkMaterial> mMaterial;       ///< material of segment geometries
-    bool mAddDistanceJoint;                 ///< the cable joins its ends with a distance joint
-    bool mEnableElongationDriver;           ///< the cable's elongation driver is on
-    BkFilename m_textureName;               ///< kept for the host; never opened
-    BkCapsuleCollection mCapsuleReserve;    ///< spare capsule geometries of composite segments
-    bool mSphericalInertiaEnabled;          ///< segment parts use spherical inertia
+    PartPool mPartPoolList;                    ///< parked parts, a stack
+    ConstraintPool mConstraintPoolList;        ///< parked constraints, a stack
+    BkCableIntersectSub mIntersectSub;         ///< the cable's contact subscriber
+    void* mUserData;                           ///< the host's pointer
+    BkCable* mMainCable;                       ///< the owning cable
+    BkReal mRadius;                            ///< segment radius
+    CableGeometryType mCableGeomType;          ///< geometry kind of segments
+    bool mAdaptCapsuleToStretch;               ///< capsules follow the distance between parts
+    int mCompositeCapsuleMaxCount;             ///< capsules per bent composite segment
+    int mCompositeRequestID;                   ///< request id of composite segment geometries
+    BkSmartPtr<BkMaterial> mMaterial;          ///< material of segment geometries
+    bool mAddDistanceJoint;                    ///< the cable joins its ends with a distance joint
+    bool mEnableElongationDriver;              ///< the cable's elongation driver is on
+    BkFilename m_textureName;                  ///< kept for the host; never opened
+    BkCapsuleCollection mCapsuleReserve;       ///< spare capsule geometries of composite segments
+    bool mSphericalInertiaEnabled;             ///< segment parts use spherical inertia
 };
 
 } // namespace Bk
