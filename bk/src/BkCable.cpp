@@ -89,20 +89,18 @@ void BkCable::updateCableLinearFriction()
 
 BkCableBase* BkCable::getCable(size_t cableIndex)
 {
-    if (cableIndex == 0)
-        return this;
-    return cableIndex <= mSubCableList.size() ? mSubCableList[cableIndex - 1] : nullptr;
+    // Past the sub-cables, the list reports its range error.
+    return cableIndex == 0 ? this : mSubCableList[cableIndex - 1];
 }
 
 const BkCableBase* BkCable::getCable(size_t cableIndex) const
 {
-    return const_cast<BkCable*>(this)->getCable(cableIndex);
+    return cableIndex == 0 ? this : mSubCableList[cableIndex - 1];
 }
 
 BkReal BkCable::getCurrentLargestSegmentLength(size_t cableIndex) const
 {
-    const BkCableBase* chain = getCable(cableIndex);
-    return chain ? chain->_getCurrentLargestSegmentLength() : 0.0;
+    return cableIndex < getCableCount() ? getCable(cableIndex)->_getCurrentLargestSegmentLength() : 0.0;
 }
 
 } // namespace Bk

@@ -296,10 +296,10 @@ void BkCableProperties::setFluidInteraction(bool enabled, BkReal dragCoeff, BkRe
             setFluidInteractionOnPart(p, enabled, drag, buoyancyScale, center);
     });
     for (BkCollisionGeometry* spare : mCapsuleReserve)
-        _setFluidOnSpare(spare);
+        _applySegmentFluid(spare);
 }
 
-void BkCableProperties::_setFluidOnSpare(BkCollisionGeometry* cg) const
+void BkCableProperties::_applySegmentFluid(BkCollisionGeometry* cg) const
 {
     if (mFluidInteractionEnabled)
         setSegmentFluid(cg, mDragCoeff, mBuoyancyForceScale);

@@ -169,12 +169,24 @@ BkPart* BkCableProperties::createPart(BkReal partMass, size_t i)
     mMainCable->addPart(p);
     pushPart(p);
 
+    if (BkCollisionGeometry* cg = _newPartGeometry(i)) {
+        // Geometries made later carry the cable's id too, so contact handling knows them.
+        cg->setCollisionGeometryID(mInternalId);
+        p->addCollisionGeometry(cg);
+    }
+    return p;
+}
+
+// The geometry of a new segment part of record i by the kind; the cable gives capsules their
+// length and composites their children when it uses the part.
+BkCollisionGeometry* BkCableProperties::_newPartGeometry(size_t i) const
+{
     BkCollisionGeometry* cg = nullptr;
     switch (mCableGeomType) {
     case kCableGeometryCapsule:
         cg = new BkCollisionGeometry(new BkCapsule(mRadius, 1.0), mMaterial.get());
         if (mFluidInteractionEnabled)
-            _setFluidOnSpare(cg);
+            _applySegmentFluid(cg);
         break;
     case kCableGeometryCapsuleComposite:
         cg = new BkCompositeCollisionGeometry();
@@ -200,12 +212,7 @@ BkPart* BkCableProperties::createPart(BkReal partMass, size_t i)
     }
     default: break;
     }
-    if (cg) {
-        // Geometries made later carry the cable's id too, so contact handling knows them.
-        cg->setCollisionGeometryID(mInternalId);
-        p->addCollisionGeometry(cg);
-    }
-    return p;
+    return cg;
 }
 
 BkPrismatic* BkCableProperties::createConstraint(size_t i)

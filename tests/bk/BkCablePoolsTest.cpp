@@ -291,6 +291,37 @@ TEST_F(CablePools, GeometryKindTransitions)
     step(2);
 }
 
+TEST_F(CablePools, SegmentsMadeFromTheReserveGetTheKindsGeometry)
+{
+    for (Props::CableGeometryType kind : {Props::kCableGeometrySphere, Props::kCableGeometryCapsuleComposite,
+                                          Props::kCableGeometryCapsule, Props::kCableGeometryNone}) {
+        std::unique_ptr<BkCable> cable(makeCable(kind));
+        Props* props = cable->getCableProperties();
+        props->setPoolReserve(1);
+        drainParts(props, cable.get());
+        BkPart* made = props->pullPart(cable.get());
+        EXPECT_EQ(indexOf(made), 40);
+        if (kind == Props::kCableGeometryNone) {
+            EXPECT_TRUE(made->getCollisionGeometries().empty());
+            continue;
+        }
+        ASSERT_EQ(made->getCollisionGeometries().size(), 1u) << kind;
+        const BkCollisionGeometry* cg = geometry(made);
+        EXPECT_EQ(cg->getTemporaryDisabledStatus(), BkCollisionGeometry::kNotTemporaryDisabled)
+            << "enabled until the cable uses or parks it";
+        if (kind == Props::kCableGeometrySphere) {
+            EXPECT_EQ(cg->getGeometry(), geometry(props->getPartFromAssembly(0))->getGeometry()) << "shared sphere";
+        } else if (kind == Props::kCableGeometryCapsuleComposite) {
+            ASSERT_TRUE(cg->isOfExactClassType(BkCompositeCollisionGeometry::getStaticClassType()));
+            EXPECT_TRUE(composite(made)->getCollisionGeometries().empty());
+            EXPECT_EQ(cg->getRequestID(), props->getCompositeRequestID());
+        } else {
+            EXPECT_DOUBLE_EQ(capsule(made)->getLength(), 1.0);
+            EXPECT_DOUBLE_EQ(capsule(made)->getRadius(), 0.1);
+        }
+    }
+}
+
 TEST_F(CablePools, FluidInteractionBySegmentShape)
 {
     std::unique_ptr<BkCable> cable(makeCable());

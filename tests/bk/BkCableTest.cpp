@@ -47,6 +47,13 @@ TEST_F(Cables, ClassIdentityAndTheEmptyChain)
     EXPECT_EQ(cable->getCableCount(), 1u);
     EXPECT_EQ(cable->getCurrentLargestSegmentLength(0), 0.0) << "an empty chain";
     EXPECT_EQ(cable->getCurrentLargestSegmentLength(1), 0.0) << "past the sub-cables";
+    EXPECT_EQ(cable->getCable(0), static_cast<BkCableBase*>(cable.get()));
+    {
+        MessageCapture capture;
+        EXPECT_EQ(cable->getCable(1), nullptr);
+        ASSERT_EQ(capture.fatals.size(), 1u);
+        EXPECT_EQ(capture.fatals[0].text, "BkArray::isValidIndex : range error\n");
+    }
     EXPECT_EQ(cable->getMass(), 0.0);
     EXPECT_FALSE(cable->getAutoAngularDampingEnabled());
     EXPECT_EQ(cable->getAutoAngularDampingTensionRatio(), 0.005);

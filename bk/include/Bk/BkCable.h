@@ -63,7 +63,7 @@ public:
 
     /// One more than the number of sub-cables.
     size_t getCableCount() const { return mSubCableList.size() + 1; }
-    /// The chain of a cable index, or null beyond the sub-cables.
+    /// The chain of a cable index; an index beyond the sub-cables is the list's range error.
     BkCableBase* getCable(size_t cableIndex);
     const BkCableBase* getCable(size_t cableIndex) const;
     /// The longest segment of that chain; 0 for an index beyond the sub-cables.

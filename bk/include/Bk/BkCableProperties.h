@@ -384,13 +384,14 @@ private:
     void _unsubscribe();
     void _repointRecords();
     void _changeGeometryKind(CableGeometryType type);
+    BkCollisionGeometry* _newPartGeometry(size_t i) const;
     void _destroyGeometries();
     void _createGeometries();
     void _replaceGeometries(CableGeometryType type);
     void _resizeGeometries();
     void _applyFirstPartInertia();
     BkCollisionGeometry* _newSegmentCapsule(BkReal length);
-    void _setFluidOnSpare(BkCollisionGeometry* cg) const;
+    void _applySegmentFluid(BkCollisionGeometry* cg) const;
     /// Shrinks the record arrays to the parts in use and keeps enough parked constraints for them.
     void _keepRecordsInUse(ConstraintPool& doomed);
 
