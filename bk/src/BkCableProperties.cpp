@@ -222,60 +222,42 @@ void updateRelax(BkCable* cable)
 }
 } // namespace
 
-void BkCableProperties::setUnitTorsionStiffness(BkReal v)
+// Stores one unit value (and, while bending is isotropic, the other axis's twin) and re-applies
+// the unit values through the cable.
+void BkCableProperties::_setUnitValue(BkReal& field, BkReal* bendingTwin, BkReal v)
 {
-    mUnitTorsionStiffness = v;
+    field = v;
+    if (bendingTwin && mIsotropicBendingResistance)
+        *bendingTwin = v;
     updateRelax(mMainCable);
 }
 
-void BkCableProperties::setUnitTorsionDamping(BkReal v)
-{
-    mUnitTorsionDamping = v;
-    updateRelax(mMainCable);
-}
+void BkCableProperties::setUnitTorsionStiffness(BkReal v) { _setUnitValue(mUnitTorsionStiffness, nullptr, v); }
 
-void BkCableProperties::setUnitElongationStiffness(BkReal v)
-{
-    mUnitElongationStiffness = v;
-    updateRelax(mMainCable);
-}
+void BkCableProperties::setUnitTorsionDamping(BkReal v) { _setUnitValue(mUnitTorsionDamping, nullptr, v); }
 
-void BkCableProperties::setUnitElongationDamping(BkReal v)
-{
-    mUnitElongationDamping = v;
-    updateRelax(mMainCable);
-}
+void BkCableProperties::setUnitElongationStiffness(BkReal v) { _setUnitValue(mUnitElongationStiffness, nullptr, v); }
+
+void BkCableProperties::setUnitElongationDamping(BkReal v) { _setUnitValue(mUnitElongationDamping, nullptr, v); }
 
 void BkCableProperties::setUnitBendingStiffness1(BkReal v)
 {
-    mUnitBendingStiffness1 = v;
-    if (mIsotropicBendingResistance)
-        mUnitBendingStiffness2 = v;
-    updateRelax(mMainCable);
+    _setUnitValue(mUnitBendingStiffness1, &mUnitBendingStiffness2, v);
 }
 
 void BkCableProperties::setUnitBendingDamping1(BkReal v)
 {
-    mUnitBendingDamping1 = v;
-    if (mIsotropicBendingResistance)
-        mUnitBendingDamping2 = v;
-    updateRelax(mMainCable);
+    _setUnitValue(mUnitBendingDamping1, &mUnitBendingDamping2, v);
 }
 
 void BkCableProperties::setUnitBendingStiffness2(BkReal v)
 {
-    mUnitBendingStiffness2 = v;
-    if (mIsotropicBendingResistance)
-        mUnitBendingStiffness1 = v;
-    updateRelax(mMainCable);
+    _setUnitValue(mUnitBendingStiffness2, &mUnitBendingStiffness1, v);
 }
 
 void BkCableProperties::setUnitBendingDamping2(BkReal v)
 {
-    mUnitBendingDamping2 = v;
-    if (mIsotropicBendingResistance)
-        mUnitBendingDamping1 = v;
-    updateRelax(mMainCable);
+    _setUnitValue(mUnitBendingDamping2, &mUnitBendingDamping1, v);
 }
 
 void BkCableProperties::setIsotropicBendingResistance(bool b)
@@ -302,31 +284,32 @@ void BkCableProperties::setRelaxCable(BkReal torsionStiff, BkReal torsionDamping
 
 void BkCableProperties::setRelaxConstraint(int index, BkReal stiff, BkReal damping)
 {
+    BkReal* stiffField[2] = {nullptr, nullptr}; // the equation's pair, then its isotropic twin
+    BkReal* dampField[2] = {nullptr, nullptr};
     switch (index) {
     case BkPrismatic::kConstraintA0:
-        mUnitTorsionStiffness = stiff;
-        mUnitTorsionDamping = damping;
+        stiffField[0] = &mUnitTorsionStiffness;
+        dampField[0] = &mUnitTorsionDamping;
         break;
     case BkPrismatic::kConstraintA1:
-        mUnitBendingStiffness1 = stiff;
-        mUnitBendingDamping1 = damping;
-        if (mIsotropicBendingResistance) {
-            mUnitBendingStiffness2 = stiff;
-            mUnitBendingDamping2 = damping;
-        }
+    case BkPrismatic::kConstraintA2: {
+        const bool first = index == BkPrismatic::kConstraintA1;
+        stiffField[0] = first ? &mUnitBendingStiffness1 : &mUnitBendingStiffness2;
+        dampField[0] = first ? &mUnitBendingDamping1 : &mUnitBendingDamping2;
+        stiffField[1] = first ? &mUnitBendingStiffness2 : &mUnitBendingStiffness1;
+        dampField[1] = first ? &mUnitBendingDamping2 : &mUnitBendingDamping1;
         break;
-    case BkPrismatic::kConstraintA2:
-        mUnitBendingStiffness2 = stiff;
-        mUnitBendingDamping2 = damping;
-        if (mIsotropicBendingResistance) {
-            mUnitBendingStiffness1 = stiff;
-            mUnitBendingDamping1 = damping;
-        }
-        break;
+    }
     default:
         BkWarning(0, "BkCableProperties::setRelaxConstraint: index must be one of BkPrismatic::kConstraintA0, "
                      "BkPrismatic::kConstraintA1 or BkPrismatic::kConstraintA2");
         return;
+    }
+    *stiffField[0] = stiff;
+    *dampField[0] = damping;
+    if (stiffField[1] && mIsotropicBendingResistance) {
+        *stiffField[1] = stiff;
+        *dampField[1] = damping;
     }
     updateRelax(mMainCable);
 }

@@ -383,6 +383,7 @@ private:
     void _subscribe();
     void _unsubscribe();
     void _repointRecords();
+    void _setUnitValue(BkReal& field, BkReal* bendingTwin, BkReal v);
     void _changeGeometryKind(CableGeometryType type);
     BkCollisionGeometry* _newPartGeometry(size_t i) const;
     void _destroyGeometries();
