@@ -44,7 +44,7 @@ TEST(BkTriangleMeshBVTree, EmptyShapeAndBuilds)
     addBox(*box);
     // Three copies of one point: degenerate, refused and counted.
     double p[3] = {1, 2, 3}, q[3] = {1, 2, 3}, r[3] = {1, 2, 3};
-    EXPECT_FALSE(box->addTriangle(p, q, r));
+    EXPECT_FALSE(box->addTriangleByVertexCopy(p, q, r));
     EXPECT_EQ(1, box->getMeshData()->mDegenerateTriangleCount);
     capture.clear();
     ASSERT_TRUE(box->build());
@@ -117,13 +117,19 @@ TEST(BkTriangleMeshBVTree, FilesRoundTrip)
     EXPECT_EQ(0u, capture.warnings[0].text.find(keep));
     capture.clear();
     BkSmartPtr<Shape> held = new Shape(0, Shape::OptionDefault);
-    BkCollisionGeometry* owner = new BkCollisionGeometry(held.get());
+    BkCollisionGeometry* owner = new BkCollisionGeometry(held.get()); // builds it: "Can't build"
+    const bool listed = held->hasOwner(owner);
+    if (!listed)
+        held->addOwner(owner);
+    capture.clear();
     before = held->getQocGeometry();
     held->loadFromFile(plain.c_str(), 1.0, true, 0.0, false, Shape::OptionDefault, nullptr);
     EXPECT_EQ(before, held->getQocGeometry());
     EXPECT_EQ(0, held->getTriangleCount());
     ASSERT_EQ(1u, capture.warnings.size());
     EXPECT_EQ(0u, capture.warnings[0].text.find(keep));
+    if (!listed)
+        held->removeOwner(owner);
     delete owner;
     // Free of both, the load replaces the empty collision mesh.
     BkSmartPtr<Shape> fresh = new Shape(0, Shape::OptionDefault);

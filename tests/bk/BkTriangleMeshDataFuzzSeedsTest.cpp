@@ -22,8 +22,11 @@ typedef std::vector<uint8_t> Input;
 // The choice byte (see BkTriangleMeshDataFuzzInput.h), then the file.
 Input seed(uint8_t choice, const std::string& text)
 {
-    Input in(1, choice);
-    in.insert(in.end(), text.begin(), text.end());
+    Input in;
+    in.reserve(text.size() + 1);
+    in.push_back(choice);
+    for (char c : text)
+        in.push_back(static_cast<uint8_t>(c));
     return in;
 }
 

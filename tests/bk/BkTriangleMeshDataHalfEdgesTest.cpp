@@ -34,11 +34,6 @@ std::string type3(int n)
 {
     return kPrefix + std::to_string(n) + " type3 edges (two adjacent edges sharing no vertex).\n";
 }
-std::string duplicated(int n)
-{
-    return kPrefix + std::to_string(n) +
-           " duplicated edges. The mesh might cause invalid collision response.\n";
-}
 
 // Triangles over a point list, by index, merged exactly.
 void addByIndex(Data& d, const std::vector<BkVector3>& p, const std::vector<std::array<int, 3>>& faces)
