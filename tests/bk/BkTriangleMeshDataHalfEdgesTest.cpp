@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,28 @@ TEST(BkTriangleMeshDataHalfEdges, NonManifoldEdgesEnd)
         }
         d.computeVertexNormals(-1.0);
         EXPECT_EQ(d.mHalfEdges.size(), d.mVertexNormals.size());
+    }
+}
+
+// Seeded soups of triangles over a few points: many edges of three or more triangles, whose
+// overwritten mates can cycle without coming back; every fan and the corner normals still end.
+TEST(BkTriangleMeshDataHalfEdges, NonManifoldSoupsEnd)
+{
+    const BkVector3 p[5] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1.5}};
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        MessageCapture quiet;
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> pick(0, 4);
+        Data d;
+        for (int t = 0; t < 12; ++t)
+            d.addTriangle(p[pick(random)], p[pick(random)], p[pick(random)], 0);
+        d.buildHalfEdges();
+        for (unsigned h = 0; h < d.mHalfEdges.size(); ++h) {
+            BkArray<unsigned> fan;
+            d.getOrderedNeighborTriangleIndicesAtVertex(h, fan);
+            ASSERT_LE(fan.size(), 2 * d.mHalfEdges.size()) << seed;
+        }
+        d.computeVertexNormals(-1.0);
     }
 }
 
