@@ -68,8 +68,8 @@ struct Torus {
 
     std::string writeObj() const
     {
-        const std::string path = "/tmp/BkTriangleMeshDataBench." + std::to_string(getpid()) + "." +
-                                 std::to_string(count()) + ".obj";
+        const std::string path =
+            "/tmp/BkTriangleMeshDataBench." + std::to_string(getpid()) + "." + std::to_string(count()) + ".obj";
         FILE* f = fopen(path.c_str(), "w");
         for (size_t i = 0; i < vertices.size(); i += 3)
             fprintf(f, "v %.17g %.17g %.17g\n", vertices[i], vertices[i + 1], vertices[i + 2]);
@@ -88,8 +88,7 @@ struct BulletTorus {
         : mesh(t.count(), t.indices.data(), 3 * sizeof(int), (int)t.vertices.size() / 3, t.vertices.data(),
                3 * sizeof(double)),
           shape(&mesh, true)
-    {
-    }
+    {}
 };
 #endif
 

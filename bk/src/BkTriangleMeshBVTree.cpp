@@ -159,7 +159,10 @@ void BkTriangleMeshBVTree::getOBBDepth(int* minDepth, int* maxDepth) const
     QocTriangleMeshGetDepth(mQocGeometryID, minDepth, maxDepth);
 }
 
-void BkTriangleMeshBVTree::setOBBSubtreeHeight(int height) { QocTriangleMeshSetOBBSubtreeHeight(mQocGeometryID, height); }
+void BkTriangleMeshBVTree::setOBBSubtreeHeight(int height)
+{
+    QocTriangleMeshSetOBBSubtreeHeight(mQocGeometryID, height);
+}
 
 void BkTriangleMeshBVTree::setMeshMeshContactCullingThresholds(double distance, double cosAngle)
 {

@@ -23,8 +23,7 @@ BkTriangleMeshData::BkTriangleMeshData()
     : mVertexNormalThreshold(0.0), mExternalVertices{nullptr, nullptr}, mOwnsExternalVertices(false),
       mLookUpData(new LookUpData), mSubmittedTriangleCount(0), mTriangleAreaThreshold(1e-14), mCreationMode(kNone),
       mDegenerateTriangleCount(0), mVertexGrid(nullptr)
-{
-}
+{}
 
 BkTriangleMeshData::~BkTriangleMeshData()
 {
@@ -41,8 +40,8 @@ namespace {
 
 // Re-points the half edges that pointed into a storage block at oldBegin (now moved) to the
 // same index in the current storage; addresses are compared as integers.
-void repointHalfEdges(BkArray<BkTriangleMeshData::HalfEdge>& halfEdges, BkArray<BkVector3>& storage,
-                      uintptr_t oldBegin, uintptr_t oldEnd)
+void repointHalfEdges(BkArray<BkTriangleMeshData::HalfEdge>& halfEdges, BkArray<BkVector3>& storage, uintptr_t oldBegin,
+                      uintptr_t oldEnd)
 {
     if (oldBegin == reinterpret_cast<uintptr_t>(storage.begin()))
         return;

@@ -161,7 +161,8 @@ bool ObjLoad::vertex(const char* text, int lineNumber)
     }
     if (verticesRead >= table.size()) {
         // The file grew between the two passes.
-        BkWarning(0, "BkTriangleMeshData::loadFromOBJFile: more vertex lines than counted before: %s\nFile %s, line %d.\n",
+        BkWarning(0,
+                  "BkTriangleMeshData::loadFromOBJFile: more vertex lines than counted before: %s\nFile %s, line %d.\n",
                   text, fileName, lineNumber);
         return false;
     }
@@ -261,8 +262,8 @@ void BkTriangleMeshData::loadFromOBJFile(const std::string& fileName, double sca
     // numbers is not taken at its word (a million fields would reserve a million triangles).
     const unsigned long long bound = 2ull * vertexLines + faceLines;
     const unsigned long long triangles = estimate < bound ? estimate : bound;
-    ObjLoad load = {*this, fileName.c_str(), scale, transform, mergeTolerance, reverseWinding, filter,
-                    BkArray<BkVector3>(), 0};
+    ObjLoad load = {*this,  fileName.c_str(),     scale, transform, mergeTolerance, reverseWinding,
+                    filter, BkArray<BkVector3>(), 0};
     load.table.resize(vertexLines);
     reserveVertices(static_cast<unsigned>(vertexLines < UINT_MAX ? vertexLines : UINT_MAX));
     reserveTriangles(static_cast<unsigned>(triangles < UINT_MAX ? triangles : UINT_MAX));
@@ -315,8 +316,10 @@ void BkTriangleMeshData::loadFromASEFile(const std::string& fileName, double sca
             addTriangle(t[0], t[1], t[2], mergeTolerance);
     }
     if (skipped > 0)
-        BkWarning(0, "BkTriangleMeshData::loadFromASEFile: %d faces name a vertex outside the file's %d, skipped.\nFile %s.\n",
-                  skipped, object->numVerts, fileName.c_str());
+        BkWarning(
+            0,
+            "BkTriangleMeshData::loadFromASEFile: %d faces name a vertex outside the file's %d, skipped.\nFile %s.\n",
+            skipped, object->numVerts, fileName.c_str());
     QoASEObjectDestroy(object);
 }
 

@@ -30,6 +30,19 @@ int compareAddresses(const void* a, const void* b)
     return y > x ? 1 : (y < x ? -1 : 0);
 }
 
+// A half edge with its start address, as the build sorts them.
+struct SortKey {
+    uintptr_t address;
+    int index;
+};
+
+int compareKeys(const void* a, const void* b, const void*)
+{
+    const uintptr_t x = static_cast<const SortKey*>(a)->address;
+    const uintptr_t y = static_cast<const SortKey*>(b)->address;
+    return y > x ? 1 : (y < x ? -1 : 0);
+}
+
 } // namespace
 
 int BkTriangleMeshData::compareEdges2(const void* a, const void* b, const void* halfEdges)
@@ -67,9 +80,10 @@ bool BkTriangleMeshData::compareEdges3(int p, int q, int& out)
     }
     if (s1 == s2)
         return false;
-    const BkVector3 dp = unit(*mHalfEdges[nextHalfEdge(up)].vertex - *mHalfEdges[up].vertex);
-    const BkVector3 dq = unit(*mHalfEdges[nextHalfEdge(uq)].vertex - *mHalfEdges[uq].vertex);
-    if (!(dp.dot(dq) < -kCollinear))
+    const BkVector3 ep = *mHalfEdges[nextHalfEdge(up)].vertex - *mHalfEdges[up].vertex;
+    const BkVector3 eq = *mHalfEdges[nextHalfEdge(uq)].vertex - *mHalfEdges[uq].vertex;
+    // Scaling by the lengths keeps the sign: edges that do not point apart are no pair.
+    if (!(ep.dot(eq) < 0.0) || !(unit(ep).dot(unit(eq)) < -kCollinear))
         return false;
     out = s1 ? p : q;
     return true;
@@ -206,15 +220,23 @@ void BkTriangleMeshData::buildHalfEdges()
     const size_t n = mHalfEdges.size();
     if (n == 0)
         return;
-    BkArray<int> order;
-    order.resize(n);
+    // Half edges of one start vertex become one contiguous group, in compareEdges2's order
+    // (higher addresses first). The sort moves each half edge with its start address, so that a
+    // comparison reads no half edge.
+    BkArray<SortKey> keys;
+    keys.resize(n);
     for (size_t h = 0; h < n; ++h) {
         mHalfEdges[h].mateId = kNoMate;
         mHalfEdges[h].cosine = mHalfEdges[h].sine = -2.0f;
-        order[h] = static_cast<int>(h);
+        keys[h].address = reinterpret_cast<uintptr_t>(mHalfEdges[h].vertex);
+        keys[h].index = static_cast<int>(h);
     }
-    // Half edges of one start vertex become one contiguous group.
-    zelqsort(reinterpret_cast<char*>(order.begin()), n, sizeof(int), compareEdges2, mHalfEdges.begin());
+    zelqsort(reinterpret_cast<char*>(keys.begin()), n, sizeof(SortKey), compareKeys, nullptr);
+    BkArray<int> order;
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = keys[i].index;
+    keys.clear();
     BkArray<IntPair> pairs;
     pairs.reserve(32);
     int twinPairs = 0, duplicated = 0, flipped = 0, type3 = 0;

@@ -20,13 +20,13 @@
 namespace Bk {
 
 struct BK_INTERNAL BkTriangleMeshVertexGrid {
-    double mTolerance;         ///< the tolerance the cells were cut for
-    double mCell;              ///< cell side: twice the tolerance
-    BkArray<int> mBuckets;     ///< head vertex of each hash bucket, -1 when empty; power-of-two size
-    BkArray<int> mNext;        ///< per vertex, the next one in its bucket, -1 at the end
-    BkArray<int64_t> mKeys;    ///< per vertex its three cell numbers (unused for those outside)
-    BkArray<int> mOutside;     ///< vertices that fit no cell, in index order
-    int mCount;                ///< vertices entered
+    double mTolerance;      ///< the tolerance the cells were cut for
+    double mCell;           ///< cell side: twice the tolerance
+    BkArray<int> mBuckets;  ///< head vertex of each hash bucket, -1 when empty; power-of-two size
+    BkArray<int> mNext;     ///< per vertex, the next one in its bucket, -1 at the end
+    BkArray<int64_t> mKeys; ///< per vertex its three cell numbers (unused for those outside)
+    BkArray<int> mOutside;  ///< vertices that fit no cell, in index order
+    int mCount;             ///< vertices entered
 
     /// A grid for tolerance over the stored vertices; false when the tolerance gives no cells.
     bool init(double tolerance, const BkArray<BkVector3>& storage);

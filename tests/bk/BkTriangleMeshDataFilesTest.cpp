@@ -101,12 +101,21 @@ TEST(BkTriangleMeshDataFiles, ObjLines)
         {"slashes", kSquare + "f 1/4/7 2/5/8 3/6/9\n", false, {{1, 2, 3}}, ""},
         {"two numbers", kSquare + "f 1 2\nf 1 3 4\n", false, {{1, 3, 4}}, ""},
         {"one number", kSquare + "f 1 2 3\nf 1\nf 1 3 4\n", false, {{1, 2, 3}}, "Face incomplete: f 1\n"},
-        {"two coordinates", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nv 1 2\nf 1 2 3\n", false, {{1, 2, 3}},
+        {"two coordinates",
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nv 1 2\nf 1 2 3\n",
+         false,
+         {{1, 2, 3}},
          "Vertex incomplete: v 1 2\n"},
-        {"a first field that does not convert", "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nv x 2 3\nf 3 2 1\n", false,
-         {{1, 2, 3}}, "Vertex incomplete: v x 2 3\n"},
-        {"ignored lines", kSquare + "v\t5 5 5\nvn 0 0 1\nvt 0 1\n# c\no thing\n f 1 2 3\nf\t1 2 3\nf 1 2 3\n", false,
-         {{1, 2, 3}}, ""},
+        {"a first field that does not convert",
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\nv x 2 3\nf 3 2 1\n",
+         false,
+         {{1, 2, 3}},
+         "Vertex incomplete: v x 2 3\n"},
+        {"ignored lines",
+         kSquare + "v\t5 5 5\nvn 0 0 1\nvt 0 1\n# c\no thing\n f 1 2 3\nf\t1 2 3\nf 1 2 3\n",
+         false,
+         {{1, 2, 3}},
+         ""},
         {"CR LF", "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nf 1 2 3\r\n", false, {{1, 2, 3}}, ""},
         {"a later vertex is the origin", "v 1 0 0\nv 1 1 0\nf 1 2 3\nv 5 5 5\n", false, {{1, 2, 3}}, ""},
         {"vertex number 0", kSquare + "f 0 1 2\nf 1 2 3\n", false, {{1, 2, 3}}, "outside 1 to 4"},
@@ -122,15 +131,15 @@ TEST(BkTriangleMeshDataFiles, ObjLines)
         d.loadFromFile(path, 1.0, nullptr, 0, c.reverse, nullptr);
         EXPECT_EQ(Data::kCreateFromFile, d.mCreationMode) << c.name;
         // The origin is the third point of the first list.
-        std::vector<BkVector3> points = c.text[2] == '1' ? std::vector<BkVector3>{{1, 0, 0}, {1, 1, 0}, {0, 0, 0}}
-                                                         : kSquarePoints;
+        std::vector<BkVector3> points =
+            c.text[2] == '1' ? std::vector<BkVector3>{{1, 0, 0}, {1, 1, 0}, {0, 0, 0}} : kSquarePoints;
         EXPECT_EQ(c.faces, numbered(d, points)) << c.name;
         if (c.warning.empty()) {
             EXPECT_TRUE(capture.warnings.empty()) << c.name << ": " << capture.text();
         } else {
             ASSERT_EQ(1u, capture.warnings.size()) << c.name;
-            EXPECT_NE(std::string::npos, capture.warnings[0].text.find(c.warning)) << c.name << ": "
-                                                                                   << capture.warnings[0].text;
+            EXPECT_NE(std::string::npos, capture.warnings[0].text.find(c.warning))
+                << c.name << ": " << capture.warnings[0].text;
         }
     }
 }
@@ -177,7 +186,8 @@ TEST(BkTriangleMeshDataFiles, ExtensionsAndSecondLoads)
         EXPECT_EQ(c.loads ? 1u : 0u, d.getTriangleCount()) << c.name;
         EXPECT_EQ(c.loads ? Data::kCreateFromFile : Data::kNone, d.mCreationMode) << c.name;
         if (!c.loads) {
-            EXPECT_TRUE(hasWarningWith(capture, "BkTriangleMeshData::loadFromFile - unknown file format (" + path + ")"))
+            EXPECT_TRUE(
+                hasWarningWith(capture, "BkTriangleMeshData::loadFromFile - unknown file format (" + path + ")"))
                 << c.name;
         }
         d.loadFromFile(path, 1.0, nullptr, 0, false, nullptr);
@@ -334,8 +344,8 @@ TEST(BkTriangleMeshDataFiles, HostileFiles)
     const std::string fifo = testing::TempDir() + "mesh-fifo.obj";
     unlink(fifo.c_str());
     mkfifo(fifo.c_str(), 0600);
-    for (const std::string& name : {dir, fifo, std::string("/dev/zero.obj"), testing::TempDir() + "missing.obj",
-                                    dirAse, testing::TempDir() + "missing.ase"}) {
+    for (const std::string& name : {dir, fifo, std::string("/dev/zero.obj"), testing::TempDir() + "missing.obj", dirAse,
+                                    testing::TempDir() + "missing.ase"}) {
         MessageCapture capture;
         Data d;
         d.loadFromFile(name, 1.0, nullptr, 0, false, nullptr);
@@ -381,8 +391,9 @@ TEST(BkTriangleMeshDataFiles, HostileFiles)
     } cases[] = {
         {"a 10 MB line", kSquare + "f 1 2 3 " + std::string(10 << 20, '7') + "\nf 1 3 4\n", 1},
         {"NUL bytes and lone CRs", kSquare + std::string("f 1 2\0 3\nf 1\r3 4\nf 1 2 3\r\r\n", 27), 1},
-        {"nan, inf, 1e999 and hex", "v nan 0 0\nv inf 1 0\nv 1e999 0 1\nv 0x1p3 0 0\nv 0 0x10 0\nv 0 0 -0x2\n"
-                                    "f 1 2 3\nf 4 5 6\n",
+        {"nan, inf, 1e999 and hex",
+         "v nan 0 0\nv inf 1 0\nv 1e999 0 1\nv 0x1p3 0 0\nv 0 0x10 0\nv 0 0 -0x2\n"
+         "f 1 2 3\nf 4 5 6\n",
          1},
     };
     for (const Case& c : cases) {

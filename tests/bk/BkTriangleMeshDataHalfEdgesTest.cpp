@@ -40,9 +40,9 @@ std::string type3(int n)
 void addByIndex(Data& d, const std::vector<BkVector3>& p, const std::vector<std::array<int, 3>>& faces)
 {
     for (const auto& f : faces)
-        ASSERT_GE(d.addTriangle(p[static_cast<size_t>(f[0])], p[static_cast<size_t>(f[1])],
-                                p[static_cast<size_t>(f[2])], 0),
-                  0);
+        ASSERT_GE(
+            d.addTriangle(p[static_cast<size_t>(f[0])], p[static_cast<size_t>(f[1])], p[static_cast<size_t>(f[2])], 0),
+            0);
 }
 
 std::vector<std::string> texts(const MessageCapture& capture)
@@ -62,7 +62,7 @@ TEST(BkTriangleMeshDataHalfEdges, PairsAndWarnings)
         std::vector<BkVector3> points;
         std::vector<std::array<int, 3>> faces;
         std::vector<std::string> warnings;
-        int mates;                 // half edges with a mate
+        int mates;                   // half edges with a mate
         std::vector<int> linkedOnly; // half edges with a neighbour link but no mate
     } cases[] = {
         {"closed tetrahedron",
@@ -147,7 +147,8 @@ TEST(BkTriangleMeshDataHalfEdges, FoldAngles)
 // and fans and corner normals (which follow the mates) still end.
 TEST(BkTriangleMeshDataHalfEdges, NonManifoldEdgesEnd)
 {
-    const std::vector<BkVector3> p = {{0, 0, 0}, {1, 0, 0}, {0.5, 1, 0}, {0.5, -1, 0.2}, {0.5, 0.3, 1}, {0.5, -0.2, -1}};
+    const std::vector<BkVector3> p = {{0, 0, 0},      {1, 0, 0},     {0.5, 1, 0},
+                                      {0.5, -1, 0.2}, {0.5, 0.3, 1}, {0.5, -0.2, -1}};
     for (size_t pages : {3u, 4u}) {
         MessageCapture capture;
         Data d;

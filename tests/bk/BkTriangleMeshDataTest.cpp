@@ -58,8 +58,9 @@ TEST(BkTriangleMeshData, AddsMergeAndRefuseByMode)
          [](Data& d) {
              const BkVector3 p(5, 5, 5);
              for (int i = 0; i < 8; ++i)
-                 d.addVertex(i == 4 ? p + BkVector3(0.09, 0, 0) : i == 7 ? p + BkVector3(0, 0.01, 0)
-                                                                         : BkVector3(i, -i, 0),
+                 d.addVertex(i == 4   ? p + BkVector3(0.09, 0, 0)
+                             : i == 7 ? p + BkVector3(0, 0.01, 0)
+                                      : BkVector3(i, -i, 0),
                              -1);
              return d.addVertex(p, 0.1);
          },
@@ -90,14 +91,18 @@ TEST(BkTriangleMeshData, AddsMergeAndRefuseByMode)
              return r == 0 && d.mTriangleInputIndices[0] == 1 ? 0 : -5;
          },
          0, 4, 0, 1, 1, Data::kAddTriangleFromVertex},
-        {"NaN corner", [nan](Data& d) { return d.addTriangle(BkVector3(nan, 0, 0), BkVector3(1, 0, 0), BkVector3(0, 1, 0), 0); },
-         -1, 3, 0, 0, 1, Data::kAddTriangleFromVertex},
+        {"NaN corner",
+         [nan](Data& d) { return d.addTriangle(BkVector3(nan, 0, 0), BkVector3(1, 0, 0), BkVector3(0, 1, 0), 0); }, -1,
+         3, 0, 0, 1, Data::kAddTriangleFromVertex},
         {"1e300 corners",
-         [](Data& d) { return d.addTriangle(BkVector3(-1e300, 0, 0), BkVector3(1e300, 0, 0), BkVector3(0, 1e300, 0), 0); },
+         [](Data& d) {
+             return d.addTriangle(BkVector3(-1e300, 0, 0), BkVector3(1e300, 0, 0), BkVector3(0, 1e300, 0), 0);
+         },
          -1, 3, 0, 0, 1, Data::kAddTriangleFromVertex},
         {"createFromTriangles with 7 pointers",
          [](Data& d) {
-             BkVector3* corners[7] = {&points[0], &points[1], &points[2], &points[1], &points[3], &points[2], &points[8]};
+             BkVector3* corners[7] = {&points[0], &points[1], &points[2], &points[1],
+                                      &points[3], &points[2], &points[8]};
              int indices[2] = {-9, -9};
              d.createFromTriangles(BkFixedArray<BkVector3*>(corners, 7), 0, indices);
              return indices[0] == 0 ? indices[1] : -5;
@@ -194,7 +199,8 @@ TEST(BkTriangleMeshData, ToleranceCellsAnswerAsTheScan)
         for (int i = 0; i < 3000; ++i) {
             BkVector3 p(u(random), u(random), u(random));
             if (!stored.empty() && pick(random) < 4)
-                p = stored[static_cast<size_t>(random() % stored.size())] + BkVector3(u(random), u(random), u(random)) * 0.02;
+                p = stored[static_cast<size_t>(random() % stored.size())] +
+                    BkVector3(u(random), u(random), u(random)) * 0.02;
             const int kind = pick(random);
             const double tolerance = seed % 2 && kind == 0 ? 0.005 : kind == 1 ? -1.0 : 0.03;
             int expected = -1;
@@ -250,11 +256,11 @@ TEST(BkTriangleMeshData, VertexNormals)
     // A regular icosahedron about the origin: averaged over whole fans, every corner's normal
     // is its vertex's direction from the centre.
     const double g = (1 + sqrt(5.0)) / 2;
-    const BkVector3 p[12] = {{-1, g, 0}, {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
+    const BkVector3 p[12] = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
                              {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
-    const int f[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9},  {5, 11, 4},
-                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8},   {3, 9, 4},  {3, 4, 2},   {3, 2, 6},  {3, 6, 8},
-                          {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    const int f[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                          {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                          {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     Data d;
     for (const auto& t : f)
         ASSERT_GE(d.addTriangle(p[t[0]], p[t[1]], p[t[2]], 0), 0);
@@ -366,8 +372,8 @@ TEST(BkTriangleMeshData, MassPropertiesOfBoxes)
         EXPECT_NEAR(0.0, (com - centre).norm(), 1e-12);
         const double diag[3] = {(c.sy * c.sy + c.sz * c.sz) / 12, (c.sx * c.sx + c.sz * c.sz) / 12,
                                 (c.sx * c.sx + c.sy * c.sy) / 12};
-        const double R[3][3] = {{c.turned ? cs : 1, c.turned ? -sn : 0, 0}, {c.turned ? sn : 0, c.turned ? cs : 1, 0},
-                                {0, 0, 1}};
+        const double R[3][3] = {
+            {c.turned ? cs : 1, c.turned ? -sn : 0, 0}, {c.turned ? sn : 0, c.turned ? cs : 1, 0}, {0, 0, 1}};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
                 double expected = 0;

@@ -18,8 +18,8 @@ namespace BkTriangleMeshTest {
 /// outside, as 36 corners.
 inline std::vector<Bk::BkVector3> boxCorners(double sx = 1, double sy = 1, double sz = 1)
 {
-    const Bk::BkVector3 p[8] = {{0, 0, 0},    {sx, 0, 0},  {0, sy, 0},  {sx, sy, 0},
-                                {0, 0, sz},   {sx, 0, sz}, {0, sy, sz}, {sx, sy, sz}};
+    const Bk::BkVector3 p[8] = {{0, 0, 0},  {sx, 0, 0},  {0, sy, 0},  {sx, sy, 0},
+                                {0, 0, sz}, {sx, 0, sz}, {0, sy, sz}, {sx, sy, sz}};
     const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
                               {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
     std::vector<Bk::BkVector3> corners;

@@ -93,8 +93,8 @@ public:
     void computeVerticesNormal(double cosineThreshold) { mMeshData->computeVertexNormals(cosineThreshold); }
 
 private:
-    Options mOptions;               ///< build options given at construction
-    BkTriangleMeshData* mMeshData;  ///< the mesh store, owned
+    Options mOptions;              ///< build options given at construction
+    BkTriangleMeshData* mMeshData; ///< the mesh store, owned
 };
 
 } // namespace Bk

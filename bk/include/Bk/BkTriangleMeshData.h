@@ -169,8 +169,8 @@ public:
     static int compareEdges(const void* a, const void* b, const void* halfEdges);
     bool compareEdges3(int p, int q, int& out);
     bool processEdges(int a, int b, bool setMates);
-    void processEdges(int position, int a, int b, int out, BkArray<int>& order, BkArray<IntPair>& pairs,
-                      int& twinPairs, int& duplicated, int& flipped);
+    void processEdges(int position, int a, int b, int out, BkArray<int>& order, BkArray<IntPair>& pairs, int& twinPairs,
+                      int& duplicated, int& flipped);
     IntPair findType3Type(IntPair pair, BkArray<int>& order);
 
     // --- Files
@@ -187,14 +187,14 @@ public:
 
     // --- Fields
 
-    BkArray<BkVector3> mVertexStorage;   ///< owned vertices (copy adds, file loads)
-    BkArray<BkVector3*> mVertexPointers; ///< distinct pointers of the pointer modes; emptied by the build
-    BkArray<BkVector3> mVertexNormals;   ///< one smoothed normal per corner 3t+k
-    double mVertexNormalThreshold;       ///< cosine threshold of the last computeVertexNormals
-    BkVector3* mExternalVertices[2];     ///< begin and end of the caller's array; null initially
-    bool mOwnsExternalVertices;          ///< release the external array with array delete
-    LookUpData* mLookUpData;             ///< the exact-merging set; null after the build
-    BkArray<BkVector3> mTriangleNormals; ///< unit normal per triangle
+    BkArray<BkVector3> mVertexStorage;      ///< owned vertices (copy adds, file loads)
+    BkArray<BkVector3*> mVertexPointers;    ///< distinct pointers of the pointer modes; emptied by the build
+    BkArray<BkVector3> mVertexNormals;      ///< one smoothed normal per corner 3t+k
+    double mVertexNormalThreshold;          ///< cosine threshold of the last computeVertexNormals
+    BkVector3* mExternalVertices[2];        ///< begin and end of the caller's array; null initially
+    bool mOwnsExternalVertices;             ///< release the external array with array delete
+    LookUpData* mLookUpData;                ///< the exact-merging set; null after the build
+    BkArray<BkVector3> mTriangleNormals;    ///< unit normal per triangle
     BkArray<int32_t> mTriangleInputIndices; ///< per stored triangle, its number among all submitted
     int32_t mSubmittedTriangleCount;        ///< triangles submitted to addTriangleBase
     double mTriangleAreaThreshold;          ///< triangles of a smaller (or non-finite) area are refused
