@@ -141,7 +141,6 @@ BkTriangleMeshData::LookUpData::OrderedVertex keyOf(const BkVector3& p, int inde
 int BkTriangleMeshData::appendVertex(const BkVector3& p)
 {
     const int index = static_cast<int>(mVertexStorage.size());
-    mLookUpData->mVertices.insert(keyOf(p, index));
     if (mVertexStorage.size() == mVertexStorage.capacity()) {
         const size_t n = mVertexStorage.size();
         reserveVertices(static_cast<unsigned>(n + n / 2 + 1));
@@ -178,8 +177,11 @@ int BkTriangleMeshData::addVertex(const BkVector3& p, double tolerance)
         if (found >= 0)
             return found;
     } else if (tolerance != -1.0) {
-        auto at = mLookUpData->mVertices.find(keyOf(p, 0));
-        if (at != mLookUpData->mVertices.end())
+        LookUpData& set = *mLookUpData;
+        for (; set.mEntered < mVertexStorage.size(); ++set.mEntered)
+            set.mVertices.insert(keyOf(mVertexStorage[set.mEntered], static_cast<int>(set.mEntered)));
+        auto at = set.mVertices.find(keyOf(p, 0));
+        if (at != set.mVertices.end())
             return at->mIndex;
     }
     return appendVertex(p);

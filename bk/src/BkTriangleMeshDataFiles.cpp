@@ -53,21 +53,39 @@ FILE* openRegular(const char* name)
     return f;
 }
 
+// Appends count characters to line, growing its storage geometrically.
+void append(BkArray<char>& line, const char* text, size_t count)
+{
+    const size_t size = line.size();
+    if (size + count > line.capacity())
+        line.reserve(2 * (size + count));
+    line.resize(size + count);
+    memcpy(line.begin() + size, text, count);
+}
+
 // Reads one line without its line feed (nor a carriage return before it) into line, which
 // ends with a NUL; false at the end of the file. NUL bytes inside a line stay in it.
 bool readLine(FILE* f, BkArray<char>& line)
 {
     line.clear();
+    char chunk[4096];
+    size_t k = 0;
     int c = getc_unlocked(f);
     if (c == EOF)
         return false;
-    while (c != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
-        c = getc_unlocked(f);
+    for (; c != EOF && c != '\n'; c = getc_unlocked(f)) {
+        chunk[k++] = static_cast<char>(c);
+        if (k == sizeof chunk) {
+            append(line, chunk, k);
+            k = 0;
+        }
     }
-    if (!line.empty() && line.back() == '\r')
+    if (k > 0 && chunk[k - 1] == '\r')
+        --k;
+    else if (k == 0 && !line.empty() && line.back() == '\r')
         line.pop_back();
-    line.push_back('\0');
+    chunk[k++] = '\0';
+    append(line, chunk, k);
     return true;
 }
 
@@ -107,14 +125,23 @@ bool readInteger(const char* field, long long& value)
 bool isVertexLine(const BkArray<char>& line) { return line.size() > 3 && line[0] == 'v' && line[1] == ' '; }
 bool isFaceLine(const BkArray<char>& line) { return line.size() > 3 && line[0] == 'f' && line[1] == ' '; }
 
+// Whether a field begins with an integer as "%d" reads one: optional white space and sign, a digit.
+bool beginsWithInteger(const char* field)
+{
+    while (*field == '\t' || *field == '\v' || *field == '\f' || *field == '\r' || *field == '\n')
+        ++field;
+    if (*field == '+' || *field == '-')
+        ++field;
+    return *field >= '0' && *field <= '9';
+}
+
 // The number fields of a face line.
 size_t countFaceNumbers(const char* text)
 {
     size_t k = 0;
     const char* field = nullptr;
-    long long value = 0;
     for (const char* at = text + 2; nextField(at, field);)
-        k += readInteger(field, value) ? 1 : 0;
+        k += beginsWithInteger(field) ? 1 : 0;
     return k;
 }
 
@@ -139,6 +166,13 @@ struct ObjLoad {
     BkTriangleFilter* filter;
     BkArray<BkVector3> table; ///< one entry per counted vertex line; zero until read
     size_t verticesRead;
+    /// Per table entry, the stored vertex its coordinates merged into, -1 until merged. A merge
+    /// of the same coordinates always answers the same (what it found or appended stays the
+    /// lowest match), so each entry is merged once; without merging nothing is kept.
+    BkArray<int> merged;
+
+    /// Adds the triangle over three table entries as addTriangle by copy does.
+    void addTriangle(size_t a, size_t b, size_t c);
 
     /// A vertex line into the next table entry; false when the load stops.
     bool vertex(const char* text, int lineNumber);
@@ -166,19 +200,24 @@ bool ObjLoad::vertex(const char* text, int lineNumber)
                   text, fileName, lineNumber);
         return false;
     }
+    if (!merged.empty())
+        merged[verticesRead] = -1; // a face before this line merged the origin
     table[verticesRead++] = transformed(BkVector3(xyz[0] * scale, xyz[1] * scale, xyz[2] * scale), transform);
     return true;
 }
 
 bool ObjLoad::face(const char* text, int lineNumber)
 {
-    // First the count and the range of every number, then the fan.
+    // First the count and the range of every number (kept when the face is small), then the fan.
+    long long numbers[64];
     size_t k = 0;
     bool inRange = true;
     const char* field = nullptr;
     long long value = 0;
     for (const char* at = text + 2; nextField(at, field);)
         if (readInteger(field, value)) {
+            if (k < 64)
+                numbers[k] = value;
             ++k;
             inRange = inRange && value >= 1 && static_cast<unsigned long long>(value) <= table.size();
         }
@@ -198,23 +237,51 @@ bool ObjLoad::face(const char* text, int lineNumber)
     }
     const BkVector3* first = nullptr;
     const BkVector3* previous = nullptr;
-    int j = 0;
-    for (const char* at = text + 2; nextField(at, field);) {
-        if (!readInteger(field, value))
-            continue;
+    const char* at = text + 2;
+    for (size_t j = 0; j < k; ++j) {
+        if (k <= 64) {
+            value = numbers[j];
+        } else {
+            while (nextField(at, field) && !readInteger(field, value)) {
+            }
+        }
         const BkVector3* corner = &table[static_cast<size_t>(value - 1)];
         if (j == 0)
             first = corner;
-        if (j >= 2 && (!filter || filter->acceptTriangle(j - 1, first, previous, corner))) {
+        if (j >= 2 && (!filter || filter->acceptTriangle(static_cast<int>(j) - 1, first, previous, corner))) {
+            const size_t i0 = static_cast<size_t>(first - table.begin());
+            const size_t i1 = static_cast<size_t>(previous - table.begin());
+            const size_t i2 = static_cast<size_t>(corner - table.begin());
             if (reverseWinding)
-                mesh.addTriangle(*previous, *first, *corner, mergeTolerance);
+                addTriangle(i1, i0, i2);
             else
-                mesh.addTriangle(*first, *previous, *corner, mergeTolerance);
+                addTriangle(i0, i1, i2);
         }
         previous = corner;
-        ++j;
     }
     return true;
+}
+
+void ObjLoad::addTriangle(size_t a, size_t b, size_t c)
+{
+    if (mergeTolerance == -1.0 || !mesh.mLookUpData) {
+        mesh.addTriangle(table[a], table[b], table[c], mergeTolerance);
+        return;
+    }
+    size_t stored[3];
+    const size_t corners[3] = {a, b, c};
+    for (int k = 0; k < 3; ++k) {
+        int& m = merged[corners[k]];
+        if (m < 0)
+            m = mesh.addVertex(table[corners[k]], mergeTolerance);
+        if (m < 0)
+            return; // refused by the mode, as addTriangle would be
+        stored[k] = static_cast<size_t>(m);
+    }
+    mesh.mCreationMode = BkTriangleMeshData::kAddTriangleFromVertex;
+    // The addresses after all three merges (a merge may move the storage).
+    mesh.addTriangleBase(&mesh.mVertexStorage[stored[0]], &mesh.mVertexStorage[stored[1]],
+                         &mesh.mVertexStorage[stored[2]]);
 }
 
 } // namespace
@@ -262,9 +329,11 @@ void BkTriangleMeshData::loadFromOBJFile(const std::string& fileName, double sca
     // numbers is not taken at its word (a million fields would reserve a million triangles).
     const unsigned long long bound = 2ull * vertexLines + faceLines;
     const unsigned long long triangles = estimate < bound ? estimate : bound;
-    ObjLoad load = {*this,  fileName.c_str(),     scale, transform, mergeTolerance, reverseWinding,
-                    filter, BkArray<BkVector3>(), 0};
+    ObjLoad load = {*this,  fileName.c_str(),     scale, transform,     mergeTolerance, reverseWinding,
+                    filter, BkArray<BkVector3>(), 0,     BkArray<int>()};
     load.table.resize(vertexLines);
+    if (mergeTolerance != -1.0)
+        load.merged.resize(vertexLines, -1);
     reserveVertices(static_cast<unsigned>(vertexLines < UINT_MAX ? vertexLines : UINT_MAX));
     reserveTriangles(static_cast<unsigned>(triangles < UINT_MAX ? triangles : UINT_MAX));
     int lineNumber = 0;

@@ -19,7 +19,7 @@ struct QocUserTriangle;
 namespace Bk {
 
 class BkTriangleFilter;
-struct BkTriangleMeshVertexGrid;
+struct BK_INTERNAL BkTriangleMeshVertexGrid;
 
 /// The object layer's store for one triangle mesh: the vertices (its own copies, or pointers
 /// into memory the caller owns), three half edges per triangle, one unit normal per triangle,
@@ -65,16 +65,23 @@ public:
             int mIndex;
             /// Exact comparison; a NaN coordinate comes after every number and equals a NaN, so
             /// that the set's order stays strict for coordinates read from any file.
-            static bool less(double a, double b) { return a < b || (a == a && b != b); }
             bool operator<(const OrderedVertex& o) const
             {
-                for (int i = 0; i < 2; ++i)
-                    if (less(mVal[i], o.mVal[i]) || less(o.mVal[i], mVal[i]))
-                        return less(mVal[i], o.mVal[i]);
-                return less(mVal[2], o.mVal[2]);
+                for (int i = 0; i < 3; ++i) {
+                    if (mVal[i] < o.mVal[i])
+                        return true;
+                    if (o.mVal[i] < mVal[i])
+                        return false;
+                    if (!(mVal[i] == o.mVal[i]) && (mVal[i] == mVal[i]) != (o.mVal[i] == o.mVal[i]))
+                        return mVal[i] == mVal[i];
+                }
+                return false;
             }
         };
         std::set<OrderedVertex, std::less<OrderedVertex>, BkStdAllocator<OrderedVertex>> mVertices;
+        /// Owned vertices entered so far: the copy form enters them when an exact merge first
+        /// needs them, in index order, which gives the set that entering each at once gives.
+        size_t mEntered = 0;
     };
 
     /// Two half edges running along one line in opposite directions (collinear links).
