@@ -211,6 +211,62 @@ BkTriangleMeshData::IntPair BkTriangleMeshData::findType3Type(IntPair pair, cons
     return IntPair{pair.i, -1};
 }
 
+namespace {
+
+void warnCounts(int duplicated, int flipped, int type2, int type3, int orphans, int degenerate)
+{
+    if (duplicated > 0)
+        BkWarning(0,
+                  "BkTriangleMeshData::buildHalfEdges: there were %d duplicated edges. The mesh might cause invalid "
+                  "collision response.\n",
+                  duplicated);
+    if (flipped > 0)
+        BkWarning(0,
+                  "BkTriangleMeshData::buildHalfEdges: there were %d flipped edges. The mesh might cause invalid "
+                  "collision response.\n",
+                  flipped);
+    if (type2 > 0)
+        BkWarning(0,
+                  "BkTriangleMeshData::buildHalfEdges: there were %d type2 edges (two adjacent edges sharing only "
+                  "one vertex).\n",
+                  type2);
+    if (type3 > 0)
+        BkWarning(0,
+                  "BkTriangleMeshData::buildHalfEdges: there were %d type3 edges (two adjacent edges sharing no "
+                  "vertex).\n",
+                  type3);
+    if (orphans > 0)
+        BkWarning(0,
+                  "BkTriangleMeshData::buildHalfEdges: there were %d orphan edges. Internal orphan edges may cause "
+                  "invalid collision response.\n",
+                  orphans);
+    if (degenerate > 0)
+        BkWarning(0, "BkTriangleMeshData::buildHalfEdges - ignored %d degenerate triangles.\n", degenerate);
+}
+
+} // namespace
+
+int BkTriangleMeshData::linkType3(const BkArray<int>& order, const BkArray<IntPair>& pairs)
+{
+    if (pairs.empty())
+        return 0;
+    int type3 = 0;
+    BkArray<int> positions;
+    invertOrder(order, positions);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+        // Each step moves along the line; the bound only guards against numeric cycles.
+        IntPair p = pairs[k];
+        for (size_t step = 0; p.isValid() && step < order.size(); ++step) {
+            p = findType3Type(p, order, positions);
+            if (p.i == -1)
+                break;
+            if (p.j != -1)
+                ++type3;
+        }
+    }
+    return type3;
+}
+
 void BkTriangleMeshData::buildHalfEdges()
 {
     if (mCreationMode == kNone || mCreationMode == kIsBuilt)
@@ -239,7 +295,7 @@ void BkTriangleMeshData::buildHalfEdges()
     keys.clear();
     BkArray<IntPair> pairs;
     pairs.reserve(32);
-    int twinPairs = 0, duplicated = 0, flipped = 0, type3 = 0;
+    int twinPairs = 0, duplicated = 0, flipped = 0;
     for (size_t i = 0; i + 1 < n; ++i) {
         const int a = order[i];
         const int pa = static_cast<int>(prevHalfEdge(static_cast<unsigned>(a)));
@@ -261,52 +317,11 @@ void BkTriangleMeshData::buildHalfEdges()
                 processEdges(static_cast<int>(i), b, pa, out, order, pairs, twinPairs, duplicated, flipped);
         }
     }
-    if (!pairs.empty()) {
-        BkArray<int> positions;
-        invertOrder(order, positions);
-        for (size_t k = 0; k < pairs.size(); ++k) {
-            // Each step moves along the line; the bound only guards against numeric cycles.
-            IntPair p = pairs[k];
-            for (size_t step = 0; p.isValid() && step < n; ++step) {
-                p = findType3Type(p, order, positions);
-                if (p.i == -1)
-                    break;
-                if (p.j != -1)
-                    ++type3;
-            }
-        }
-    }
+    const int type3 = linkType3(order, pairs);
     int orphans = 0;
     for (const HalfEdge& he : mHalfEdges)
         orphans += he.mateId == kNoMate ? 1 : 0;
-    if (duplicated > 0)
-        BkWarning(0,
-                  "BkTriangleMeshData::buildHalfEdges: there were %d duplicated edges. The mesh might cause invalid "
-                  "collision response.\n",
-                  duplicated);
-    if (flipped > 0)
-        BkWarning(0,
-                  "BkTriangleMeshData::buildHalfEdges: there were %d flipped edges. The mesh might cause invalid "
-                  "collision response.\n",
-                  flipped);
-    if (!pairs.empty())
-        BkWarning(0,
-                  "BkTriangleMeshData::buildHalfEdges: there were %d type2 edges (two adjacent edges sharing only "
-                  "one vertex).\n",
-                  static_cast<int>(pairs.size()));
-    if (type3 > 0)
-        BkWarning(0,
-                  "BkTriangleMeshData::buildHalfEdges: there were %d type3 edges (two adjacent edges sharing no "
-                  "vertex).\n",
-                  type3);
-    if (orphans > 0)
-        BkWarning(0,
-                  "BkTriangleMeshData::buildHalfEdges: there were %d orphan edges. Internal orphan edges may cause "
-                  "invalid collision response.\n",
-                  orphans);
-    if (mDegenerateTriangleCount > 0)
-        BkWarning(0, "BkTriangleMeshData::buildHalfEdges - ignored %d degenerate triangles.\n",
-                  mDegenerateTriangleCount);
+    warnCounts(duplicated, flipped, static_cast<int>(pairs.size()), type3, orphans, mDegenerateTriangleCount);
     (void)twinPairs;
     delete mLookUpData;
     mLookUpData = nullptr;

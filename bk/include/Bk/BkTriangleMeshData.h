@@ -221,6 +221,8 @@ private:
     void collectFan(unsigned h, BkArray<unsigned>& out, bool ordered) const;
     /// findType3Type with the sorted list's inverse (position of each half edge in it).
     IntPair findType3Type(IntPair pair, const BkArray<int>& order, const BkArray<int>& positions);
+    /// The type3 pass over the recorded collinear pairs; the number of type3 links.
+    int linkType3(const BkArray<int>& order, const BkArray<IntPair>& pairs);
     /// updateVertexNormal over a fan array the caller keeps between corners.
     void updateVertexNormal(unsigned t, unsigned k, BkArray<unsigned>& fan);
     /// Appends p to the owned storage, re-pointing the half edges when it moves.
