@@ -72,16 +72,24 @@ int BkTriangleMeshData::compareEdges(const void* a, const void* b, const void* h
 bool BkTriangleMeshData::compareEdges3(int p, int q, int& out)
 {
     const unsigned up = static_cast<unsigned>(p), uq = static_cast<unsigned>(q);
-    const bool s1 = mHalfEdges[nextHalfEdge(uq)].vertex == mHalfEdges[up].vertex;
-    const bool s2 = mHalfEdges[uq].vertex == mHalfEdges[nextHalfEdge(up)].vertex;
+    // Whole triangles are stored: the half edges next to valid ones are valid too.
+    if (!mHalfEdges.isValidIndex(up) || !mHalfEdges.isValidIndex(uq))
+        return false;
+    const HalfEdge* he = mHalfEdges.begin();
+    const BkVector3* startP = he[up].vertex;
+    const BkVector3* endP = he[nextHalfEdge(up)].vertex;
+    const BkVector3* startQ = he[uq].vertex;
+    const BkVector3* endQ = he[nextHalfEdge(uq)].vertex;
+    const bool s1 = endQ == startP;
+    const bool s2 = startQ == endP;
     if (s1 && s2) {
         out = -1;
         return true;
     }
     if (s1 == s2)
         return false;
-    const BkVector3 ep = *mHalfEdges[nextHalfEdge(up)].vertex - *mHalfEdges[up].vertex;
-    const BkVector3 eq = *mHalfEdges[nextHalfEdge(uq)].vertex - *mHalfEdges[uq].vertex;
+    const BkVector3 ep = *endP - *startP;
+    const BkVector3 eq = *endQ - *startQ;
     // Scaling by the lengths keeps the sign: edges that do not point apart are no pair.
     if (!(ep.dot(eq) < 0.0) || !(unit(ep).dot(unit(eq)) < -kCollinear))
         return false;
@@ -296,24 +304,23 @@ void BkTriangleMeshData::buildHalfEdges()
     BkArray<IntPair> pairs;
     pairs.reserve(32);
     int twinPairs = 0, duplicated = 0, flipped = 0;
+    // Every index below comes from the list of 0 ... n-1 and its triangles: unchecked reads.
+    const HalfEdge* he = mHalfEdges.begin();
+    const int* sorted = order.begin();
     for (size_t i = 0; i + 1 < n; ++i) {
-        const int a = order[i];
+        const int a = sorted[i];
         const int pa = static_cast<int>(prevHalfEdge(static_cast<unsigned>(a)));
-        const BkVector3* v = mHalfEdges[static_cast<size_t>(a)].vertex;
-        for (size_t j = i + 1; j < n && mHalfEdges[static_cast<size_t>(order[j])].vertex == v; ++j) {
+        const BkVector3* v = he[a].vertex;
+        for (size_t j = i + 1; j < n && he[sorted[j]].vertex == v; ++j) {
             // a and pb meet at v (a leaves, pb arrives), and so do pa and b.
-            const int b = order[j];
+            const int b = sorted[j];
             const int pb = static_cast<int>(prevHalfEdge(static_cast<unsigned>(b)));
             int out = 0;
-            if ((mHalfEdges[static_cast<size_t>(pb)].mateId == kNoMate ||
-                 mHalfEdges[static_cast<size_t>(a)].mateId == kNoMate) &&
-                compareEdges3(a, pb, out)) {
+            if ((he[pb].mateId == kNoMate || he[a].mateId == kNoMate) && compareEdges3(a, pb, out)) {
                 processEdges(static_cast<int>(i), a, pb, out, order, pairs, twinPairs, duplicated, flipped);
                 continue;
             }
-            if ((mHalfEdges[static_cast<size_t>(pa)].mateId == kNoMate ||
-                 mHalfEdges[static_cast<size_t>(b)].mateId == kNoMate) &&
-                compareEdges3(pa, b, out))
+            if ((he[pa].mateId == kNoMate || he[b].mateId == kNoMate) && compareEdges3(pa, b, out))
                 processEdges(static_cast<int>(i), b, pa, out, order, pairs, twinPairs, duplicated, flipped);
         }
     }
