@@ -196,11 +196,15 @@ TEST(BkTriangleMeshData, ToleranceCellsAnswerAsTheScan)
         std::uniform_int_distribution<int> pick(0, 9);
         Data d;
         std::vector<BkVector3> stored;
+        // Points that fit no cell: non-finite, and far out for the cells' size.
+        const BkVector3 odd[5] = {{NAN, 0, 0}, {INFINITY, 1, 0}, {1e200, 0, 0}, {0, 4e10, 0}, {0, 4e10 + 0.01, 0}};
         for (int i = 0; i < 3000; ++i) {
             BkVector3 p(u(random), u(random), u(random));
             if (!stored.empty() && pick(random) < 4)
                 p = stored[static_cast<size_t>(random() % stored.size())] +
                     BkVector3(u(random), u(random), u(random)) * 0.02;
+            if (i % 97 == 5)
+                p = odd[(i / 97) % 5];
             const int kind = pick(random);
             const double tolerance = seed % 2 && kind == 0 ? 0.005 : kind == 1 ? -1.0 : 0.03;
             int expected = -1;
