@@ -4,8 +4,10 @@
 
 #include "Bk/BkTriangleFilter.h"
 #include "BkTriangleMeshTestUtil.h"
+#include "CountingMemoryTable.h"
+#include "HangGuard.h"
 #include "MessageCapture.h"
-#include "QoMemoryAPI.h"
+#include "ScratchDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -292,65 +294,24 @@ TEST(BkTriangleMeshDataFiles, AseFaces)
     }
 }
 
-namespace {
-
-// A memory table that counts the bytes alive and their peak.
-size_t gAlive = 0, gPeak = 0;
-QoMemoryAPIStruct gPrevious;
-
-void* countedCreate(size_t size)
-{
-    size_t* block = static_cast<size_t*>(gPrevious.create(size + 16));
-    if (!block)
-        return nullptr;
-    block[0] = size;
-    gAlive += size;
-    gPeak = gAlive > gPeak ? gAlive : gPeak;
-    return block + 2;
-}
-void* countedCreateZeroed(size_t size)
-{
-    void* p = countedCreate(size);
-    if (p)
-        memset(p, 0, size);
-    return p;
-}
-void countedDestroy(void* p)
-{
-    if (!p)
-        return;
-    size_t* block = static_cast<size_t*>(p) - 2;
-    gAlive -= block[0];
-    gPrevious.destroy(block);
-}
-void* countedResize(void* p, size_t size)
-{
-    if (size == 0)
-        return nullptr;
-    void* q = countedCreate(size);
-    if (p && q) {
-        const size_t old = (static_cast<size_t*>(p) - 2)[0];
-        memcpy(q, p, old < size ? old : size);
-    }
-    countedDestroy(p);
-    return q;
-}
-
-} // namespace
-
 // Hostile files: each ends in a message, keeps what was stored before a stop, and never crashes,
 // hangs or reads outside an array (this test also runs under the sanitizers).
 TEST(BkTriangleMeshDataFiles, HostileFiles)
 {
-    const std::string dir = testing::TempDir() + "mesh-a-folder.obj";
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string dir = scratch.path() + "/folder.obj", dirAse = scratch.path() + "/folder.ase";
     mkdir(dir.c_str(), 0700);
-    const std::string dirAse = testing::TempDir() + "mesh-a-folder.ase";
     mkdir(dirAse.c_str(), 0700);
-    const std::string fifo = testing::TempDir() + "mesh-fifo.obj";
-    unlink(fifo.c_str());
-    mkfifo(fifo.c_str(), 0600);
-    for (const std::string& name : {dir, fifo, std::string("/dev/zero.obj"), testing::TempDir() + "missing.obj", dirAse,
-                                    testing::TempDir() + "missing.ase"}) {
+    const std::string fifo = scratch.path() + "/fifo.obj", fifoAse = scratch.path() + "/fifo.ase";
+    ASSERT_TRUE(makeFifo(fifo));
+    ASSERT_TRUE(makeFifo(fifoAse));
+    // /dev/zero, with the extension the loader wants, through a link.
+    const std::string zero = scratch.path() + "/zero.obj";
+    ASSERT_EQ(0, symlink("/dev/zero", zero.c_str()));
+    for (const std::string& name :
+         {dir, dirAse, fifo, fifoAse, zero, scratch.path() + "/missing.obj", scratch.path() + "/missing.ase"}) {
+        HangGuard guard;
         MessageCapture capture;
         Data d;
         d.loadFromFile(name, 1.0, nullptr, 0, false, nullptr);
@@ -358,17 +319,6 @@ TEST(BkTriangleMeshDataFiles, HostileFiles)
                     hasWarningWith(capture, "Can not load file '" + name + "'"))
             << name << capture.text();
         EXPECT_EQ(0u, d.getTriangleCount());
-    }
-    unlink(fifo.c_str());
-    // /dev/zero itself, with the extension the loader wants, through a link.
-    const std::string zero = testing::TempDir() + "mesh-zero.obj";
-    unlink(zero.c_str());
-    if (symlink("/dev/zero", zero.c_str()) == 0) {
-        MessageCapture capture;
-        Data d;
-        d.loadFromFile(zero, 1.0, nullptr, 0, false, nullptr);
-        EXPECT_TRUE(hasWarningWith(capture, "Can not open file")) << capture.text();
-        unlink(zero.c_str());
     }
 
     // Every prefix of a small valid file: the triangles of its complete face lines stay.
@@ -418,19 +368,15 @@ TEST(BkTriangleMeshDataFiles, HostileFiles)
         many += " 1";
     many += "\n";
     const std::string path = writeFile("mesh-many.obj", many);
-    gPrevious = QoMemoryAPI;
-    gAlive = gPeak = 0;
-    QoMemoryAPI.create = countedCreate;
-    QoMemoryAPI.createZeroed = countedCreateZeroed;
-    QoMemoryAPI.destroy = countedDestroy;
-    QoMemoryAPI.resize = countedResize;
+    size_t peak = 0;
     {
         MessageCapture capture;
+        CountingMemoryTable counting;
         Data d;
         d.loadFromFile(path, 1.0, nullptr, 0, false, nullptr);
         EXPECT_EQ(0u, d.getTriangleCount());
         EXPECT_EQ(999998, d.mDegenerateTriangleCount);
+        peak = counting.peakBytes();
     }
-    QoMemoryAPI = gPrevious;
-    EXPECT_LT(gPeak, 10 * many.size());
+    EXPECT_LT(peak, 10 * many.size());
 }
