@@ -4,11 +4,11 @@
 
 #include "BkTriangleMeshDataFuzzInput.h"
 
+#include "FuzzCorpus.h"
 #include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -76,11 +76,7 @@ TEST(BkTriangleMeshDataFuzzSeeds, SeedsKeepTheStoresContract)
     for (const Seed& s : seeds()) {
         EXPECT_TRUE(BkTriangleMeshDataFuzz::run(s.input.data(), s.input.size())) << s.name;
         if (write) {
-            const std::string path = std::string(BRAKAN_MESH_CORPUS) + "/" + s.name;
-            FILE* f = fopen(path.c_str(), "wb");
-            ASSERT_NE(f, nullptr) << path;
-            fwrite(s.input.data(), 1, s.input.size(), f);
-            fclose(f);
+            EXPECT_TRUE(writeFuzzSeed(BRAKAN_MESH_CORPUS, s.name, s.input)) << s.name;
         }
     }
 }
@@ -88,23 +84,9 @@ TEST(BkTriangleMeshDataFuzzSeeds, SeedsKeepTheStoresContract)
 TEST(BkTriangleMeshDataFuzzSeeds, CommittedCorpusRuns)
 {
     MessageCapture quiet;
-    DIR* dir = opendir(BRAKAN_MESH_CORPUS);
-    ASSERT_NE(dir, nullptr);
-    int files = 0;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const std::string path = std::string(BRAKAN_MESH_CORPUS) + "/" + entry->d_name;
-        FILE* f = fopen(path.c_str(), "rb");
-        ASSERT_NE(f, nullptr) << path;
-        Input in;
-        int c;
-        while ((c = fgetc(f)) != EOF)
-            in.push_back(static_cast<uint8_t>(c));
-        fclose(f);
-        EXPECT_TRUE(BkTriangleMeshDataFuzz::run(in.data(), in.size())) << path;
-        ++files;
-    }
-    closedir(dir);
-    EXPECT_GE(files, 10);
+    std::vector<FuzzCorpusFile> files;
+    ASSERT_TRUE(readFuzzCorpus(BRAKAN_MESH_CORPUS, files)) << BRAKAN_MESH_CORPUS;
+    for (const FuzzCorpusFile& file : files)
+        EXPECT_TRUE(BkTriangleMeshDataFuzz::run(file.bytes.data(), file.bytes.size())) << file.path;
+    EXPECT_GE(files.size(), 10u);
 }
