@@ -57,6 +57,17 @@ TEST(BkTriangleMeshBVTree, EmptyShapeAndBuilds)
     EXPECT_EQ(5, distance);
     EXPECT_EQ(0.3, cosAngle);
     EXPECT_NEAR(1.0, box->getVolume(), 1e-12);
+    // The tree's root box holds the cube: at least its volume, centred on it.
+    double rotation[4][4] = {{0}};
+    double x = -1, y = -1, z = -1;
+    box->getOrientedBoundingBox(rotation, &x, &y, &z);
+    EXPECT_GE(8 * x * y * z, 1 - 1e-9);
+    EXPECT_NEAR(0.0, (BkVector3(rotation[3][0], rotation[3][1], rotation[3][2]) - BkVector3(0.5, 0.5, 0.5)).norm(),
+                1e-9);
+    int minDepth = -1, maxDepth = -1;
+    box->getOBBDepth(&minDepth, &maxDepth);
+    EXPECT_GE(minDepth, 1);
+    EXPECT_LE(minDepth, maxDepth);
     // Adds after the build are refused.
     double a[3] = {5, 0, 0}, b[3] = {6, 0, 0}, c[3] = {5, 1, 0};
     EXPECT_FALSE(box->addTriangleByVertexCopy(a, b, c));
