@@ -467,25 +467,41 @@ static QoI16 boxCylDims(const lsVec3& n, const lsVec3& a)
     return (QoI16)(zeros + (an2 > 0.999999 ? 8 : (an2 < 1e-6 ? 12 : 4)));
 }
 
-/// The kernel's candidates as contacts: a box vertex or rim point takes the separation its
-/// depth along the normal gives, bounded by the kernel's; a rim point moves onto the box by it.
+/// How far the point v inside the box (half extents r1) travels along −n to its surface.
+static lsReal exitAlongMinusN(const lsVec3& v, const lsVec3& n, const lsReal* r1)
+{
+    lsReal travel = DBL_MAX;
+    for (int j = 0; j < 3; ++j) {
+        if (fabs(n[j]) < 1e-12)
+            continue;
+        const lsReal along = (r1[j] + (n[j] > 0.0 ? v[j] : -v[j])) / fabs(n[j]);
+        travel = along < travel ? along : travel;
+    }
+    return travel < 0.0 ? 0.0 : travel;
+}
+
+/// The kernel's candidates as contacts. A box vertex takes its depth below the round shape's
+/// support plane along the normal, never deeper than the kernel's separation. A rim point moves
+/// along the normal onto the box's surface and takes the distance it travelled: on a face
+/// normal that is its depth below the face, and on an edge or a radial normal it stays on the
+/// box, where moving it to the box's support plane would leave it outside both shapes.
 /// Crossings lie on both surfaces and get 0.
 static int candidateContacts(QocContact* buffer, int count, const lsVec3* points, const int* tags, int pointCount,
-                             const lsVec3& n, lsReal PN, lsReal sep, const lsTransform& tA, const lsVec3& worldN,
-                             QoI16 dims)
+                             const lsVec3& n, lsReal PN, lsReal sep, const lsReal* r1, const lsTransform& tA,
+                             const lsVec3& worldN, QoI16 dims)
 {
     for (int k = 0; k < pointCount && count < kBoxCylPoints; ++k) {
         lsVec3 v = points[k];
         int g = tags[k];
         lsReal s = 0.0;
-        if (g != -1) {
+        if (g == 1) {
+            g = 0;
+            s = -exitAlongMinusN(v, n, r1);
+            s = sep > s ? sep : s;
+            v.addMultiple(n, s);
+        } else if (g == 0) {
             const lsReal depth = v.dot(n) - PN;
-            const lsReal bounded = depth < sep - depth ? depth : sep - depth;
-            s = sep > bounded ? sep : bounded;
-            if (g == 1) {
-                g = 0;
-                v.addMultiple(n, s);
-            }
+            s = sep > depth ? sep : depth;
         }
         qocpair::writeContact(&buffer[count++], tA.transform(v), worldN, s, dims, g, 0, 0);
     }
@@ -537,7 +553,7 @@ int QocBoxCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     worldN.get(result->normal);
     const QoI16 dims = boxCylDims(n, T.axis(2));
     QocContact buffer[kBoxCylPoints];
-    int count = candidateContacts(buffer, 0, points, tags, (int)(end - points), n, PN, sep, tA, worldN, dims);
+    int count = candidateContacts(buffer, 0, points, tags, (int)(end - points), n, PN, sep, r1, tA, worldN, dims);
     count = dropStacked(buffer, count, worldN);
     QocSimplifyConvexContacts(buffer, count, result, sep);
     return result->contactCount > 0;
@@ -623,7 +639,7 @@ int QocBoxCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     if (kernel) {
         const lsVec3 worldN = tA.transformWithoutTranslate(n);
         worldN.get(result->normal);
-        count = candidateContacts(buffer, count, points, tags, (int)(end - points), n, PN, sep, tA, worldN, dims);
+        count = candidateContacts(buffer, count, points, tags, (int)(end - points), n, PN, sep, r1, tA, worldN, dims);
     }
     if (count == 0)
         return 0;

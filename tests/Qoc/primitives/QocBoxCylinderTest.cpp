@@ -128,6 +128,46 @@ TEST_F(QocBoxCylinder, EndSphereInnerHalfDoesNotCount)
         EXPECT_EQ(pr.contacts[k].indexElement2, 0);
 }
 
+// A cylinder and a capsule lying tilted on a box's top face, the lower end deeper than the
+// upper: each contact lies on the box and, moved back by its separation along the normal, in
+// the round shape (a rim point's separation is its own depth below the face, never the
+// deepest one's).
+TEST_F(QocBoxCylinder, TiltedOnTheTopFaceEachContactAtItsOwnDepth)
+{
+    struct Case {
+        bool capsule;
+        double r, hh, tilt, z, deepest;
+    };
+    // Cylinder: rims 0.05 and 0.01 deep. Capsule: the lower end sphere 0.1 deep, the upper one
+    // clear of the face, the lower rim of the straight part 0.1 − 0.5 (1 − cos 30°) deep.
+    const Case cases[] = {{false, 0.3, 0.5, asin(0.04), 1 - 0.03 + 0.3 * sqrt(1 - 0.04 * 0.04), -0.05},
+                          {true, 0.5, 0.5, M_PI / 6, 1.65, -0.1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.capsule ? "capsule" : "cylinder");
+        pairtest::Pair pr(QocBoxCreate(4, 4, 2),
+                          k.capsule ? QocCapsuleCreate(k.r, 2 * k.hh) : QocCylinderCreate(k.r, 2 * k.hh));
+        primtest::rotation(pr.tm2, 0, 1, 0, M_PI / 2 - k.tilt, 0, 0, k.z);
+        ASSERT_EQ(pr.run(k.capsule ? QocBoxCapsuleIntersect : QocBoxCylinderIntersect), 1);
+        ASSERT_GE(pr.result.contactCount, 1);
+        const lsVec3 a(cos(k.tilt), 0, sin(k.tilt)), t(0, 0, k.z);
+        double deepest = 0;
+        for (int i = 0; i < pr.result.contactCount; ++i) {
+            const QocContact& c = pr.contacts[i];
+            // A crossing lies on both surfaces and carries a share of the depth the reduction
+            // dropped: it is not moved back.
+            const lsVec3 p(c.position), q = c.surfaceIndex == -1 ? p : p - lsVec3(c.normal) * c.separation;
+            deepest = fmin(deepest, c.separation);
+            EXPECT_LE(p[2], 1 + 1e-9) << "contact " << i << " above the face";
+            const double along = (q - t).dot(a), radial = (q - t - a * along).norm();
+            const double clamped = fmax(-k.hh, fmin(k.hh, along));
+            const double outside =
+                k.capsule ? (q - t - a * clamped).norm() - k.r : fmax(radial - k.r, fabs(along) - k.hh);
+            EXPECT_LE(outside, 1e-9) << "contact " << i << " moved back lies outside the round shape";
+        }
+        EXPECT_NEAR(deepest, k.deepest, 1e-9);
+    }
+}
+
 TEST_F(QocBoxCylinder, NonFiniteInputIsNoContact)
 {
     const lsReal r1[3] = {1, 1, 1};
