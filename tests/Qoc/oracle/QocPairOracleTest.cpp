@@ -33,7 +33,6 @@ const Known kKnownDisagreements[] = {
     {"box-box", "deep", "the deepest contact is shallower than the least penetration"},
     {"box-box", "edge-on-face", "an edge within the tolerance above a face gets no touch"},
     {"box-capsule", "general", "the depth is not the least penetration"},
-    {"box-capsule", "flush", "the depth is not the least penetration"},
     {"box-capsule", "meeting", "the depth is not the least penetration"},
     {"box-capsule", "edge-on-face", "the depth is not the least penetration"},
     {"box-capsule", "deep", "the depth is not the least penetration"},
@@ -201,11 +200,15 @@ std::string check(const Shape& a, const Shape& b, double tol, const Allowance& a
         c.separation -= allow.separationShift;
     for (Seen& c : ba.contacts)
         c.separation -= allow.separationShift;
-    const Seen* deep = ab.deepest();
-    if (!unsure && sd <= touchAt && !deep && !allow.contactsMayBeMissing)
+    if (!unsure && sd <= touchAt && !ab.deepest() && !allow.contactsMayBeMissing)
         return "touching without contacts";
+    // The convex contact reduction hands a kept crossing of the two surfaces the depth of the
+    // contacts it dropped, which may exceed the least penetration: such a crossing is not the
+    // deepest contact, and only its position is held to the shapes.
+    const double crossingFloor = sd - eps;
+    const Seen* deep = ab.deepestAbove(crossingFloor);
     if (!deep)
-        return "";
+        return ab.contacts.empty() ? "" : contactOutsideShapes(a, b, ab, tol, eps);
     if (fabs(deep->separation - sd) > eps && !(allow.deeperAllowed && deep->separation < sd)) {
         out << "deepest separation " << deep->separation << ", oracle " << sd;
         return out.str();
@@ -216,7 +219,9 @@ std::string check(const Shape& a, const Shape& b, double tol, const Allowance& a
             << ", oracle " << sd << " along (" << n.x << ", " << n.y << ", " << n.z << ")";
         return out.str();
     }
-    const Seen* rdeep = ba.deepest();
+    const Seen* rdeep = ba.deepestAbove(crossingFloor);
+    if (!rdeep)
+        return "reversed order: no contact but over-deep crossings";
     if (fabs(rdeep->separation - deep->separation) > eps || norm(rdeep->normal + deep->normal) > 1e-6) {
         out << "reversed order: separation " << rdeep->separation << " vs " << deep->separation;
         return out.str();
