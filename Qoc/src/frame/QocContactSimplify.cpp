@@ -263,9 +263,10 @@ int removeDuplicates(QocContact* in, int count, const lsVec3& n)
                 continue;
             }
             --count;
-            // A contact placed on a surface wins over one that is not; of two unplaced ones
-            // the deeper wins.
-            if (in[j].surfaceIndex != -1 || (in[i].surfaceIndex == -1 && in[j].separation < in[i].separation))
+            // A contact placed on a surface wins over one that is not; of two placed or two
+            // unplaced ones the deeper wins, so that the depth at that point is not lost.
+            const bool iPlaced = in[i].surfaceIndex != -1, jPlaced = in[j].surfaceIndex != -1;
+            if (jPlaced != iPlaced ? jPlaced : in[j].separation < in[i].separation)
                 in[i] = in[j];
             if (j == count)
                 break;

@@ -142,6 +142,26 @@ TEST(QocContactSimplify, TheDeepestContactIsAlwaysKept)
     ASSERT_EQ(r.reduce(in), 4);
     EXPECT_EQ(r.out(0).separation, -0.05);
 
+    // Also when a shallower duplicate of it follows, stacked along the normal: of two placed
+    // contacts at one point the deeper stays, in either order; a placed one still wins over a
+    // crossing.
+    for (const bool deeperFirst : {true, false}) {
+        Reduction d(4);
+        std::vector<QocContact> pair = {contactAt(0, 0, 0, -0.05), contactAt(0, 0, 0.04, -0.01)};
+        pair[0].surfaceIndex = pair[1].surfaceIndex = 0;
+        if (!deeperFirst)
+            std::swap(pair[0], pair[1]);
+        ASSERT_EQ(d.reduce(pair), 1) << deeperFirst;
+        EXPECT_EQ(d.out(0).separation, -0.05) << deeperFirst;
+    }
+    {
+        Reduction d(4);
+        std::vector<QocContact> pair = {contactAt(0, 0, 0, -0.01), contactAt(0, 0, 0.04, -0.05)};
+        pair[0].surfaceIndex = 0;
+        ASSERT_EQ(d.reduce(pair), 1);
+        EXPECT_EQ(d.out(0).surfaceIndex, 0);
+    }
+
     std::mt19937 random(7);
     std::uniform_real_distribution<QoReal> u(-1.0, 1.0);
     for (int trial = 0; trial < 200; ++trial) {
