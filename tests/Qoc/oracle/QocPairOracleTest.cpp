@@ -36,10 +36,7 @@ const Known kKnownDisagreements[] = {
     {"box-capsule", "meeting", "the depth is not the least penetration"},
     {"box-capsule", "deep", "the depth is not the least penetration"},
     {"box-cylinder", "general", "the depth is not the least penetration"},
-    {"box-cylinder", "flush", "a cylinder within the tolerance of a face gets no touch"},
-    {"box-cylinder", "parallel", "a cylinder within the tolerance of a face gets no touch"},
     {"box-cylinder", "meeting", "the depth is not the least penetration"},
-    {"box-cylinder", "edge-on-face", "a cylinder within the tolerance of an edge gets no touch"},
     {"box-cone", "parallel", "the overlap test reports shapes millimetres apart as touching"},
     {"capsule-cylinder", "general", "the depth is not the least penetration"},
     {"capsule-cylinder", "flush", "overlapping shapes get no touch"},
@@ -54,10 +51,8 @@ const Known kKnownDisagreements[] = {
     {"capsule-hull", "deep", "the normal is not a least-penetration direction"},
     {"capsule-hull", "touching", "the normal is not a least-penetration direction"},
     {"cylinder-cylinder", "general", "the depth is not the least penetration"},
-    {"cylinder-cylinder", "flush", "a flush face within the tolerance gets no touch"},
     {"cylinder-cylinder", "parallel", "the depth is not the least penetration"},
     {"cylinder-cylinder", "meeting", "the depth is not the least penetration"},
-    {"cylinder-cylinder", "edge-on-face", "a rim within the tolerance of a face gets no touch"},
     {"cylinder-cylinder", "deep", "the depth is not the least penetration"},
     {"cylinder-cone", "flush", "the overlap test reports shapes millimetres apart as touching"},
     {"cylinder-cone", "edge-on-face", "the overlap test reports shapes millimetres apart as touching"},
@@ -96,6 +91,8 @@ const char* const kBruteForceRule = "two margin-free polyhedra go through the br
 const char* const kConeTouchRule =
     "the cone against a box, a cone or a cylinder is an overlap test writing no contacts";
 const char* const kOverlapOnlyRule = "contacts only where the shapes overlap: the pair tolerance does not widen them";
+const char* const kClippedOnlyRule = "contacts are the points the clipping leaves inside the overlap: shapes apart "
+                                     "within the tolerance, or only touching, have none and do not touch";
 const Allowance kAllowances[] = {
     {"sphere-hull", (double)1e-4f, true, false, false, true, kConvexPathRule},
     {"box-hull", 0, true, false, false, true, kBruteForceRule},
@@ -111,6 +108,8 @@ const Allowance kAllowances[] = {
     {"cylinder-cone", 0, true, false, true, false, kConeTouchRule},
     {"cone-cone", 0, true, false, true, false, kConeTouchRule},
     {"sphere-capsule", 0, true, false, false, false, kOverlapOnlyRule},
+    {"box-cylinder", 0, true, false, false, false, kClippedOnlyRule},
+    {"cylinder-cylinder", 0, true, false, false, false, kClippedOnlyRule},
     {"capsule-capsule", 0, true, false, false, false, kOverlapOnlyRule},
     {"capsule-plane", 0, true, false, false, false, "candidates within the tolerance count only below the plane"},
     {"box-plane", 0, true, false, false, false, "a box within the tolerance but wholly above the plane emits nothing"},
