@@ -508,6 +508,85 @@ static int candidateContacts(QocContact* buffer, int count, const lsVec3* points
     return count;
 }
 
+/// The box's point of the deepest pair along the kernel's normal n (from the round shape toward
+/// the box): the round shape's support point along n carried sep along n, or the box's support
+/// vertex along −n, or, where both supports are segments (n square to the axis and to a box
+/// axis), the box edge's point nearest the round shape's side line. True when the pair found
+/// lies on both shapes, sep apart along n: then no candidate may be missing the depth.
+static bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, const lsReal* r1, lsReal r, lsReal hh, bool cap,
+                        const lsTransform& T)
+{
+    const lsVec3 a = T.axis(2), t = T.t();
+    const lsReal along = n.dot(a), tol = 1e-9 * (r1[0] + r1[1] + r1[2] + r + hh);
+    lsVec3 radial = n;
+    radial.addMultiple(a, -along);
+    const lsReal rho = radial.norm();
+    if (!cap && !(rho > 1e-9))
+        return false; // an end disc: the rim and side candidates hold it
+    const lsVec3 offset = cap ? n * r : radial * (r / rho);
+    const bool segment = fabs(along) <= 1e-9;
+    const lsVec3 mid = t + offset + (segment ? lsVec3(0.0, 0.0, 0.0) : a * (along > 0.0 ? hh : -hh));
+    lsVec3 v;
+    int freeAxis = -1, frees = 0;
+    for (int j = 0; j < 3; ++j) {
+        v[j] = n[j] > 0.0 ? -r1[j] : r1[j];
+        if (fabs(n[j]) <= 1e-9) {
+            v[j] = 0.0;
+            freeAxis = j;
+            ++frees;
+        }
+    }
+    lsVec3 q = mid;
+    if (!segment) {
+        p = mid + n * sep;
+    } else if (frees == 0) {
+        p = v;
+        q = p - n * sep;
+    } else if (frees == 1) {
+        // The side line mid + u·a against the box edge v + s·e_k: their nearest points.
+        const int k = freeAxis;
+        const lsVec3 w = mid - v;
+        const lsReal b = a[k], d = a.dot(w), denom = 1.0 - b * b;
+        lsReal u, sk;
+        if (denom < 1e-12) {
+            const lsReal lo = fmax(-r1[k], mid[k] - hh), hi = fmin(r1[k], mid[k] + hh);
+            sk = 0.5 * (lo + hi);
+            u = (sk - mid[k]) * b;
+        } else {
+            u = (b * w[k] - d) / denom;
+            sk = w[k] + u * b;
+        }
+        if (fabs(u) > hh + tol || fabs(sk) > r1[k] + tol)
+            return false;
+        p = v;
+        p[k] = sk;
+        q = mid + a * u;
+    } else {
+        return false; // a box face: the clipped candidates hold it
+    }
+    for (int j = 0; j < 3; ++j)
+        if (fabs(p[j]) > r1[j] + tol)
+            return false;
+    const lsReal u = (q - offset - t).dot(a);
+    return fabs(u) <= hh + tol && (p - q - n * sep).norm() <= tol * 10.0;
+}
+
+/// Adds the deepest pair's contact when no contact placed on a surface reaches the kernel's
+/// depth (the candidates miss it where the deepest points lie inside a face or an end sphere,
+/// or on an edge crossing a side line). Returns the count.
+static int addDeepestPair(QocContact* buffer, int count, int room, const lsVec3& n, lsReal sep, const lsReal* r1,
+                          lsReal r, lsReal hh, bool cap, const lsTransform& T, const lsTransform& tA,
+                          const lsVec3& worldN, QoI16 dims)
+{
+    for (int i = 0; i < count; ++i)
+        if (buffer[i].surfaceIndex != -1 && buffer[i].separation <= 0.999 * sep)
+            return count;
+    lsVec3 p;
+    if (count < room && deepestPair(p, n, sep, r1, r, hh, cap, T))
+        qocpair::writeContact(&buffer[count++], tA.transform(p), worldN, sep, dims, 0, 0, 0);
+    return count;
+}
+
 /// Keeps one of every two contacts stacked along the normal (or at the same point): the deeper.
 static int dropStacked(QocContact* c, int count, const lsVec3& normal)
 {
@@ -554,6 +633,7 @@ int QocBoxCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     const QoI16 dims = boxCylDims(n, T.axis(2));
     QocContact buffer[kBoxCylPoints];
     int count = candidateContacts(buffer, 0, points, tags, (int)(end - points), n, PN, sep, r1, tA, worldN, dims);
+    count = addDeepestPair(buffer, count, kBoxCylPoints, n, sep, r1, r, hh, false, T, tA, worldN, dims);
     count = dropStacked(buffer, count, worldN);
     QocSimplifyConvexContacts(buffer, count, result, sep);
     return result->contactCount > 0;
@@ -640,6 +720,8 @@ int QocBoxCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
         const lsVec3 worldN = tA.transformWithoutTranslate(n);
         worldN.get(result->normal);
         count = candidateContacts(buffer, count, points, tags, (int)(end - points), n, PN, sep, r1, tA, worldN, dims);
+        count =
+            addDeepestPair(buffer, count, kBoxCylPoints + kBoxCapEnds, n, sep, r1, r, hh, true, T, tA, worldN, dims);
     }
     if (count == 0)
         return 0;
