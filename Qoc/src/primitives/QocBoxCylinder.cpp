@@ -38,39 +38,16 @@ static lsReal roundSeparation(const lsVec3& n, const lsVec3& t, const lsVec3& a,
     return fabs(d) - (boxProjection(n, r1) + reach);
 }
 
-/// Turns the unit direction n by shrinking steps while the separation along it grows (the
-/// overlap shrinks): the fixed candidate axes miss the least overlap of an edge or a vertex of
-/// the box against a rim. Returns the separation reached; n is updated.
+/// The least overlap of the box and the cylinder (or capsule) near the unit direction n: the
+/// fixed candidate axes miss that of an edge or a vertex of the box against a rim. Returns the
+/// separation reached; n is updated.
 static lsReal leastOverlap(lsVec3& n, lsReal sep, const lsVec3& t, const lsVec3& a, const lsReal* r1, lsReal r,
                            lsReal hh, bool cap)
 {
-    // Five step sizes in a row without a move end the search: at a kink of the overlap (a face
-    // or an edge axis at its least) no smaller step moves either.
-    int idle = 0;
-    for (lsReal step = 0.05; step > 1e-6 && idle < 5; step *= 0.5) {
-        ++idle;
-        for (int moves = 0; moves < 8; ++moves) {
-            const lsVec3 t1 = (fabs(n.x()) < 0.6 ? lsVec3(1, 0, 0) : lsVec3(0, 1, 0)).cross(n).normalized();
-            const lsVec3 t2 = n.cross(t1);
-            const lsVec3 tries[4] = {n + t1 * step, n - t1 * step, n + t2 * step, n - t2 * step};
-            int found = -1;
-            lsVec3 dirs[4];
-            for (int i = 0; i < 4; ++i) {
-                dirs[i] = tries[i].normalized();
-                lsReal d, reach;
-                const lsReal s = roundSeparation(dirs[i], t, a, r1, r, hh, cap, d, reach);
-                if (s > sep + 1e-12) {
-                    sep = s;
-                    found = i;
-                }
-            }
-            if (found < 0)
-                break;
-            n = dirs[found];
-            idle = 0;
-        }
-    }
-    return sep;
+    return qocpair::climbSeparation(n, sep, [&](const lsVec3& dir) {
+        lsReal d, reach;
+        return roundSeparation(dir, t, a, r1, r, hh, cap, d, reach);
+    });
 }
 
 /// The few directions of largest separation met, where the search for the least overlap starts.
@@ -517,7 +494,8 @@ static bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, const lsReal* r1
                         const lsTransform& T)
 {
     const lsVec3 a = T.axis(2), t = T.t();
-    const lsReal along = n.dot(a), tol = 1e-9 * (r1[0] + r1[1] + r1[2] + r + hh);
+    // The normal may come from a search that stops at steps of about 1e-6 rad.
+    const lsReal along = n.dot(a), tol = 1e-6 * (r1[0] + r1[1] + r1[2] + r + hh);
     lsVec3 radial = n;
     radial.addMultiple(a, -along);
     const lsReal rho = radial.norm();
@@ -545,17 +523,8 @@ static bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, const lsReal* r1
     } else if (frees == 1) {
         // The side line mid + u·a against the box edge v + s·e_k: their nearest points.
         const int k = freeAxis;
-        const lsVec3 w = mid - v;
-        const lsReal b = a[k], d = a.dot(w), denom = 1.0 - b * b;
         lsReal u, sk;
-        if (denom < 1e-12) {
-            const lsReal lo = fmax(-r1[k], mid[k] - hh), hi = fmin(r1[k], mid[k] + hh);
-            sk = 0.5 * (lo + hi);
-            u = (sk - mid[k]) * b;
-        } else {
-            u = (b * w[k] - d) / denom;
-            sk = w[k] + u * b;
-        }
+        qocpair::nearestOfLines(u, sk, mid, a, hh, v, unitAxis(k), r1[k]);
         if (fabs(u) > hh + tol || fabs(sk) > r1[k] + tol)
             return false;
         p = v;
@@ -568,16 +537,22 @@ static bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, const lsReal* r1
         if (fabs(p[j]) > r1[j] + tol)
             return false;
     const lsReal u = (q - offset - t).dot(a);
-    return fabs(u) <= hh + tol && (p - q - n * sep).norm() <= tol * 10.0;
+    if (!(fabs(u) <= hh + tol && (p - q - n * sep).norm() <= tol * 10.0))
+        return false;
+    for (int j = 0; j < 3; ++j)
+        p[j] = fmax(-r1[j], fmin(r1[j], p[j])); // onto the box itself
+    return true;
 }
 
-/// Adds the deepest pair's contact when no contact placed on a surface reaches the kernel's
-/// depth (the candidates miss it where the deepest points lie inside a face or an end sphere,
+/// Adds the deepest pair's contact when the shapes overlap and no contact placed on a surface
+/// reaches the kernel's depth (the candidates miss it where the deepest points lie inside a face or an end sphere,
 /// or on an edge crossing a side line). Returns the count.
 static int addDeepestPair(QocContact* buffer, int count, int room, const lsVec3& n, lsReal sep, const lsReal* r1,
                           lsReal r, lsReal hh, bool cap, const lsTransform& T, const lsTransform& tA,
                           const lsVec3& worldN, QoI16 dims)
 {
+    if (!(sep < 0.0))
+        return count;
     for (int i = 0; i < count; ++i)
         if (buffer[i].surfaceIndex != -1 && buffer[i].separation <= 0.999 * sep)
             return count;

@@ -83,6 +83,99 @@ bool rimPair(int& outI, int& outJ, lsReal R1, lsReal H1, lsReal R2, lsReal H2, c
     return H1 <= fabs(C2[2]) && R2 * sinT <= fabs(C2[2] - zc1) && H2 <= fabs(d) && R1 * sinT <= fabs(d - h2);
 }
 
+/// The separation of the two cylinders along the unit direction dir with their full extents:
+/// cylinder 1 at the origin along z, cylinder 2 at T along N2.
+lsReal fullSeparation(const lsVec3& dir, lsReal R1, lsReal H1, lsReal R2, lsReal H2, const lsVec3& N2, const lsVec3& T)
+{
+    return fabs(dir.dot(T)) - cylinderExtent(R1, H1, dir[2]) - cylinderExtent(R2, H2, dir.dot(N2));
+}
+
+/// A cylinder's support along the unit direction n: its centre c plus off, the point of an end
+/// rim or (n square to the axis, `segment`) the middle of a side line of half length h along
+/// the axis. False for n along the axis (an end disc).
+bool cylinderSupport(lsVec3& mid, bool& segment, const lsVec3& n, const lsVec3& c, const lsVec3& axis, lsReal r,
+                     lsReal h)
+{
+    const lsReal along = n.dot(axis);
+    lsVec3 radial = n;
+    radial.addMultiple(axis, -along);
+    const lsReal rho = radial.norm();
+    if (!(rho > 1e-9))
+        return false;
+    segment = fabs(along) <= 1e-9;
+    mid = c + radial * (r / rho);
+    if (!segment)
+        mid.addMultiple(axis, along > 0.0 ? h : -h);
+    return true;
+}
+
+bool insideCylinder(const lsVec3& q, const lsVec3& c, const lsVec3& axis, lsReal r, lsReal h, lsReal tol)
+{
+    const lsVec3 d = q - c;
+    const lsReal along = d.dot(axis);
+    return fabs(along) <= h + tol && (d - axis * along).norm() <= r + tol;
+}
+
+/// Cylinder 1's point of the deepest pair along n (from cylinder 2 toward cylinder 1) at the
+/// separation sep: cylinder 2's support point carried sep along n, cylinder 1's support point,
+/// or, where both supports are side lines, their nearest points. True when the pair lies on
+/// both cylinders, sep apart along n.
+bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, lsReal R1, lsReal H1, lsReal R2, lsReal H2, const lsVec3& N2,
+                 const lsVec3& T)
+{
+    const lsVec3 z(0.0, 0.0, 1.0), o(0.0, 0.0, 0.0);
+    // The normal comes from a search that stops at steps of about 1e-6 rad.
+    const lsReal tol = 1e-6 * (R1 + H1 + R2 + H2);
+    lsVec3 m1, m2;
+    bool seg1 = false, seg2 = false;
+    const bool has1 = cylinderSupport(m1, seg1, -n, o, z, R1, H1), has2 = cylinderSupport(m2, seg2, n, T, N2, R2, H2);
+    lsVec3 q;
+    if (has2 && !seg2) {
+        q = m2;
+        p = q + n * sep;
+    } else if (has1 && !seg1) {
+        p = m1;
+        q = p - n * sep;
+    } else if (has1 && has2) {
+        lsReal u, v;
+        qocpair::nearestOfLines(u, v, m1, z, H1, m2, N2, H2);
+        if (fabs(u) > H1 + tol || fabs(v) > H2 + tol)
+            return false;
+        p = m1 + z * u;
+        q = m2 + N2 * v;
+    } else {
+        return false;
+    }
+    if (!insideCylinder(p, o, z, R1, H1, tol) || !insideCylinder(q, T, N2, R2, H2, tol) ||
+        !((p - q - n * sep).norm() <= 10.0 * tol))
+        return false;
+    // Onto cylinder 1 itself.
+    p[2] = fmax(-H1, fmin(H1, p[2]));
+    const lsReal rho = sqrt(p[0] * p[0] + p[1] * p[1]);
+    if (rho > R1) {
+        p[0] *= R1 / rho;
+        p[1] *= R1 / rho;
+    }
+    return true;
+}
+
+/// How far the point v inside cylinder 1 (at the origin along z) travels along −n to its
+/// surface.
+lsReal exitAlongMinusN(const lsVec3& v, const lsVec3& n, lsReal R1, lsReal H1)
+{
+    lsReal travel = DBL_MAX;
+    if (fabs(n[2]) > 1e-12)
+        travel = (H1 + (n[2] > 0.0 ? v[2] : -v[2])) / fabs(n[2]);
+    // |v_xy − λ n_xy| = R1 for λ ≥ 0.
+    const lsReal a = n[0] * n[0] + n[1] * n[1];
+    if (a > 1e-24) {
+        const lsReal b = -(v[0] * n[0] + v[1] * n[1]), c = v[0] * v[0] + v[1] * v[1] - R1 * R1;
+        const lsReal root = (-b + sqrt(fmax(b * b - a * c, 0.0))) / a;
+        travel = root < travel ? root : travel;
+    }
+    return travel < 0.0 ? 0.0 : travel;
+}
+
 } // namespace
 
 void CylRimToRim(lsVec3& outN, lsVec3& outP, lsReal& outExtent1, lsReal& outExtent2, lsReal R1, lsReal H1, int i,
@@ -382,6 +475,17 @@ int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     QoI16 dims = 0;
     if (!OverlapCylCyl(sep, n, PN, end, tags, dims, eps, R1, H1, R2, H2, tAB))
         return 0;
+    // The candidate axes measure cylinder 2 by part of its radial extent and miss the least
+    // overlap of curved features: the normal is taken to the least overlap of the full
+    // extents near the chosen axis, which may also part the cylinders beyond the tolerance.
+    const lsVec3 N2 = tAB.axis(2), T = tAB.t();
+    const auto along = [&](const lsVec3& dir) { return fullSeparation(dir, R1, H1, R2, H2, N2, T); };
+    sep = qocpair::climbSeparation(n, along(n), along);
+    if (sep > eps)
+        return 0;
+    if (n.dot(T) > 0.0)
+        n = -n;
+    PN = cylinderExtent(R2, H2, n.dot(N2)) + n.dot(T);
     if (QocPairContactRoom(p, result) == 0)
         return 1;
 
@@ -394,17 +498,29 @@ int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     for (int k = 0; k < points && capacity > 0; ++k) {
         if (count >= capacity)
             break;
-        const lsReal s = footprint[k].dot(n) - PN;
+        // A point of cylinder 1 lies v·n − PN below cylinder 2's support plane. A point of
+        // cylinder 2 inside cylinder 1 moves along the normal onto cylinder 1's surface and
+        // takes the distance it travelled.
+        const bool ofCylinder2 = tags[k] == 1;
+        const lsReal s = ofCylinder2 ? -exitAlongMinusN(footprint[k], n, R1, H1) : footprint[k].dot(n) - PN;
         if (!(s < 0.01 * sep) || tags[k] == -2)
             continue;
         lsVec3 pos = tA.transform(footprint[k]);
         int surface = tags[k];
-        if (surface == 1) {
+        if (ofCylinder2) {
             surface = 0;
             pos.addMultiple(worldN, s);
         }
         qocpair::writeContact(&buffer[count++], pos, worldN, s, dims, surface, 0, 0);
     }
+    // Where no point reaches the depth (the deepest points lie inside a face or on crossing
+    // side lines), the deepest pair along the normal stands for it.
+    bool reached = !(sep < 0.0);
+    for (int k = 0; k < count && !reached; ++k)
+        reached = buffer[k].separation <= 0.999 * sep;
+    lsVec3 deepest;
+    if (!reached && count < capacity && count < 48 && deepestPair(deepest, n, sep, R1, H1, R2, H2, N2, T))
+        qocpair::writeContact(&buffer[count++], tA.transform(deepest), worldN, sep, dims, 0, 0, 0);
     count = QocContactSimplify(result->normal, buffer, count, result);
     return count > 0;
 }

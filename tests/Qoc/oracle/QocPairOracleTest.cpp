@@ -3,7 +3,8 @@
 // pair tolerance 0 and at the default. The touch flag, the deepest separation, the normal's
 // direction, the contact positions and the answer of the reversed order are each held to the
 // oracle's answer; Bullet's GJK and EPA check the oracle itself where the shapes are apart.
-// BRAKAN_ORACLE_REPORT=1 prints the poses checked and the disagreements per pair kind.
+// BRAKAN_ORACLE_REPORT=1 prints each disagreement and the poses checked and the disagreements per
+// pair kind.
 
 #include "OraclePoses.h"
 
@@ -53,7 +54,6 @@ const Known kKnownDisagreements[] = {
     {"capsule-hull", "touching", "the normal is not a least-penetration direction"},
     {"cylinder-cylinder", "general", "the depth is not the least penetration"},
     {"cylinder-cylinder", "parallel", "the depth is not the least penetration"},
-    {"cylinder-cylinder", "meeting", "the depth is not the least penetration"},
     {"cylinder-cylinder", "deep", "the depth is not the least penetration"},
     {"cylinder-cone", "flush", "the overlap test reports shapes millimetres apart as touching"},
     {"cylinder-cone", "edge-on-face", "the overlap test reports shapes millimetres apart as touching"},
@@ -283,6 +283,9 @@ void runKinds(Kind ka, Kind kb, int posesPerFamily, Tally& tally, std::set<std::
                     continue;
                 ++tally.disagreements;
                 disagreeing.insert(name + "/" + kFamilyNames[f]);
+                if (getenv("BRAKAN_ORACLE_REPORT"))
+                    printf("disagreement %s %s tol %g seed %u: %s\n", name.c_str(), kFamilyNames[f], tol, seed,
+                           fault.c_str());
                 if (!isKnown(name, kFamilyNames[f]))
                     ADD_FAILURE() << name << " " << kFamilyNames[f] << " tolerance " << tol << " seed " << seed << ": "
                                   << fault;
