@@ -38,7 +38,6 @@ struct CxRGHeightField_ {
     QoReal* m_triangleSin;           ///< per-edge neighbour sines, 3 per triangle; null: none kept
     QoReal* m_triangleCos;           ///< per-edge neighbour cosines, as m_triangleSin
     bool m_flattenLimits;            ///< the border edges count as flat
-    bool m_updateAdjacentTriangles;  ///< the neighbour angles are to be maintained
 };
 typedef QocGeometry* QocRGHeightFieldID;
 
@@ -63,9 +62,9 @@ void QocRGHeightFieldComputeMinMaxHeight(QocRGHeightFieldID g);
 /// The stored lowest and highest height.
 void QocRGHeightFieldGetMinMaxHeight(QocRGHeightFieldID g, QoReal* minHeight, QoReal* maxHeight);
 
-/// The field's pair tests against primitives and the primitive distances to it have not landed:
-/// these keep their place in the collision layer's start and register nothing for now.
+/// Registers the field's interactions with the primitives; for now its ray.
 void QocRGHeightFieldPrimitivesRegisterInteractions();
+/// Registers the approximate distances of a sphere, a box and a cylinder to a field.
 void QocPrimitiveRGHeightFieldRegisterDistance();
 
 // ---------------------------------------------------------------------------
@@ -76,6 +75,12 @@ void QocPrimitiveRGHeightFieldRegisterDistance();
 void QocRGHeightFieldSetParameters(QocRGHeightFieldID g, QoReal* heightArray, bool* cellsDisabledArray,
                                    int xVertexCount, int yVertexCount, QoReal xIncrement, QoReal yIncrement, QoReal x0,
                                    QoReal y0, QoReal forceTriNormalTol, bool useExtendedBBox, QoReal surfThickness);
+/// Lends another height array of the same size; recomputes the neighbour angles when they are
+/// kept, not the stored minimum and maximum.
+void QocRGHeightFieldSetHeightArray(QocRGHeightFieldID g, QoReal* heightArray);
+QoReal* QocRGHeightFieldGetHeightArray(QocRGHeightFieldID g);
+/// Stores the lowest and highest height as given.
+void QocRGHeightFieldSetMinMaxHeight(QocRGHeightFieldID g, QoReal minHeight, QoReal maxHeight);
 /// Whether the field's bounding box reaches far below its lowest height (solid terrain).
 void QocRGHeightFieldSetUseExtendedBoundingBox(QocRGHeightFieldID g, bool b);
 int QocRGHeightFieldGetUseExtendedBoundingBox(QocRGHeightFieldID g);
@@ -89,6 +94,7 @@ void QocRGHeightFieldSetForceTriangleNormalTolerance(QocRGHeightFieldID g, QoRea
 QoReal QocRGHeightFieldGetForceTriangleNormalTolerance(QocRGHeightFieldID g);
 /// Lends a disabled-cell array (one flag per cell, row by row; null: all enabled).
 void QocRGHeightFieldSetCellsDisabledArray(QocRGHeightFieldID g, bool* cells);
+bool* QocRGHeightFieldGetCellsDisabledArray(QocRGHeightFieldID g);
 /// The half-open cell window [x0, x1) × [y0, y1) that the local bounds (xmin, xmax, ymin, ymax)
 /// overlap; false when they lie wholly outside the field.
 bool QocRGHeightFieldFindIndicesOfInterest(QocRGHeightFieldID g, const QoReal* bounds, int* x0, int* x1, int* y0,
@@ -98,12 +104,12 @@ void QocRGHeightFieldGetIndexRangeMinMaxHeight(QocRGHeightFieldID g, int x0, int
                                                QoReal* maxh);
 /// The interpolated height at local (x, y); 0 outside the grid or over a disabled cell.
 int QocRGHeightFieldGetHeightAtLocal(QocRGHeightFieldID g, QoReal x, QoReal y, QoReal* outHeight);
-/// The same with the three corners of the triangle under the point, in corner order.
+/// The same with the first, second and third corner of the triangle under the point.
 int QocRGHeightFieldGetHeightAndVerticesAtLocal(QocRGHeightFieldID g, QoReal x, QoReal y, QoReal* outHeight,
                                                 QoReal v0[3], QoReal v1[3], QoReal v2[3]);
 
-/// Whether the per-edge neighbour angles are maintained. The field keeps the flag; the angles
-/// themselves are not computed here, so updating them does nothing.
+/// Whether the per-edge neighbour angles are kept: on computes them, off frees them; updating
+/// (re)computes them after the heights changed, making them when they were not kept.
 void QocPrimitiveRGHeightFieldSetUpdateAdjacentTrianglesEnabled(QocRGHeightFieldID g, bool b);
 int QocPrimitiveRGHeightFieldGetUpdateAdjacentTrianglesEnabled(QocRGHeightFieldID g);
 void QocPrimitiveRGHeightFieldUpdateAdjacentTriangles(QocRGHeightFieldID g);

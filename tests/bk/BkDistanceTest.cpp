@@ -100,38 +100,24 @@ TEST_F(Distance, ResultFollowsTheArgumentOrder)
 
 // A stand-in distance of a sphere over a height field: the vertical gap to the surface under
 // the centre, and the triangle there as the field's tag.
-void sphereOverField(QocModelPair* p, QocDistanceRequest*, QocDistanceResult* result)
-{
-    const QoReal* c = QocModelGetTransformPtr(p->model1)[3];
-    const QoReal radius = QocSphereGetRadius(QocModelGetGeometry(p->model1));
-    QocGeometry* g = QocModelGetGeometry(p->model2);
-    const CxRGHeightField_* f = reinterpret_cast<const CxRGHeightField_*>(g);
-    QoReal h;
-    if (!QocRGHeightFieldGetHeightAtLocal(g, c[0], c[1], &h))
-        return;
-    const int i = (int)((c[0] - f->m_x0) / f->m_xIncrement), j = (int)((c[1] - f->m_y0) / f->m_yIncrement);
-    const QoReal fx = (c[0] - f->m_x0) / f->m_xIncrement - i, fy = (c[1] - f->m_y0) / f->m_yIncrement - j;
-    result->distanceLB = result->distanceUB = fabs(c[2] - h) - radius;
-    result->element2.tag = 2 * (j * f->m_xNbTiles + i) + (fx + fy > 1 ? 1 : 0);
-    result->element1.tag = -1;
-    result->point2[0] = c[0];
-    result->point2[1] = c[1];
-    result->point2[2] = h;
-}
-
+// A uniformly sloped field z = a·x + b·y of 4 × 4 cells of 4: points 0.3 above and below it
+// along its normal, whose foot lies well inside the triangle under them.
 TEST_F(Distance, PointToHeightFieldIsSigned)
 {
-    BkCollisionGeometry field(new BkHeightField(4, 4, 1, 1, 0.25));
+    const double a = 0.2, b = -0.1, size = 4, x0 = -8, y0 = -8;
+    BkArray<double> heights;
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 4; ++i)
+            heights.push_back(a * (x0 + i * size) + b * (y0 + j * size));
+    BkCollisionGeometry field(new BkHeightField(4, 4, size, size, x0, y0, heights));
+    const double len = sqrt(1 + a * a + b * b);
+    const BkVector3 n(-a / len, -b / len, 1 / len);
+    const BkVector3 foot(x0 + size + 1.0, y0 + 2 * size + 1.2, a * (x0 + size + 1.0) + b * (y0 + 2 * size + 1.2));
     BkVector3 closest(9, 9, 9);
-    EXPECT_EQ(DBL_MAX, distancePointSurface(&field, BkVector3(0.3, 0.2, 1.0), &closest));
-    QocInteractionTableRegisterApproximateDistanceFn(QocSphereGetTypeId(), QocRGHeightFieldGetTypeId(),
-                                                     sphereOverField);
-    const double above = distancePointSurface(&field, BkVector3(0.3, 0.2, 0.25 + 0.75), &closest);
-    const double below = distancePointSurface(&field, BkVector3(0.3, 0.2, 0.25 - 0.75), nullptr);
-    QocInteractionTableRegisterApproximateDistanceFn(QocSphereGetTypeId(), QocRGHeightFieldGetTypeId(), nullptr);
-    EXPECT_NEAR(0.75, above, 1e-9);
-    EXPECT_NEAR(-0.75, below, 1e-9);
-    EXPECT_NEAR(0.25, closest[2], 1e-12);
+    EXPECT_NEAR(0.3, distancePointSurface(&field, foot + n * 0.3, &closest), 1e-6);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(foot[k], closest[k], 1e-6);
+    EXPECT_NEAR(-0.3, distancePointSurface(&field, foot - n * 0.3, nullptr), 1e-6);
 }
 
 TEST_F(Distance, UnsupportedPointQueriesAnswerTheLargestDouble)
