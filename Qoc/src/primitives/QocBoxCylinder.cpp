@@ -12,13 +12,6 @@
 // Room for the candidates (the kernel emits at most 36) and contacts, and the end spheres.
 enum { kBoxCylPoints = 48, kBoxCapEnds = 2 };
 
-static inline lsVec3 unitAxis(int k)
-{
-    lsVec3 e(0.0, 0.0, 0.0);
-    e[k] = 1.0;
-    return e;
-}
-
 static inline lsVec3 reciprocal(const lsVec3& d) { return lsVec3(1.0 / d[0], 1.0 / d[1], 1.0 / d[2]); }
 
 static inline lsReal boxProjection(const lsVec3& w, const lsReal* r1)
@@ -302,7 +295,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     static const lsReal fallbackPara[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
     static const lsReal fallbackPerp[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
     for (int k = 0; k < 3; ++k) {
-        const lsVec3 e = unitAxis(k);
+        const lsVec3 e = qocpair::unitAxis(k);
         const lsVec3 c = a.cross(e);
         if (c.square_norm() < 1e-15) {
             nPara[k] = lsVec3(fallbackPara[k]);
@@ -322,7 +315,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     for (int k = 0; k < 3; ++k) {
         const lsReal disc = cap ? r : r * fabs(nPerp[k][k]);
         const lsReal sep = fabs(t[k]) - (fabs(a[k]) * hh + disc + r1[k]);
-        starts.keep(sep, unitAxis(k));
+        starts.keep(sep, qocpair::unitAxis(k));
         if (sep > best) {
             if (sep > eps)
                 return false;
@@ -375,7 +368,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     lsVec3 u, v;
     if (normInfo >= kBoxCylFace) {
         const int k = normInfo - kBoxCylFace;
-        outN = unitAxis(k) * sign;
+        outN = qocpair::unitAxis(k) * sign;
         u = nPerp[k];
         v = nPara[k];
     } else if (normInfo == kBoxCylAxis) {
@@ -505,15 +498,8 @@ static bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, const lsReal* r1
     const bool segment = fabs(along) <= 1e-9;
     const lsVec3 mid = t + offset + (segment ? lsVec3(0.0, 0.0, 0.0) : a * (along > 0.0 ? hh : -hh));
     lsVec3 v;
-    int freeAxis = -1, frees = 0;
-    for (int j = 0; j < 3; ++j) {
-        v[j] = n[j] > 0.0 ? -r1[j] : r1[j];
-        if (fabs(n[j]) <= 1e-9) {
-            v[j] = 0.0;
-            freeAxis = j;
-            ++frees;
-        }
-    }
+    int freeAxis = -1;
+    const int frees = qocpair::boxSupport(v, freeAxis, -n, r1);
     lsVec3 q = mid;
     if (!segment) {
         p = mid + n * sep;
@@ -524,7 +510,7 @@ static bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, const lsReal* r1
         // The side line mid + u·a against the box edge v + s·e_k: their nearest points.
         const int k = freeAxis;
         lsReal u, sk;
-        qocpair::nearestOfLines(u, sk, mid, a, hh, v, unitAxis(k), r1[k]);
+        qocpair::nearestOfLines(u, sk, mid, a, hh, v, qocpair::unitAxis(k), r1[k]);
         if (fabs(u) > hh + tol || fabs(sk) > r1[k] + tol)
             return false;
         p = v;

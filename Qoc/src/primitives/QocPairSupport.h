@@ -137,6 +137,32 @@ template <class SepAlong> lsReal climbSeparation(lsVec3& n, lsReal sep, SepAlong
     return sep;
 }
 
+/// The unit vector along coordinate axis k.
+inline lsVec3 unitAxis(int k)
+{
+    lsVec3 e(0.0, 0.0, 0.0);
+    e[k] = 1.0;
+    return e;
+}
+
+/// The vertex of the box of half extents r, centred at the origin along its own axes, farthest
+/// along the direction d; an axis square to d within 1e-9 (`free`, the last such) takes the
+/// middle of the box's extent. Returns the number of such axes: 0 the support is a vertex, 1
+/// an edge (through v along `free`), 2 or 3 a face.
+inline int boxSupport(lsVec3& v, int& free, const lsVec3& d, const lsReal* r)
+{
+    int frees = 0;
+    for (int j = 0; j < 3; ++j) {
+        v[j] = d[j] > 0.0 ? r[j] : -r[j];
+        if (fabs(d[j]) <= 1e-9) {
+            v[j] = 0.0;
+            free = j;
+            ++frees;
+        }
+    }
+    return frees;
+}
+
 /// The nearest points p0 + u·a and q0 + v·b of two lines (a and b unit). Parallel lines take
 /// the middle of the overlap of the two segments of half lengths ha and hb about p0 and q0.
 inline void nearestOfLines(lsReal& u, lsReal& v, const lsVec3& p0, const lsVec3& a, lsReal ha, const lsVec3& q0,
