@@ -102,7 +102,9 @@ bool cylinderSupport(lsVec3& mid, bool& segment, const lsVec3& n, const lsVec3& 
     const lsReal rho = radial.norm();
     if (!(rho > 1e-9))
         return false;
-    segment = fabs(along) <= 1e-9;
+    // The normal comes from a search that stops at steps of about 1e-6 rad: within that of
+    // square to the axis the support is the side line.
+    segment = fabs(along) <= 1e-6;
     mid = c + radial * (r / rho);
     if (!segment)
         mid.addMultiple(axis, along > 0.0 ? h : -h);
@@ -124,8 +126,9 @@ bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, lsReal R1, lsReal H1, l
                  const lsVec3& T)
 {
     const lsVec3 z(0.0, 0.0, 1.0), o(0.0, 0.0, 0.0);
-    // The normal comes from a search that stops at steps of about 1e-6 rad.
-    const lsReal tol = 1e-6 * (R1 + H1 + R2 + H2);
+    // The normal comes from a search that stops at steps of about 1e-6 rad, and short of a
+    // narrow crease of the overlap by up to about 1e-4 rad.
+    const lsReal tol = 1e-4 * (R1 + H1 + R2 + H2);
     lsVec3 m1, m2;
     bool seg1 = false, seg2 = false;
     const bool has1 = cylinderSupport(m1, seg1, -n, o, z, R1, H1), has2 = cylinderSupport(m2, seg2, n, T, N2, R2, H2);
@@ -174,6 +177,53 @@ lsReal exitAlongMinusN(const lsVec3& v, const lsVec3& n, lsReal R1, lsReal H1)
         travel = root < travel ? root : travel;
     }
     return travel < 0.0 ? 0.0 : travel;
+}
+
+/// A climb stopped on the crease of the overlap where a cylinder's support jumps between its
+/// two rims (n square to its axis) goes on along the crease: steps off it all lose, and only
+/// the directions square to the axis are tried. Returns the separation reached; n is updated.
+template <class SepAlong> lsReal climbCrease(lsVec3& n, lsReal sep, const lsVec3& axis, SepAlong sepAlong)
+{
+    if (!(fabs(n.dot(axis)) < 1e-4))
+        return sep;
+    const auto onCrease = [&](const lsVec3& dir) {
+        lsVec3 d = dir;
+        d.addMultiple(axis, -dir.dot(axis));
+        const lsReal length = d.norm();
+        return length > 1e-12 ? d / length : dir;
+    };
+    lsVec3 m = onCrease(n);
+    const lsReal s =
+        qocpair::climbSeparation(m, sepAlong(m), [&](const lsVec3& dir) { return sepAlong(onCrease(dir)); });
+    m = onCrease(m);
+    if (!(s > sep))
+        return sep;
+    n = m;
+    return qocpair::climbSeparation(n, s, sepAlong);
+}
+
+/// The least overlap of the two cylinders (cylinder 2 along N2 at T in cylinder 1's frame)
+/// found by climbing the separation sepAlong from the kernel's normal n and from the axes, the
+/// common perpendicular and the directions of T: a climb from one start may stop on a lesser
+/// ridge of the overlap. Returns the separation reached; n is updated.
+template <class SepAlong> lsReal leastOverlap(lsVec3& n, const lsVec3& N2, const lsVec3& T, SepAlong sepAlong)
+{
+    lsVec3 starts[6] = {n, lsVec3(0.0, 0.0, 1.0), N2, lsVec3(-N2.y(), N2.x(), 0.0), T, lsVec3(T.x(), T.y(), 0.0)};
+    lsReal best = -DBL_MAX;
+    for (lsVec3& start : starts) {
+        const lsReal length = start.norm();
+        if (!(length > 1e-12))
+            continue;
+        start /= length;
+        lsReal s = qocpair::climbSeparation(start, sepAlong(start), sepAlong);
+        s = climbCrease(start, s, lsVec3(0.0, 0.0, 1.0), sepAlong);
+        s = climbCrease(start, s, N2, sepAlong);
+        if (s > best) {
+            best = s;
+            n = start;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -480,7 +530,7 @@ int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     // extents near the chosen axis, which may also part the cylinders beyond the tolerance.
     const lsVec3 N2 = tAB.axis(2), T = tAB.t();
     const auto along = [&](const lsVec3& dir) { return fullSeparation(dir, R1, H1, R2, H2, N2, T); };
-    sep = qocpair::climbSeparation(n, along(n), along);
+    sep = leastOverlap(n, N2, T, along);
     if (sep > eps)
         return 0;
     if (n.dot(T) > 0.0)

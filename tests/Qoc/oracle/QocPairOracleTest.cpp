@@ -44,8 +44,6 @@ const Known kKnownDisagreements[] = {
     {"capsule-hull", "edge-on-face", "an overlapping capsule reports a positive separation"},
     {"capsule-hull", "deep", "the normal is not a least-penetration direction"},
     {"capsule-hull", "touching", "the normal is not a least-penetration direction"},
-    {"cylinder-cylinder", "general", "the depth is not the least penetration"},
-    {"cylinder-cylinder", "parallel", "the depth is not the least penetration"},
     {"cylinder-cylinder", "deep", "the depth is not the least penetration"},
     {"cylinder-hull", "general", "the normal is not a least-penetration direction"},
     {"cylinder-hull", "flush", "overlapping shapes get no touch"},
