@@ -54,9 +54,6 @@ const Known kKnownDisagreements[] = {
     {"hull-hull", "general", "the deepest contact is shallower than the least penetration"},
     {"hull-hull", "meeting", "the deepest contact is shallower than the least penetration"},
     {"hull-hull", "deep", "the deepest contact is shallower than the least penetration"},
-    {"hull-plane", "general", "the deepest point's height misses the documented lift"},
-    {"hull-plane", "parallel", "a hull deep below the plane reports less than its depth"},
-    {"hull-plane", "meeting", "the deepest point's height misses the documented lift"},
 };
 
 // What the pair functions document that departs from the exact answer, allowed for here: the
