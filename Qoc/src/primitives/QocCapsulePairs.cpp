@@ -422,16 +422,19 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 
 namespace {
 
-/// The segment from a start inside the capsule (nearer than r to its axis segment; T its
-/// placement): the exit point with the outward normal there, as the sphere and the cylinder
-/// answer an inside start. Returns 1 with the hit written, 0 when the segment ends inside, -1
-/// when the start does not lie inside.
+/// The segment from a start inside the capsule or on its surface (nearer than r to its axis
+/// segment, within rounding; T its placement): the exit point with the outward normal there,
+/// as the sphere and the cylinder answer an inside start. Returns 1 with the hit written, 0
+/// when the segment ends inside, -1 when the start does not lie inside. A start on the
+/// surface is taken as inside: from just outside the end spheres the middle's flat end, which
+/// lies inside the capsule, would be the first hit.
 int capsuleExit(const lsTransform& T, QoReal r, QoReal hh, const QoReal inOrig[3], const QoReal inDest[3],
                 QocLineSegIntersectResult* info)
 {
     const lsVec3 o = T.inverseTransform(lsVec3(inOrig));
     const lsVec3 foot(0.0, 0.0, o.z() < -hh ? -hh : (o.z() > hh ? hh : o.z()));
-    if (!((o - foot).square_norm() < r * r))
+    const QoReal rim = r * (1.0 + 1e-12);
+    if (!((o - foot).square_norm() < rim * rim))
         return -1;
     lsVec3 u = T.inverseTransform(lsVec3(inDest)) - o;
     const QoReal L = u.norm();
