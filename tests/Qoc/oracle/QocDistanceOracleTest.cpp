@@ -88,6 +88,8 @@ void count(const std::string& what, const char* family, const std::string& fault
         return;
     ++t.disagreements;
     t.families.insert(family);
+    if (getenv("BRAKAN_ORACLE_REPORT"))
+        printf("disagreement %s %s seed %u: %s\n", what.c_str(), family, seed, fault.c_str());
     if (!isKnownIn(kKnownDistanceDisagreements, what, family))
         ADD_FAILURE() << what << " " << family << " seed " << seed << ": " << fault;
 }
