@@ -26,7 +26,6 @@ namespace {
 // Disagreements already known and being mended elsewhere: the pair or kind, the pose family and
 // the fault. Each must still disagree; one that agrees fails, so that it leaves the table.
 const Known kKnownDistanceDisagreements[] = {
-    {"box-box", "flush", "flush faces a little apart report more than their gap"},
     {"cylinder-triangle", "flush", "the distance exceeds the true one"},
     {"cylinder-triangle", "edge-on-face", "the distance exceeds the true one"},
     {"cylinder-triangle", "deep", "the distance exceeds the true one"},
