@@ -378,8 +378,9 @@ static bool OverlapCylCylImpl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec
             nA1E2 = lsVec3(E2[0], E2[1], 0.0);
             if (unitOrSkip(nA1E2)) {
                 const lsReal d = nA1E2.dot(T);
-                const lsReal ext2 = capsule ? cylinderExtent(R2, H2, N2.dot(nA1E2))
-                                            : H2 * fabs(N2.dot(nA1E2)) + R2 * fabs(nPerpA2E1.dot(nA1E2));
+                // Cylinder 2's whole extent along the axis: measured by the rim point's
+                // direction alone it falls short, and overlapping cylinders would seem apart.
+                const lsReal ext2 = cylinderExtent(R2, H2, N2.dot(nA1E2));
                 const lsReal s = fabs(d) - (ext2 + R1);
                 if (best.offer(s, -R1 - s, d, kCylCylSide1Point2, eps))
                     return finish();
@@ -399,8 +400,7 @@ static bool OverlapCylCylImpl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec
             nA2E1 = v - N2 * v.dot(N2);
             if (unitOrSkip(nA2E1)) {
                 const lsReal d = nA2E1.dot(T);
-                const lsReal ext1 =
-                    capsule ? cylinderExtent(R1, H1, nA2E1[2]) : H1 * fabs(nA2E1[2]) + R1 * fabs(nA2E1.dot(nPerpA1E2));
+                const lsReal ext1 = cylinderExtent(R1, H1, nA2E1[2]); // the whole extent, as in step 7
                 const lsReal s = fabs(d) - (ext1 + R2);
                 if (best.offer(s, R2 - fabs(d), d, kCylCylPoint1Side2, eps))
                     return finish();

@@ -237,6 +237,19 @@ void report(const std::string& pair, const Tally& t)
                t.bulletChecked);
 }
 
+/// The pose i of the family f at tolerance index t (0: tolerance 0, 1: the default) for the pair
+/// of kinds, seeded from them; seed receives the seed.
+void posePair(Kind ka, Kind kb, int f, int i, int t, unsigned& seed, Shape& a, Shape& b, double& tol)
+{
+    tol = t ? 0.002 : 0.0;
+    seed = (unsigned)(1000003u * (unsigned)(ka * 16 + kb) + 7919u * (unsigned)f + 31u * i + t);
+    std::mt19937 rng(seed);
+    const double scale = pow(10.0, std::uniform_real_distribution<double>(-2, 2)(rng));
+    a = makeShape(ka, rng, scale);
+    b = makeShape(kb, rng, scale * pow(3.0, std::uniform_real_distribution<double>(-1, 1)(rng)));
+    pose((Family)f, rng, a, b, tol);
+}
+
 /// Runs every family of poses for the pair of kinds; failures outside the known table are
 /// reported with a one-line reproduction.
 void runKinds(Kind ka, Kind kb, int posesPerFamily, Tally& tally, std::set<std::string>& disagreeing)
@@ -244,15 +257,11 @@ void runKinds(Kind ka, Kind kb, int posesPerFamily, Tally& tally, std::set<std::
     const std::string name = pairName(ka, kb);
     for (int f = 0; f < kFamilyCount; ++f) {
         for (int t = 0; t < 2; ++t) {
-            const double tol = t ? 0.002 : 0.0;
             for (int i = 0; i < posesPerFamily; ++i) {
-                const unsigned seed =
-                    (unsigned)(1000003u * (unsigned)(ka * 16 + kb) + 7919u * (unsigned)f + 31u * i + t);
-                std::mt19937 rng(seed);
-                const double scale = pow(10.0, std::uniform_real_distribution<double>(-2, 2)(rng));
-                Shape a = makeShape(ka, rng, scale),
-                      b = makeShape(kb, rng, scale * pow(3.0, std::uniform_real_distribution<double>(-1, 1)(rng)));
-                pose((Family)f, rng, a, b, tol);
+                unsigned seed;
+                Shape a, b;
+                double tol;
+                posePair(ka, kb, f, i, t, seed, a, b, tol);
                 ++tally.poses;
                 const std::string fault = check(a, b, tol, allowanceFor(name));
                 if (f == kGeneral) {
@@ -270,14 +279,41 @@ void runKinds(Kind ka, Kind kb, int posesPerFamily, Tally& tally, std::set<std::
                 ++tally.disagreements;
                 disagreeing.insert(name + "/" + kFamilyNames[f]);
                 if (getenv("BRAKAN_ORACLE_REPORT"))
-                    printf("disagreement %s %s tol %g seed %u: %s\n", name.c_str(), kFamilyNames[f], tol, seed,
-                           fault.c_str());
+                    printf("disagreement %s %s tol %g seed %u (pose %d): %s\n", name.c_str(), kFamilyNames[f], tol,
+                           seed, i, fault.c_str());
                 if (!isKnown(name, kFamilyNames[f]))
                     ADD_FAILURE() << name << " " << kFamilyNames[f] << " tolerance " << tol << " seed " << seed << ": "
                                   << fault;
             }
         }
     }
+}
+
+// Poses beyond the default count that showed a fault since mended: each agrees now.
+struct FoundPose {
+    Kind a, b;
+    Family family;
+    int pose, tolerance;
+};
+const FoundPose kFoundPoses[] = {
+    // A candidate axis measured cylinder 2 by its rim point's direction alone and parted
+    // overlapping cylinders.
+    {kCylinder, kCylinder, kGeneral, 39, 1},
+    {kCylinder, kCylinder, kEdgeOnFace, 29, 1},
+};
+
+TEST(PairOracleFound, PosesThatShowedAFaultAgree)
+{
+    startLayer();
+    for (const FoundPose& fp : kFoundPoses) {
+        unsigned seed;
+        Shape a, b;
+        double tol;
+        posePair(fp.a, fp.b, fp.family, fp.pose, fp.tolerance, seed, a, b, tol);
+        EXPECT_EQ(check(a, b, tol, allowanceFor(pairName(fp.a, fp.b))), "")
+            << pairName(fp.a, fp.b) << " " << kFamilyNames[fp.family] << " seed " << seed;
+    }
+    QocTerm();
 }
 
 // The direction search itself, where the answer is exact another way: a sphere's signed
