@@ -427,6 +427,11 @@ int QocContactSimplifyGroup(QoReal* normal, QocContact* in, int count, QocContac
         const int copied = std::min(count, std::min(requested, maxOut));
         for (int i = 0; i < copied; ++i)
             out[i] = in[i];
+        // Cut short, they keep the deepest contact in place of the last copied: the depth of
+        // the pair is not lost.
+        const int k = gQocContactSimplifyDeepestFirst && copied > 0 ? deepest(in, count, false) : -1;
+        if (k >= copied)
+            out[copied - 1] = in[k];
         return copied;
     }
     if (maxOut > kHullMaxPoints)

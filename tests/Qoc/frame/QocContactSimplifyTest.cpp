@@ -131,6 +131,17 @@ TEST(QocContactSimplify, LargeRequestsCopyTheDeduplicatedCandidates)
         EXPECT_EQ(r.out(i).position[0], i) << i;
     EXPECT_EQ(r.out(3).separation, -0.5);
     EXPECT_EQ(r.result.groupResult[0].surface, 1.0);
+
+    // Cut short, they keep the deepest candidate, here the last, in place of the ninth.
+    Reduction d(9);
+    std::vector<QocContact> deepLast;
+    for (int i = 0; i < 11; ++i)
+        deepLast.push_back(contactAt(i, (i * i) % 7, 0, i == 10 ? -0.5 : -0.01 * i));
+    ASSERT_EQ(d.reduce(deepLast), 9);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(d.out(i).position[0], i) << i;
+    EXPECT_EQ(d.out(8).position[0], 10);
+    EXPECT_EQ(d.out(8).separation, -0.5);
 }
 
 TEST(QocContactSimplify, TheDeepestContactIsAlwaysKept)

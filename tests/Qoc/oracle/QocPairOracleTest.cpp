@@ -51,7 +51,6 @@ const Known kKnownDisagreements[] = {
     {"cylinder-hull", "meeting", "the normal is not a least-penetration direction"},
     {"cylinder-hull", "edge-on-face", "overlapping shapes get no touch"},
     {"cylinder-hull", "deep", "the normal is not a least-penetration direction"},
-    {"hull-hull", "general", "the deepest contact is shallower than the least penetration"},
     {"hull-hull", "meeting", "the deepest contact is shallower than the least penetration"},
     {"hull-hull", "deep", "the deepest contact is shallower than the least penetration"},
 };
