@@ -299,6 +299,10 @@ const FoundPose kFoundPoses[] = {
     // overlapping cylinders.
     {kCylinder, kCylinder, kGeneral, 39, 1},
     {kCylinder, kCylinder, kEdgeOnFace, 29, 1},
+    // Box-box deep in each other: the deepest pair's contact, appended after the clipped
+    // points, was cut off by a large request's reduction.
+    {kBox, kBox, kDeep, 15, 0},
+    {kBox, kBox, kDeep, 39, 1},
 };
 
 TEST(PairOracleFound, PosesThatShowedAFaultAgree)
