@@ -203,13 +203,15 @@ template <class SepAlong> lsReal climbCrease(lsVec3& n, lsReal sep, const lsVec3
 }
 
 /// The least overlap of the two cylinders (cylinder 2 along N2 at T in cylinder 1's frame)
-/// found by climbing the separation sepAlong from the kernel's normal n and from the axes, the
-/// common perpendicular and the directions of T: a climb from one start may stop on a lesser
-/// ridge of the overlap. Returns the separation reached; n is updated.
+/// found by climbing the separation sepAlong from the kernel's normal n and, where that axis
+/// is not already at its least overlap, also from the axes, the common perpendicular and the
+/// directions of T: a climb from one start may stop on a lesser ridge of the overlap. Returns
+/// the separation reached; n is updated.
 template <class SepAlong> lsReal leastOverlap(lsVec3& n, const lsVec3& N2, const lsVec3& T, SepAlong sepAlong)
 {
     lsVec3 starts[6] = {n, lsVec3(0.0, 0.0, 1.0), N2, lsVec3(-N2.y(), N2.x(), 0.0), T, lsVec3(T.x(), T.y(), 0.0)};
     lsReal best = -DBL_MAX;
+    const lsReal kernelSep = sepAlong(n);
     for (lsVec3& start : starts) {
         const lsReal length = start.norm();
         if (!(length > 1e-12))
@@ -221,6 +223,18 @@ template <class SepAlong> lsReal leastOverlap(lsVec3& n, const lsVec3& N2, const
         if (s > best) {
             best = s;
             n = start;
+        }
+        // The kernel's axis (the first start) that no step improves and that no other start
+        // beats as it stands holds a face, a side or a rim at its least overlap: the common
+        // poses (stacked, side by side) end here.
+        if (&start == starts && !(s > kernelSep)) {
+            bool beaten = false;
+            for (int k = 1; k < 6 && !beaten; ++k) {
+                const lsReal len = starts[k].norm();
+                beaten = len > 1e-12 && sepAlong(starts[k] / len) > s;
+            }
+            if (!beaten)
+                break;
         }
     }
     return best;

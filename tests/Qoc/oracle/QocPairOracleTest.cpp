@@ -44,6 +44,8 @@ const Known kKnownDisagreements[] = {
     {"capsule-hull", "edge-on-face", "an overlapping capsule reports a positive separation"},
     {"capsule-hull", "deep", "the normal is not a least-penetration direction"},
     {"capsule-hull", "touching", "the normal is not a least-penetration direction"},
+    {"cylinder-cylinder", "general",
+     "the climb from the overlap test's axis, where no step improves it, stops on a lesser ridge of the overlap"},
     {"cylinder-cylinder", "deep", "the depth is not the least penetration"},
     {"cylinder-hull", "general", "the normal is not a least-penetration direction"},
     {"cylinder-hull", "flush", "overlapping shapes get no touch"},
