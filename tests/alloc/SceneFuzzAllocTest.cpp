@@ -247,7 +247,6 @@ struct KnownBreak {
 };
 const KnownBreak kKnownBreaks[] = {
     {"below-floor", 1, "a part ends a step deeper below the floor than its fastest point travels in a step"},
-    {"steady-allocation", 1, "the iterative solver allocates in steps that touch the same pairs as the step before"},
 };
 
 bool knownBreak(const std::string& invariant, int solver)

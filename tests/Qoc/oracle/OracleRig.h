@@ -185,12 +185,13 @@ inline bool bulletSignedDistance(const Shape& a, const Shape& b, double& sd)
 }
 
 /// One contact read in the caller's order: the normal from the caller's second shape towards
-/// its first, the position, the separation, and whether the caller's first shape is the
-/// contact's model 1.
+/// its first, the position, the separation, whether the caller's first shape is the contact's
+/// model 1, and whether the contact is a crossing of the two surfaces (surface index −1).
 struct Seen {
     V3 position, normal;
     double separation;
     bool firstIsModel1;
+    bool crossing;
 };
 
 /// What the library answers for the pair (a, b), started through the table as the bridge
@@ -199,11 +200,13 @@ struct Answer {
     int touch = 0;
     std::vector<Seen> contacts;
     /// The contact of least separation, or null.
-    const Seen* deepest() const
+    const Seen* deepest() const { return deepestAbove(-HUGE_VAL); }
+    /// The contact of least separation leaving out crossings deeper than floor, or null.
+    const Seen* deepestAbove(double floor) const
     {
         const Seen* best = nullptr;
         for (const Seen& c : contacts)
-            if (!best || c.separation < best->separation)
+            if (!(c.crossing && c.separation < floor) && (!best || c.separation < best->separation))
                 best = &c;
         return best;
     }
@@ -246,7 +249,7 @@ inline bool runGeometries(QocGeometryID ga, QoMatrix4Ptr tmA, QocGeometryID gb, 
             const QocContact& c = contacts[i];
             const bool first = c.model1 == &ma;
             const V3 n = v3(c.normal);
-            answer.contacts.push_back({v3(c.position), first ? n : -n, c.separation, first});
+            answer.contacts.push_back({v3(c.position), first ? n : -n, c.separation, first, c.surfaceIndex == -1});
         }
         QoPoolTerm(&pool);
         QocGeometryDestroy(&scratch->m_g);
