@@ -26,6 +26,7 @@ LAYERS = [
     ("QodBcl/include", '"QodcExport.h"', "QODC"),
     ("Qoc/include", '"QocExport.h"', "QOC"),
     ("bk/include", '"Bk/BkExport.h"', "BK"),
+    ("versionning_bkcore/include", '"Bk/BkExport.h"', "BK"),
 ]
 
 

@@ -11,6 +11,8 @@ LAYERS = [
     ("QodBcl/include/Qodc.h", "QODC_H", "The constraint-row builders.", "QodBcl/include", "", ["Qod.h"]),
     ("Qoc/include/Qoc.h", "QOC_H", "The collision layer.", "Qoc/include", "", ["Qo.h"]),
     ("bk/include/Bk/Bk.h", "BK_H", "The object layer.", "bk/include", None, []),
+    ("versionning_bkcore/include/VersionRecord.h", "VERSION_RECORD_H", "The version record.",
+     "versionning_bkcore/include", "", []),
 ]
 
 

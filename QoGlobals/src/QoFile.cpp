@@ -3,6 +3,8 @@
 #include "QoMemoryAPI.h"
 #include "QoMessage.h"
 
+#include "BrakanVersionConfig.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -510,4 +512,5 @@ char* QoGetExecutablePath(char* path, size_t buffsz)
     return path;
 }
 
-const char* QoToolkitVersionString() { return "6.1.2 (build 993)"; }
+// The project's version, followed by the toolkit's own build text.
+const char* QoToolkitVersionString() { return BRAKAN_VERSION_STRING " (build 993)"; }

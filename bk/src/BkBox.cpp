@@ -21,17 +21,6 @@ BkGeometry* BkBox::clone() const
     return new BkBox(d);
 }
 
-void BkBox::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
-                                     eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
-{
-    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
-}
-
-void BkBox::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes, bool)
-{
-    BkWarning(0, "BkBox::computeSmallestEnclosing: fitting is not available yet.\n");
-}
-
 void BkBox::setDimensions(BkReal dx, BkReal dy, BkReal dz)
 {
     if (!bkValueNotNegative("BkBox::setDimensions", dx) || !bkValueNotNegative("BkBox::setDimensions", dy) ||

@@ -14,17 +14,6 @@ BkCapsule::BkCapsule(BkReal radius, BkReal height)
 
 BkGeometry* BkCapsule::clone() const { return new BkCapsule(getRadius(), getLength()); }
 
-void BkCapsule::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
-                                         eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
-{
-    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
-}
-
-void BkCapsule::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes, bool)
-{
-    BkWarning(0, "BkCapsule::computeSmallestEnclosing: fitting is not available yet.\n");
-}
-
 void BkCapsule::setRadius(BkReal radius)
 {
     if (!bkValueNotNegative("BkCapsule::setRadius", radius))

@@ -515,27 +515,6 @@ void BkCollisionGeometry::setTransformAbsolute(const BkTransform& transform)
     setTransformRelative(rel);
 }
 
-void BkCollisionGeometry::computeSmallestEnclosing(const BkVector3* points, size_t count,
-                                                   BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,
-                                                   bool isPositionLocked)
-{
-    if (!mGeometry)
-        return;
-    BkTransform tm = getTransformAbsolute();
-    mGeometry->computeSmallestEnclosing(points, count, &tm, lockedAxes, isPositionLocked);
-    setTransformAbsolute(tm);
-}
-
-void BkCollisionGeometry::computeSmallestEnclosing(const BkArray<BkVector3>& points,
-                                                   BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,
-                                                   bool isPositionLocked)
-{
-    // The array's index check reports an empty array as a range error.
-    if (!points.isValidIndex(0))
-        return;
-    computeSmallestEnclosing(&points[0], points.size(), lockedAxes, isPositionLocked);
-}
-
 // --- ids and flags -------------------------------------------------------------------------
 
 bool BkCollisionGeometry::setRequestID(int id, bool updateExistingPairs)

@@ -25,17 +25,6 @@ BkCylinder::BkCylinder(BkReal radius, BkReal height)
 
 BkGeometry* BkCylinder::clone() const { return new BkCylinder(getRadius(), getHeight()); }
 
-void BkCylinder::computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
-                                          eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked)
-{
-    computeSmallestEnclosing(inPoints.begin(), inPoints.size(), inOutTM, lockedAxes, isPositionLocked);
-}
-
-void BkCylinder::computeSmallestEnclosing(const BkVector3*, size_t, BkTransform*, eSmallestEnclosingLockedAxes, bool)
-{
-    BkWarning(0, "BkCylinder::computeSmallestEnclosing: fitting is not available yet.\n");
-}
-
 void BkCylinder::setRadius(BkReal radius)
 {
     if (!bkValueNotNegative("BkCylinder::setRadius", radius))

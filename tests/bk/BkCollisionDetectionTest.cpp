@@ -4,6 +4,7 @@
 #include "QocFramework.h"
 #include "QocGeometry.h"
 #include "QocInteractions.h"
+#include "QocTriangleMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,15 @@ TEST_F(BkCollisionDetectionTest, TheStartRegistersTypesPairTestsAndDistances)
     const QocInteractionTableElement* boxes = QocInteractionTableGetElementPtr(kQocGeometryBox, kQocGeometryBox);
     EXPECT_NE(boxes->interactions.approxDistanceFn, nullptr) << "the primitive distances";
     BkCollisionDetection_DECREF();
+}
+
+TEST_F(BkCollisionDetectionTest, TheTriangleMeshTypeIsRegisteredWhileReferencedAndAgainAfterARestart)
+{
+    for (int start = 0; start < 2; ++start) {
+        BkCollisionDetection_INCREF();
+        EXPECT_EQ(QocTriangleMeshGetTypeId(), kQocGeometryTriangleMesh) << start;
+        EXPECT_TRUE(QocGeometryTypeIdIsValid(kQocGeometryTriangleMesh)) << start;
+        BkCollisionDetection_DECREF();
+        EXPECT_EQ(QocTriangleMeshGetTypeId(), -1) << start;
+    }
 }

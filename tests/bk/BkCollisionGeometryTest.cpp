@@ -531,16 +531,66 @@ TEST_F(BkCollisionGeometryTest, ShapeWithoutRecordMakesNoModel)
     EXPECT_EQ(part->getMass(), 2.0) << "the geometry without a model adds no mass";
 }
 
-TEST_F(BkCollisionGeometryTest, SmallestEnclosingOfAnEmptyArrayIsARangeError)
+// An empty array is zero points for the shape, which warns and changes nothing; a geometry
+// without a shape warns likewise.
+TEST_F(BkCollisionGeometryTest, SmallestEnclosingRefusalsChangeNothing)
 {
     BkCollisionGeometry g(new BkBox(1, 1, 1));
     const BkTransform where = BkTransform::createTranslation(1, 2, 3);
     g.setTransformRelative(where);
+    BkCompositeCollisionGeometry* composite = new BkCompositeCollisionGeometry();
+    composite->setTransformRelative(where);
     MessageCapture messages;
     g.computeSmallestEnclosing(BkArray<BkVector3>(), BkGeometry::kNoAxis, false);
-    ASSERT_EQ(messages.fatals.size(), 1u);
-    EXPECT_NE(messages.fatals[0].text.find("BkArray::isValidIndex : range error\n"), std::string::npos);
+    const BkVector3 p[2] = {BkVector3(0, 0, 0), BkVector3(1, 1, 1)};
+    composite->computeSmallestEnclosing(p, 2, BkGeometry::kNoAxis, false);
+    EXPECT_TRUE(messages.fatals.empty());
+    ASSERT_EQ(messages.warnings.size(), 2u);
+    EXPECT_EQ(messages.warnings[0].text,
+              "BkBox::computeSmallestEnclosing: insufficient number of points (0) specified.\n");
+    EXPECT_EQ(messages.warnings[1].text,
+              "BkCollisionGeometry::computeSmallestEnclosing: the geometry holds no shape to fit.\n");
     EXPECT_TRUE(g.getTransformAbsolute() == where);
+    EXPECT_TRUE(composite->getTransformAbsolute() == where);
+    double d[3];
+    static_cast<BkBox*>(g.getGeometry())->getDimensions(d);
+    EXPECT_EQ(d[0] + d[1] + d[2], 3.0);
+    delete composite;
+}
+
+// A part's box fitted to world points takes the fitted frame as its absolute transform and
+// the fit's extents; the part stays where it is.
+TEST_F(BkCollisionGeometryTest, SmallestEnclosingPlacesTheGeometryAtTheFit)
+{
+    BkPart* part = dynamicPart();
+    const BkTransform partAt = turnedAboutZ(0.6, BkVector3(1, -2, 0.5));
+    part->setTransform(partAt);
+    BkCollisionGeometry* g = box();
+    part->addCollisionGeometry(g);
+    g->setTransformRelative(turnedAboutZ(-0.3, BkVector3(0.2, 0, 0)));
+    // The corners of a 2 × 1 × 0.5 box turned about z by 1.1 and moved to (3, 1, 2).
+    const BkTransform boxAt = turnedAboutZ(1.1, BkVector3(3, 1, 2));
+    BkArray<BkVector3> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back(boxAt.transform(BkVector3(i & 4 ? 1 : -1, i & 2 ? 0.5 : -0.5, i & 1 ? 0.25 : -0.25)));
+    BkTransform fitted = g->getTransformAbsolute();
+    BkBox reference(1, 1, 1);
+    reference.computeSmallestEnclosing(points, &fitted, BkGeometry::kZAxis, false);
+    MessageCapture messages;
+    g->computeSmallestEnclosing(points, BkGeometry::kZAxis, false);
+    EXPECT_TRUE(messages.warnings.empty());
+    EXPECT_TRUE(g->getTransformAbsolute().isEqual(fitted, 1e-12));
+    double d[3], e[3];
+    static_cast<BkBox*>(g->getGeometry())->getDimensions(d);
+    reference.getDimensions(e);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(d[i], e[i], 1e-12);
+    for (int i = 0; i < 8; ++i) {
+        const BkVector3 q = g->getTransformAbsolute().inverseTransform(points[i]);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_LE(fabs(q[k]), 0.5 * d[k] + 1e-9);
+    }
+    EXPECT_TRUE(part->getTransform() == partAt);
 }
 
 TEST_F(BkCollisionGeometryTest, AbsoluteTransformIsReachedFromAnyFrame)

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -260,7 +262,7 @@ TEST(BkPrimitiveShapes, CloneRules)
 }
 
 // Fits in both forms: cavities do nothing silently, the plane warns as the shape base does,
-// and the solid shapes, whose fits are not available yet, warn and change nothing.
+// and the solid shapes size and place themselves around the points.
 TEST(BkPrimitiveShapes, SmallestEnclosingFits)
 {
     struct Case {
@@ -272,13 +274,6 @@ TEST(BkPrimitiveShapes, SmallestEnclosingFits)
         {"sphere hole", [] { return new BkSphereHole(1); }, nullptr},
         {"cylinder hole", [] { return new BkCylinderHole(1, 2); }, nullptr},
         {"plane", [] { return new BkPlane; }, "BkGeometry::computeSmallestEnclosing: not implemented.\n"},
-        {"box", [] { return new BkBox(1, 2, 3); }, "BkBox::computeSmallestEnclosing: fitting is not available yet.\n"},
-        {"sphere", [] { return new BkSphere(1); },
-         "BkSphere::computeSmallestEnclosing: fitting is not available yet.\n"},
-        {"capsule", [] { return new BkCapsule(1, 2); },
-         "BkCapsule::computeSmallestEnclosing: fitting is not available yet.\n"},
-        {"cylinder", [] { return new BkCylinder(1, 2); },
-         "BkCylinder::computeSmallestEnclosing: fitting is not available yet.\n"},
     };
     BkArray<BkVector3> points;
     points.push_back(BkVector3(10, 0, 0));
@@ -304,6 +299,30 @@ TEST(BkPrimitiveShapes, SmallestEnclosingFits)
         for (const MessageCapture::Message& m : capture.warnings) {
             EXPECT_EQ(m.text, c.warning);
             EXPECT_EQ(m.level, 0);
+        }
+    }
+    // The solid shapes, in both forms: every point inside (within 1e-9 of the surface; the
+    // bounding sphere about the fitted centre holds them), the frame rigid, no message.
+    const std::function<BkGeometry*()> solids[] = {[] { return new BkBox(1, 2, 3); }, [] { return new BkSphere(1); },
+                                                   [] { return new BkCapsule(1, 2); },
+                                                   [] { return new BkCylinder(1, 2); }};
+    for (const auto& make : solids) {
+        for (bool arrayForm : {false, true}) {
+            BkSmartPtr<BkGeometry> shape(make());
+            SCOPED_TRACE(shape->getClassName());
+            BkTransform tm = placed;
+            MessageCapture capture;
+            srand(3);
+            if (arrayForm)
+                shape->computeSmallestEnclosing(points, &tm, BkGeometry::kNoAxis, false);
+            else
+                shape->computeSmallestEnclosing(points.begin(), points.size(), &tm, BkGeometry::kNoAxis, false);
+            EXPECT_TRUE(capture.warnings.empty());
+            EXPECT_TRUE(tm.isValid());
+            const double r = shape->getBoundingSphereRadius();
+            for (const BkVector3& p : points)
+                EXPECT_LE((p - tm.t()).norm(), r + 1e-9);
+            EXPECT_GE(r, 10.0 - 1e-9) << "two points 20 apart";
         }
     }
 }

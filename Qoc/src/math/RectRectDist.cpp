@@ -1,16 +1,8 @@
 #include "math/RectRectDist.h"
 
+#include "math/FeaturePairSearch.h"
+
 #include <math.h>
-
-namespace {
-
-const lsReal kTau = (lsReal)1e-4f;
-
-// Scales a direction by 1/(0.333·(1 + |x| + |y| + |z|)): the signs stay, the tolerance
-// compares with dot products of this scaled direction.
-lsVec3 reduce(const lsVec3& w) { return w * (1.0 / (0.333 * (1.0 + fabs(w.x()) + fabs(w.y()) + fabs(w.z())))); }
-
-} // namespace
 
 RectRectDist::RectRectDist(const lsRect* rect0, const lsRect* rect1) : type(PENETRATION), minDist(0.0), order(0)
 {
@@ -28,13 +20,9 @@ RectRectDist::RectRectDist(const lsRect* rect0, const lsRect* rect1) : type(PENE
 
 bool RectRectDist::beyond(int r, const lsVec3& p, const lsVec3& w, int sign, lsReal tol, int skip) const
 {
-    for (int k = 0; k < 4; ++k) {
-        if (k == skip)
-            continue;
-        const lsReal s = (v[r][k] - p).dot(w);
-        if (sign < 0 ? s > tol : s < -tol)
+    for (int k = 0; k < 4; ++k)
+        if (k != skip && !featureBehind(v[r][k], p, w, sign, tol))
             return false;
-    }
     return true;
 }
 
@@ -52,7 +40,7 @@ int RectRectDist::minVertexVertex(const int& i0, const int& i1)
 {
     const lsVec3& p = v[0][i0];
     const lsVec3& q = v[1][i1];
-    const lsVec3 w = reduce(q - p);
+    const lsVec3 w = featureScaledDir(q - p);
     if (!beyond(0, p, w, -1, 0.0, i0) || !beyond(1, q, w, 1, 0.0, i1))
         return 0;
     return accept(p, q, 0, VV);
@@ -63,32 +51,25 @@ int RectRectDist::minVertexEdge(const int& ir, const int& iv, const int& er, con
     const lsVec3& p = v[ir][iv];
     const lsVec3& o = v[er][ee];
     const lsVec3 u = v[er][(ee + 1) % 4] - o;
-    const lsReal uu = u.dot(u);
-    if (uu == 0.0)
-        return 0;
-    const lsReal lambda = (p - o).dot(u) / uu;
-    if (lambda < -kTau || lambda > 1.0 + kTau)
+    lsReal lambda;
+    if (!featureVertexEdgeParam(p, o, u, lambda))
         return 0;
     const lsVec3 q = o + u * lambda;
-    const lsVec3 w = reduce(q - p);
-    if (!beyond(ir, p, w, -1, kTau, iv) || !beyond(er, q, w, 1, kTau, -1))
+    const lsVec3 w = featureScaledDir(q - p);
+    if (!beyond(ir, p, w, -1, kFeatureEps, iv) || !beyond(er, q, w, 1, kFeatureEps, -1))
         return 0;
     return accept(p, q, ir, VE);
 }
 
 int RectRectDist::minEdgeEdge(const lsVec3& A, const lsVec3& B, const lsVec3& C, const lsVec3& D)
 {
-    const lsVec3 u = B - A, y = D - C, w0 = A - C;
-    const lsReal a = u.dot(u), b = u.dot(y), cc = y.dot(y), den = b * b - a * cc;
-    if (den == 0.0)
-        return 0;
-    const lsReal d = u.dot(w0), e = y.dot(w0);
-    const lsReal s = (cc * d - b * e) / den, t = (b * d - a * e) / den;
-    if (s < -kTau || s > 1.0 + kTau || t < -kTau || t > 1.0 + kTau)
+    const lsVec3 u = B - A, y = D - C;
+    lsReal s, t;
+    if (!featureEdgeEdgeParams(u, y, A - C, s, t))
         return 0;
     const lsVec3 p = A + u * s, q = C + y * t;
-    const lsVec3 w = reduce(q - p);
-    if (!beyond(0, p, w, -1, kTau, -1) || !beyond(1, q, w, 1, kTau, -1))
+    const lsVec3 w = featureScaledDir(q - p);
+    if (!beyond(0, p, w, -1, kFeatureEps, -1) || !beyond(1, q, w, 1, kFeatureEps, -1))
         return 0;
     return accept(p, q, order, EE);
 }

@@ -65,8 +65,8 @@ void CxTriangleMeshRegisterType()
     const bool first = gCxTriangleMeshTypeId == -1;
     gCxTriangleMeshTypeId = QocGeometryRegisterType(
         kQocGeometryTriangleMesh, gCxTriangleMeshTypeName, CxTriangleMeshDestroy, CxTriangleMeshGetAABB,
-        CxTriangleMeshGetXYAABB, CxTriangleMeshGetBSphere, CxTriangleMeshMaximumPoint,
-        CxTriangleMeshGetMassProperties, CxTriangleMeshGetPointInVolume);
+        CxTriangleMeshGetXYAABB, CxTriangleMeshGetBSphere, CxTriangleMeshMaximumPoint, CxTriangleMeshGetMassProperties,
+        CxTriangleMeshGetPointInVolume);
     if (first)
         QocRegisterTermAction(forgetTypeId);
 }
@@ -128,7 +128,9 @@ int CxTriangleMeshAddTriangle(CxTriangleMesh* mesh, QoReal* p0, QoReal* p1, QoRe
 {
     const lsReal area = triArea(p0, p1, p2);
     if (!(mesh->m_areaEpsilon <= area)) {
-        QoInfo(1, "QocTriangleMeshAddTriangle(): degenerate triangle ignored: \n [(%g, %g, %g), (%g, %g, %g), (%g, %g, %g)]\n",
+        QoInfo(1,
+               "QocTriangleMeshAddTriangle(): degenerate triangle ignored: \n [(%g, %g, %g), (%g, %g, %g), (%g, %g, "
+               "%g)]\n",
                p0[0], p0[1], p0[2], p1[0], p1[1], p1[2], p2[0], p2[1], p2[2]);
         return 0;
     }
@@ -140,7 +142,8 @@ int CxTriangleMeshAddTriangle(CxTriangleMesh* mesh, QoReal* p0, QoReal* p1, QoRe
         mesh->m_ownsTriangleArray = 1;
         markOpen(mesh->m_triangleArray, 0, 3 * mesh->m_triangleMaxCount);
         if (!mesh->m_normalList) {
-            mesh->m_normalList = static_cast<lsVec3*>(QoMemoryAPI.create((size_t)mesh->m_triangleMaxCount * sizeof(lsVec3)));
+            mesh->m_normalList =
+                static_cast<lsVec3*>(QoMemoryAPI.create((size_t)mesh->m_triangleMaxCount * sizeof(lsVec3)));
             mesh->m_ownsNormalList = 1;
         }
     }

@@ -25,27 +25,27 @@ static_assert(sizeof(CxHalfEdge) == 24, "the object layer links its half edges i
 
 /// The mesh record.
 struct CxTriangleMesh_ {
-    QocGeometry m_g;                      ///< header: type id 10, skin
-    BVTree* m_bvt;                        ///< the tree; owned; null until the first build
-    int* m_auxData;                       ///< one int per triangle, owned; 1 after each build
-    int m_triangleCount;                  ///< triangles linked or added
-    CxHalfEdge* m_triangleArray;          ///< three half edges per triangle; borrowed when linked
-    lsVec3* m_normalList;                 ///< one unit normal per triangle; borrowed when linked
-    double* m_areaList;                   ///< one area per triangle; owned; filled by each build
-    int m_triangleMaxCount;               ///< room for added triangles (at least 1)
-    void (*m_destroyCallbackFn)(void*);   ///< called by destroy after the mesh's own memory is freed
-    void* m_destroyCallbackData;          ///< its argument
-    void* m_vertexPtr;                    ///< a vertex block the mesh would own; freed by destroy
-    lsVec3 m_AABB_ext;                    ///< half extents of the local box of all vertices
-    lsVec3 m_AABB_center;                 ///< centre of that box
-    double m_radius;                      ///< |m_AABB_ext|: radius of the bounding sphere
-    double m_areaEpsilon;                 ///< adds of smaller area are refused; 1e-14
-    double m_cullingDistanceThreshold;    ///< mesh-mesh contact culling distance
-    double m_cullingAngleThreshold;       ///< mesh-mesh contact culling cosine
-    int m_flags;                          ///< the build options (QocTriangleMeshOption bits)
-    int m_OBBSubtreeHeight;               ///< handed to the tree at each build; -1: its default
-    int m_ownsTriangleArray;              ///< nonzero when adds allocated m_triangleArray
-    int m_ownsNormalList;                 ///< nonzero when adds allocated m_normalList
+    QocGeometry m_g;                    ///< header: type id 10, skin
+    BVTree* m_bvt;                      ///< the tree; owned; null until the first build
+    int* m_auxData;                     ///< one int per triangle, owned; 1 after each build
+    int m_triangleCount;                ///< triangles linked or added
+    CxHalfEdge* m_triangleArray;        ///< three half edges per triangle; borrowed when linked
+    lsVec3* m_normalList;               ///< one unit normal per triangle; borrowed when linked
+    double* m_areaList;                 ///< one area per triangle; owned; filled by each build
+    int m_triangleMaxCount;             ///< room for added triangles (at least 1)
+    void (*m_destroyCallbackFn)(void*); ///< called by destroy after the mesh's own memory is freed
+    void* m_destroyCallbackData;        ///< its argument
+    void* m_vertexPtr;                  ///< a vertex block the mesh would own; freed by destroy
+    lsVec3 m_AABB_ext;                  ///< half extents of the local box of all vertices
+    lsVec3 m_AABB_center;               ///< centre of that box
+    double m_radius;                    ///< |m_AABB_ext|: radius of the bounding sphere
+    double m_areaEpsilon;               ///< adds of smaller area are refused; 1e-14
+    double m_cullingDistanceThreshold;  ///< mesh-mesh contact culling distance
+    double m_cullingAngleThreshold;     ///< mesh-mesh contact culling cosine
+    int m_flags;                        ///< the build options (QocTriangleMeshOption bits)
+    int m_OBBSubtreeHeight;             ///< handed to the tree at each build; -1: its default
+    int m_ownsTriangleArray;            ///< nonzero when adds allocated m_triangleArray
+    int m_ownsNormalList;               ///< nonzero when adds allocated m_normalList
 };
 typedef CxTriangleMesh_ CxTriangleMesh;
 

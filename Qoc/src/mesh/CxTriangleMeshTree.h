@@ -10,4 +10,7 @@ void CxTriangleMeshDestroyTree(CxTriangleMesh* mesh);
 /// Whether the mesh has a tree with its node array.
 bool CxTriangleMeshTreeIsBuilt(const CxTriangleMesh* mesh);
 
+/// The mesh's tree, or null after a warning naming caller when the mesh has none.
+BVTree* CxTriangleMeshTreeFor(const CxTriangleMesh* mesh, const char* caller);
+
 #endif

@@ -21,8 +21,13 @@ public:
     const char* getClassName() const override { return "BkBox"; }
     /// A new box of the current dimensions.
     BkGeometry* clone() const override;
-    /// Sizes and places the shape to enclose the points: not available yet, so it warns and
-    /// changes nothing.
+    /// Sizes and places the box to enclose the points, given in inOutTM's frame, which also
+    /// gives the starting axes and centre and receives the fitted frame. kAllAxes keeps the
+    /// axes, kXAxis to kZAxis allow turns about that axis only, kNoAxis starts from the
+    /// principal axes; the search minimises the surface area and draws from BkRandomSym. A
+    /// locked position keeps the centre. Extents below 1e-14 are raised to it with a
+    /// warning. Another lock value, no points, or a point not finite or beyond 1e50 in
+    /// magnitude warn and change nothing.
     void computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
                                   eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
     void computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,

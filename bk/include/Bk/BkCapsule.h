@@ -22,12 +22,20 @@ public:
     const char* getClassName() const override { return "BkCapsule"; }
     /// A new capsule of the current radius and length.
     BkGeometry* clone() const override;
-    /// Sizes and places the shape to enclose the points: not available yet, so it warns and
-    /// changes nothing.
+    /// Sizes and places the capsule to enclose the points, as the cylinder does: given in
+    /// inOutTM's frame, which receives the fitted frame; kZAxis and kAllAxes keep the axes
+    /// (isZAxisLocked), kNoAxis starts from the principal axes and turns to shrink the
+    /// volume, kXAxis and kYAxis are refused. Radius and length below 1e-14 are raised to it
+    /// with a warning. No points, or a point not finite or beyond 1e50 in magnitude, warn
+    /// and change nothing.
     void computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
                                   eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
     void computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
                                   eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
+    void computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM, bool isZAxisLocked,
+                                  bool isPositionLocked);
+    void computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM, bool isZAxisLocked,
+                                  bool isPositionLocked);
     /// The radius is v's x, the length v's y.
     void setDimensions(const BkVector3& v) override
     {

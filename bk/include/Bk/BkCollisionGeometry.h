@@ -225,7 +225,10 @@ public:
     /// Reports every violated consistency rule at fatal level.
     void invariant() const;
 
-    /// Fits the shape to the points and places the geometry at the fitted transform.
+    /// Fits the shape to the points, given in world coordinates, starting from the absolute
+    /// transform, and places the geometry at the fitted transform (also when the shape
+    /// refused). A geometry without a shape warns and changes nothing; an empty array is
+    /// zero points for the shape.
     void computeSmallestEnclosing(const BkVector3* points, size_t count,
                                   BkGeometry::eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked);
     void computeSmallestEnclosing(const BkArray<BkVector3>& points, BkGeometry::eSmallestEnclosingLockedAxes lockedAxes,

@@ -23,12 +23,21 @@ public:
     const char* getClassName() const override { return "BkCylinder"; }
     /// A new cylinder of the current radius and height, with the constructor's edge settings.
     BkGeometry* clone() const override;
-    /// Sizes and places the shape to enclose the points: not available yet, so it warns and
-    /// changes nothing.
+    /// Sizes and places the cylinder to enclose the points, given in inOutTM's frame, which
+    /// also gives the starting axes and centre and receives the fitted frame. kZAxis and
+    /// kAllAxes keep the axes (isZAxisLocked), kNoAxis starts from the principal axes and
+    /// turns to shrink the volume; kXAxis and kYAxis are refused with a warning. A locked
+    /// position keeps the centre. Radius and height below 1e-14 are raised to it with a
+    /// warning. No points, or a point not finite or beyond 1e50 in magnitude, warn and change
+    /// nothing.
     void computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM,
                                   eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
     void computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM,
                                   eSmallestEnclosingLockedAxes lockedAxes, bool isPositionLocked) override;
+    void computeSmallestEnclosing(const BkArray<BkVector3>& inPoints, BkTransform* inOutTM, bool isZAxisLocked,
+                                  bool isPositionLocked);
+    void computeSmallestEnclosing(const BkVector3* inPoints, size_t numPoints, BkTransform* inOutTM, bool isZAxisLocked,
+                                  bool isPositionLocked);
     /// The radius is v's x, the height v's y.
     void setDimensions(const BkVector3& v) override
     {

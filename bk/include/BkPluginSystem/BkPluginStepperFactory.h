@@ -16,14 +16,15 @@ namespace BkPluginSystem {
 /// A named maker of plug-in steppers. It adds one stepper to the current frame
 /// each time it is asked, and keeps the steppers it made that still exist: the
 /// frame deletes them when it is released (the factory hears of it), or the
-/// factory deletes them itself when it is destroyed. Unregister a factory from
-/// the registry before destroying it.
+/// factory deletes them itself when it is destroyed. A factory destroyed while
+/// registered leaves the registry first.
 class BkPluginStepperFactory : private BkPluginStepper::Observer {
 public:
     typedef Bk::SortedVector<BkPluginStepper*> InstanceSet;
 
     explicit BkPluginStepperFactory(const std::string& name) : mName(name.c_str()) {}
-    /// Removes its steppers from the frame and deletes them.
+    /// Leaves the registry when registered, then removes its steppers from the frame
+    /// and deletes them.
     ~BkPluginStepperFactory() override;
 
     /// A new stepper, or null.

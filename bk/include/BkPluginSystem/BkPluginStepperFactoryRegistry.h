@@ -38,11 +38,17 @@ public:
     BkPluginStepperFactorySet getRegisteredFactories() const { return mFactories; }
 
 private:
-    BkPluginStepperFactoryRegistry() {}
+    friend class BkPluginStepperFactory;
+
+    BkPluginStepperFactoryRegistry() { sLive = this; }
+    /// Marks the registry gone, so that a factory destroyed later at process exit leaves it alone.
+    ~BkPluginStepperFactoryRegistry() { sLive = nullptr; }
     BkPluginStepperFactoryRegistry(const BkPluginStepperFactoryRegistry&) = delete;
     BkPluginStepperFactoryRegistry& operator=(const BkPluginStepperFactoryRegistry&) = delete;
 
     BkPluginStepperFactorySet mFactories;
+    /// The registry while it exists, null before its first use and after its destruction.
+    static BkPluginStepperFactoryRegistry* sLive;
 };
 
 /// Lets every non-null factory, in set order, add one stepper to the current frame.

@@ -1,10 +1,22 @@
 #include "BkPluginSystem/BkPluginStepperFactory.h"
 
+#include "BkPluginSystem/BkPluginStepperFactoryRegistry.h"
+
 #include "Bk/BkFrame.h"
 
 namespace BkPluginSystem {
 
-BkPluginStepperFactory::~BkPluginStepperFactory() { destroyAllInstances(); }
+BkPluginStepperFactory::~BkPluginStepperFactory()
+{
+    // A factory destroyed while registered leaves the registry, so that no later frame
+    // calls into it. Membership is tested first: unregisterFactory tells of every call.
+    // The registry may be gone already at process exit, before a factory with static storage.
+    BkPluginStepperFactoryRegistry* registry = BkPluginStepperFactoryRegistry::sLive;
+    if (registry && registry->mFactories.count(this) != 0) {
+        registry->unregisterFactory(this);
+    }
+    destroyAllInstances();
+}
 
 void BkPluginStepperFactory::addInstanceToBkFrame()
 {

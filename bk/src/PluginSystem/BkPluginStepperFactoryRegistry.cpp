@@ -6,6 +6,8 @@
 
 namespace BkPluginSystem {
 
+BkPluginStepperFactoryRegistry* BkPluginStepperFactoryRegistry::sLive = nullptr;
+
 BkPluginStepperFactoryRegistry& BkPluginStepperFactoryRegistry::instance()
 {
     static BkPluginStepperFactoryRegistry registry;

@@ -53,6 +53,20 @@ lsTransform rigid(const lsVec3& axis, double angle, const lsVec3& t)
     return m;
 }
 
+// Mass properties: (volume, centre of mass, inertia per unit mass about it) of the linked mesh.
+struct Solid {
+    double volume;
+    lsTransform rel;
+    QoMatrix3 inertia;
+};
+
+Solid massOf(CxTriangleMesh* mesh)
+{
+    Solid s;
+    CxTriangleMeshGetMassProperties(&mesh->m_g, s.rel.m, s.inertia, &s.volume);
+    return s;
+}
+
 TEST_F(CxTriangleMeshTest, CreationGivesRoomForAtLeastOneTriangle)
 {
     for (int request : {0, -1, 1, 5}) {
@@ -199,6 +213,34 @@ TEST_F(CxTriangleMeshTest, BuildingResetsTheCullingThresholds)
     }
 }
 
+TEST_F(CxTriangleMeshTest, AClosedMeshFilledByAddsBuildsTightlyAndLeavesNothingBehind)
+{
+    ASSERT_NE(gQocTriangleMeshFitTighter, 0);
+    CountingMemoryTable table;
+    LinkedMesh solid;
+    meshtest::icosahedron(solid);
+    CxTriangleMesh* mesh = CxTriangleMeshCreate(2, 0);
+    for (int t = 0; t < solid.count(); ++t)
+        ASSERT_EQ(CxTriangleMeshAddTriangle(mesh, solid.halfEdges[3 * t].vertex->v,
+                                            solid.halfEdges[3 * t + 1].vertex->v, solid.halfEdges[3 * t + 2].vertex->v),
+                  1);
+    EXPECT_EQ(mesh->m_triangleMaxCount, 32);
+    EXPECT_EQ(QocTriangleMeshBuild(&mesh->m_g), 1);
+    EXPECT_TRUE(QocTriangleMeshIsBuilt(&mesh->m_g));
+    const size_t afterOne = table.liveBlocks();
+    EXPECT_EQ(QocTriangleMeshBuild(&mesh->m_g), 1);
+    EXPECT_EQ(table.liveBlocks(), afterOne); // one tree, one set of arrays
+    for (int t = 0; t < solid.count(); ++t) {
+        lsVec3 n;
+        CxTriangleMeshGetTriangleNormal(mesh, t, &n);
+        EXPECT_NEAR((n - solid.normals[t]).norm(), 0, 1e-15);
+    }
+    const Solid s = massOf(mesh);
+    EXPECT_GT(s.volume, 2.5);
+    CxTriangleMeshDestroy(&mesh->m_g);
+    EXPECT_EQ(table.liveBlocks(), 1u); // the solid the test linked, still alive
+}
+
 TEST(CxTriangleMeshType, IdIsTenWhileTheFrameworkRunsAndForgottenWhenItStops)
 {
     QocDefaultInit();
@@ -279,24 +321,10 @@ TEST_F(CxTriangleMeshTest, PointInVolumeIsTheWorldBox)
     struct Case {
         lsVec3 p;
         QoBool in;
-    } cases[] = {{{1.5, 1.5, 0.5}, 1}, {{2, 1, 0.5}, 1}, {{0, 0, 0}, 1}, {{2, 2, 1}, 1}, {{2.1, 1, 0.5}, 0},
-                 {{1, 1, -0.01}, 0}};
+    } cases[] = {{{1.5, 1.5, 0.5}, 1}, {{2, 1, 0.5}, 1},   {{0, 0, 0}, 1},
+                 {{2, 2, 1}, 1},       {{2.1, 1, 0.5}, 0}, {{1, 1, -0.01}, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CxTriangleMeshGetPointInVolume(&m.mesh->m_g, id.m, c.p.v), c.in) << c.p[0] << " " << c.p[1];
-}
-
-// Mass properties: (volume, centre of mass, inertia per unit mass about it) of the linked mesh.
-struct Solid {
-    double volume;
-    lsTransform rel;
-    QoMatrix3 inertia;
-};
-
-Solid massOf(CxTriangleMesh* mesh)
-{
-    Solid s;
-    CxTriangleMeshGetMassProperties(&mesh->m_g, s.rel.m, s.inertia, &s.volume);
-    return s;
 }
 
 TEST_F(CxTriangleMeshTest, MassPropertiesOfTheUnitCubeAndItsTranslate)
@@ -370,6 +398,9 @@ TEST_F(CxTriangleMeshTest, AccessorsReadTheLinkedArrays)
     m.normals[3] = lsVec3(9, 9, 9);
     CxTriangleMeshGetTriangleNormal(mesh, 3, &n);
     EXPECT_NEAR((n - stored).norm(), 0, 1e-15);
+    QocTriangleMeshBuild(&mesh->m_g);
+    CxTriangleMeshGetTriangleNormal(mesh, 3, &n);
+    EXPECT_EQ(n, lsVec3(9, 9, 9));
     QoReal unit[3] = {0, 0, 1};
     CxTriangleMeshSetTriangleNormal(mesh, 3, unit);
     EXPECT_EQ(m.normals[3], lsVec3(0, 0, 1));
@@ -389,7 +420,8 @@ TEST_F(CxTriangleMeshTest, ExtremalSearchesVisitTheirCornersAndKeepTheEarliestOf
     LinkedMesh m;
     // Three triangles; the sampled search may only see triangle 0 corner 0 and triangle 2 corner 1.
     for (int t = 0; t < 3; ++t) {
-        const int a = m.vertex(lsVec3(t, 0, 0)), b = m.vertex(lsVec3(t, 10 + t, 0)), c = m.vertex(lsVec3(t, -10 - t, 1));
+        const int a = m.vertex(lsVec3(t, 0, 0)), b = m.vertex(lsVec3(t, 10 + t, 0)),
+                  c = m.vertex(lsVec3(t, -10 - t, 1));
         m.triangle(a, b, c);
     }
     m.link();
@@ -422,13 +454,17 @@ TEST_F(CxTriangleMeshTest, ExtremalSearchesVisitTheirCornersAndKeepTheEarliestOf
 // zelqsort against std::sort over sizes, orders, element sizes and base alignments.
 struct SortContext {
     size_t offset; // byte offset of the key inside an element
+    const SortContext* self = this;
     long calls = 0;
+    long strangers = 0; // comparisons that got another context than this one
 };
 
 int compareKeys(const void* x, const void* y, const void* user)
 {
     SortContext* c = const_cast<SortContext*>(static_cast<const SortContext*>(user));
     ++c->calls;
+    if (c->self != c)
+        ++c->strangers;
     unsigned char a = static_cast<const unsigned char*>(x)[c->offset];
     unsigned char b = static_cast<const unsigned char*>(y)[c->offset];
     return (int)a - (int)b;
@@ -443,9 +479,10 @@ TEST(ZelQSort, SortsLikeStdSortForEverySizeOrderWidthAndBase)
                 for (size_t base : {0, 3}) {
                     std::vector<unsigned char> keys(n);
                     for (size_t i = 0; i < n; ++i)
-                        keys[i] = order == 0 ? 7 : order == 1 ? (unsigned char)(i * 200 / (n + 1))
-                                                : order == 2 ? (unsigned char)(255 - i * 200 / (n + 1))
-                                                             : (unsigned char)(rng() % 50);
+                        keys[i] = order == 0   ? 7
+                                  : order == 1 ? (unsigned char)(i * 200 / (n + 1))
+                                  : order == 2 ? (unsigned char)(255 - i * 200 / (n + 1))
+                                               : (unsigned char)(rng() % 50);
                     // Each element: its key in the last byte, its original index in the bytes before.
                     std::vector<uint64_t> storage((n * es + base) / 8 + 2);
                     char* a = reinterpret_cast<char*>(storage.data()) + base;
@@ -463,6 +500,7 @@ TEST(ZelQSort, SortsLikeStdSortForEverySizeOrderWidthAndBase)
                     if (n > 1) {
                         EXPECT_GT(ctx.calls, 0);
                     }
+                    EXPECT_EQ(ctx.strangers, 0);
                     // A permutation: the elements' index bytes arrive whole (checked for es ≥ 4).
                     if (es >= 4) {
                         std::vector<int> seen(n, 0);

@@ -42,15 +42,24 @@ public:
     Factory(int priority, std::string* log) : BkPluginStepperFactory("logging"), mPriority(priority), mLog(log) {}
     BkPluginStepper* create() override
     {
+        if (!enabled) {
+            return nullptr;
+        }
         ++created;
         return new BkPluginStepper(new LoggingStepper(mPriority, mLog));
     }
     int created = 0;
+    bool enabled = true;
 
 private:
     int mPriority;
     std::string* mLog;
 };
+
+// A factory with static storage, left registered when its test ends: it and the registry
+// are destroyed at process exit, the registry first (it is made later, in main).
+std::string staticLog;
+Factory staticFactory(5, &staticLog);
 
 class BkPluginStepperFactoryTest : public ::testing::Test {
 protected:
@@ -151,4 +160,36 @@ TEST_F(BkPluginStepperFactoryTest, UnregisteringKeepsTheSteppersAliveAndDestroyi
     registry().unregisterFactory(nullptr);
     addToBkFrame(BkPluginStepperFactorySet{nullptr});
     EXPECT_EQ(capture.infos.size(), 3u); // two registrations and one unregistration
+}
+
+TEST_F(BkPluginStepperFactoryTest, AFactoryDestroyedWhileRegisteredLeavesTheRegistry)
+{
+    const size_t registered = registry().getRegisteredFactories().size();
+    Factory* factory = new Factory(5, &log);
+    registry().registerFactory(factory);
+    delete factory;
+    EXPECT_EQ(registry().getRegisteredFactories().size(), registered);
+    ASSERT_EQ(capture.infos.size(), 2u);
+    EXPECT_EQ(capture.infos[1].text, "Unregistered stepper factory: logging\n");
+
+    // The next frame asks only the factories that still exist.
+    Bk::BkFrame* frame = Bk::BkFrame::instance();
+    EXPECT_EQ(frame->getStepperCount(), 0);
+
+    // Unregistered first, its destruction tells nothing more.
+    factory = new Factory(5, &log);
+    registry().registerFactory(factory);
+    registry().unregisterFactory(factory);
+    delete factory;
+    EXPECT_EQ(capture.infos.size(), 4u);
+    EXPECT_EQ(log, "x");
+}
+
+TEST_F(BkPluginStepperFactoryTest, AFactoryWithStaticStorageMayStayRegisteredUntilExit)
+{
+    registry().registerFactory(&staticFactory);
+    Bk::BkFrame* frame = Bk::BkFrame::instance();
+    EXPECT_EQ(frame->getStepperCount(), 1);
+    // Later frames of this program get no stepper from it.
+    staticFactory.enabled = false;
 }
