@@ -1,6 +1,6 @@
 // A capsule (model 1) against a height field (model 2): the bottoms of its two end spheres, when
 // sunk below the surface, give end contacts; then the triangles whose planes cross the capsule's
-// core box run through the capsule-triangle kernel in world coordinates. Triangle contacts
+// box run through the capsule-triangle kernel in world coordinates. Triangle contacts
 // deeper than the deepest end are raised to it, since the ends measure the depth straight down.
 
 #include "terrain/QocRGHeightFieldContacts.h"
@@ -13,13 +13,15 @@
 
 namespace {
 
-// Whether the plane of tri (world coordinates) passes through the box of half extents (r, r, hh)
-// about the capsule's axes; P is a vertex of the triangle.
-bool planeCrossesCore(const CxTriangleNE& tri, const lsVec3& P, const lsTransform& tm, QoReal r, QoReal hh)
+// Whether the plane of tri (world coordinates) passes through the capsule's box, of half extents
+// (r, r, hh + r) about its axes; P is a vertex of the triangle. The box reaches over the end
+// spheres: a capsule standing on a slope touches it with an end sphere only, where the end's
+// straight-down test does not reach yet.
+bool planeCrossesBox(const CxTriangleNE& tri, const lsVec3& P, const lsTransform& tm, QoReal r, QoReal hh)
 {
     const lsVec3& n = tri.mNormal;
     return fabs(n.dot(P - tm.t())) <
-           fabs(n.dot(tm.axis(2))) * hh + fabs(n.dot(tm.axis(0))) * r + fabs(n.dot(tm.axis(1))) * r;
+           fabs(n.dot(tm.axis(2))) * (hh + r) + fabs(n.dot(tm.axis(0))) * r + fabs(n.dot(tm.axis(1))) * r;
 }
 
 } // namespace
@@ -64,7 +66,7 @@ bool CapsuleRGHeightFieldFn(QocIntersectResult* result, QocModel* model1, QocMod
             CxTriangleNE tri;
             qochf::loadTriangle(f.field, i, j, k, f.fieldTM, tri, q);
             // Vertex (i + 1, j): the second of the lower triangle, the first of the upper.
-            if (planeCrossesCore(tri, q[k == 0 ? 1 : 0], tm, r, hh))
+            if (planeCrossesBox(tri, q[k == 0 ? 1 : 0], tm, r, hh))
                 CapsuleCxTriangleNEIntersect(result, tri, r, hh, tm, tolerance, 0.0);
         }
         return result->contactCount < capacity;
