@@ -55,8 +55,9 @@ struct CylinderCells {
         if (!planeCrossesBox(tri))
             return;
         QocTriKernelOutput o;
-        if (!OverlapCylTri(o.sep, o.n, o.pn, o.pEnd, o.dims, eps, cyl->mR, cyl->mRz, tri, cyl->mMaxEdgeCosForEdgeContact,
-                           cyl->mCullContactAtFlatEdge, o.sEnd, o.tEnd, kQocTriangleKernelRoom))
+        if (!OverlapCylTri(o.sep, o.n, o.pn, o.pEnd, o.dims, eps, cyl->mR, cyl->mRz, tri,
+                           cyl->mMaxEdgeCosForEdgeContact, cyl->mCullContactAtFlatEdge, o.sEnd, o.tEnd,
+                           kQocTriangleKernelRoom))
             return;
         const lsVec3 nW = f.primitiveTM->transformWithoutTranslate(o.n);
         qocprim::writeKernelPoints(o, *f.primitiveTM, nW, HUGE_VAL, -1, tri.mIndex, buffer, count, room);

@@ -87,7 +87,8 @@ int qochf::runOnScratch(QocModelPair* p, QocIntersectResult* result, const std::
 {
     const int read = readBufferSize(size);
     int room = 0;
-    QocContact* scratch = qocprim::listContactBuffer(read > INT_MAX - kScratchSlack ? INT_MAX : read + kScratchSlack, room);
+    QocContact* scratch =
+        qocprim::listContactBuffer(read > INT_MAX - kScratchSlack ? INT_MAX : read + kScratchSlack, room);
     room = room - kScratchSlack < read ? room - kScratchSlack : read;
     QocContact* callerContacts = result->contacts;
     const uint64_t callerCapacity = result->contactMaxCount;

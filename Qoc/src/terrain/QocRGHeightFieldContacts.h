@@ -106,8 +106,7 @@ inline bool belowSurface(const CxRGHeightField_* g, QoReal d)
 /// Triangle k of cell (i, j) placed by T (the field's own frame for null) into tri, its
 /// vertices stored in q: edges, normal e0 × e1 (unit unless zero), index 2·(j·xTiles + i) + k
 /// and the field's neighbour angles.
-void loadTriangle(const CxRGHeightField_* g, int i, int j, int k, const lsTransform* T, CxTriangleNE& tri,
-                  lsVec3 q[3]);
+void loadTriangle(const CxRGHeightField_* g, int i, int j, int k, const lsTransform* T, CxTriangleNE& tri, lsVec3 q[3]);
 
 /// fn(i, j) for each enabled cell of the window, row by row, while it returns true.
 template <class Fn> void forEachEnabledCell(const CxRGHeightField_* g, const CellWindow& w, Fn fn)

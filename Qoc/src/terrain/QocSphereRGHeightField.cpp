@@ -32,7 +32,7 @@ QoReal heightAt(const CxRGHeightField_* g, int i, int j) { return g->m_heightArr
 void vertexGradient(const CxRGHeightField_* g, int i, int j, QoReal& gx, QoReal& gy)
 {
     const QoReal h = heightAt(g, i, j);
-    const bool left = i > 0, right = i < g->m_xNbVertices - 1, down = j > 0, up = j < g->m_yNbVertices - 1;
+    const bool left = i > 0, right = i<g->m_xNbVertices - 1, down = j> 0, up = j < g->m_yNbVertices - 1;
     const QoReal hr = right ? heightAt(g, i + 1, j) : 2.0 * h - heightAt(g, i - 1, j);
     const QoReal hl = left ? heightAt(g, i - 1, j) : 2.0 * h - hr;
     const QoReal hu = up ? heightAt(g, i, j + 1) : 2.0 * h - heightAt(g, i, j - 1);
@@ -94,8 +94,7 @@ struct SmoothFoot {
 // The one contact of the smooth mode: the converged foot p and the direction from it to the
 // centre; false when the depth does not exceed the tolerance or, without the extended box, the
 // sphere reaches deeper than the surface's thickness.
-bool smoothContact(const qochf::PairFrames& f, const lsVec3& c, QoReal r, QoReal tolerance,
-                   QocIntersectResult* result)
+bool smoothContact(const qochf::PairFrames& f, const lsVec3& c, QoReal r, QoReal tolerance, QocIntersectResult* result)
 {
     SmoothFoot foot{f.field, c, lsVec3(0.0, 0.0, 0.0)};
     if (!foot.converge(r))
@@ -109,7 +108,8 @@ bool smoothContact(const qochf::PairFrames& f, const lsVec3& c, QoReal r, QoReal
         depth = 2.0 * r - depth;
         n = -n;
     }
-    if (!(depth > tolerance) || (!f.field->m_useExtendedBoundingBox && !(depth - 2.0 * r < f.field->m_surfaceThickness)))
+    if (!(depth > tolerance) ||
+        (!f.field->m_useExtendedBoundingBox && !(depth - 2.0 * r < f.field->m_surfaceThickness)))
         return false;
     const lsVec3 nW = f.fieldTM->transformWithoutTranslate(n);
     qocpair::writeContact(&result->contacts[0], f.fieldTM->transform(foot.p), nW, -depth, kFaceDims, 1, -1, -1);
@@ -120,8 +120,8 @@ bool smoothContact(const qochf::PairFrames& f, const lsVec3& c, QoReal r, QoReal
 
 // The triangle mode: each triangle under the sphere, its neighbour angles flattened. Returns 1
 // on a touch test's first hit (counts 0), else 0 with the contacts counted in the result.
-int triangleContacts(const qochf::PairFrames& f, const qochf::CellWindow& w, const lsVec3& c, QoReal r,
-                     bool touchOnly, QocIntersectResult* result)
+int triangleContacts(const qochf::PairFrames& f, const qochf::CellWindow& w, const lsVec3& c, QoReal r, bool touchOnly,
+                     QocIntersectResult* result)
 {
     const CxRGHeightField_* g = f.field;
     const int capacity = qochf::capacityOf(result);
@@ -156,8 +156,7 @@ int triangleContacts(const qochf::PairFrames& f, const qochf::CellWindow& w, con
 
 // The centre sunk below the surface with no triangle contact: one contact at the surface over
 // it with the field's up axis. 1 when made (or touched), else 0.
-int sunkCentreContact(const qochf::PairFrames& f, const lsVec3& c, QoReal r, bool touchOnly,
-                      QocIntersectResult* result)
+int sunkCentreContact(const qochf::PairFrames& f, const lsVec3& c, QoReal r, bool touchOnly, QocIntersectResult* result)
 {
     QoReal h;
     if (!CxRGHeightFieldGetHeightAtLocal(f.field, c[0], c[1], h) || !qochf::belowSurface(f.field, c[2] - r - h))
@@ -174,8 +173,7 @@ int sunkCentreContact(const qochf::PairFrames& f, const lsVec3& c, QoReal r, boo
 
 } // namespace
 
-bool CxCollideSphereTriangle(const lsVec3& c, QoReal r, const CxTriangleNE& tri, const lsTransform* tm,
-                             QocContact* out)
+bool CxCollideSphereTriangle(const lsVec3& c, QoReal r, const CxTriangleNE& tri, const lsTransform* tm, QocContact* out)
 {
     const lsVec3& n = tri.mNormal;
     const QoReal d = n.dot(c - tri.v(0));
