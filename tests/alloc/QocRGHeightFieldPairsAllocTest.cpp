@@ -71,8 +71,7 @@ TEST(QocRGHeightFieldPairsAlloc, SteadyCallsAllocateNothing)
                     QocModelPair pair;
                     QocModelPairReset(&pair, &one, &m2);
                     pair.request = &request;
-                    pair.m_intersectFn = QocInteractionTableGetElementPtr(shapes[s]->mID,
-                                                                          QocRGHeightFieldGetTypeId())
+                    pair.m_intersectFn = QocInteractionTableGetElementPtr(shapes[s]->mID, QocRGHeightFieldGetTypeId())
                                              ->interactions.intersectFn;
                     result.pair = &pair;
                     touched += pair.m_intersectFn(&pair, &result);

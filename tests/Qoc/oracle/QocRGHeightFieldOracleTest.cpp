@@ -25,9 +25,9 @@ const char* const kFieldNames[] = {"flat", "slope", "bumpy"};
 enum HfFamily { kHfGeneral, kHfAligned, kHfFlush, kHfCellEdges, kHfDisabled, kHfBorder, kHfDeep, kHfFamilyCount };
 const char* const kHfFamilyNames[] = {"general", "aligned", "flush", "cell-edges", "disabled", "border", "deep"};
 
-const int kN = 17;           // vertices per side
-const double kDx = 0.5;      // spacing: the grid spans [0, 8] on both axes
-const double kSlope = 0.2;   // the sloped field: z = 0.2·x
+const int kN = 17;         // vertices per side
+const double kDx = 0.5;    // spacing: the grid spans [0, 8] on both axes
+const double kSlope = 0.2; // the sloped field: z = 0.2·x
 const double kPairTol = 0.002;
 // A request above 8 keeps the candidates as they come, so that a run with room for kRoom shows
 // every raw contact while there are fewer; the bridge's request of 4 shows what a step gets.
@@ -123,17 +123,22 @@ struct KnownHf {
     const char* fault;
 };
 const KnownHf kKnownHf[] = {
-    {"box", "slope", "general", "the box-triangle kernel measures a deep box against each small triangle along its "
-                                "least-overlap axis, shallower than the depth below the slope"},
-    {"box", "slope", "deep", "the box-triangle kernel measures a deep box against each small triangle along its "
-                             "least-overlap axis, shallower than the depth below the slope"},
-    {"capsule", "slope", "border", "the capsule raises deeper triangle contacts to its ends' straight-down depth; at "
-                                   "the border only the shallower end lies over the grid"},
-    {"capsule", "bumpy", "*", "the capsule-triangle kernel gives no contact where a triangle's face meets the "
-                              "straight part away from the triangle's vertices and convex edges"},
-    {"cylinder", "*", "*", "the cylinder-triangle kernel reports separations shallower than its points lie (a "
-                           "point 0.059 below a flat field with separation -0.026) and misses triangles cutting the "
-                           "side"},
+    {"box", "slope", "general",
+     "the box-triangle kernel measures a deep box against each small triangle along its "
+     "least-overlap axis, shallower than the depth below the slope"},
+    {"box", "slope", "deep",
+     "the box-triangle kernel measures a deep box against each small triangle along its "
+     "least-overlap axis, shallower than the depth below the slope"},
+    {"capsule", "slope", "border",
+     "the capsule raises deeper triangle contacts to its ends' straight-down depth; at "
+     "the border only the shallower end lies over the grid"},
+    {"capsule", "bumpy", "*",
+     "the capsule-triangle kernel gives no contact where a triangle's face meets the "
+     "straight part away from the triangle's vertices and convex edges"},
+    {"cylinder", "*", "*",
+     "the cylinder-triangle kernel reports separations shallower than its points lie (a "
+     "point 0.059 below a flat field with separation -0.026) and misses triangles cutting the "
+     "side"},
 };
 const KnownHf* knownHf(const char* pair, const char* field, const char* family)
 {
@@ -281,7 +286,8 @@ bool placeShape(HfFamily fam, std::mt19937& rng, Shape& s, Terrain& f)
     const V3 n = (1 / k) * v3(f.kind == kSlopeField ? -kSlope : 0, 0, 1);
     double z;
     if (f.kind == kBumpyField)
-        z = f.height(std::min(8.0, std::max(0.0, x)), std::min(8.0, std::max(0.0, y))) + support(s, v3(0, 0, -1)) + target;
+        z = f.height(std::min(8.0, std::max(0.0, x)), std::min(8.0, std::max(0.0, y))) + support(s, v3(0, 0, -1)) +
+            target;
     else
         z = (target + support(s, -1.0 * n)) / n.z;
     setOrigin(s.tm, v3(x, y, z));
@@ -335,8 +341,8 @@ TEST(QocRGHeightFieldOracle, PrimitivesAgreeWithTheExactPlaneAndTheSampledSurfac
                             first = why + " (pose " + std::to_string(i) + ")";
                     }
                 }
-                const std::string name = std::string(kindName(kind)) + "-heightfield " + kFieldNames[fk] + " " +
-                                         kHfFamilyNames[fam];
+                const std::string name =
+                    std::string(kindName(kind)) + "-heightfield " + kFieldNames[fk] + " " + kHfFamilyNames[fam];
                 if (report)
                     printf("%-40s %3d poses, %3d disagree%s%s\n", name.c_str(), checked, bad, bad ? ": " : "",
                            first.c_str());

@@ -35,7 +35,8 @@ struct Heights {
     std::vector<QoReal> h;
     std::unique_ptr<bool[]> disabled;
     int nx;
-    Heights(int n, const std::function<double(int, int)>& fn) : h((size_t)n * n), disabled(new bool[(n - 1) * (n - 1)]()), nx(n)
+    Heights(int n, const std::function<double(int, int)>& fn)
+        : h((size_t)n * n), disabled(new bool[(n - 1) * (n - 1)]()), nx(n)
     {
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i)
@@ -51,7 +52,8 @@ struct FieldPair : Heights, pairtest::Pair {
 
     FieldPair(QocGeometryID primitive, const std::function<double(int, int)>& fn, int n = 9, double dx = 1.0,
               double x0 = 0.0)
-        : Heights(n, fn), pairtest::Pair(primitive, QocRGHeightFieldCreate(h.data(), disabled.get(), n, n, dx, dx, x0, 0.0)),
+        : Heights(n, fn), pairtest::Pair(primitive,
+                                         QocRGHeightFieldCreate(h.data(), disabled.get(), n, n, dx, dx, x0, 0.0)),
           raw(4096)
     {
         tolerance(0.001);

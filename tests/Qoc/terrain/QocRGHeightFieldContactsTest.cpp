@@ -103,7 +103,8 @@ TEST_F(QocRGHeightFieldContacts, BoxOnATurnedFieldUsesTheFieldAxis)
         EXPECT_LT(k.separation, 0.002) << c;
         deepest = std::min(deepest, k.separation);
         // On the field's surface: the height along its axis is 0.
-        const double rel[3] = {k.position[0] - pr.tm2[3][0], k.position[1] - pr.tm2[3][1], k.position[2] - pr.tm2[3][2]};
+        const double rel[3] = {k.position[0] - pr.tm2[3][0], k.position[1] - pr.tm2[3][1],
+                               k.position[2] - pr.tm2[3][2]};
         if (c == 0) {
             EXPECT_NEAR(0.0, primtest::dot(rel, up), 1e-12);
         }
