@@ -25,6 +25,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -52,8 +53,8 @@ const std::vector<QoReal>& heights()
         std::vector<QoReal> out((size_t)kGrid * kGrid);
         for (int j = 0; j < kGrid; ++j)
             for (int i = 0; i < kGrid; ++i)
-                out[(size_t)i + (size_t)j * kGrid] =
-                    kAmplitude * (0.5 * sin(0.11 * i + px) + 0.3 * sin(0.07 * j + py) + 0.2 * sin(0.05 * (i + j) + pxy));
+                out[(size_t)i + (size_t)j * kGrid] = kAmplitude * (0.5 * sin(0.11 * i + px) + 0.3 * sin(0.07 * j + py) +
+                                                                   0.2 * sin(0.05 * (i + j) + pxy));
         return out;
     }();
     return h;
@@ -81,8 +82,7 @@ struct OurFieldPair {
         QocRGHeightFieldGetHeightAtLocal(pair.m2.mGeometry, x, y, &z);
         pose(pair.tm2, 0, 0, 1, 0, 0, 0, 0);
         pose(pair.tm1, 0, 0, 1, 0.3, x, y, z + lowest - kDepth);
-        fn = QocInteractionTableGetElementPtr(shape->mID, QocRGHeightFieldGetTypeId())
-                 ->interactions.intersectFn;
+        fn = QocInteractionTableGetElementPtr(shape->mID, QocRGHeightFieldGetTypeId())->interactions.intersectFn;
     }
     ~OurFieldPair()
     {
@@ -117,6 +117,23 @@ struct BulletField {
         pose(tm, 0, 0, 1, 0, c, c, 0);
     }
 };
+
+// Times ours beside Bullet's shape at the same pose on the same field.
+void compareWithPeer(benchmark::State& state, int calls, const std::function<void()>& run, btCollisionShape* shape,
+                     const QoMatrix4 tm)
+{
+    BulletField field;
+    PeerPair peer(shape, tm, &field.shape, field.tm);
+    int peerContacts = 0;
+    const auto peerRun = [&] {
+        for (int i = 0; i < calls; ++i)
+            peerContacts = peer.run();
+        benchmark::DoNotOptimize(peerContacts);
+    };
+    peerRun();
+    state.counters["peerContacts"] = peerContacts;
+    compare(state, calls, run, peerRun);
+}
 #endif
 
 // One shape resting on the field; the ratio is ours over Bullet's.
@@ -144,22 +161,12 @@ void BM_HeightFieldPrimitive(benchmark::State& state)
     run();
     state.counters["contacts"] = ours.pair.result.contactCount;
 #ifdef BRAKAN_BENCH_BULLET
-    BulletField field;
     btSphereShape sphere(0.5);
     btBoxShape box(btVector3(0.5, 0.5, 0.5));
     btCapsuleShapeZ capsule(0.4, 1.0);
     btCylinderShapeZ cylinder(btVector3(0.5, 0.5, 0.5));
     btCollisionShape* shapes[] = {&sphere, &box, &capsule, &cylinder};
-    PeerPair peer(shapes[kind], ours.pair.tm1, &field.shape, field.tm);
-    int peerContacts = 0;
-    const auto peerRun = [&] {
-        for (int i = 0; i < calls; ++i)
-            peerContacts = peer.run();
-        benchmark::DoNotOptimize(peerContacts);
-    };
-    peerRun();
-    state.counters["peerContacts"] = peerContacts;
-    compare(state, calls, run, peerRun);
+    compareWithPeer(state, calls, run, shapes[kind], ours.pair.tm1);
 #else
     compare(state, calls, run, nullptr);
 #endif
@@ -209,18 +216,8 @@ void BM_HeightFieldBoxFootprint(benchmark::State& state)
     state.counters["contacts"] = ours.pair.result.contactCount;
     state.counters["bufferSize"] = gQocBoxRGHeightFieldContactBufferSize.load();
 #ifdef BRAKAN_BENCH_BULLET
-    BulletField field;
     btBoxShape box(btVector3(0.5 * s, 0.5 * s, 0.5));
-    PeerPair peer(&box, ours.pair.tm1, &field.shape, field.tm);
-    int peerContacts = 0;
-    const auto peerRun = [&] {
-        for (int i = 0; i < calls; ++i)
-            peerContacts = peer.run();
-        benchmark::DoNotOptimize(peerContacts);
-    };
-    peerRun();
-    state.counters["peerContacts"] = peerContacts;
-    compare(state, calls, run, peerRun);
+    compareWithPeer(state, calls, run, &box, ours.pair.tm1);
 #else
     compare(state, calls, run, nullptr);
 #endif

@@ -45,12 +45,9 @@ bool collideAABBTri(const CxTriangleNE& tri, const QoReal h[3], QoReal tolerance
 
 bool BoxRGHeightFieldFn(QocIntersectResult* result, QocModel* model1, QocModel* model2, QoReal tolerance, void*)
 {
-    qocpair::clearCounts(result);
-    for (int a = 0; a < 3; ++a)
-        result->normal[a] = 0.0;
     const qochf::PairFrames f(model1, model2);
     qochf::CellWindow w;
-    if (!qochf::primitiveWindow(f, w))
+    if (!qochf::startPair(result, f, w))
         return false;
     const bool touchOnly = qochf::contactRoom(result) == 0;
     const int capacity = qochf::capacityOf(result);

@@ -28,12 +28,9 @@ bool planeCrossesBox(const CxTriangleNE& tri, const lsVec3& P, const lsTransform
 
 bool CapsuleRGHeightFieldFn(QocIntersectResult* result, QocModel* model1, QocModel* model2, QoReal tolerance, void*)
 {
-    qocpair::clearCounts(result);
-    for (int a = 0; a < 3; ++a)
-        result->normal[a] = 0.0;
     const qochf::PairFrames f(model1, model2);
     qochf::CellWindow w;
-    if (!qochf::primitiveWindow(f, w))
+    if (!qochf::startPair(result, f, w))
         return false;
     const QoReal r = QocCapsuleGetRadius(f.primitive), hh = QocCapsuleGetHalfLength(f.primitive);
     const int capacity = qochf::capacityOf(result);

@@ -70,13 +70,10 @@ struct CylinderCells {
 
 int QocCylinderRGHeightFieldIntersect(QocModelPair* p, QocIntersectResult* result)
 {
-    qocpair::clearCounts(result);
-    for (int a = 0; a < 3; ++a)
-        result->normal[a] = 0.0;
     const int size = qochf::readBufferSize(gQocCylinderRGHeightFieldContactBufferSize);
     const qochf::PairFrames f(p->model1, p->model2);
     qochf::CellWindow w;
-    if (!qochf::primitiveWindow(f, w))
+    if (!qochf::startPair(result, f, w))
         return 0;
     const QocCylinder* cyl = reinterpret_cast<const QocCylinder*>(f.primitive);
     const bool touchOnly = QocPairContactRoom(p, result) == 0;

@@ -28,6 +28,19 @@ bool qochf::primitiveWindow(const PairFrames& f, CellWindow& w)
     return CxRGHeightFieldFindIndicesOfInterest(f.field, bounds, w.ix0, w.ix1, w.iy0, w.iy1);
 }
 
+void qochf::clearResult(QocIntersectResult* result)
+{
+    qocpair::clearCounts(result);
+    for (int a = 0; a < 3; ++a)
+        result->normal[a] = 0.0;
+}
+
+bool qochf::startPair(QocIntersectResult* result, const PairFrames& f, CellWindow& w)
+{
+    clearResult(result);
+    return primitiveWindow(f, w);
+}
+
 void qochf::loadTriangle(const CxRGHeightField_* g, int i, int j, int k, const lsTransform* T, CxTriangleNE& tri,
                          lsVec3 q[3])
 {

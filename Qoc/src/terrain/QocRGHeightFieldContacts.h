@@ -95,6 +95,10 @@ struct CellWindow {
 /// The window under the primitive's x-y extents in the field's frame; false when they miss
 /// the grid.
 bool primitiveWindow(const PairFrames& f, CellWindow& w);
+/// The result's counts and normal to 0.
+void clearResult(QocIntersectResult* result);
+/// The start of the box, capsule and cylinder tests: clearResult, then primitiveWindow.
+bool startPair(QocIntersectResult* result, const PairFrames& f, CellWindow& w);
 
 /// The thin-surface rule for a point d below the surface (d the point's height minus the
 /// surface's): any d < 0 with the extended box, else only −thickness < d < 0.

@@ -239,9 +239,7 @@ bool computeInterpolatedGradientAndHeight(const CxRGHeightField_* g, QoReal x, Q
 
 bool SphereRGHeightFieldFn(QocIntersectResult* result, QocModel* model1, QocModel* model2, QoReal tolerance, void*)
 {
-    qocpair::clearCounts(result);
-    for (int a = 0; a < 3; ++a)
-        result->normal[a] = 0.0;
+    qochf::clearResult(result);
     const qochf::PairFrames f(model1, model2);
     const QoReal r = QocSphereGetRadius(f.primitive);
     const lsVec3 c = f.primitiveInField.t();
