@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AllocCount.h"
+#include "QocRGHeightFieldAllocField.h"
 #include "QoPool.h"
 #include "Qoc/primitives/PrimitiveTestSupport.h"
 #include "QocBox.h"
@@ -25,17 +26,9 @@
 // buffer size of 100,000 contacts (which the stack would not hold).
 TEST(QocRGHeightFieldPairsAlloc, SteadyCallsAllocateNothing)
 {
-    QocDefaultInit();
-    QocPrimitivesRegisterTypes();
-    QocRGHeightFieldRegisterType();
+    hfalloc::WavyField wavy;
     QocPrimitivesRegisterInteractions();
-    QocRGHeightFieldPrimitivesRegisterInteractions();
-    const int n = 32;
-    std::vector<QoReal> heights(n * n);
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i)
-            heights[i + j * n] = 0.3 * sin(0.4 * i) * cos(0.3 * j);
-    QocGeometryID field = QocRGHeightFieldCreate(heights.data(), nullptr, n, n, 0.5, 0.5, 0, 0);
+    QocGeometryID field = wavy.field;
     const int kShapes = 4;
     QocGeometryID shapes[kShapes] = {QocSphereCreate(0.5), QocBoxCreate(1, 1, 1), QocCylinderCreate(0.5, 1.0),
                                      QocCapsuleCreate(0.4, 1.0)};
@@ -103,5 +96,4 @@ TEST(QocRGHeightFieldPairsAlloc, SteadyCallsAllocateNothing)
 
     for (QocGeometryID g : shapes)
         QocGeometryDestroy(g);
-    QocGeometryDestroy(field);
 }
