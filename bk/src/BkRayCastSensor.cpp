@@ -255,25 +255,19 @@ bool BkRayCastSensor::setNearPlane(QoReal nearPlane)
     return true;
 }
 
-void BkRayCastSensor::setWidth(QoReal w)
+void BkRayCastSensor::_setSize(QoReal& size, QoReal value)
 {
-    if (w == mWidth) {
+    if (value == size) {
         return;
     }
-    mWidth = w;
+    size = value;
     _calcRayIntersectionPoints();
     _rebuildShape();
 }
 
-void BkRayCastSensor::setHeight(QoReal h)
-{
-    if (h == mHeight) {
-        return;
-    }
-    mHeight = h;
-    _calcRayIntersectionPoints();
-    _rebuildShape();
-}
+void BkRayCastSensor::setWidth(QoReal w) { _setSize(mWidth, w); }
+
+void BkRayCastSensor::setHeight(QoReal h) { _setSize(mHeight, h); }
 
 void BkRayCastSensor::setRayDistributionType(kRayDistribution type)
 {

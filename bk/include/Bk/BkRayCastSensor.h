@@ -148,6 +148,8 @@ private:
     void _calculateLineIntersect2(RayIntersectResult& result, BkCollisionGeometry* cg, const BkVector3& from,
                                   const BkVector3& to);
     void _rebuildShape();
+    /// Stores a changed width or height, lays out the rays and rebuilds the shape.
+    void _setSize(QoReal& size, QoReal value);
     /// Warns and returns true for a sensor made by the default constructor.
     bool _refuseWithoutPart(const char* operation) const;
 
