@@ -434,7 +434,18 @@ TEST_F(Sensor, ScanAllocatesNothingAfterTheFirst)
     s->scan();
     step();
     ASSERT_EQ(candidates(), 1u);
-    CountingMemoryTable table;
+    {
+        CountingMemoryTable table;
+        s->scan();
+        EXPECT_EQ(table.attempts(), 0);
+    }
+    // Nor does collecting the candidates again in later steps (the lists keep their room).
+    step();
     s->scan();
+    CountingMemoryTable table;
+    for (int i = 0; i < 5; ++i) {
+        step();
+        s->scan();
+    }
     EXPECT_EQ(table.attempts(), 0);
 }

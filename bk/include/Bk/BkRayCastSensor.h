@@ -125,7 +125,6 @@ public:
     QoReal getHeight() const { return mHeight; }
     QoReal getNearPlane() const { return mNearPlane; }
     kRayDistribution getRayDistributionType() const { return mRayDistribution; }
-    QoReal getCubicRayDistributionShift() const { return mCubicRayDistributionShift; }
     /// The kind of shape built next.
     void setCollisionType(kCollisionShape type) { mCollisionType = type; }
     kCollisionShape getCollisionType() const { return mCollisionType; }

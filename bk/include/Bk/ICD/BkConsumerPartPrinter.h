@@ -13,7 +13,6 @@ namespace ICD {
 class BkConsumerPartPrinter : public BkConsumerPart {
 public:
     BkConsumerPartPrinter() {}
-    virtual ~BkConsumerPartPrinter() {}
 
     /// "Part <id> added."
     void partAdded(unsigned int id) override;
