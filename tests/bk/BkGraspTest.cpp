@@ -15,6 +15,7 @@
 #include <float.h>
 #include <math.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,7 +236,9 @@ TEST(BkGrasp, QualityOfAKnownHullIsItsInradius)
         {2.0, false, true, 1 / sqrt(3.0)}, {0.25, false, false, 0.25 / sqrt(3.0)},
     };
     for (const Case& c : cases) {
-        BkGrasp grasp(nullptr);
+        CountingMemoryTable table; // every block qhull and the grasp take is given back
+        std::unique_ptr<BkGrasp> owned(new BkGrasp(nullptr));
+        BkGrasp& grasp = *owned;
         grasp.setNormalizeWrenchTorque(c.normalize);
         grasp.setTranslatePosition(c.translate);
         for (int a = 0; a < 3; ++a) {
@@ -258,6 +261,8 @@ TEST(BkGrasp, QualityOfAKnownHullIsItsInradius)
         EXPECT_NEAR(q, c.expected, 1e-9) << c.arm << " " << c.normalize;
         EXPECT_NEAR(grasp.getMinDistance(), q, 1e-15);
         EXPECT_FALSE(anyContains(messages.warnings, "did not free"));
+        owned.reset();
+        EXPECT_EQ(table.liveBlocks(), 0u);
     }
 }
 
@@ -296,13 +301,10 @@ TEST(BkGrasp, CubeGraspQualityIsInvariantUnderMotion)
     EXPECT_EQ(reference.getMinDistance(), q);
     BkTransform frame;
     int torqueAxis, force0, force1;
-    if (reference.extractWeakFrame(frame, torqueAxis, force0, force1)) {
-        expectOrthonormalRows(frame);
-        EXPECT_EQ(torqueAxis, 0);
-    } else {
-        EXPECT_TRUE(frame == BkTransform::kIdentity);
-        EXPECT_EQ(torqueAxis, -1);
-    }
+    // Its weakest facet resists torque only: no force row, yet the rows are orthonormal.
+    ASSERT_TRUE(reference.extractWeakFrame(frame, torqueAxis, force0, force1));
+    expectOrthonormalRows(frame);
+    EXPECT_EQ(torqueAxis, 0);
     BkTransform moved = BkTransform::createTranslation(10, -3, 7);
     BkTransform turnedX = BkTransform::kIdentity, turnedZ = BkTransform::kIdentity;
     turnedX.rotateSelf(BkVector3(1, 0, 0), kPi / 2);

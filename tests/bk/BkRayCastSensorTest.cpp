@@ -5,6 +5,7 @@
 #include "Bk/BkCollisionGeometry.h"
 #include "Bk/BkConvexMesh.h"
 #include "Bk/BkHeightField.h"
+#include "Bk/BkLineSegIntersect.h"
 #include "Bk/BkMaterialTable.h"
 #include "Bk/BkRayCastSensor.h"
 #include "Bk/BkSensorIntersectHandler.h"
@@ -277,13 +278,17 @@ TEST_F(Sensor, ScanAgainstABoxFaceMatchesTheExactIntersection)
 // distance 0, which is not a hit.
 TEST_F(Sensor, AHitAtTheRayStartIsIgnored)
 {
-    box(BkVector3(0, 6, 0), BkVector3(1.6, 2, 20), BkPart::kControlStatic);
+    BkPart* wall = box(BkVector3(0, 6, 0), BkVector3(1.6, 2, 20), BkPart::kControlStatic);
     BkRayCastSensor* s = makeSensor(BkRayCastSensor::kMesh, 1, 5.0);
     step();
     ASSERT_EQ(candidates(), 1u);
+    // The ray's own segment meets the face at its start.
+    const double from[3] = {0, 5, 0}, to[3] = {0, 10, 0};
+    BkLineSegIntersectResult direct;
+    ASSERT_TRUE(BkLineSegIntersectWithCollisionGeometry(geometryOf(wall), from, to, false, &direct, nullptr));
+    EXPECT_EQ(direct.mDistance, 0.0);
     s->scan();
-    const Result& r = s->getRayIntersectResults()[0];
-    EXPECT_TRUE(r.mObstacleDistance == DBL_MAX || r.mObstacleDistance > 5.0 + 1e-9) << r.mObstacleDistance;
+    EXPECT_EQ(s->getRayIntersectResults()[0].mObstacleDistance, DBL_MAX);
 }
 
 // Looking down onto the ramp z = 0.2·x from height 5: the hit lies on the plane and the normal is
