@@ -454,3 +454,24 @@ TEST_F(Sensor, ScanAllocatesNothingAfterTheFirst)
     }
     EXPECT_EQ(table.attempts(), 0);
 }
+
+// The box volume is twice the range long, centred on the sensor, so it reaches the far plane: an
+// obstacle beyond half the range is still a candidate. The scanning direction is the rays' axis.
+TEST_F(Sensor, BoxVolumeReachesTheFarPlaneAlongTheScanningDirection)
+{
+    BkPart* far = box(BkVector3(8, 0, 0), BkVector3(0.5, 0.5, 0.5), BkPart::kControlStatic);
+    BkRayCastSensor* s = makeSensor(BkRayCastSensor::kBox, 3);
+    // Turned so that its rays look along world +x.
+    BkTransform turned = BkTransform::kIdentity;
+    turned.setRotation(BkVector3(0, -1, 0), BkVector3(1, 0, 0), BkVector3(0, 0, 1));
+    s->getCollisionSensor()->setTransform(turned);
+    step();
+    const BkVector3 axis = s->getScanningDirection();
+    EXPECT_NEAR(axis[0], 1.0, 1e-15);
+    EXPECT_NEAR(axis[1], 0.0, 1e-15);
+    ASSERT_EQ(candidates(), 1u);
+    s->scan();
+    const Result& centre = s->getRayIntersectResults()[4];
+    EXPECT_EQ(centre.mCg, geometryOf(far));
+    EXPECT_NEAR(centre.mObstacleDistance, 7.75, 1e-9);
+}
