@@ -209,17 +209,16 @@ struct Answer {
     }
 };
 
-/// Runs the pair (a, b) with each model's contact tolerance half of pairTolerance; false when
-/// the table has no intersect function for the two kinds.
-inline bool runPair(const Shape& a, const Shape& b, double pairTolerance, Answer& answer)
+/// Runs the geometries ga and gb placed by tmA and tmB with each model's contact tolerance half
+/// of pairTolerance; false when the table has no intersect function for the two kinds.
+inline bool runGeometries(QocGeometryID ga, QoMatrix4Ptr tmA, QocGeometryID gb, QoMatrix4Ptr tmB, double pairTolerance,
+                          Answer& answer)
 {
-    Shape sa = a, sb = b;
-    QocGeometryID ga = makeGeometry(sa), gb = makeGeometry(sb);
     QocModel ma, mb;
     memset(&ma, 0, sizeof ma);
     memset(&mb, 0, sizeof mb);
-    ma.mGeometry = ga, ma.mGlobalTM = sa.tm, ma.mPadding = 0.5 * pairTolerance;
-    mb.mGeometry = gb, mb.mGlobalTM = sb.tm, mb.mPadding = 0.5 * pairTolerance;
+    ma.mGeometry = ga, ma.mGlobalTM = tmA, ma.mPadding = 0.5 * pairTolerance;
+    mb.mGeometry = gb, mb.mGlobalTM = tmB, mb.mPadding = 0.5 * pairTolerance;
     ma.linearVelocity = ma.angularVelocity = mb.linearVelocity = mb.angularVelocity = QocDefault0Velocity;
     QocModelPair pair;
     QocModelPairReset(&pair, &ma, &mb);
@@ -234,7 +233,7 @@ inline bool runPair(const Shape& a, const Shape& b, double pairTolerance, Answer
         QocTriangleList* scratch = (QocTriangleList*)QocTriangleListCreate(0, 0, 0, nullptr);
         QocTriangleListSetList(&scratch->m_g, scratchBuffer.data(), 0, (int)scratchBuffer.size());
         QoPool pool;
-        QoPoolInit(&pool, 1, 400 * (int)sizeof(QocContact), 8);
+        QoPoolInit(&pool, 1, 1000 * (int)sizeof(QocContact), 8);
         QocIntersectResult result;
         memset(&result, 0, sizeof result);
         result.contacts = contacts;
@@ -253,6 +252,15 @@ inline bool runPair(const Shape& a, const Shape& b, double pairTolerance, Answer
         QocGeometryDestroy(&scratch->m_g);
     }
     QocGoodbye(&pair);
+    return registered;
+}
+
+/// Runs the pair (a, b) as runGeometries does, on the library's geometries of the shapes.
+inline bool runPair(const Shape& a, const Shape& b, double pairTolerance, Answer& answer)
+{
+    Shape sa = a, sb = b;
+    QocGeometryID ga = makeGeometry(sa), gb = makeGeometry(sb);
+    const bool registered = runGeometries(ga, sa.tm, gb, sb.tm, pairTolerance, answer);
     QocGeometryDestroy(ga);
     QocGeometryDestroy(gb);
     return registered;
