@@ -231,10 +231,13 @@ struct FlatGrid {
 
 // Runs ours and the peer alternately, batch by batch; ours is timed, the ratio counted.
 inline void compare(benchmark::State& state, int items, const std::function<void()>& ours,
-                    const std::function<void()>& peer)
+                    const std::function<void()>& peer, const std::function<void()>& setup = nullptr)
 {
     double oursTotal = 0.0, peerTotal = 0.0;
     for (auto _ : state) {
+        // Untimed: what each iteration needs afresh (a one-shot operation's input).
+        if (setup)
+            setup();
         const auto t0 = Clock::now();
         ours();
         const auto t1 = Clock::now();

@@ -10,6 +10,8 @@ QOC_API_BEGIN
 
 #include "QocGeometry.h"
 
+#include <atomic>
+
 /// The height-field record. Cell (i, j) is split along its diagonal from vertex (i+1, j) to
 /// vertex (i, j+1) into triangle 0, vertices (i, j), (i+1, j), (i, j+1), and triangle 1, vertices
 /// (i+1, j), (i+1, j+1), (i, j+1); triangle k of the cell has index 2·(j·m_xNbTiles + i) + k.
@@ -62,7 +64,7 @@ void QocRGHeightFieldComputeMinMaxHeight(QocRGHeightFieldID g);
 /// The stored lowest and highest height.
 void QocRGHeightFieldGetMinMaxHeight(QocRGHeightFieldID g, QoReal* minHeight, QoReal* maxHeight);
 
-/// Registers the field's interactions with the primitives; for now its ray.
+/// Registers the field's contacts with spheres, boxes, cylinders and capsules, then its ray.
 void QocRGHeightFieldPrimitivesRegisterInteractions();
 /// Registers the approximate distances of a sphere, a box and a cylinder to a field.
 void QocPrimitiveRGHeightFieldRegisterDistance();
@@ -117,11 +119,14 @@ void QocPrimitiveRGHeightFieldUpdateAdjacentTriangles(QocRGHeightFieldID g);
 void QocPrimitiveRGHeightFieldSetFlattenHeightFieldLimits(QocRGHeightFieldID g, bool b);
 int QocPrimitiveRGHeightFieldGetFlattenHeightFieldLimits(QocRGHeightFieldID g);
 
-/// Contact-buffer sizes of the primitive-against-height-field pair tests.
-extern int gQocBoxRGHeightFieldContactBufferSize;
-extern int gQocSphereRGHeightFieldContactBufferSize;
-extern int gQocCylinderRGHeightFieldContactBufferSize;
-extern int gQocCapsuleRGHeightFieldContactBufferSize;
+/// Contact-buffer sizes of the primitive-against-height-field pair tests, in contacts, shared by
+/// every thread. Each call reads its size once (a value below 1 counts as 1) and, when it fills
+/// that many contacts, raises the size to twice what it read (never lowering it); a host may
+/// set any value between steps.
+extern std::atomic<int> gQocBoxRGHeightFieldContactBufferSize;
+extern std::atomic<int> gQocSphereRGHeightFieldContactBufferSize;
+extern std::atomic<int> gQocCylinderRGHeightFieldContactBufferSize;
+extern std::atomic<int> gQocCapsuleRGHeightFieldContactBufferSize;
 
 QOC_API_END
 

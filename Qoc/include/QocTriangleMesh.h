@@ -19,6 +19,9 @@ QOC_API_BEGIN
 
 struct QocContact;
 struct QocDistanceResult;
+struct QocIntersectResult;
+struct QocModelPair;
+struct QocSafeTimeResult;
 
 typedef QocGeometry* QocTriangleMeshID;
 
@@ -42,7 +45,7 @@ extern int gQocTriangleMeshFitTighter;
 // ---------------------------------------------------------------------------
 // Type
 
-/// Registers the triangle-mesh type under id 10 (done by the collision start).
+/// Registers the triangle-mesh type under id 10 and its two rays (done by the collision start).
 void QocTriangleMeshRegisterType();
 /// The registered type id; -1 before registration and after the framework stops.
 QoI16 QocTriangleMeshGetTypeId();
@@ -130,14 +133,43 @@ void QocTriangleMeshGetDepth(QocGeometryID g, int* minDepth, int* maxDepth);
 // ---------------------------------------------------------------------------
 // Pair tests and distances
 
-/// Register the mesh's pair tests against convex meshes, meshes, primitives, triangle lists,
-/// height fields and capsules; nothing yet.
-void QocTriangleMeshConvexMeshRegisterInteraction();
+/// Contacts of the mesh (model 1) with a box, a sphere, a capsule, a cylinder, a plane or a
+/// convex mesh (model 2), as the interaction table calls them: the mesh's tree is walked with
+/// the primitive's bounding volume, each leaf's triangle handed to the primitive-triangle
+/// routine, and the contacts reduced to the pair's request (a pair without one: 6 for the box,
+/// the framework's default for the others). Normals point from the primitive toward the mesh,
+/// positions are in world coordinates; a request of 0 contacts makes a touch test. Each
+/// returns 1 when the pair touches. The result needs a contact pool for the reduction within
+/// the descent. The convex member shares the convex code's polyhedra: threaded collision runs
+/// it under the convex lock.
+int QocTriangleMeshBoxIntersect(QocModelPair* p, QocIntersectResult* result);
+int QocTriangleMeshSphereIntersect(QocModelPair* p, QocIntersectResult* result);
+int QocTriangleMeshCapsuleIntersect(QocModelPair* p, QocIntersectResult* result);
+int QocTriangleMeshCylinderIntersect(QocModelPair* p, QocIntersectResult* result);
+int QocTriangleMeshPlaneIntersect(QocModelPair* p, QocIntersectResult* result);
+int QocTriangleMeshConvexMeshIntersect(QocModelPair* p, QocIntersectResult* result);
+/// The first-contact time of a mesh-box pair, the mesh taken as the box of its local half
+/// extents about its model's origin (QocBoxBoxSafeTimeExt). Not registered.
+int QocTriangleMeshBoxSafeTime(QocModelPair* p, QoReal timeStep, QocSafeTimeResult* result);
+
+/// Store each member's intersect function for (mesh, primitive) in the interaction table;
+/// each returns 1. The convex registrar also makes the shared triangle polyhedron when it is
+/// missing and registers QocTriangleMeshConvexMeshTermAction, which frees it (once).
+int QocTriangleMeshBoxRegisterInteraction();
+int QocTriangleMeshSphereRegisterInteraction();
+int QocTriangleMeshCapsuleRegisterInteraction();
+int QocTriangleMeshCylinderRegisterInteraction();
+int QocTriangleMeshPlaneRegisterInteraction();
+int QocTriangleMeshConvexMeshRegisterInteraction();
+void QocTriangleMeshConvexMeshTermAction();
+/// The mesh rays, then the plane, sphere, box and cylinder members; returns 1. Calling it again
+/// overwrites the same entries.
+int QocTriangleMeshPrimitivesRegisterInteractions();
+
+/// Register the mesh's pair tests against meshes, triangle lists and height fields; nothing yet.
 void QocTriangleMeshTriangleMeshRegisterInteraction();
-void QocTriangleMeshPrimitivesRegisterInteractions();
 void QocTriangleMeshTriangleListRegisterInteraction();
 void QocTriangleMeshRGHeightFieldRegisterInteraction();
-void QocTriangleMeshCapsuleRegisterInteraction();
 
 /// Register the mesh's distance functions against primitives and meshes; nothing yet.
 void QocTriangleMeshPrimitiveRegisterApproximateDistance();

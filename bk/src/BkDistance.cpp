@@ -144,6 +144,7 @@ BkReal distancePointSurface(BkCollisionGeometry* g, const BkVector3& point, BkVe
         const BkReal* b = nullptr;
         const BkReal* c = nullptr;
         BkReal pa[3], pb[3], pc[3];
+        BkVector3 *va = nullptr, *vb = nullptr, *vc = nullptr;
         bool corners = false;
         if (tag >= 0 && field) {
             field->getVerticesPosition(tag, pa, pb, pc);
@@ -152,9 +153,16 @@ BkReal distancePointSurface(BkCollisionGeometry* g, const BkVector3& point, BkVe
             c = pc;
             corners = true;
         } else if (tag >= 0) {
-            const BkTriangleMeshData* data = bvTree ? static_cast<BkTriangleMeshBVTree*>(shape)->mMeshData
-                                                    : static_cast<BkTriangleMeshUVGrid*>(shape)->mMeshData;
-            corners = data && data->getTriangleVertexPointers(tag, &a, &b, &c);
+            const BkTriangleMeshData* data = bvTree ? static_cast<BkTriangleMeshBVTree*>(shape)->getMeshData()
+                                                    : static_cast<BkTriangleMeshUVGrid*>(shape)->getMeshData();
+            // A stale tag (the mesh changed since the query) gives no corners.
+            corners = data && static_cast<unsigned>(tag) < data->getTriangleCount();
+            if (corners) {
+                data->getTriangleVertexPointers(static_cast<unsigned>(tag), &va, &vb, &vc);
+                a = va->v;
+                b = vb->v;
+                c = vc->v;
+            }
         }
         if (corners) {
             const BkVector3 A(a), B(b), C(c);

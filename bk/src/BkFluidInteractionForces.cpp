@@ -19,4 +19,6 @@ bool BkAddConvexMeshFluidInteractionForce(BkCollisionGeometry*, const BkFluidSta
 
 bool BkAddCompositeFluidInteractionForce(BkCollisionGeometry*, const BkFluidState*) { return false; }
 
+bool BkAddCableSegmentFluidInteractionForce(BkCollisionGeometry*, const BkFluidState*) { return false; }
+
 } // namespace Bk

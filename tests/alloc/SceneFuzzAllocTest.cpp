@@ -1,6 +1,6 @@
 // Seeded random scenes through the object layer, held to the invariants of physics: 2 to 200
 // parts (boxes, spheres, capsules, cylinders and hulls of 0.05 to 2 m, densities 100 to
-// 10,000) dropped onto a plane or a box floor and onto each other, some joined by hinges and
+// 10,000) dropped onto a plane, a box floor or a flat height field and onto each other, some joined by hinges and
 // ball joints, run with the direct and the iterative solver. Every step: no NaN; no part below
 // the floor by more than its contact tolerance and what its fastest point has travelled in a
 // step (an impact's travel, which the error reduction then takes back); the energy never
@@ -20,6 +20,7 @@
 #include "Bk/BkConvexMesh.h"
 #include "Bk/BkCylinder.h"
 #include "Bk/BkDynamicsContact.h"
+#include "Bk/BkHeightField.h"
 #include "Bk/BkHinge.h"
 #include "Bk/BkSolverParameters.h"
 #include "Bk/BkSphere.h"
@@ -117,6 +118,7 @@ int countContacts(const Bk::BkUniverse* universe)
 /// the end, and the allocations of the steady steps.
 struct Outcome {
     std::string fault, belowFloor;
+    bool fieldFloor = false; ///< the floor was the height field
     std::vector<double> state;
     long steadyAllocations = 0;
     int parts = 0, steadySteps = 0;
@@ -133,10 +135,20 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
     Scene::World world(options);
     world.universe->getSolverParameters(0)->setConstraintSolver(solver);
     const bool boxFloor = rng() % 2;
-    if (boxFloor)
+    // Every fourth seed without a box floor drops its parts onto a flat height field of 100 m
+    // instead of the plane (the choice draws nothing, so the other seeds keep their scenes).
+    const bool fieldFloor = !boxFloor && seed % 4 == 3;
+    if (boxFloor) {
         Scene::staticPart(world.universe, new Bk::BkBox(100, 100, 1), Bk::BkVector3(0, 0, -0.5));
-    else
+    } else if (fieldFloor) {
+        Bk::BkArray<double> heights;
+        for (int k = 0; k < 51 * 51; ++k)
+            heights.push_back(0.0);
+        Scene::staticPart(world.universe, new Bk::BkHeightField(50, 50, 2, 2, -50, -50, heights),
+                          Bk::BkVector3(0, 0, 0));
+    } else {
         Scene::ground(world.universe);
+    }
     std::vector<FuzzPart> parts;
     std::uniform_real_distribution<double> u(-1, 1), density(100, 10000);
     // Every shape fits a cube of 2 m as it starts, unturned: one to a cell of 2.1 m in three
@@ -162,6 +174,7 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
     }
     Outcome out;
     out.parts = count;
+    out.fieldFloor = fieldFloor;
     const double h = Scene::kTimeStep, tolerance = 2 * Bk::BkUniverse::getDefaultContactTolerance();
     double lastEnergy = NAN;
     int lastContacts = -1;
@@ -204,7 +217,7 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
                 why << "step " << step << ": a part's pose or velocity is not finite";
                 break;
             }
-            const bool overFloor = !boxFloor || (fabs(tm.m[3][0]) < 50 && fabs(tm.m[3][1]) < 50);
+            const bool overFloor = !(boxFloor || fieldFloor) || (fabs(tm.m[3][0]) < 50 && fabs(tm.m[3][1]) < 50);
             if (overFloor && lowest < -(tolerance + speed * h + 1e-3 * fp.shape.size()) && out.belowFloor.empty()) {
                 std::ostringstream why;
                 why << "step " << step << ": a " << oracle::kindName(fp.shape.kind) << " of size " << fp.shape.size()
@@ -247,7 +260,12 @@ struct KnownBreak {
 };
 const KnownBreak kKnownBreaks[] = {
     {"below-floor", 1, "a part ends a step deeper below the floor than its fastest point travels in a step"},
-    {"steady-allocation", 1, "the iterative solver allocates in steps that touch the same pairs as the step before"},
+    {"below-field", 0,
+     "a convex hull goes through the height-field floor (seed 3 keeps every invariant with its "
+     "hulls made spheres)"},
+    {"below-field", 1,
+     "a convex hull goes through the height-field floor (seed 3 keeps every invariant with its "
+     "hulls made spheres)"},
 };
 
 bool knownBreak(const std::string& invariant, int solver)
@@ -275,7 +293,7 @@ void fuzz(unsigned seed, int steps, std::map<std::string, int>& seen)
         if (!one.fault.empty())
             broken("physics", solver, seed, one.fault, seen);
         if (!one.belowFloor.empty())
-            broken("below-floor", solver, seed, one.belowFloor, seen);
+            broken(one.fieldFloor ? "below-field" : "below-floor", solver, seed, one.belowFloor, seen);
         if (one.steadyAllocations != 0)
             broken("steady-allocation", solver, seed,
                    std::to_string(one.steadyAllocations) + " allocations in " + std::to_string(one.steadySteps) +

@@ -357,7 +357,7 @@ TEST_F(BkCollisionGeometryTest, DefaultFluidForceFollowsTheShapeKind)
         {new BkCapsule(1, 2), BkAddCapsuleFluidInteractionForce},
         {new BkCylinder(1, 2), BkAddCylinderFluidInteractionForce},
         {new BkConvexMesh(cube, 8, 0.0), BkAddConvexMeshFluidInteractionForce},
-        {new BkTriangleMeshBVTree(), BkAddTriangleMeshDataFluidInteractionForce},
+        {new BkTriangleMeshBVTree(0, BkTriangleMeshBVTree::OptionDefault), BkAddTriangleMeshDataFluidInteractionForce},
         {new BkTriangleMeshUVGrid(), BkAddTriangleMeshDataFluidInteractionForce},
     };
     MessageCapture quiet;

@@ -98,8 +98,6 @@ TEST_F(Distance, ResultFollowsTheArgumentOrder)
     }
 }
 
-// A stand-in distance of a sphere over a height field: the vertical gap to the surface under
-// the centre, and the triangle there as the field's tag.
 // A uniformly sloped field z = a·x + b·y of 4 × 4 cells of 4: points 0.3 above and below it
 // along its normal, whose foot lies well inside the triangle under them.
 TEST_F(Distance, PointToHeightFieldIsSigned)

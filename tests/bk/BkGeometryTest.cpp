@@ -119,7 +119,7 @@ TEST(BkGeometry, ClassIdentityChainsThroughTheShapeBase)
     BkCylinderHole cylinderHole(1, 1);
     BkConvexMesh convexMesh;
     BkHeightField heightField;
-    BkTriangleMeshBVTree mesh;
+    BkTriangleMeshBVTree mesh(0, BkTriangleMeshBVTree::OptionDefault);
     BkTriangleMeshUVGrid uvGrid;
     struct Case {
         const BkGeometry* shape;
@@ -178,7 +178,7 @@ TEST(BkGeometry, DefaultRequestIdIsNonConvexForMeshesHeightFieldsAndLevelSets)
     BkConvexMesh convexMesh;
     BkSphereHole sphereHole(1);
     BkHeightField heightField;
-    BkTriangleMeshBVTree mesh;
+    BkTriangleMeshBVTree mesh(0, BkTriangleMeshBVTree::OptionDefault);
     BkTriangleMeshUVGrid uvGrid;
     TestLevelSet levelSet;
     DerivedHeightField derived;

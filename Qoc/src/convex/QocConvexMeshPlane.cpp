@@ -16,7 +16,7 @@ namespace {
 // Candidate points and contacts of the plane test.
 enum { kPlaneMaxPoints = 500 };
 
-// The plane test's support tolerance and the lift of the lowest point, a single-precision 0.001.
+// The lift of the lowest point in the plane test, a single-precision 0.001.
 const QoReal kPlaneTolerance = (QoReal)0.001f;
 
 } // namespace
@@ -61,14 +61,15 @@ int QocConvexMeshPlaneIntersect(QocModelPair* p, QocIntersectResult* result)
         }
     }
 
-    CnvPolyhedronVertex* feature[kPlaneMaxPoints];
-    QoReal projections[kPlaneMaxPoints];
-    const int room = kPlaneMaxPoints;
-    int featureCount = 0;
-    lsVec3 faceNormal;
-    QoBool faceFound = 0;
-    const QoReal s = ExtendedSupportFunction_useFacets(feature, projections, room, u, &featureCount, poly,
-                                                       kPlaneTolerance, &faceNormal, faceFound);
+    // The lowest point: the vertex farthest along u. (The support of the facet best facing u
+    // may miss it, and averages a face's corners within the tolerance.)
+    QoReal s = -DBL_MAX;
+    for (int i = 0; i < poly->vertices.n; ++i) {
+        const QoReal along = u.dot(lsVec3(poly->vertices.head[i].position));
+        s = along > s ? along : s;
+    }
+    if (poly->vertices.n == 0)
+        s = 0.0;
     const QoReal sep = h - s + kPlaneTolerance;
     result->contactCount = 0;
     result->groupCount = 0;

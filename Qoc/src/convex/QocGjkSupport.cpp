@@ -135,6 +135,10 @@ int GjkLoopSupDisjoint(const QocGeometry* g1, const QocGeometry* g2, const lsTra
     int result = 1;
     lsVec3 A, B;
     bool witness = false; // A and B hold this pass's witness points
+    // A pass whose supports leave a gap of at least the touch distance along v proves the
+    // bodies apart: a run that gives up later (a simplex no subset reduces, a full simplex
+    // around the origin from rounding, the budget spent) keeps that answer.
+    bool apart = false;
     for (int budget = kGjkMaxPasses;;) {
         if (simplex->npts > 1) {
             lsVec3 y[4];
@@ -144,7 +148,7 @@ int GjkLoopSupDisjoint(const QocGeometry* g1, const QocGeometry* g2, const lsTra
             const int s = GjkSubAlgorithm(y, simplex->npts, lambdas);
             if (s && cardinality[s] == 4) {
                 coords->error = 1e-8;
-                result = 1;
+                result = apart ? 0 : 1;
                 witness = false;
                 break;
             }
@@ -159,7 +163,7 @@ int GjkLoopSupDisjoint(const QocGeometry* g1, const QocGeometry* g2, const lsTra
             } else if (simplex->npts == 4) {
                 // A full simplex that no subset reduces leaves no slot for a new point: give up
                 // as overlapping, as when the budget runs out.
-                result = 1;
+                result = apart ? 0 : 1;
                 witness = false;
                 break;
             }
@@ -185,6 +189,8 @@ int GjkLoopSupDisjoint(const QocGeometry* g1, const QocGeometry* g2, const lsTra
             result = 0;
             break;
         }
+        if (h1 + h2 < 0.0 && (h1 + h2) * (h1 + h2) >= kGjkTouch2 * d2)
+            apart = true;
         if (h1 + h2 + d2 < kGjkTouch2 || previous <= d2) {
             result = 0;
             break;
@@ -199,7 +205,7 @@ int GjkLoopSupDisjoint(const QocGeometry* g1, const QocGeometry* g2, const lsTra
         if (dir)
             *dir = v;
         if (--budget == 0) {
-            result = 1;
+            result = apart ? 0 : 1;
             break;
         }
         previous = d2;

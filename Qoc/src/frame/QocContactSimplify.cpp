@@ -263,9 +263,10 @@ int removeDuplicates(QocContact* in, int count, const lsVec3& n)
                 continue;
             }
             --count;
-            // A contact placed on a surface wins over one that is not; of two unplaced ones
-            // the deeper wins.
-            if (in[j].surfaceIndex != -1 || (in[i].surfaceIndex == -1 && in[j].separation < in[i].separation))
+            // A contact placed on a surface wins over one that is not; of two placed or two
+            // unplaced ones the deeper wins, so that the depth at that point is not lost.
+            const bool iPlaced = in[i].surfaceIndex != -1, jPlaced = in[j].surfaceIndex != -1;
+            if (jPlaced != iPlaced ? jPlaced : in[j].separation < in[i].separation)
                 in[i] = in[j];
             if (j == count)
                 break;
@@ -426,6 +427,11 @@ int QocContactSimplifyGroup(QoReal* normal, QocContact* in, int count, QocContac
         const int copied = std::min(count, std::min(requested, maxOut));
         for (int i = 0; i < copied; ++i)
             out[i] = in[i];
+        // Cut short, they keep the deepest contact in place of the last copied: the depth of
+        // the pair is not lost.
+        const int k = gQocContactSimplifyDeepestFirst && copied > 0 ? deepest(in, count, false) : -1;
+        if (k >= copied)
+            out[copied - 1] = in[k];
         return copied;
     }
     if (maxOut > kHullMaxPoints)

@@ -26,6 +26,19 @@ bool RectRectDist::beyond(int r, const lsVec3& p, const lsVec3& w, int sign, lsR
     return true;
 }
 
+/// How far a vertex may lie on the wrong side of the plane normal to the scaled direction w
+/// and still let w separate the rectangles: rounding at the rectangles' size. A fixed
+/// tolerance would, at sizes of a centimetre, let a vertex far on the wrong side pass and a
+/// pair that is not the closest stand for the distance.
+lsReal RectRectDist::sideTolerance(const lsVec3& w) const
+{
+    lsReal size = 0.0;
+    for (int r = 0; r < 2; ++r)
+        size += rect[r]->e0.norm() + rect[r]->e1.norm();
+    const lsReal relative = 1e-9 * size * w.norm();
+    return relative < kFeatureEps ? relative : kFeatureEps;
+}
+
 int RectRectDist::accept(const lsVec3& p, const lsVec3& q, int ord, unsigned kind)
 {
     minDist = (q - p).norm();
@@ -56,7 +69,8 @@ int RectRectDist::minVertexEdge(const int& ir, const int& iv, const int& er, con
         return 0;
     const lsVec3 q = o + u * lambda;
     const lsVec3 w = featureScaledDir(q - p);
-    if (!beyond(ir, p, w, -1, kFeatureEps, iv) || !beyond(er, q, w, 1, kFeatureEps, -1))
+    const lsReal tol = sideTolerance(w);
+    if (!beyond(ir, p, w, -1, tol, iv) || !beyond(er, q, w, 1, tol, -1))
         return 0;
     return accept(p, q, ir, VE);
 }
@@ -69,7 +83,8 @@ int RectRectDist::minEdgeEdge(const lsVec3& A, const lsVec3& B, const lsVec3& C,
         return 0;
     const lsVec3 p = A + u * s, q = C + y * t;
     const lsVec3 w = featureScaledDir(q - p);
-    if (!beyond(0, p, w, -1, kFeatureEps, -1) || !beyond(1, q, w, 1, kFeatureEps, -1))
+    const lsReal tol = sideTolerance(w);
+    if (!beyond(0, p, w, -1, tol, -1) || !beyond(1, q, w, 1, tol, -1))
         return 0;
     return accept(p, q, order, EE);
 }

@@ -48,6 +48,7 @@ private:
     // Whether every vertex of rectangle r lies on the far side of the plane through p normal
     // to w (sign −1: (v − p)·w ≤ tol; +1: ≥ −tol), skipping vertex skip.
     bool beyond(int r, const lsVec3& p, const lsVec3& w, int sign, lsReal tol, int skip) const;
+    lsReal sideTolerance(const lsVec3& w) const;
     int accept(const lsVec3& p, const lsVec3& q, int ord, unsigned kind);
 };
 

@@ -3,6 +3,7 @@
 #include "QocContact.h"
 #include "QocPathIntersect.h"
 #include "mesh/CxTriangleMesh.h"
+#include "mesh/IxTriangleMeshLineSegment.h"
 
 // The public face of the triangle mesh: each function forwards to the record's own.
 
@@ -12,7 +13,11 @@ CxTriangleMesh* asMesh(QocGeometryID g) { return reinterpret_cast<CxTriangleMesh
 
 } // namespace
 
-void QocTriangleMeshRegisterType() { CxTriangleMeshRegisterType(); }
+void QocTriangleMeshRegisterType()
+{
+    CxTriangleMeshRegisterType();
+    QocTriangleMeshLineSegmentRegisterInteraction();
+}
 
 QoI16 QocTriangleMeshGetTypeId() { return CxTriangleMeshGetTypeId(); }
 
@@ -117,15 +122,22 @@ void QocTriangleMeshTriangleMeshGetIntersectingTriangles(QocContact* c, int* tri
 
 int QocTriangleMeshPrimitiveGetIntersectingTriangle(QocContact* c) { return c->indexElement1; }
 
-// The mesh's pair tests and distance functions have not landed: each registration keeps its
-// place in the collision layer's start and registers nothing for now.
+int QocTriangleMeshPrimitivesRegisterInteractions()
+{
+    QocTriangleMeshLineSegmentRegisterInteraction();
+    QocTriangleMeshPlaneRegisterInteraction();
+    QocTriangleMeshSphereRegisterInteraction();
+    QocTriangleMeshBoxRegisterInteraction();
+    QocTriangleMeshCylinderRegisterInteraction();
+    return 1;
+}
 
-void QocTriangleMeshConvexMeshRegisterInteraction() {}
+// The mesh's remaining pair tests and distance functions have not landed: each registration
+// keeps its place in the collision layer's start and registers nothing for now.
+
 void QocTriangleMeshTriangleMeshRegisterInteraction() {}
-void QocTriangleMeshPrimitivesRegisterInteractions() {}
 void QocTriangleMeshTriangleListRegisterInteraction() {}
 void QocTriangleMeshRGHeightFieldRegisterInteraction() {}
-void QocTriangleMeshCapsuleRegisterInteraction() {}
 
 void QocTriangleMeshPrimitiveRegisterApproximateDistance() {}
 void QocTriangleMeshPrimitiveRegisterDistance() {}

@@ -244,6 +244,45 @@ static int parallelFaceContacts(const lsTransform& tAB, const lsReal* r1, const 
     return count;
 }
 
+/// Box 1's point of the deepest pair along n (from box 2 toward box 1) at the separation sep:
+/// box 2's support vertex carried sep along n, box 1's support vertex, or, where both supports
+/// are edges, their nearest points. True when the pair lies in both boxes, sep apart along n.
+static bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, const lsReal* r1, const lsReal* r2,
+                        const lsTransform& tAB)
+{
+    const lsReal tol = 1e-9 * (r1[0] + r1[1] + r1[2] + r2[0] + r2[1] + r2[2]);
+    lsVec3 v1, v2;
+    int free1 = -1, free2 = -1;
+    const int frees1 = qocpair::boxSupport(v1, free1, -n, r1);
+    const int frees2 = qocpair::boxSupport(v2, free2, tAB.inverseTransformWithoutTranslate(n), r2);
+    const lsVec3 s2 = tAB.transform(v2);
+    lsVec3 q;
+    if (frees2 == 0) {
+        q = s2;
+        p = q + n * sep;
+    } else if (frees1 == 0) {
+        p = v1;
+        q = p - n * sep;
+    } else if (frees1 == 1 && frees2 == 1) {
+        lsReal u, w;
+        const lsVec3 e1 = qocpair::unitAxis(free1), e2 = tAB.axis(free2);
+        qocpair::nearestOfLines(u, w, v1, e1, r1[free1], s2, e2, r2[free2]);
+        p = v1 + e1 * u;
+        q = s2 + e2 * w;
+    } else {
+        return false; // a face against a face or an edge: the clipped points hold the depth
+    }
+    const lsVec3 q2 = tAB.inverseTransform(q);
+    for (int j = 0; j < 3; ++j)
+        if (fabs(p[j]) > r1[j] + tol || fabs(q2[j]) > r2[j] + tol)
+            return false;
+    if (!((p - q - n * sep).norm() <= 10.0 * tol))
+        return false;
+    for (int j = 0; j < 3; ++j)
+        p[j] = fmax(-r1[j], fmin(r1[j], p[j])); // onto box 1 itself
+    return true;
+}
+
 int QocBoxBoxIntersect(QocModelPair* p, QocIntersectResult* result)
 {
     const lsTransform& tA = lsTransformFrom(QocModelGetTransformPtr(p->model1));
@@ -288,6 +327,14 @@ int QocBoxBoxIntersect(QocModelPair* p, QocIntersectResult* result)
             if (s < 0.01 * sep)
                 qocpair::writeContact(&buffer[count++], tA.transform(footprint[k]), worldN, s, dims, tags[k], 0, 0);
         }
+        // Where no point reaches the depth (an edge crossing an edge, or a vertex whose edges
+        // leave box 1 through other faces), the deepest pair along the normal stands for it.
+        bool reached = !(sep < 0.0);
+        for (int k = 0; k < count && !reached; ++k)
+            reached = buffer[k].separation <= 0.999 * sep;
+        lsVec3 deepest;
+        if (!reached && count < kBoxBoxPoints && deepestPair(deepest, n, sep, r1, r2, tAB))
+            qocpair::writeContact(&buffer[count++], tA.transform(deepest), worldN, sep, dims, 0, 0, 0);
     }
     if (count == 0) {
         result->touch = 0;

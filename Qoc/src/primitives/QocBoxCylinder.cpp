@@ -12,13 +12,6 @@
 // Room for the candidates (the kernel emits at most 36) and contacts, and the end spheres.
 enum { kBoxCylPoints = 48, kBoxCapEnds = 2 };
 
-static inline lsVec3 unitAxis(int k)
-{
-    lsVec3 e(0.0, 0.0, 0.0);
-    e[k] = 1.0;
-    return e;
-}
-
 static inline lsVec3 reciprocal(const lsVec3& d) { return lsVec3(1.0 / d[0], 1.0 / d[1], 1.0 / d[2]); }
 
 static inline lsReal boxProjection(const lsVec3& w, const lsReal* r1)
@@ -38,39 +31,16 @@ static lsReal roundSeparation(const lsVec3& n, const lsVec3& t, const lsVec3& a,
     return fabs(d) - (boxProjection(n, r1) + reach);
 }
 
-/// Turns the unit direction n by shrinking steps while the separation along it grows (the
-/// overlap shrinks): the fixed candidate axes miss the least overlap of an edge or a vertex of
-/// the box against a rim. Returns the separation reached; n is updated.
+/// The least overlap of the box and the cylinder (or capsule) near the unit direction n: the
+/// fixed candidate axes miss that of an edge or a vertex of the box against a rim. Returns the
+/// separation reached; n is updated.
 static lsReal leastOverlap(lsVec3& n, lsReal sep, const lsVec3& t, const lsVec3& a, const lsReal* r1, lsReal r,
                            lsReal hh, bool cap)
 {
-    // Five step sizes in a row without a move end the search: at a kink of the overlap (a face
-    // or an edge axis at its least) no smaller step moves either.
-    int idle = 0;
-    for (lsReal step = 0.05; step > 1e-6 && idle < 5; step *= 0.5) {
-        ++idle;
-        for (int moves = 0; moves < 8; ++moves) {
-            const lsVec3 t1 = (fabs(n.x()) < 0.6 ? lsVec3(1, 0, 0) : lsVec3(0, 1, 0)).cross(n).normalized();
-            const lsVec3 t2 = n.cross(t1);
-            const lsVec3 tries[4] = {n + t1 * step, n - t1 * step, n + t2 * step, n - t2 * step};
-            int found = -1;
-            lsVec3 dirs[4];
-            for (int i = 0; i < 4; ++i) {
-                dirs[i] = tries[i].normalized();
-                lsReal d, reach;
-                const lsReal s = roundSeparation(dirs[i], t, a, r1, r, hh, cap, d, reach);
-                if (s > sep + 1e-12) {
-                    sep = s;
-                    found = i;
-                }
-            }
-            if (found < 0)
-                break;
-            n = dirs[found];
-            idle = 0;
-        }
-    }
-    return sep;
+    return qocpair::climbSeparation(n, sep, [&](const lsVec3& dir) {
+        lsReal d, reach;
+        return roundSeparation(dir, t, a, r1, r, hh, cap, d, reach);
+    });
 }
 
 /// The few directions of largest separation met, where the search for the least overlap starts.
@@ -325,7 +295,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     static const lsReal fallbackPara[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
     static const lsReal fallbackPerp[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
     for (int k = 0; k < 3; ++k) {
-        const lsVec3 e = unitAxis(k);
+        const lsVec3 e = qocpair::unitAxis(k);
         const lsVec3 c = a.cross(e);
         if (c.square_norm() < 1e-15) {
             nPara[k] = lsVec3(fallbackPara[k]);
@@ -345,7 +315,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     for (int k = 0; k < 3; ++k) {
         const lsReal disc = cap ? r : r * fabs(nPerp[k][k]);
         const lsReal sep = fabs(t[k]) - (fabs(a[k]) * hh + disc + r1[k]);
-        starts.keep(sep, unitAxis(k));
+        starts.keep(sep, qocpair::unitAxis(k));
         if (sep > best) {
             if (sep > eps)
                 return false;
@@ -398,7 +368,7 @@ bool OverlapOBBCyl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec3*& outPos,
     lsVec3 u, v;
     if (normInfo >= kBoxCylFace) {
         const int k = normInfo - kBoxCylFace;
-        outN = unitAxis(k) * sign;
+        outN = qocpair::unitAxis(k) * sign;
         u = nPerp[k];
         v = nPara[k];
     } else if (normInfo == kBoxCylAxis) {
@@ -467,28 +437,114 @@ static QoI16 boxCylDims(const lsVec3& n, const lsVec3& a)
     return (QoI16)(zeros + (an2 > 0.999999 ? 8 : (an2 < 1e-6 ? 12 : 4)));
 }
 
-/// The kernel's candidates as contacts: a box vertex or rim point takes the separation its
-/// depth along the normal gives, bounded by the kernel's; a rim point moves onto the box by it.
+/// How far the point v inside the box (half extents r1) travels along −n to its surface.
+static lsReal exitAlongMinusN(const lsVec3& v, const lsVec3& n, const lsReal* r1)
+{
+    lsReal travel = DBL_MAX;
+    for (int j = 0; j < 3; ++j) {
+        if (fabs(n[j]) < 1e-12)
+            continue;
+        const lsReal along = (r1[j] + (n[j] > 0.0 ? v[j] : -v[j])) / fabs(n[j]);
+        travel = along < travel ? along : travel;
+    }
+    return travel < 0.0 ? 0.0 : travel;
+}
+
+/// The kernel's candidates as contacts. A box vertex takes its depth below the round shape's
+/// support plane along the normal, never deeper than the kernel's separation. A rim point moves
+/// along the normal onto the box's surface and takes the distance it travelled: on a face
+/// normal that is its depth below the face, and on an edge or a radial normal it stays on the
+/// box, where moving it to the box's support plane would leave it outside both shapes.
 /// Crossings lie on both surfaces and get 0.
 static int candidateContacts(QocContact* buffer, int count, const lsVec3* points, const int* tags, int pointCount,
-                             const lsVec3& n, lsReal PN, lsReal sep, const lsTransform& tA, const lsVec3& worldN,
-                             QoI16 dims)
+                             const lsVec3& n, lsReal PN, lsReal sep, const lsReal* r1, const lsTransform& tA,
+                             const lsVec3& worldN, QoI16 dims)
 {
     for (int k = 0; k < pointCount && count < kBoxCylPoints; ++k) {
         lsVec3 v = points[k];
         int g = tags[k];
         lsReal s = 0.0;
-        if (g != -1) {
+        if (g == 1) {
+            g = 0;
+            s = -exitAlongMinusN(v, n, r1);
+            s = sep > s ? sep : s;
+            v.addMultiple(n, s);
+        } else if (g == 0) {
             const lsReal depth = v.dot(n) - PN;
-            const lsReal bounded = depth < sep - depth ? depth : sep - depth;
-            s = sep > bounded ? sep : bounded;
-            if (g == 1) {
-                g = 0;
-                v.addMultiple(n, s);
-            }
+            s = sep > depth ? sep : depth;
         }
         qocpair::writeContact(&buffer[count++], tA.transform(v), worldN, s, dims, g, 0, 0);
     }
+    return count;
+}
+
+/// The box's point of the deepest pair along the kernel's normal n (from the round shape toward
+/// the box): the round shape's support point along n carried sep along n, or the box's support
+/// vertex along −n, or, where both supports are segments (n square to the axis and to a box
+/// axis), the box edge's point nearest the round shape's side line. True when the pair found
+/// lies on both shapes, sep apart along n: then no candidate may be missing the depth.
+static bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, const lsReal* r1, lsReal r, lsReal hh, bool cap,
+                        const lsTransform& T)
+{
+    const lsVec3 a = T.axis(2), t = T.t();
+    // The normal may come from a search that stops at steps of about 1e-6 rad.
+    const lsReal along = n.dot(a), tol = 1e-6 * (r1[0] + r1[1] + r1[2] + r + hh);
+    lsVec3 radial = n;
+    radial.addMultiple(a, -along);
+    const lsReal rho = radial.norm();
+    if (!cap && !(rho > 1e-9))
+        return false; // an end disc: the rim and side candidates hold it
+    const lsVec3 offset = cap ? n * r : radial * (r / rho);
+    const bool segment = fabs(along) <= 1e-9;
+    const lsVec3 mid = t + offset + (segment ? lsVec3(0.0, 0.0, 0.0) : a * (along > 0.0 ? hh : -hh));
+    lsVec3 v;
+    int freeAxis = -1;
+    const int frees = qocpair::boxSupport(v, freeAxis, -n, r1);
+    lsVec3 q = mid;
+    if (!segment) {
+        p = mid + n * sep;
+    } else if (frees == 0) {
+        p = v;
+        q = p - n * sep;
+    } else if (frees == 1) {
+        // The side line mid + u·a against the box edge v + s·e_k: their nearest points.
+        const int k = freeAxis;
+        lsReal u, sk;
+        qocpair::nearestOfLines(u, sk, mid, a, hh, v, qocpair::unitAxis(k), r1[k]);
+        if (fabs(u) > hh + tol || fabs(sk) > r1[k] + tol)
+            return false;
+        p = v;
+        p[k] = sk;
+        q = mid + a * u;
+    } else {
+        return false; // a box face: the clipped candidates hold it
+    }
+    for (int j = 0; j < 3; ++j)
+        if (fabs(p[j]) > r1[j] + tol)
+            return false;
+    const lsReal u = (q - offset - t).dot(a);
+    if (!(fabs(u) <= hh + tol && (p - q - n * sep).norm() <= tol * 10.0))
+        return false;
+    for (int j = 0; j < 3; ++j)
+        p[j] = fmax(-r1[j], fmin(r1[j], p[j])); // onto the box itself
+    return true;
+}
+
+/// Adds the deepest pair's contact when the shapes overlap and no contact placed on a surface
+/// reaches the kernel's depth (the candidates miss it where the deepest points lie inside a face or an end sphere,
+/// or on an edge crossing a side line). Returns the count.
+static int addDeepestPair(QocContact* buffer, int count, int room, const lsVec3& n, lsReal sep, const lsReal* r1,
+                          lsReal r, lsReal hh, bool cap, const lsTransform& T, const lsTransform& tA,
+                          const lsVec3& worldN, QoI16 dims)
+{
+    if (!(sep < 0.0))
+        return count;
+    for (int i = 0; i < count; ++i)
+        if (buffer[i].surfaceIndex != -1 && buffer[i].separation <= 0.999 * sep)
+            return count;
+    lsVec3 p;
+    if (count < room && deepestPair(p, n, sep, r1, r, hh, cap, T))
+        qocpair::writeContact(&buffer[count++], tA.transform(p), worldN, sep, dims, 0, 0, 0);
     return count;
 }
 
@@ -537,7 +593,8 @@ int QocBoxCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     worldN.get(result->normal);
     const QoI16 dims = boxCylDims(n, T.axis(2));
     QocContact buffer[kBoxCylPoints];
-    int count = candidateContacts(buffer, 0, points, tags, (int)(end - points), n, PN, sep, tA, worldN, dims);
+    int count = candidateContacts(buffer, 0, points, tags, (int)(end - points), n, PN, sep, r1, tA, worldN, dims);
+    count = addDeepestPair(buffer, count, kBoxCylPoints, n, sep, r1, r, hh, false, T, tA, worldN, dims);
     count = dropStacked(buffer, count, worldN);
     QocSimplifyConvexContacts(buffer, count, result, sep);
     return result->contactCount > 0;
@@ -623,7 +680,9 @@ int QocBoxCapsuleIntersect(QocModelPair* p, QocIntersectResult* result)
     if (kernel) {
         const lsVec3 worldN = tA.transformWithoutTranslate(n);
         worldN.get(result->normal);
-        count = candidateContacts(buffer, count, points, tags, (int)(end - points), n, PN, sep, tA, worldN, dims);
+        count = candidateContacts(buffer, count, points, tags, (int)(end - points), n, PN, sep, r1, tA, worldN, dims);
+        count =
+            addDeepestPair(buffer, count, kBoxCylPoints + kBoxCapEnds, n, sep, r1, r, hh, true, T, tA, worldN, dims);
     }
     if (count == 0)
         return 0;

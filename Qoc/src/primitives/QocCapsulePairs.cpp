@@ -18,6 +18,17 @@ enum { kCapsulePlanePoints = 12, kCapsuleCapsuleContacts = 16 };
 static const QoI16 kCapsuleSphereDims = 0x0301;
 static const QoI16 kCapsuleCrossingDims = 0x0101;
 
+/// The normal from a sphere centred at c (finite) toward the capsule's axis, the z axis,
+/// beside it; returns the centre's distance from the axis. A centre on the axis is pushed out
+/// along x: its depth is the same whichever way.
+static lsReal sideNormal(lsVec3& outN, const lsVec3& c)
+{
+    const lsVec3 w(-c.x(), -c.y(), 0.0);
+    const lsReal L = w.norm();
+    outN = L > 0.0 ? w / L : lsVec3(-1.0, 0.0, 0.0);
+    return L;
+}
+
 int OverlapCapsuleSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& outDims, const lsReal&, lsReal r,
                          lsReal hh, lsReal rho, const lsVec3& c, int& index, int& surfaceIndex)
 {
@@ -28,21 +39,16 @@ int OverlapCapsuleSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16& ou
     if (fabs(c.z()) >= hh) {
         const lsVec3 w = c - lsVec3(0.0, 0.0, c.z() > 0.0 ? hh : -hh);
         const lsReal D = w.norm();
-        // A centre on the end centre has no direction to push along.
-        if (D > Rsum || D < 0.001 * rho)
+        if (D > Rsum)
             return 0;
-        outN = -w / D;
+        // A centre on the end centre is pushed out along the axis.
+        outN = D > 0.0 ? -w / D : lsVec3(0.0, 0.0, c.z() > 0.0 ? -1.0 : 1.0);
         outSep = D - Rsum;
         index = c.z() > 0.0 ? 1 : -1;
     } else {
-        const lsVec3 w(-c.x(), -c.y(), 0.0);
-        const lsReal L = w.norm();
-        if (!(L > 0.001 * rho))
-            return 0;
-        outSep = L - Rsum;
+        outSep = sideNormal(outN, c) - Rsum;
         if (outSep > 0.0)
             return 0;
-        outN = w / L;
         index = 0;
     }
     outPos = c + outN * (outSep + rho);
@@ -56,14 +62,9 @@ int OverlapCapsuleSideSphere(lsReal& outSep, lsVec3& outN, lsVec3& outPos, QoI16
 {
     if (!(fabs(c.z()) < hh) || !(fabs(c.x()) <= rho + r) || !(fabs(c.y()) <= rho + r))
         return 0;
-    const lsVec3 w(-c.x(), -c.y(), 0.0);
-    const lsReal L = w.norm();
-    if (!(L > 0.001 * rho))
-        return 0;
-    outSep = L - (r + rho);
+    outSep = sideNormal(outN, c) - (r + rho);
     if (outSep > 0.0)
         return 0;
-    outN = w / L;
     outPos = c + outN * rho;
     outDims = kCapsuleSphereDims;
     return 1;
@@ -421,16 +422,19 @@ int QocCapsulePlaneIntersect(QocModelPair* p, QocIntersectResult* result)
 
 namespace {
 
-/// The segment from a start inside the capsule (nearer than r to its axis segment; T its
-/// placement): the exit point with the outward normal there, as the sphere and the cylinder
-/// answer an inside start. Returns 1 with the hit written, 0 when the segment ends inside, -1
-/// when the start does not lie inside.
+/// The segment from a start inside the capsule or on its surface (nearer than r to its axis
+/// segment, within rounding; T its placement): the exit point with the outward normal there,
+/// as the sphere and the cylinder answer an inside start. Returns 1 with the hit written, 0
+/// when the segment ends inside, -1 when the start does not lie inside. A start on the
+/// surface is taken as inside: from just outside the end spheres the middle's flat end, which
+/// lies inside the capsule, would be the first hit.
 int capsuleExit(const lsTransform& T, QoReal r, QoReal hh, const QoReal inOrig[3], const QoReal inDest[3],
                 QocLineSegIntersectResult* info)
 {
     const lsVec3 o = T.inverseTransform(lsVec3(inOrig));
     const lsVec3 foot(0.0, 0.0, o.z() < -hh ? -hh : (o.z() > hh ? hh : o.z()));
-    if (!((o - foot).square_norm() < r * r))
+    const QoReal rim = r * (1.0 + 1e-12);
+    if (!((o - foot).square_norm() < rim * rim))
         return -1;
     lsVec3 u = T.inverseTransform(lsVec3(inDest)) - o;
     const QoReal L = u.norm();

@@ -83,6 +83,163 @@ bool rimPair(int& outI, int& outJ, lsReal R1, lsReal H1, lsReal R2, lsReal H2, c
     return H1 <= fabs(C2[2]) && R2 * sinT <= fabs(C2[2] - zc1) && H2 <= fabs(d) && R1 * sinT <= fabs(d - h2);
 }
 
+/// The separation of the two cylinders along the unit direction dir with their full extents:
+/// cylinder 1 at the origin along z, cylinder 2 at T along N2.
+lsReal fullSeparation(const lsVec3& dir, lsReal R1, lsReal H1, lsReal R2, lsReal H2, const lsVec3& N2, const lsVec3& T)
+{
+    return fabs(dir.dot(T)) - cylinderExtent(R1, H1, dir[2]) - cylinderExtent(R2, H2, dir.dot(N2));
+}
+
+/// A cylinder's support along the unit direction n: its centre c plus off, the point of an end
+/// rim or (n square to the axis, `segment`) the middle of a side line of half length h along
+/// the axis. False for n along the axis (an end disc).
+bool cylinderSupport(lsVec3& mid, bool& segment, const lsVec3& n, const lsVec3& c, const lsVec3& axis, lsReal r,
+                     lsReal h)
+{
+    const lsReal along = n.dot(axis);
+    lsVec3 radial = n;
+    radial.addMultiple(axis, -along);
+    const lsReal rho = radial.norm();
+    if (!(rho > 1e-9))
+        return false;
+    // The normal comes from a search that stops at steps of about 1e-6 rad: within that of
+    // square to the axis the support is the side line.
+    segment = fabs(along) <= 1e-6;
+    mid = c + radial * (r / rho);
+    if (!segment)
+        mid.addMultiple(axis, along > 0.0 ? h : -h);
+    return true;
+}
+
+bool insideCylinder(const lsVec3& q, const lsVec3& c, const lsVec3& axis, lsReal r, lsReal h, lsReal tol)
+{
+    const lsVec3 d = q - c;
+    const lsReal along = d.dot(axis);
+    return fabs(along) <= h + tol && (d - axis * along).norm() <= r + tol;
+}
+
+/// Cylinder 1's point of the deepest pair along n (from cylinder 2 toward cylinder 1) at the
+/// separation sep: cylinder 2's support point carried sep along n, cylinder 1's support point,
+/// or, where both supports are side lines, their nearest points. True when the pair lies on
+/// both cylinders, sep apart along n.
+bool deepestPair(lsVec3& p, const lsVec3& n, lsReal sep, lsReal R1, lsReal H1, lsReal R2, lsReal H2, const lsVec3& N2,
+                 const lsVec3& T)
+{
+    const lsVec3 z(0.0, 0.0, 1.0), o(0.0, 0.0, 0.0);
+    // The normal comes from a search that stops at steps of about 1e-6 rad, and short of a
+    // narrow crease of the overlap by up to about 1e-4 rad.
+    const lsReal tol = 1e-4 * (R1 + H1 + R2 + H2);
+    lsVec3 m1, m2;
+    bool seg1 = false, seg2 = false;
+    const bool has1 = cylinderSupport(m1, seg1, -n, o, z, R1, H1), has2 = cylinderSupport(m2, seg2, n, T, N2, R2, H2);
+    lsVec3 q;
+    if (has2 && !seg2) {
+        q = m2;
+        p = q + n * sep;
+    } else if (has1 && !seg1) {
+        p = m1;
+        q = p - n * sep;
+    } else if (has1 && has2) {
+        lsReal u, v;
+        qocpair::nearestOfLines(u, v, m1, z, H1, m2, N2, H2);
+        if (fabs(u) > H1 + tol || fabs(v) > H2 + tol)
+            return false;
+        p = m1 + z * u;
+        q = m2 + N2 * v;
+    } else {
+        return false;
+    }
+    if (!insideCylinder(p, o, z, R1, H1, tol) || !insideCylinder(q, T, N2, R2, H2, tol) ||
+        !((p - q - n * sep).norm() <= 10.0 * tol))
+        return false;
+    // Onto cylinder 1 itself.
+    p[2] = fmax(-H1, fmin(H1, p[2]));
+    const lsReal rho = sqrt(p[0] * p[0] + p[1] * p[1]);
+    if (rho > R1) {
+        p[0] *= R1 / rho;
+        p[1] *= R1 / rho;
+    }
+    return true;
+}
+
+/// How far the point v inside cylinder 1 (at the origin along z) travels along −n to its
+/// surface.
+lsReal exitAlongMinusN(const lsVec3& v, const lsVec3& n, lsReal R1, lsReal H1)
+{
+    lsReal travel = DBL_MAX;
+    if (fabs(n[2]) > 1e-12)
+        travel = (H1 + (n[2] > 0.0 ? v[2] : -v[2])) / fabs(n[2]);
+    // |v_xy − λ n_xy| = R1 for λ ≥ 0.
+    const lsReal a = n[0] * n[0] + n[1] * n[1];
+    if (a > 1e-24) {
+        const lsReal b = -(v[0] * n[0] + v[1] * n[1]), c = v[0] * v[0] + v[1] * v[1] - R1 * R1;
+        const lsReal root = (-b + sqrt(fmax(b * b - a * c, 0.0))) / a;
+        travel = root < travel ? root : travel;
+    }
+    return travel < 0.0 ? 0.0 : travel;
+}
+
+/// A climb stopped on the crease of the overlap where a cylinder's support jumps between its
+/// two rims (n square to its axis) goes on along the crease: steps off it all lose, and only
+/// the directions square to the axis are tried. Returns the separation reached; n is updated.
+template <class SepAlong> lsReal climbCrease(lsVec3& n, lsReal sep, const lsVec3& axis, SepAlong sepAlong)
+{
+    if (!(fabs(n.dot(axis)) < 1e-4))
+        return sep;
+    const auto onCrease = [&](const lsVec3& dir) {
+        lsVec3 d = dir;
+        d.addMultiple(axis, -dir.dot(axis));
+        const lsReal length = d.norm();
+        return length > 1e-12 ? d / length : dir;
+    };
+    lsVec3 m = onCrease(n);
+    const lsReal s =
+        qocpair::climbSeparation(m, sepAlong(m), [&](const lsVec3& dir) { return sepAlong(onCrease(dir)); });
+    m = onCrease(m);
+    if (!(s > sep))
+        return sep;
+    n = m;
+    return qocpair::climbSeparation(n, s, sepAlong);
+}
+
+/// The least overlap of the two cylinders (cylinder 2 along N2 at T in cylinder 1's frame)
+/// found by climbing the separation sepAlong from the kernel's normal n and, where that axis
+/// is not already at its least overlap, also from the axes, the common perpendicular and the
+/// directions of T: a climb from one start may stop on a lesser ridge of the overlap. Returns
+/// the separation reached; n is updated.
+template <class SepAlong> lsReal leastOverlap(lsVec3& n, const lsVec3& N2, const lsVec3& T, SepAlong sepAlong)
+{
+    lsVec3 starts[6] = {n, lsVec3(0.0, 0.0, 1.0), N2, lsVec3(-N2.y(), N2.x(), 0.0), T, lsVec3(T.x(), T.y(), 0.0)};
+    lsReal best = -DBL_MAX;
+    const lsReal kernelSep = sepAlong(n);
+    for (lsVec3& start : starts) {
+        const lsReal length = start.norm();
+        if (!(length > 1e-12))
+            continue;
+        start /= length;
+        lsReal s = qocpair::climbSeparation(start, sepAlong(start), sepAlong);
+        s = climbCrease(start, s, lsVec3(0.0, 0.0, 1.0), sepAlong);
+        s = climbCrease(start, s, N2, sepAlong);
+        if (s > best) {
+            best = s;
+            n = start;
+        }
+        // The kernel's axis (the first start) that no step improves and that no other start
+        // beats as it stands holds a face, a side or a rim at its least overlap: the common
+        // poses (stacked, side by side) end here.
+        if (&start == starts && !(s > kernelSep)) {
+            bool beaten = false;
+            for (int k = 1; k < 6 && !beaten; ++k) {
+                const lsReal len = starts[k].norm();
+                beaten = len > 1e-12 && sepAlong(starts[k] / len) > s;
+            }
+            if (!beaten)
+                break;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 void CylRimToRim(lsVec3& outN, lsVec3& outP, lsReal& outExtent1, lsReal& outExtent2, lsReal R1, lsReal H1, int i,
@@ -235,8 +392,9 @@ static bool OverlapCylCylImpl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec
             nA1E2 = lsVec3(E2[0], E2[1], 0.0);
             if (unitOrSkip(nA1E2)) {
                 const lsReal d = nA1E2.dot(T);
-                const lsReal ext2 = capsule ? cylinderExtent(R2, H2, N2.dot(nA1E2))
-                                            : H2 * fabs(N2.dot(nA1E2)) + R2 * fabs(nPerpA2E1.dot(nA1E2));
+                // Cylinder 2's whole extent along the axis: measured by the rim point's
+                // direction alone it falls short, and overlapping cylinders would seem apart.
+                const lsReal ext2 = cylinderExtent(R2, H2, N2.dot(nA1E2));
                 const lsReal s = fabs(d) - (ext2 + R1);
                 if (best.offer(s, -R1 - s, d, kCylCylSide1Point2, eps))
                     return finish();
@@ -256,8 +414,7 @@ static bool OverlapCylCylImpl(lsReal& outSep, lsVec3& outN, lsReal& outPN, lsVec
             nA2E1 = v - N2 * v.dot(N2);
             if (unitOrSkip(nA2E1)) {
                 const lsReal d = nA2E1.dot(T);
-                const lsReal ext1 =
-                    capsule ? cylinderExtent(R1, H1, nA2E1[2]) : H1 * fabs(nA2E1[2]) + R1 * fabs(nA2E1.dot(nPerpA1E2));
+                const lsReal ext1 = cylinderExtent(R1, H1, nA2E1[2]); // the whole extent, as in step 7
                 const lsReal s = fabs(d) - (ext1 + R2);
                 if (best.offer(s, R2 - fabs(d), d, kCylCylPoint1Side2, eps))
                     return finish();
@@ -382,6 +539,17 @@ int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     QoI16 dims = 0;
     if (!OverlapCylCyl(sep, n, PN, end, tags, dims, eps, R1, H1, R2, H2, tAB))
         return 0;
+    // The candidate axes measure cylinder 2 by part of its radial extent and miss the least
+    // overlap of curved features: the normal is taken to the least overlap of the full
+    // extents near the chosen axis, which may also part the cylinders beyond the tolerance.
+    const lsVec3 N2 = tAB.axis(2), T = tAB.t();
+    const auto along = [&](const lsVec3& dir) { return fullSeparation(dir, R1, H1, R2, H2, N2, T); };
+    sep = leastOverlap(n, N2, T, along);
+    if (sep > eps)
+        return 0;
+    if (n.dot(T) > 0.0)
+        n = -n;
+    PN = cylinderExtent(R2, H2, n.dot(N2)) + n.dot(T);
     if (QocPairContactRoom(p, result) == 0)
         return 1;
 
@@ -394,17 +562,29 @@ int QocCylinderCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
     for (int k = 0; k < points && capacity > 0; ++k) {
         if (count >= capacity)
             break;
-        const lsReal s = footprint[k].dot(n) - PN;
+        // A point of cylinder 1 lies v·n − PN below cylinder 2's support plane. A point of
+        // cylinder 2 inside cylinder 1 moves along the normal onto cylinder 1's surface and
+        // takes the distance it travelled.
+        const bool ofCylinder2 = tags[k] == 1;
+        const lsReal s = ofCylinder2 ? -exitAlongMinusN(footprint[k], n, R1, H1) : footprint[k].dot(n) - PN;
         if (!(s < 0.01 * sep) || tags[k] == -2)
             continue;
         lsVec3 pos = tA.transform(footprint[k]);
         int surface = tags[k];
-        if (surface == 1) {
+        if (ofCylinder2) {
             surface = 0;
             pos.addMultiple(worldN, s);
         }
         qocpair::writeContact(&buffer[count++], pos, worldN, s, dims, surface, 0, 0);
     }
+    // Where no point reaches the depth (the deepest points lie inside a face or on crossing
+    // side lines), the deepest pair along the normal stands for it.
+    bool reached = !(sep < 0.0);
+    for (int k = 0; k < count && !reached; ++k)
+        reached = buffer[k].separation <= 0.999 * sep;
+    lsVec3 deepest;
+    if (!reached && count < capacity && count < 48 && deepestPair(deepest, n, sep, R1, H1, R2, H2, N2, T))
+        qocpair::writeContact(&buffer[count++], tA.transform(deepest), worldN, sep, dims, 0, 0, 0);
     count = QocContactSimplify(result->normal, buffer, count, result);
     return count > 0;
 }

@@ -101,6 +101,85 @@ lsTransform placeInPlane(const QocModelPair* p, QoMatrix4Ptr& planeTM);
 /// orders of the two types, without a broker; returns 1.
 QoBool registerPair(QoI16 type1, QoI16 type2, QocIntersectFn intersect, QocSafeTimeFn safeTime);
 
+/// Turns the unit direction n by shrinking steps while sepAlong(direction), the separation of
+/// the two shapes along it, grows (their overlap shrinks): the fixed candidate axes of a
+/// separating-axis test miss the least overlap of curved features. Returns the separation
+/// reached from sep, the separation along n; n is updated.
+template <class SepAlong> lsReal climbSeparation(lsVec3& n, lsReal sep, SepAlong sepAlong)
+{
+    // Five step sizes in a row without a move end the search: at a kink of the overlap (a face
+    // or an edge axis at its least) no smaller step moves either.
+    int idle = 0;
+    for (lsReal step = 0.05; step > 1e-6 && idle < 5; step *= 0.5) {
+        ++idle;
+        for (int moves = 0; moves < 8; ++moves) {
+            // Twelve ways around n: a crease of the overlap (where a support jumps between
+            // features) runs at any angle, and only a step along it gains.
+            const lsVec3 t1 = (fabs(n.x()) < 0.6 ? lsVec3(1, 0, 0) : lsVec3(0, 1, 0)).cross(n).normalized();
+            const lsVec3 t2 = n.cross(t1);
+            int found = -1;
+            lsVec3 dirs[12];
+            for (int i = 0; i < 12; ++i) {
+                const lsReal angle = i * (M_PI / 6.0);
+                dirs[i] = (n + (t1 * cos(angle) + t2 * sin(angle)) * step).normalized();
+                const lsReal s = sepAlong(dirs[i]);
+                if (s > sep + 1e-12) {
+                    sep = s;
+                    found = i;
+                }
+            }
+            if (found < 0)
+                break;
+            n = dirs[found];
+            idle = 0;
+        }
+    }
+    return sep;
+}
+
+/// The unit vector along coordinate axis k.
+inline lsVec3 unitAxis(int k)
+{
+    lsVec3 e(0.0, 0.0, 0.0);
+    e[k] = 1.0;
+    return e;
+}
+
+/// The vertex of the box of half extents r, centred at the origin along its own axes, farthest
+/// along the direction d; an axis square to d within 1e-9 (`free`, the last such) takes the
+/// middle of the box's extent. Returns the number of such axes: 0 the support is a vertex, 1
+/// an edge (through v along `free`), 2 or 3 a face.
+inline int boxSupport(lsVec3& v, int& free, const lsVec3& d, const lsReal* r)
+{
+    int frees = 0;
+    for (int j = 0; j < 3; ++j) {
+        v[j] = d[j] > 0.0 ? r[j] : -r[j];
+        if (fabs(d[j]) <= 1e-9) {
+            v[j] = 0.0;
+            free = j;
+            ++frees;
+        }
+    }
+    return frees;
+}
+
+/// The nearest points p0 + u·a and q0 + v·b of two lines (a and b unit). Parallel lines take
+/// the middle of the overlap of the two segments of half lengths ha and hb about p0 and q0.
+inline void nearestOfLines(lsReal& u, lsReal& v, const lsVec3& p0, const lsVec3& a, lsReal ha, const lsVec3& q0,
+                           const lsVec3& b, lsReal hb)
+{
+    const lsVec3 w = p0 - q0;
+    const lsReal ab = a.dot(b), d = a.dot(w), e = b.dot(w), denom = 1.0 - ab * ab;
+    if (denom < 1e-12) {
+        const lsReal c = -d; // q0 along a, from p0
+        u = 0.5 * (fmax(-ha, c - hb) + fmin(ha, c + hb));
+        v = (w + a * u).dot(b);
+        return;
+    }
+    u = (ab * e - d) / denom;
+    v = e + u * ab;
+}
+
 } // namespace qocpair
 
 #endif

@@ -203,14 +203,11 @@ int QocSphereHoleCylinderIntersect(QocModelPair* p, QocIntersectResult* result)
         return 0;
     if (z > R + h && rho > R + r)
         return 0;
-    // Concentric: the rim points have no direction to lean on. Off the centre the cylinder
-    // is tested whichever side of it it lies, so that one resting at the bottom holds.
-    if (fabs(z) < 1e-14 && rho < 1e-14)
-        return 0;
     if (QocPairReductionRoom(p, result) == 0)
         return 1;
 
-    // The rim offset perpendicular to the cylinder's axis, towards the hole's centre.
+    // The rim offset perpendicular to the cylinder's axis, towards the hole's centre. A
+    // cylinder centred on the hole has every rim point as far out: any offset serves.
     lsVec3 w = Bx * r;
     if (!(rho < 1e-14)) {
         const lsVec3 u = d.cross(Bz).cross(Bz);

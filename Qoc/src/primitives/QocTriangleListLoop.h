@@ -5,12 +5,29 @@
 // taken into model 1's frame, run through the shape's kernel, and its points collected as
 // contacts in the calling thread's list buffer, then reduced into the result.
 
+#include <math.h>
+
 #include "math/CxTriangleNE.h"
 #include "math/QocBoxTriangle.h"
 #include "primitives/QocPairSupport.h"
 #include "primitives/QocPrimitiveShared.h"
 
 namespace qocprim {
+
+/// The kernel's points as contacts from buffer[count] while count is below room: placed by tA,
+/// with normal nW, their own separations (only those below maxSeparation; HUGE_VAL keeps all),
+/// the kernel's tags as surface index, its dims and the two element indices. Returns how many
+/// were written.
+inline int writeKernelPoints(const QocTriKernelOutput& o, const lsTransform& tA, const lsVec3& nW, lsReal maxSeparation,
+                             int element1, int element2, QocContact* buffer, int& count, int room)
+{
+    const int before = count;
+    for (int k = 0; k < o.count() && count < room; ++k)
+        if (!(o.seps[k] >= maxSeparation))
+            qocpair::writeContact(&buffer[count++], tA.transform(o.points[k]), nW, o.seps[k], o.dims, (QoI16)o.tags[k],
+                                  element1, element2);
+    return count - before;
+}
 
 /// kernel(tri, out) runs the shape's kernel on a triangle in model 1's frame and returns whether
 /// they overlap. The first overlap of a touch test returns 1 with counts 0. Each overlapping
@@ -44,9 +61,7 @@ int kernelListContacts(QocModelPair* p, QocIntersectResult* result, const QocTri
             return 1;
         }
         const lsVec3 nW = tA.transformWithoutTranslate(o.n);
-        for (int k = 0; k < o.count() && count < room; ++k)
-            qocpair::writeContact(&buffer[count++], tA.transform(o.points[k]), nW, o.seps[k], o.dims, (QoI16)o.tags[k],
-                                  element1, u.index);
+        writeKernelPoints(o, tA, nW, HUGE_VAL, element1, u.index, buffer, count, room);
         for (int k = 0; k < 3; ++k)
             result->normal[k] += nW[k];
     }

@@ -3,12 +3,13 @@
 #include "QocRGHeightField.h"
 #include "terrain/CxRGHeightField.h"
 #include "terrain/IxRGHeightFieldLineSegment.h"
+#include "terrain/QocRGHeightFieldContacts.h"
 #include "terrain/QocRGHeightFieldDistance.h"
 
-int gQocBoxRGHeightFieldContactBufferSize = 512;
-int gQocSphereRGHeightFieldContactBufferSize = 128;
-int gQocCylinderRGHeightFieldContactBufferSize = 400;
-int gQocCapsuleRGHeightFieldContactBufferSize = 128;
+std::atomic<int> gQocBoxRGHeightFieldContactBufferSize{512};
+std::atomic<int> gQocSphereRGHeightFieldContactBufferSize{128};
+std::atomic<int> gQocCylinderRGHeightFieldContactBufferSize{400};
+std::atomic<int> gQocCapsuleRGHeightFieldContactBufferSize{128};
 
 namespace {
 
@@ -170,7 +171,14 @@ int QocPrimitiveRGHeightFieldGetFlattenHeightFieldLimits(QocRGHeightFieldID g)
     return CxRGHeightFieldGetFlattenHeightFieldLimits(asField(g)) ? 1 : 0;
 }
 
-void QocRGHeightFieldPrimitivesRegisterInteractions() { QocRGHeightFieldLineSegmentRegisterInteraction(); }
+void QocRGHeightFieldPrimitivesRegisterInteractions()
+{
+    QocSphereRGHeightFieldRegisterInteraction();
+    QocBoxRGHeightFieldRegisterInteraction();
+    QocCylinderRGHeightFieldRegisterInteraction();
+    QocCapsuleRGHeightFieldRegisterInteraction();
+    QocRGHeightFieldLineSegmentRegisterInteraction();
+}
 
 void QocPrimitiveRGHeightFieldRegisterDistance()
 {

@@ -207,6 +207,7 @@
 #include "Bk/BkTireModelParamsSoftTerrain.h"
 #include "Bk/BkTransform.h"
 #include "Bk/BkTriListMemProvider.h"
+#include "Bk/BkTriangleFilter.h"
 #include "Bk/BkTriangleMeshBVTree.h"
 #include "Bk/BkTriangleMeshData.h"
 #include "Bk/BkTriangleMeshUVGrid.h"

@@ -22,6 +22,8 @@ bool BkAddBoxFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidS
 bool BkAddTriangleMeshDataFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidState* fluid);
 bool BkAddConvexMeshFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidState* fluid);
 bool BkAddCompositeFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidState* fluid);
+/// The force function of a cable segment's capsule.
+bool BkAddCableSegmentFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidState* fluid);
 
 } // namespace Bk
 

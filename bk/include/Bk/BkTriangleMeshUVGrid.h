@@ -26,6 +26,8 @@ public:
     double getElevation(double* pos, double* outNormal, int* outTriangle, double maxHeight) const;
 
     /// The triangle data; null until the mesh is made.
+    BkTriangleMeshData* getMeshData() const { return mMeshData; }
+    /// The triangle data; null until the mesh is made.
     BkTriangleMeshData* mMeshData;
 };
 

@@ -3,11 +3,11 @@
 
 #include "CnvQhullFuzzInput.h"
 
+#include "FuzzCorpus.h"
 #include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -82,11 +82,7 @@ TEST(CnvQhullFuzzSeeds, SeedsKeepTheInvariants)
         EXPECT_TRUE(CnvQhullFuzz::run(seed.second.data(), seed.second.size())) << seed.first;
         testing::internal::GetCapturedStderr();
         if (target) {
-            const std::string path = std::string(BRAKAN_QHULL_CORPUS) + "/" + seed.first;
-            FILE* f = fopen(path.c_str(), "wb");
-            ASSERT_NE(f, nullptr) << path;
-            fwrite(seed.second.data(), 1, seed.second.size(), f);
-            fclose(f);
+            EXPECT_TRUE(writeFuzzSeed(BRAKAN_QHULL_CORPUS, seed.first, seed.second)) << seed.first;
         }
     }
 }
@@ -94,27 +90,12 @@ TEST(CnvQhullFuzzSeeds, SeedsKeepTheInvariants)
 TEST(CnvQhullFuzzSeeds, CommittedCorpusRuns)
 {
     MessageCapture quiet;
-    DIR* dir = opendir(BRAKAN_QHULL_CORPUS);
-    ASSERT_NE(dir, nullptr) << BRAKAN_QHULL_CORPUS;
-    int files = 0;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        const std::string path = std::string(BRAKAN_QHULL_CORPUS) + "/" + entry->d_name;
-        FILE* f = fopen(path.c_str(), "rb");
-        ASSERT_NE(f, nullptr) << path;
-        Input in;
-        int c;
-        while ((c = fgetc(f)) != EOF) {
-            in.push_back(static_cast<uint8_t>(c));
-        }
-        fclose(f);
+    std::vector<FuzzCorpusFile> files;
+    ASSERT_TRUE(readFuzzCorpus(BRAKAN_QHULL_CORPUS, files)) << BRAKAN_QHULL_CORPUS;
+    for (const FuzzCorpusFile& file : files) {
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(CnvQhullFuzz::run(in.data(), in.size())) << path;
+        EXPECT_TRUE(CnvQhullFuzz::run(file.bytes.data(), file.bytes.size())) << file.path;
         testing::internal::GetCapturedStderr();
-        ++files;
     }
-    closedir(dir);
-    EXPECT_GE(files, 10);
+    EXPECT_GE(files.size(), 10u);
 }

@@ -131,6 +131,17 @@ TEST(QocContactSimplify, LargeRequestsCopyTheDeduplicatedCandidates)
         EXPECT_EQ(r.out(i).position[0], i) << i;
     EXPECT_EQ(r.out(3).separation, -0.5);
     EXPECT_EQ(r.result.groupResult[0].surface, 1.0);
+
+    // Cut short, they keep the deepest candidate, here the last, in place of the ninth.
+    Reduction d(9);
+    std::vector<QocContact> deepLast;
+    for (int i = 0; i < 11; ++i)
+        deepLast.push_back(contactAt(i, (i * i) % 7, 0, i == 10 ? -0.5 : -0.01 * i));
+    ASSERT_EQ(d.reduce(deepLast), 9);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(d.out(i).position[0], i) << i;
+    EXPECT_EQ(d.out(8).position[0], 10);
+    EXPECT_EQ(d.out(8).separation, -0.5);
 }
 
 TEST(QocContactSimplify, TheDeepestContactIsAlwaysKept)
@@ -141,6 +152,26 @@ TEST(QocContactSimplify, TheDeepestContactIsAlwaysKept)
     in.push_back(contactAt(0.4, 0.45, 0, -0.05));
     ASSERT_EQ(r.reduce(in), 4);
     EXPECT_EQ(r.out(0).separation, -0.05);
+
+    // Also when a shallower duplicate of it follows, stacked along the normal: of two placed
+    // contacts at one point the deeper stays, in either order; a placed one still wins over a
+    // crossing.
+    for (const bool deeperFirst : {true, false}) {
+        Reduction d(4);
+        std::vector<QocContact> pair = {contactAt(0, 0, 0, -0.05), contactAt(0, 0, 0.04, -0.01)};
+        pair[0].surfaceIndex = pair[1].surfaceIndex = 0;
+        if (!deeperFirst)
+            std::swap(pair[0], pair[1]);
+        ASSERT_EQ(d.reduce(pair), 1) << deeperFirst;
+        EXPECT_EQ(d.out(0).separation, -0.05) << deeperFirst;
+    }
+    {
+        Reduction d(4);
+        std::vector<QocContact> pair = {contactAt(0, 0, 0, -0.01), contactAt(0, 0, 0.04, -0.05)};
+        pair[0].surfaceIndex = 0;
+        ASSERT_EQ(d.reduce(pair), 1);
+        EXPECT_EQ(d.out(0).surfaceIndex, 0);
+    }
 
     std::mt19937 random(7);
     std::uniform_real_distribution<QoReal> u(-1.0, 1.0);

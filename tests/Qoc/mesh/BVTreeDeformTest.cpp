@@ -117,18 +117,22 @@ TEST_F(BVTreeDeformTest, AfterADeformationEveryBoxHoldsItsTrianglesAgain)
 
 TEST_F(BVTreeDeformTest, TheMarkCounterRestartsBeforeItWouldMeetFreshMarks)
 {
-    LinkedMesh m(kDeform);
-    strip(m, 64, 3, 3);
-    BVTree* tree = m.mesh->m_bvt;
-    // The first oriented search would stamp ~0u, the value of every fresh mark, and skip every
-    // vertex it has not seen.
-    tree->mAlreadyTestedCounter = ~0u;
-    for (int round = 0; round < 3; ++round) {
-        shake(m, 20 + round, 0.3);
-        QocTriangleMeshDeform(&m.mesh->m_g);
-        expectBoxesHoldTheirTriangles(m.mesh, tree);
+    // Started just below the all-bits value of fresh marks, the stamps reach it within the first
+    // refit: an oriented node whose first axis search stamped ~0u would skip every vertex it has
+    // not seen (three stamps a node, so from ~0u − 3 the second node's would).
+    for (unsigned below : {7u, 5u, 4u, 3u, 1u, 0u}) {
+        LinkedMesh m(kDeform);
+        strip(m, 64, 3, 3);
+        BVTree* tree = m.mesh->m_bvt;
+        tree->mAlreadyTestedCounter = ~0u - below;
+        for (int round = 0; round < 3; ++round) {
+            shake(m, 20 + round, 0.3);
+            QocTriangleMeshDeform(&m.mesh->m_g);
+            SCOPED_TRACE(testing::Message() << "counter ~0u - " << below << ", round " << round);
+            expectBoxesHoldTheirTriangles(m.mesh, tree);
+        }
+        EXPECT_LT(tree->mAlreadyTestedCounter, 1000u) << below;
     }
-    EXPECT_LT(tree->mAlreadyTestedCounter, 1000u);
 }
 
 TEST_F(BVTreeDeformTest, ARefitInAQueryBoxRefitsWhatMovedInside)

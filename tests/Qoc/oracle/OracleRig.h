@@ -185,12 +185,13 @@ inline bool bulletSignedDistance(const Shape& a, const Shape& b, double& sd)
 }
 
 /// One contact read in the caller's order: the normal from the caller's second shape towards
-/// its first, the position, the separation, and whether the caller's first shape is the
-/// contact's model 1.
+/// its first, the position, the separation, whether the caller's first shape is the contact's
+/// model 1, and whether the contact is a crossing of the two surfaces (surface index −1).
 struct Seen {
     V3 position, normal;
     double separation;
     bool firstIsModel1;
+    bool crossing;
 };
 
 /// What the library answers for the pair (a, b), started through the table as the bridge
@@ -199,27 +200,28 @@ struct Answer {
     int touch = 0;
     std::vector<Seen> contacts;
     /// The contact of least separation, or null.
-    const Seen* deepest() const
+    const Seen* deepest() const { return deepestAbove(-HUGE_VAL); }
+    /// The contact of least separation leaving out crossings deeper than floor, or null.
+    const Seen* deepestAbove(double floor) const
     {
         const Seen* best = nullptr;
         for (const Seen& c : contacts)
-            if (!best || c.separation < best->separation)
+            if (!(c.crossing && c.separation < floor) && (!best || c.separation < best->separation))
                 best = &c;
         return best;
     }
 };
 
-/// Runs the pair (a, b) with each model's contact tolerance half of pairTolerance; false when
-/// the table has no intersect function for the two kinds.
-inline bool runPair(const Shape& a, const Shape& b, double pairTolerance, Answer& answer)
+/// Runs the geometries ga and gb placed by tmA and tmB with each model's contact tolerance half
+/// of pairTolerance; false when the table has no intersect function for the two kinds.
+inline bool runGeometries(QocGeometryID ga, QoMatrix4Ptr tmA, QocGeometryID gb, QoMatrix4Ptr tmB, double pairTolerance,
+                          Answer& answer)
 {
-    Shape sa = a, sb = b;
-    QocGeometryID ga = makeGeometry(sa), gb = makeGeometry(sb);
     QocModel ma, mb;
     memset(&ma, 0, sizeof ma);
     memset(&mb, 0, sizeof mb);
-    ma.mGeometry = ga, ma.mGlobalTM = sa.tm, ma.mPadding = 0.5 * pairTolerance;
-    mb.mGeometry = gb, mb.mGlobalTM = sb.tm, mb.mPadding = 0.5 * pairTolerance;
+    ma.mGeometry = ga, ma.mGlobalTM = tmA, ma.mPadding = 0.5 * pairTolerance;
+    mb.mGeometry = gb, mb.mGlobalTM = tmB, mb.mPadding = 0.5 * pairTolerance;
     ma.linearVelocity = ma.angularVelocity = mb.linearVelocity = mb.angularVelocity = QocDefault0Velocity;
     QocModelPair pair;
     QocModelPairReset(&pair, &ma, &mb);
@@ -234,7 +236,7 @@ inline bool runPair(const Shape& a, const Shape& b, double pairTolerance, Answer
         QocTriangleList* scratch = (QocTriangleList*)QocTriangleListCreate(0, 0, 0, nullptr);
         QocTriangleListSetList(&scratch->m_g, scratchBuffer.data(), 0, (int)scratchBuffer.size());
         QoPool pool;
-        QoPoolInit(&pool, 1, 400 * (int)sizeof(QocContact), 8);
+        QoPoolInit(&pool, 1, 1000 * (int)sizeof(QocContact), 8);
         QocIntersectResult result;
         memset(&result, 0, sizeof result);
         result.contacts = contacts;
@@ -247,12 +249,21 @@ inline bool runPair(const Shape& a, const Shape& b, double pairTolerance, Answer
             const QocContact& c = contacts[i];
             const bool first = c.model1 == &ma;
             const V3 n = v3(c.normal);
-            answer.contacts.push_back({v3(c.position), first ? n : -n, c.separation, first});
+            answer.contacts.push_back({v3(c.position), first ? n : -n, c.separation, first, c.surfaceIndex == -1});
         }
         QoPoolTerm(&pool);
         QocGeometryDestroy(&scratch->m_g);
     }
     QocGoodbye(&pair);
+    return registered;
+}
+
+/// Runs the pair (a, b) as runGeometries does, on the library's geometries of the shapes.
+inline bool runPair(const Shape& a, const Shape& b, double pairTolerance, Answer& answer)
+{
+    Shape sa = a, sb = b;
+    QocGeometryID ga = makeGeometry(sa), gb = makeGeometry(sb);
+    const bool registered = runGeometries(ga, sa.tm, gb, sb.tm, pairTolerance, answer);
     QocGeometryDestroy(ga);
     QocGeometryDestroy(gb);
     return registered;

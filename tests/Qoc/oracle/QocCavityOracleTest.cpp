@@ -25,9 +25,6 @@ enum { kCavityFamilyCount = 5 };
 
 // Disagreements already known: the pair, the family and the fault; each must still disagree.
 const Known kKnownCavityDisagreements[] = {
-    {"sphere-hole-cylinder", "general", "a cylinder centred on the hole and reaching into its wall gets no touch"},
-    {"sphere-hole-cylinder", "edge-on-face", "a cylinder centred on the hole and reaching into its wall gets no touch"},
-    {"sphere-hole-cylinder", "centred", "a cylinder centred on the hole and reaching into its wall gets no touch"},
     {"box-hole-box", "general", "the deepest contact is shallower than the box's reach into the wall"},
     {"box-hole-capsule", "flush", "the deepest contact is shallower than the capsule's reach into the wall"},
     {"box-hole-capsule", "parallel", "the deepest contact is shallower than the capsule's reach into the wall"},
@@ -162,6 +159,9 @@ TEST_P(CavityOracle, AgreesWithTheOracleOrIsKnown)
                     continue;
                 ++disagreements;
                 disagreeing.insert(kCavityFamilies[f]);
+                if (getenv("BRAKAN_ORACLE_REPORT"))
+                    printf("disagreement %s %s tol %g seed %u: %s\n", name.c_str(), kCavityFamilies[f], tol, seed,
+                           fault.c_str());
                 if (!isKnownIn(kKnownCavityDisagreements, name, kCavityFamilies[f]))
                     ADD_FAILURE() << name << " " << kCavityFamilies[f] << " tolerance " << tol << " seed " << seed
                                   << ": " << fault;

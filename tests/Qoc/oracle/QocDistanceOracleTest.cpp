@@ -26,7 +26,6 @@ namespace {
 // Disagreements already known and being mended elsewhere: the pair or kind, the pose family and
 // the fault. Each must still disagree; one that agrees fails, so that it leaves the table.
 const Known kKnownDistanceDisagreements[] = {
-    {"box-box", "flush", "flush faces a little apart report more than their gap"},
     {"cylinder-triangle", "flush", "the distance exceeds the true one"},
     {"cylinder-triangle", "edge-on-face", "the distance exceeds the true one"},
     {"cylinder-triangle", "deep", "the distance exceeds the true one"},
@@ -88,6 +87,8 @@ void count(const std::string& what, const char* family, const std::string& fault
         return;
     ++t.disagreements;
     t.families.insert(family);
+    if (getenv("BRAKAN_ORACLE_REPORT"))
+        printf("disagreement %s %s seed %u: %s\n", what.c_str(), family, seed, fault.c_str());
     if (!isKnownIn(kKnownDistanceDisagreements, what, family))
         ADD_FAILURE() << what << " " << family << " seed " << seed << ": " << fault;
 }

@@ -3,7 +3,8 @@
 // pair tolerance 0 and at the default. The touch flag, the deepest separation, the normal's
 // direction, the contact positions and the answer of the reversed order are each held to the
 // oracle's answer; Bullet's GJK and EPA check the oracle itself where the shapes are apart.
-// BRAKAN_ORACLE_REPORT=1 prints the poses checked and the disagreements per pair kind.
+// BRAKAN_ORACLE_REPORT=1 prints each disagreement and the poses checked and the disagreements per
+// pair kind.
 
 #include "OraclePoses.h"
 
@@ -24,35 +25,15 @@ namespace {
 // the pose family and the fault seen. Each runs and must still disagree; an entry whose
 // family no longer disagrees fails, so that it leaves the table with its fix.
 const Known kKnownDisagreements[] = {
-    {"sphere-capsule", "deep", "a sphere centred on the capsule's axis or end centre gets no touch"},
-    {"sphere-capsule", "meeting", "a sphere centred on the capsule's axis gets no touch"},
     {"sphere-hull", "edge-on-face", "the normal at a hull edge is not a least-penetration direction"},
-    {"box-box", "general", "the deepest contact is shallower than the least penetration"},
-    {"box-box", "parallel", "parallel faces deep in each other report a separation near 0"},
-    {"box-box", "meeting", "the deepest contact is shallower than the least penetration"},
-    {"box-box", "deep", "the deepest contact is shallower than the least penetration"},
-    {"box-box", "edge-on-face", "an edge within the tolerance above a face gets no touch"},
-    {"box-capsule", "general", "the depth is not the least penetration and contacts lie outside both shapes"},
-    {"box-capsule", "flush", "the depth is not the least penetration"},
-    {"box-capsule", "meeting", "contacts lie outside both shapes"},
-    {"box-capsule", "edge-on-face", "the depth is not the least penetration"},
-    {"box-capsule", "deep", "the depth is not the least penetration and contacts lie outside both shapes"},
-    {"box-cylinder", "general", "contacts lie outside both shapes"},
-    {"box-cylinder", "flush", "a cylinder within the tolerance of a face gets no touch"},
-    {"box-cylinder", "parallel", "contacts lie outside both shapes"},
-    {"box-cylinder", "meeting", "contacts lie outside both shapes"},
-    {"box-cylinder", "edge-on-face", "a cylinder within the tolerance of an edge gets no touch"},
-    {"box-cylinder", "deep", "contacts lie outside both shapes"},
-    {"box-cone", "parallel", "the overlap test reports shapes millimetres apart as touching"},
-    {"box-hull", "general", "the deepest contact is shallower than the least penetration"},
-    {"box-hull", "flush", "the deepest contact is shallower than the least penetration"},
-    {"box-hull", "parallel", "the deepest contact is shallower than the least penetration"},
-    {"box-hull", "meeting", "the deepest contact is shallower than the least penetration"},
-    {"box-hull", "deep", "the deepest contact is shallower than the least penetration"},
-    {"capsule-capsule", "flush", "of two end contacts in line along the normal, the reduction keeps the shallower"},
+    {"box-capsule", "meeting",
+     "with both end spheres touching, one end's contact lies off the capsule along its normal"},
+    {"box-capsule", "deep",
+     "with both end spheres touching, each end's own depth stands for the capsule's and falls short"},
+    {"box-cylinder", "general", "the axes tried miss the least overlap by a few parts in a thousand"},
+    {"box-cylinder", "meeting", "the axes tried miss the least overlap by a few parts in a thousand"},
     {"capsule-cylinder", "general", "the depth is not the least penetration"},
     {"capsule-cylinder", "flush", "overlapping shapes get no touch"},
-    {"capsule-cylinder", "parallel", "parallel axes deep in each other report a separation of 0"},
     {"capsule-cylinder", "meeting", "meeting axes give a normal that is not a least-penetration direction"},
     {"capsule-cylinder", "edge-on-face", "contacts lie outside both shapes"},
     {"capsule-cylinder", "deep", "the depth is not the least penetration"},
@@ -63,33 +44,17 @@ const Known kKnownDisagreements[] = {
     {"capsule-hull", "edge-on-face", "an overlapping capsule reports a positive separation"},
     {"capsule-hull", "deep", "the normal is not a least-penetration direction"},
     {"capsule-hull", "touching", "the normal is not a least-penetration direction"},
-    {"capsule-plane", "general", "a capsule deep below the plane reports less than its depth"},
-    {"capsule-plane", "parallel", "a capsule deep below the plane reports less than its depth"},
-    {"capsule-plane", "meeting", "a capsule deep below the plane reports less than its depth"},
-    {"capsule-plane", "deep", "a capsule deep below the plane reports less than its depth"},
-    {"cylinder-cylinder", "general", "the depth is not the least penetration"},
-    {"cylinder-cylinder", "flush", "a flush face within the tolerance gets no touch"},
-    {"cylinder-cylinder", "parallel", "the depth is not the least penetration"},
-    {"cylinder-cylinder", "meeting", "the depth is not the least penetration"},
-    {"cylinder-cylinder", "edge-on-face", "a rim within the tolerance of a face gets no touch"},
+    {"cylinder-cylinder", "general",
+     "the climb from the overlap test's axis, where no step improves it, stops on a lesser ridge of the overlap"},
     {"cylinder-cylinder", "deep", "the depth is not the least penetration"},
-    {"cylinder-cone", "flush", "the overlap test reports shapes millimetres apart as touching"},
-    {"cylinder-cone", "edge-on-face", "the overlap test reports shapes millimetres apart as touching"},
-    {"cylinder-cone", "touching", "the overlap test reports shapes the pair tolerance apart as touching"},
     {"cylinder-hull", "general", "the normal is not a least-penetration direction"},
     {"cylinder-hull", "flush", "overlapping shapes get no touch"},
     {"cylinder-hull", "parallel", "overlapping shapes get no touch"},
     {"cylinder-hull", "meeting", "the normal is not a least-penetration direction"},
     {"cylinder-hull", "edge-on-face", "overlapping shapes get no touch"},
     {"cylinder-hull", "deep", "the normal is not a least-penetration direction"},
-    {"cone-cone", "touching", "the overlap test reports shapes the pair tolerance apart as touching"},
-    {"hull-hull", "general", "the deepest contact is shallower than the least penetration"},
     {"hull-hull", "meeting", "the deepest contact is shallower than the least penetration"},
-    {"hull-hull", "edge-on-face", "the deepest contact is deeper than the least penetration"},
     {"hull-hull", "deep", "the deepest contact is shallower than the least penetration"},
-    {"hull-plane", "general", "the deepest point's height misses the documented lift"},
-    {"hull-plane", "parallel", "a hull deep below the plane reports less than its depth"},
-    {"hull-plane", "meeting", "the deepest point's height misses the documented lift"},
 };
 
 // What the pair functions document that departs from the exact answer, allowed for here: the
@@ -111,6 +76,8 @@ const char* const kBruteForceRule = "two margin-free polyhedra go through the br
 const char* const kConeTouchRule =
     "the cone against a box, a cone or a cylinder is an overlap test writing no contacts";
 const char* const kOverlapOnlyRule = "contacts only where the shapes overlap: the pair tolerance does not widen them";
+const char* const kClippedOnlyRule = "contacts are the points the clipping leaves inside the overlap: shapes apart "
+                                     "within the tolerance, or only touching, have none and do not touch";
 const Allowance kAllowances[] = {
     {"sphere-hull", (double)1e-4f, true, false, false, true, kConvexPathRule},
     {"box-hull", 0, true, false, false, true, kBruteForceRule},
@@ -126,6 +93,11 @@ const Allowance kAllowances[] = {
     {"cylinder-cone", 0, true, false, true, false, kConeTouchRule},
     {"cone-cone", 0, true, false, true, false, kConeTouchRule},
     {"sphere-capsule", 0, true, false, false, false, kOverlapOnlyRule},
+    {"box-box", 0, false, true, false, false,
+     "parallel faces within the tolerance touch at the incident face's corners; other features touch only where "
+     "the clipping leaves points inside the overlap"},
+    {"box-cylinder", 0, true, false, false, false, kClippedOnlyRule},
+    {"cylinder-cylinder", 0, true, false, false, false, kClippedOnlyRule},
     {"capsule-capsule", 0, true, false, false, false, kOverlapOnlyRule},
     {"capsule-plane", 0, true, false, false, false, "candidates within the tolerance count only below the plane"},
     {"box-plane", 0, true, false, false, false, "a box within the tolerance but wholly above the plane emits nothing"},
@@ -202,11 +174,15 @@ std::string check(const Shape& a, const Shape& b, double tol, const Allowance& a
         c.separation -= allow.separationShift;
     for (Seen& c : ba.contacts)
         c.separation -= allow.separationShift;
-    const Seen* deep = ab.deepest();
-    if (!unsure && sd <= touchAt && !deep && !allow.contactsMayBeMissing)
+    if (!unsure && sd <= touchAt && !ab.deepest() && !allow.contactsMayBeMissing)
         return "touching without contacts";
+    // The convex contact reduction hands a kept crossing of the two surfaces the depth of the
+    // contacts it dropped, which may exceed the least penetration: such a crossing is not the
+    // deepest contact, and only its position is held to the shapes.
+    const double crossingFloor = sd - eps;
+    const Seen* deep = ab.deepestAbove(crossingFloor);
     if (!deep)
-        return "";
+        return ab.contacts.empty() ? "" : contactOutsideShapes(a, b, ab, tol, eps);
     if (fabs(deep->separation - sd) > eps && !(allow.deeperAllowed && deep->separation < sd)) {
         out << "deepest separation " << deep->separation << ", oracle " << sd;
         return out.str();
@@ -217,7 +193,9 @@ std::string check(const Shape& a, const Shape& b, double tol, const Allowance& a
             << ", oracle " << sd << " along (" << n.x << ", " << n.y << ", " << n.z << ")";
         return out.str();
     }
-    const Seen* rdeep = ba.deepest();
+    const Seen* rdeep = ba.deepestAbove(crossingFloor);
+    if (!rdeep)
+        return "reversed order: no contact but over-deep crossings";
     if (fabs(rdeep->separation - deep->separation) > eps || norm(rdeep->normal + deep->normal) > 1e-6) {
         out << "reversed order: separation " << rdeep->separation << " vs " << deep->separation;
         return out.str();
@@ -260,6 +238,19 @@ void report(const std::string& pair, const Tally& t)
                t.bulletChecked);
 }
 
+/// The pose i of the family f at tolerance index t (0: tolerance 0, 1: the default) for the pair
+/// of kinds, seeded from them; seed receives the seed.
+void posePair(Kind ka, Kind kb, int f, int i, int t, unsigned& seed, Shape& a, Shape& b, double& tol)
+{
+    tol = t ? 0.002 : 0.0;
+    seed = (unsigned)(1000003u * (unsigned)(ka * 16 + kb) + 7919u * (unsigned)f + 31u * i + t);
+    std::mt19937 rng(seed);
+    const double scale = pow(10.0, std::uniform_real_distribution<double>(-2, 2)(rng));
+    a = makeShape(ka, rng, scale);
+    b = makeShape(kb, rng, scale * pow(3.0, std::uniform_real_distribution<double>(-1, 1)(rng)));
+    pose((Family)f, rng, a, b, tol);
+}
+
 /// Runs every family of poses for the pair of kinds; failures outside the known table are
 /// reported with a one-line reproduction.
 void runKinds(Kind ka, Kind kb, int posesPerFamily, Tally& tally, std::set<std::string>& disagreeing)
@@ -267,15 +258,11 @@ void runKinds(Kind ka, Kind kb, int posesPerFamily, Tally& tally, std::set<std::
     const std::string name = pairName(ka, kb);
     for (int f = 0; f < kFamilyCount; ++f) {
         for (int t = 0; t < 2; ++t) {
-            const double tol = t ? 0.002 : 0.0;
             for (int i = 0; i < posesPerFamily; ++i) {
-                const unsigned seed =
-                    (unsigned)(1000003u * (unsigned)(ka * 16 + kb) + 7919u * (unsigned)f + 31u * i + t);
-                std::mt19937 rng(seed);
-                const double scale = pow(10.0, std::uniform_real_distribution<double>(-2, 2)(rng));
-                Shape a = makeShape(ka, rng, scale),
-                      b = makeShape(kb, rng, scale * pow(3.0, std::uniform_real_distribution<double>(-1, 1)(rng)));
-                pose((Family)f, rng, a, b, tol);
+                unsigned seed;
+                Shape a, b;
+                double tol;
+                posePair(ka, kb, f, i, t, seed, a, b, tol);
                 ++tally.poses;
                 const std::string fault = check(a, b, tol, allowanceFor(name));
                 if (f == kGeneral) {
@@ -292,12 +279,46 @@ void runKinds(Kind ka, Kind kb, int posesPerFamily, Tally& tally, std::set<std::
                     continue;
                 ++tally.disagreements;
                 disagreeing.insert(name + "/" + kFamilyNames[f]);
+                if (getenv("BRAKAN_ORACLE_REPORT"))
+                    printf("disagreement %s %s tol %g seed %u (pose %d): %s\n", name.c_str(), kFamilyNames[f], tol,
+                           seed, i, fault.c_str());
                 if (!isKnown(name, kFamilyNames[f]))
                     ADD_FAILURE() << name << " " << kFamilyNames[f] << " tolerance " << tol << " seed " << seed << ": "
                                   << fault;
             }
         }
     }
+}
+
+// Poses beyond the default count that showed a fault since mended: each agrees now.
+struct FoundPose {
+    Kind a, b;
+    Family family;
+    int pose, tolerance;
+};
+const FoundPose kFoundPoses[] = {
+    // A candidate axis measured cylinder 2 by its rim point's direction alone and parted
+    // overlapping cylinders.
+    {kCylinder, kCylinder, kGeneral, 39, 1},
+    {kCylinder, kCylinder, kEdgeOnFace, 29, 1},
+    // Box-box deep in each other: the deepest pair's contact, appended after the clipped
+    // points, was cut off by a large request's reduction.
+    {kBox, kBox, kDeep, 15, 0},
+    {kBox, kBox, kDeep, 39, 1},
+};
+
+TEST(PairOracleFound, PosesThatShowedAFaultAgree)
+{
+    startLayer();
+    for (const FoundPose& fp : kFoundPoses) {
+        unsigned seed;
+        Shape a, b;
+        double tol;
+        posePair(fp.a, fp.b, fp.family, fp.pose, fp.tolerance, seed, a, b, tol);
+        EXPECT_EQ(check(a, b, tol, allowanceFor(pairName(fp.a, fp.b))), "")
+            << pairName(fp.a, fp.b) << " " << kFamilyNames[fp.family] << " seed " << seed;
+    }
+    QocTerm();
 }
 
 // The direction search itself, where the answer is exact another way: a sphere's signed

@@ -10,7 +10,6 @@
 
 #include <stdlib.h>
 
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -19,12 +18,6 @@ namespace {
 
 enum Start { kOutside, kInside, kOnSurface, kStartCount };
 const char* const kStartNames[] = {"outside", "inside", "on-surface"};
-
-// Disagreements already known and being mended elsewhere: the kind, the start and the fault.
-// Each must still disagree in the full run; one that agrees fails, so that it leaves the table.
-const Known kKnownRayDisagreements[] = {
-    {"capsule", "on-surface", "a ray from the surface into the capsule reports a point short of where it leaves"},
-};
 
 /// A function whose zero set is the shape's surface, negative inside: the exact signed distance,
 /// or for a hull the largest height above its face planes (the same surface, cheaper).
@@ -146,9 +139,14 @@ std::string checkRay(const Shape& s, QocModel& model, V3 from, V3 to, Start star
     std::ostringstream out;
     out.precision(12);
     if (start == kOnSurface) {
-        // From the surface, a hit at the start itself and the first point beyond it both stand.
+        // From the surface, a hit at the start itself and the first point beyond it both stand:
+        // the oracle's answer from a start just past the surface is the one beyond.
         if (libHit && hit.distance <= 1e-9 * scale)
             return "";
+        const double nudge = 1e-9 * scale / length;
+        double beyond = 0;
+        if (oracleHit && t * length <= 1e-9 * scale && firstHit(s, from + nudge * (to - from), to, beyond))
+            t = nudge + beyond * (1 - nudge);
     }
     // A ray grazing the surface within 1e-9 of the size may be either.
     const V3 mid = from + t * (to - from);
@@ -186,11 +184,10 @@ protected:
 // The cone's ray leaves the hit's normal as the caller had it, so only its distance is held to
 // the oracle. The plane (a half-space) is checked in the same way with its own answer: the
 // crossing point, and the distance negated for a start below it.
-TEST_P(RayOracle, FirstHitAgreesWithTheOracleOrIsKnown)
+TEST_P(RayOracle, FirstHitAgreesWithTheOracle)
 {
     const Kind kind = GetParam();
     int rays = 0, disagreements = 0;
-    std::set<std::string> disagreeing;
     for (int start = 0; start < kStartCount; ++start) {
         for (int i = 0; i < 60; ++i) {
             const unsigned seed = (unsigned)(7001 * kind + 613 * start + i);
@@ -209,21 +206,11 @@ TEST_P(RayOracle, FirstHitAgreesWithTheOracleOrIsKnown)
             if (fault.empty())
                 continue;
             ++disagreements;
-            disagreeing.insert(kStartNames[start]);
-            if (!isKnownIn(kKnownRayDisagreements, kindName(kind), kStartNames[start]))
-                ADD_FAILURE() << kindName(kind) << " ray from " << kStartNames[start] << " seed " << seed << ": "
-                              << fault;
+            ADD_FAILURE() << kindName(kind) << " ray from " << kStartNames[start] << " seed " << seed << ": " << fault;
         }
     }
     if (getenv("BRAKAN_ORACLE_REPORT"))
         printf("oracle: %-8s rays %4d disagreements %3d\n", kindName(kind), rays, disagreements);
-    for (const Known& k : kKnownRayDisagreements) {
-        if (std::string(k.what) == kindName(kind)) {
-            EXPECT_TRUE(disagreeing.count(k.family))
-                << k.what << " from " << k.family << " agrees now: take it out of the known disagreements (" << k.fault
-                << ")";
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RayOracle, ::testing::Values(kSphere, kBox, kCapsule, kCylinder, kCone, kHull, kPlane),

@@ -10,6 +10,7 @@
 
 #include <float.h>
 #include <math.h>
+#include <string.h>
 #include <random>
 
 namespace {
@@ -126,6 +127,46 @@ TEST_F(QocBoxCylinder, EndSphereInnerHalfDoesNotCount)
     ASSERT_GE(pr.result.contactCount, 1);
     for (int k = 0; k < pr.result.contactCount; ++k)
         EXPECT_EQ(pr.contacts[k].indexElement2, 0);
+}
+
+// A cylinder and a capsule lying tilted on a box's top face, the lower end deeper than the
+// upper: each contact lies on the box and, moved back by its separation along the normal, in
+// the round shape (a rim point's separation is its own depth below the face, never the
+// deepest one's).
+TEST_F(QocBoxCylinder, TiltedOnTheTopFaceEachContactAtItsOwnDepth)
+{
+    struct Case {
+        bool capsule;
+        double r, hh, tilt, z, deepest;
+    };
+    // Cylinder: rims 0.05 and 0.01 deep. Capsule: the lower end sphere 0.1 deep, the upper one
+    // clear of the face, the lower rim of the straight part 0.1 − 0.5 (1 − cos 30°) deep.
+    const Case cases[] = {{false, 0.3, 0.5, asin(0.04), 1 - 0.03 + 0.3 * sqrt(1 - 0.04 * 0.04), -0.05},
+                          {true, 0.5, 0.5, M_PI / 6, 1.65, -0.1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.capsule ? "capsule" : "cylinder");
+        pairtest::Pair pr(QocBoxCreate(4, 4, 2),
+                          k.capsule ? QocCapsuleCreate(k.r, 2 * k.hh) : QocCylinderCreate(k.r, 2 * k.hh));
+        primtest::rotation(pr.tm2, 0, 1, 0, M_PI / 2 - k.tilt, 0, 0, k.z);
+        ASSERT_EQ(pr.run(k.capsule ? QocBoxCapsuleIntersect : QocBoxCylinderIntersect), 1);
+        ASSERT_GE(pr.result.contactCount, 1);
+        const lsVec3 a(cos(k.tilt), 0, sin(k.tilt)), t(0, 0, k.z);
+        double deepest = 0;
+        for (int i = 0; i < pr.result.contactCount; ++i) {
+            const QocContact& c = pr.contacts[i];
+            // A crossing lies on both surfaces and carries a share of the depth the reduction
+            // dropped: it is not moved back.
+            const lsVec3 p(c.position), q = c.surfaceIndex == -1 ? p : p - lsVec3(c.normal) * c.separation;
+            deepest = fmin(deepest, c.separation);
+            EXPECT_LE(p[2], 1 + 1e-9) << "contact " << i << " above the face";
+            const double along = (q - t).dot(a), radial = (q - t - a * along).norm();
+            const double clamped = fmax(-k.hh, fmin(k.hh, along));
+            const double outside =
+                k.capsule ? (q - t - a * clamped).norm() - k.r : fmax(radial - k.r, fabs(along) - k.hh);
+            EXPECT_LE(outside, 1e-9) << "contact " << i << " moved back lies outside the round shape";
+        }
+        EXPECT_NEAR(deepest, k.deepest, 1e-9);
+    }
 }
 
 TEST_F(QocBoxCylinder, NonFiniteInputIsNoContact)
@@ -277,6 +318,64 @@ TEST_F(QocBoxCylinder, RandomPlacementsGiveTheLeastPenetration)
         }
     }
     EXPECT_GT(overlapping, 700);
+}
+
+// Two deep poses a random sweep found, where no candidate reached the depth: the capsule's side
+// across a box edge (the edge axis holds the least penetration) and an end sphere pressed deep
+// under a face. The deepest contact is the least penetration the support functions give.
+TEST_F(QocBoxCylinder, DeepPosesGiveTheLeastPenetrationAsTheDeepestContact)
+{
+    struct Case {
+        double half[3], r, hh;
+        QoMatrix4 box, capsule;
+    };
+    const Case cases[] = {
+        {{92.394818025749785, 88.324265728327362, 61.405722254837215},
+         23.083699639269362,
+         45.999228838565159,
+         {{0.18642007396138205, 0.86991265849290467, 0.45661747953625254, 0},
+          {-0.76955480246910213, -0.1596352727347301, 0.61830573804198974, 0},
+          {0.61076424422273945, -0.46665677568499475, 0.63968624472182478, 0},
+          {0, 0, 0, 1}},
+         {{0.80433190287626966, -0.4378984614276602, 0.40161564647648756, 0},
+          {0.33632901131829274, 0.89274437063085277, 0.29981708565820975, 0},
+          {-0.48982954806861007, -0.10607745371289132, 0.865340735001358, 0},
+          {-55.69029660877267, 20.653581885503641, 4.5076366901603038, 1}}},
+        {{3.4391170874559585, 4.62294296994357, 5.6333084345902806},
+         3.7542776890967033,
+         2.0906313383500228,
+         {{-0.59583601461471947, -0.48799294704930962, -0.63784192972724651, 0},
+          {0.18068103712143646, 0.69240507640855964, -0.69851955805716626, 0},
+          {0.78251760779727519, -0.53144905098587436, -0.324388809445461, 0},
+          {0, 0, 0, 1}},
+         {{0.4580414617717502, -0.87721035211117637, 0.14387500633183126, 0},
+          {-0.53767167107956537, -0.14450582191239381, 0.83067878361730885, 0},
+          {-0.70788925222559085, -0.45784283939187037, -0.5378408138111912, 0},
+          {-0.005083053187877884, 0.17231115778328218, 0.12772246424699285, 1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.r);
+        pairtest::Pair pr(QocBoxCreate(2 * k.half[0], 2 * k.half[1], 2 * k.half[2]), QocCapsuleCreate(k.r, 2 * k.hh));
+        memcpy(pr.tm1, k.box, sizeof pr.tm1);
+        memcpy(pr.tm2, k.capsule, sizeof pr.tm2);
+        const PlacedShapes shapes{pr.tm1, pr.tm2, {k.half[0], k.half[1], k.half[2]}, k.r, k.hh, true};
+        // The search's bound, tightened by the overlaps along the box's axes and along the
+        // directions square to a box axis and the capsule's: each bounds the depth from above.
+        double depth = penetrationDepth(shapes);
+        const lsVec3 a(k.capsule[2][0], k.capsule[2][1], k.capsule[2][2]);
+        for (int j = 0; j < 3; ++j) {
+            const lsVec3 e(k.box[j][0], k.box[j][1], k.box[j][2]);
+            depth = fmin(depth, fmin(shapes.overlapAlong(e), shapes.overlapAlong(-e)));
+            const lsVec3 m = e.cross(a).normalized();
+            depth = fmin(depth, fmin(shapes.overlapAlong(m), shapes.overlapAlong(-m)));
+        }
+        ASSERT_EQ(pr.run(QocBoxCapsuleIntersect), 1);
+        double deepest = 0;
+        for (int i = 0; i < pr.result.contactCount; ++i)
+            deepest = fmin(deepest, pr.contacts[i].separation);
+        EXPECT_GE(deepest, -depth * (1 + 1e-9));
+        EXPECT_LE(deepest, -depth * (1 - 1e-4));
+    }
 }
 
 } // namespace

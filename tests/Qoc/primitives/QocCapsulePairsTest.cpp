@@ -48,11 +48,24 @@ TEST_F(QocCapsulePairs, SphereOnSideAndEnd)
     EXPECT_EQ(pr.run(QocCapsuleSphereIntersect), 0);
     pairtest::place(pr.tm2, 0, 0, 2.0001);
     EXPECT_EQ(pr.run(QocCapsuleSphereIntersect), 0);
-    // A centre on the axis or on an end centre gives no direction to push along.
-    pairtest::place(pr.tm2, 0, 0, 0.3);
-    EXPECT_EQ(pr.run(QocCapsuleSphereIntersect), 0);
-    pairtest::place(pr.tm2, 0, 0, 1);
-    EXPECT_EQ(pr.run(QocCapsuleSphereIntersect), 0);
+    // A centre on the axis lies r + rho deep whichever way it is pushed out; one on an end
+    // centre is pushed out along the axis.
+    struct Deep {
+        double z, normal[3], pos[3];
+    } deep[] = {{0.3, {-1, 0, 0}, {0.5, 0, 0.3}},
+                {0, {-1, 0, 0}, {0.5, 0, 0}},
+                {1, {0, 0, -1}, {0, 0, 1.5}},
+                {-1, {0, 0, 1}, {0, 0, -1.5}}};
+    for (const Deep& d : deep) {
+        pairtest::place(pr.tm2, 0, 0, d.z);
+        ASSERT_EQ(pr.run(QocCapsuleSphereIntersect), 1) << d.z;
+        const QocContact& k = pr.contacts[0];
+        EXPECT_NEAR(k.separation, -(0.5 + 0.5), 1e-12) << d.z;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(k.normal[i], d.normal[i], 1e-12) << d.z;
+            EXPECT_NEAR(k.position[i], d.pos[i], 1e-12) << d.z; // on the capsule's surface
+        }
+    }
 }
 
 TEST_F(QocCapsulePairs, CapsuleCapsule)

@@ -129,7 +129,9 @@ TEST_F(QocCylinderCylinderPair, StackedContactsLieOnTheTopFaceAndAreReduced)
         const QocContact& c = pair.contacts[k];
         EXPECT_NEAR(c.position[2], 0.5, 1e-12);
         EXPECT_NEAR(c.separation, -0.1, 1e-12);
-        EXPECT_EQ(c.surfaceIndex, -1);
+        // A crossing of cylinder 2's side with the face, or a point of its lower rim carried
+        // onto the face.
+        EXPECT_TRUE(c.surfaceIndex == -1 || c.surfaceIndex == 0) << c.surfaceIndex;
         EXPECT_NEAR(c.normal[2], -1.0, 1e-12);
     }
 }

@@ -160,8 +160,18 @@ TEST_F(QocSphereHolePairs, CylinderRims)
         }
         expectVector(pr.result.normal, 0, 0, side, 1e-12, "result normal");
     }
+    // Centred on the hole and clear of the wall: in the hole's region, no contact.
     pairtest::place(pr.tm2, 0, 0, 0);
-    EXPECT_EQ(pr.run(QocSphereHoleCylinderIntersect), 0);
+    EXPECT_EQ(pr.run(QocSphereHoleCylinderIntersect), 1);
+    EXPECT_EQ(pr.result.contactCount, 0);
+    // Centred on the hole and reaching into the wall with every rim point: contacts as deep
+    // as the rim reaches beyond the radius.
+    HolePair wide(QocSphereHoleCreate(1), QocCylinderCreate(0.9, 1.0));
+    pairtest::place(wide.tm2, 0, 0, 0);
+    ASSERT_EQ(wide.run(QocSphereHoleCylinderIntersect), 1);
+    ASSERT_EQ(wide.result.contactCount, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(wide.contacts[i].separation, 1 - sqrt(0.81 + 0.25), 1e-12) << i;
 }
 
 TEST_F(QocSphereHolePairs, RegisteredForBothOrders)

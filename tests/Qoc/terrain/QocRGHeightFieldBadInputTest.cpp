@@ -2,8 +2,12 @@
 // increments, NaN and infinite heights, transforms and query points. Every query runs; the
 // sanitizers see any read outside the arrays or any undefined conversion.
 
+#include "QoPool.h"
 #include "QocBox.h"
+#include "QocCapsule.h"
+#include "QocCylinder.h"
 #include "QocFramework.h"
+#include "QocInteractions.h"
 #include "QocLineSegIntersect.h"
 #include "QocPrimitives.h"
 #include "QocSphere.h"
@@ -35,6 +39,14 @@ TEST(QocRGHeightFieldBadInput, SeededSweepThroughEveryQuery)
     std::mt19937 rng(5);
     auto pick = [&](const auto& a) { return a[rng() % (sizeof a / sizeof a[0])]; };
     QocGeometryID prims[2] = {QocSphereCreate(0.5), QocBoxCreate(1, 1, 1)};
+    // The pair tests' primitives: every kind, of zero size too.
+    QocGeometryID pairPrims[8] = {QocSphereCreate(0.5),     QocBoxCreate(1, 0.5, 2), QocCylinderCreate(0.5, 1),
+                                  QocCapsuleCreate(0.4, 1), QocSphereCreate(0),      QocBoxCreate(0, 0, 0),
+                                  QocCylinderCreate(0, 0),  QocCapsuleCreate(0, 0)};
+    const int sizes[] = {-7, 0, 1, 3, 512};
+    QoPool pool;
+    QoPoolInit(&pool, 2, 64 * (int)sizeof(QocContact), 8);
+    QocContact contacts[8];
     QocTriangleList* list = reinterpret_cast<QocTriangleList*>(QocTriangleListCreate(0, 0, 0, nullptr));
     hftest::Buffer buffer(16);
     for (int n = 0; n < 300; ++n) {
@@ -44,8 +56,9 @@ TEST(QocRGHeightFieldBadInput, SeededSweepThroughEveryQuery)
         for (QoReal& h : heights)
             h = rng() % 3 ? 0.1 * (rng() % 20) : pick(values);
         std::vector<char> cells(nx > 1 && ny > 1 ? (size_t)(nx - 1) * (ny - 1) : 0);
+        const bool allOff = rng() % 5 == 0;
         for (char& c : cells)
-            c = rng() % 3 == 0;
+            c = allOff || rng() % 3 == 0;
         hftest::PlacedField f;
         if (rng() % 4 == 0)
             f.tm[3][rng() % 3] = pick(coords);
@@ -94,6 +107,31 @@ TEST(QocRGHeightFieldBadInput, SeededSweepThroughEveryQuery)
             QocDistanceResult result = {};
             QocApproximateDistance(&pair, &request, &result);
 
+            // The four pair tests with the field as model 2, buffer sizes a host may set.
+            QocModel prim = primtest::model(pairPrims[rng() % 8], ptm);
+            prim.linearVelocity = prim.angularVelocity = QocDefault0Velocity;
+            f.model.linearVelocity = f.model.angularVelocity = QocDefault0Velocity;
+            prim.mPadding = f.model.mPadding = 0.001;
+            QocModelPair contactPair;
+            QocModelPairReset(&contactPair, &prim, &f.model);
+            QocRequest contactRequest;
+            QocRequestInit(&contactRequest);
+            contactRequest.contactMaxCount = rng() % 9;
+            QocHelloWithRequest(&contactPair, &contactRequest);
+            gQocBoxRGHeightFieldContactBufferSize = pick(sizes);
+            gQocSphereRGHeightFieldContactBufferSize = pick(sizes);
+            gQocCylinderRGHeightFieldContactBufferSize = pick(sizes);
+            gQocCapsuleRGHeightFieldContactBufferSize = pick(sizes);
+            QocIntersectResult contactResult = {};
+            contactResult.pair = &contactPair;
+            contactResult.contacts = contacts;
+            contactResult.contactMaxCount = 8;
+            contactResult.contactPool = &pool;
+            if (contactPair.m_intersectFn)
+                QocIntersect(&contactPair, &contactResult);
+            EXPECT_LE(contactResult.contactCount, 8);
+            QocGoodbye(&contactPair);
+
             QocPyramid p;
             primtest::rotation(p.tm, 1, 0, 0, M_PI, x, y, 2.0);
             p.xmin = p.ymin = -1;
@@ -108,6 +146,13 @@ TEST(QocRGHeightFieldBadInput, SeededSweepThroughEveryQuery)
     QocGeometryDestroy(&list->m_g);
     for (QocGeometryID pgeom : prims)
         QocGeometryDestroy(pgeom);
+    for (QocGeometryID pgeom : pairPrims)
+        QocGeometryDestroy(pgeom);
+    QoPoolTerm(&pool);
+    gQocBoxRGHeightFieldContactBufferSize = 512;
+    gQocSphereRGHeightFieldContactBufferSize = 128;
+    gQocCylinderRGHeightFieldContactBufferSize = 400;
+    gQocCapsuleRGHeightFieldContactBufferSize = 128;
     QocTerm();
 }
 

@@ -1,5 +1,6 @@
 // The height-field triangles inside a viewing pyramid, and the quad tree's root.
 
+#include "MessageCapture.h"
 #include "QocFramework.h"
 #include "QocTriangleList.h"
 #include "Qoc/terrain/HeightFieldTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,8 +120,13 @@ TEST_F(QocRGHeightFieldPyramid, DegenerateSidesAreDropped)
 TEST_F(QocRGHeightFieldPyramid, AFullListStops)
 {
     Buffer b(2);
+    MessageCapture capture;
     ASSERT_TRUE(query(pyramid(1.5, 1.5, 1.0, true, 2.7), b, 1));
     EXPECT_EQ(list->triangleCount, 1);
+    // One warning for the call, at level 1.
+    ASSERT_EQ(capture.warnings.size(), 1u);
+    EXPECT_EQ(capture.warnings[0].level, 1);
+    EXPECT_NE(capture.warnings[0].text.find("QocPyramidHeightFieldIntersect"), std::string::npos);
     for (int k = 9; k < 18; ++k)
         EXPECT_EQ(b.vertices[k], 42.0);
     EXPECT_EQ(b.triangles[1].index, 9);

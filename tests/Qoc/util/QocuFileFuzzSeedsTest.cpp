@@ -4,11 +4,11 @@
 
 #include "QocuFileFuzzInput.h"
 
+#include "FuzzCorpus.h"
 #include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -107,11 +107,7 @@ TEST(QocuFileFuzzSeeds, SeedsKeepTheReadersContracts)
         EXPECT_TRUE(readerOf(seed.folder)(seed.input.data(), seed.input.size())) << seed.name;
         testing::internal::GetCapturedStderr();
         if (write) {
-            const std::string path = std::string(seed.folder) + "/" + seed.name;
-            FILE* f = fopen(path.c_str(), "wb");
-            ASSERT_NE(f, nullptr) << path;
-            fwrite(seed.input.data(), 1, seed.input.size(), f);
-            fclose(f);
+            EXPECT_TRUE(writeFuzzSeed(seed.folder, seed.name, seed.input)) << seed.name;
         }
     }
 }
@@ -120,26 +116,13 @@ TEST(QocuFileFuzzSeeds, CommittedCorporaRun)
 {
     MessageCapture quiet;
     for (const char* folder : {BRAKAN_OBJ_CORPUS, BRAKAN_BMP_CORPUS}) {
-        DIR* dir = opendir(folder);
-        ASSERT_NE(dir, nullptr) << folder;
-        int files = 0;
-        while (dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            const std::string path = std::string(folder) + "/" + entry->d_name;
-            FILE* f = fopen(path.c_str(), "rb");
-            ASSERT_NE(f, nullptr) << path;
-            Input in;
-            int c;
-            while ((c = fgetc(f)) != EOF)
-                in.push_back(static_cast<uint8_t>(c));
-            fclose(f);
+        std::vector<FuzzCorpusFile> files;
+        ASSERT_TRUE(readFuzzCorpus(folder, files)) << folder;
+        for (const FuzzCorpusFile& file : files) {
             testing::internal::CaptureStderr();
-            EXPECT_TRUE(readerOf(folder)(in.data(), in.size())) << path;
+            EXPECT_TRUE(readerOf(folder)(file.bytes.data(), file.bytes.size())) << file.path;
             testing::internal::GetCapturedStderr();
-            ++files;
         }
-        closedir(dir);
-        EXPECT_GE(files, 6) << folder;
+        EXPECT_GE(files.size(), 6u) << folder;
     }
 }

@@ -1,0 +1,7 @@
+#include "BkPluginSystem/BkPluginObject.h"
+
+namespace BkPluginSystem {
+
+BkPluginObject::~BkPluginObject() {}
+
+} // namespace BkPluginSystem
