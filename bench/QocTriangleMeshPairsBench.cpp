@@ -66,12 +66,12 @@ struct IndexedMesh {
 void icosphere(IndexedMesh& m, double r)
 {
     const double g = (1 + sqrt(5.0)) / 2;
-    std::vector<lsVec3> v = {lsVec3(-1, g, 0), lsVec3(1, g, 0),   lsVec3(-1, -g, 0), lsVec3(1, -g, 0),
-                             lsVec3(0, -1, g), lsVec3(0, 1, g),   lsVec3(0, -1, -g), lsVec3(0, 1, -g),
-                             lsVec3(g, 0, -1), lsVec3(g, 0, 1),   lsVec3(-g, 0, -1), lsVec3(-g, 0, 1)};
-    std::vector<int> f = {0, 11, 5, 0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
-                          4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3, 9, 4,  3, 4,  2, 3, 2, 6, 3,
-                          6, 8,  3, 8, 9,  4, 9, 5, 2, 4, 11, 6, 2,  10, 8, 6, 7, 9, 8, 1};
+    std::vector<lsVec3> v = {lsVec3(-1, g, 0), lsVec3(1, g, 0), lsVec3(-1, -g, 0), lsVec3(1, -g, 0),
+                             lsVec3(0, -1, g), lsVec3(0, 1, g), lsVec3(0, -1, -g), lsVec3(0, 1, -g),
+                             lsVec3(g, 0, -1), lsVec3(g, 0, 1), lsVec3(-g, 0, -1), lsVec3(-g, 0, 1)};
+    std::vector<int> f = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                          4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                          6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     for (lsVec3& p : v)
         p = p.normalized();
     for (int level = 0; level < 4; ++level) {

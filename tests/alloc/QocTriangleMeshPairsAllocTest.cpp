@@ -12,14 +12,10 @@ TEST(QocTriangleMeshPairsAlloc, SteadyCallsAllocateNothing)
     using namespace meshtest;
     startContactLayer();
     {
-        WorldMesh box(true), floor(false), small(false);
-        gridBox(box, lsVec3(2.0, -3.0, -0.01), lsVec3(3.0, -2.0, 0.99), 4);
-        floorMesh(floor);
-        boxMesh(small, lsVec3(2.2, -2.8, 0.95), lsVec3(2.7, -2.3, 1.45));
-        ListSource source;
-        floorList(source);
-        ListGeometry list(source);
-        Field field(6, 6, 0.0, -5.0, [](double, double) { return 0.0; });
+        PairsScene scene;
+        WorldMesh &box = scene.box, &floor = scene.floor, &small = scene.small;
+        ListGeometry& list = *scene.list;
+        Field& field = *scene.field;
         PairRig meshes(box.geometry(), box.frame, floor.geometry(), floor.frame);
         PairRig boxes(small.geometry(), small.frame, box.geometry(), box.frame);
         PairRig listed(box.geometry(), box.frame, list.g, identityFrame());

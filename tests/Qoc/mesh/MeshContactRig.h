@@ -169,6 +169,25 @@ struct Field {
     Field& operator=(const Field&) = delete;
 };
 
+/// The scene of the threaded and steady-call tests: the subdivided box (built turned) sunk
+/// 0.01 into the floor mesh, the floor's two triangles as a list, a gently waved field under it,
+/// and a 12-triangle box sunk 0.04 into its top (the one-normal mode).
+struct PairsScene {
+    WorldMesh box{true}, floor{true}, small{false};
+    ListSource source;
+    std::unique_ptr<ListGeometry> list;
+    std::unique_ptr<Field> field;
+    PairsScene()
+    {
+        gridBox(box, lsVec3(2.0, -3.0, -0.01), lsVec3(3.0, -2.0, 0.99), 4);
+        floorMesh(floor);
+        boxMesh(small, lsVec3(2.2, -2.8, 0.95), lsVec3(2.7, -2.3, 1.45));
+        floorList(source);
+        list.reset(new ListGeometry(source));
+        field.reset(new Field(6, 6, 0.0, -5.0, [](double x, double y) { return 0.05 * sin(x) * cos(y); }));
+    }
+};
+
 /// The angle in radians between the unit vector n and the unit vector want.
 inline double angleTo(const QoReal* n, const lsVec3& want)
 {

@@ -51,9 +51,9 @@ void badSoup(WorldMesh& w, unsigned seed)
     for (int t = 0; t < 16; ++t) {
         const lsVec3 a = badPoint(rng), b = badPoint(rng), c = badPoint(rng);
         switch (t % 4) {
-        case 0: w.triangle(w.vertex(a), w.vertex(a), w.vertex(b)); break;           // zero area
-        case 1: w.triangle(w.vertex(a), w.vertex(a * 2), w.vertex(a * 3)); break;   // collinear
-        case 2: w.triangle(w.vertex(a), w.vertex(b), w.vertex(c)); break;           // anything
+        case 0: w.triangle(w.vertex(a), w.vertex(a), w.vertex(b)); break;         // zero area
+        case 1: w.triangle(w.vertex(a), w.vertex(a * 2), w.vertex(a * 3)); break; // collinear
+        case 2: w.triangle(w.vertex(a), w.vertex(b), w.vertex(c)); break;         // anything
         default: w.triangle(w.vertex(lsVec3(-1, 0, -1)), w.vertex(lsVec3(1, 0, -1)), w.vertex(lsVec3(0, 0, 1)));
         }
     }

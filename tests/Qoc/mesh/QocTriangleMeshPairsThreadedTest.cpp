@@ -34,14 +34,11 @@ TEST(QocTriangleMeshPairsThreaded, SharedGeometriesGiveTheSerialAnswers)
 {
     startContactLayer();
     {
-        WorldMesh box(true), floor(true), small(false);
-        gridBox(box, lsVec3(2.0, -3.0, -0.01), lsVec3(3.0, -2.0, 0.99), 4);
-        floorMesh(floor);
-        boxMesh(small, lsVec3(2.2, -2.8, 0.95), lsVec3(2.7, -2.3, 1.45));
-        ListSource source;
-        floorList(source);
-        ListGeometry list(source);
-        Field field(6, 6, 0.0, -5.0, [](double x, double y) { return 0.05 * sin(x) * cos(y); });
+        PairsScene scene;
+        WorldMesh &box = scene.box, &floor = scene.floor, &small = scene.small;
+        ListGeometry& list = *scene.list;
+        Field& field = *scene.field;
+        ListSource& source = scene.source;
 
         auto run = [&](ListGeometry& scratchOwner) {
             Answer a;

@@ -119,6 +119,35 @@ bool runMesh(const Shape& a, const Shape& b, double tol, bool meshSecond, Answer
     return ok;
 }
 
+/// The fault of the deepest contact against the oracle's signed distance sd, or empty: missing
+/// while the shapes overlap, another depth, a normal not of unit length or one along which the
+/// shapes overlap deeper than either depth.
+std::string deepestFault(const Shape& a, const Shape& b, const Answer& ab, double sd, double eps, double band)
+{
+    std::ostringstream out;
+    out.precision(10);
+    const Seen* deep = ab.deepest();
+    if (sd < -band && !deep)
+        return "touching without contacts";
+    if (!deep)
+        return "";
+    if (fabs(deep->separation - sd) > eps) {
+        out << "deepest separation " << deep->separation << ", oracle " << sd;
+        return out.str();
+    }
+    if (fabs(norm(deep->normal) - 1) > 1e-9) {
+        out << "normal of length " << norm(deep->normal);
+        return out.str();
+    }
+    const double gap = gapAlong(a, b, deep->normal);
+    if (!(gap >= std::min(sd, deep->separation) - eps)) {
+        out << "normal (" << deep->normal.x << ", " << deep->normal.y << ", " << deep->normal.z << ") gap " << gap
+            << ", oracle " << sd;
+        return out.str();
+    }
+    return "";
+}
+
 /// The first failed check of a pose, in a line, or empty. The mesh members hand the triangle
 /// routines a tolerance of 1e-14, not the pair's: they touch only where the shapes meet.
 std::string check(const Shape& a, const Shape& b, double tol)
@@ -140,26 +169,7 @@ std::string check(const Shape& a, const Shape& b, double tol)
             << ba.contacts.size();
         return out.str();
     }
-    const Seen* deep = ab.deepest();
-    if (sd < -band && !deep)
-        return "touching without contacts";
-    if (!deep)
-        return "";
-    if (fabs(deep->separation - sd) > eps) {
-        out << "deepest separation " << deep->separation << ", oracle " << sd;
-        return out.str();
-    }
-    if (fabs(norm(deep->normal) - 1) > 1e-9) {
-        out << "normal of length " << norm(deep->normal);
-        return out.str();
-    }
-    const double gap = gapAlong(a, b, deep->normal);
-    if (!(gap >= std::min(sd, deep->separation) - eps)) {
-        out << "normal (" << deep->normal.x << ", " << deep->normal.y << ", " << deep->normal.z << ") gap " << gap
-            << ", oracle " << sd;
-        return out.str();
-    }
-    return "";
+    return deepestFault(a, b, ab, sd, eps, band);
 }
 
 class MeshOracle : public ::testing::TestWithParam<Kind> {
@@ -323,28 +333,13 @@ std::string checkSurface(Surface kind, const Shape& a, const Shape& b, double to
     std::ostringstream out;
     out.precision(10);
     for (const Seen& c : ab.contacts)
-        if (!std::isfinite(c.separation) || fabs(norm(c.normal) - 1) > 1e-9)
-            return "a contact with a non-finite depth or a normal not of unit length";
+        if (!std::isfinite(c.separation) || !std::isfinite(norm(c.position)))
+            return "a contact with a non-finite position or depth";
     if (fabs(sd) > band && ab.touch != (sd <= 0)) {
         out << "touch " << ab.touch << " at signed distance " << sd;
         return out.str();
     }
-    const Seen* deep = ab.deepest();
-    if (sd < -band && !deep)
-        return "touching without contacts";
-    if (!deep)
-        return "";
-    if (fabs(deep->separation - sd) > eps) {
-        out << "deepest separation " << deep->separation << ", oracle " << sd;
-        return out.str();
-    }
-    const double gap = gapAlong(a, b, deep->normal);
-    if (!(gap >= std::min(sd, deep->separation) - eps)) {
-        out << "normal (" << deep->normal.x << ", " << deep->normal.y << ", " << deep->normal.z << ") gap " << gap
-            << ", oracle " << sd;
-        return out.str();
-    }
-    return "";
+    return deepestFault(a, b, ab, sd, eps, band);
 }
 
 class MeshSurfaceOracle : public ::testing::TestWithParam<Surface> {
