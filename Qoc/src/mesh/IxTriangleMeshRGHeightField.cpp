@@ -108,7 +108,7 @@ int QocTriangleMeshRGHeightFieldIntersect(QocModelPair* p, QocIntersectResult* r
     QoMatrix4 meshInField;
     lsTransformFrom(meshInField).thisIsFirstThenInverseSecond(meshTM, fieldTM);
     QoReal lo[3], hi[3], bounds[6];
-    QocGeometryGetAABB(&const_cast<CxTriangleMesh*>(mesh)->m_g, meshInField, lo, hi, bounds);
+    QocGeometryGetAABB(QocModelGetGeometry(p->model1), meshInField, lo, hi, bounds);
     int ix0, ix1, iy0, iy1;
     if (!CxRGHeightFieldFindIndicesOfInterest(field, bounds, ix0, ix1, iy0, iy1))
         return 0;

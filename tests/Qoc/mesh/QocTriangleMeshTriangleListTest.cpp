@@ -331,6 +331,29 @@ TEST_F(QocTriangleMeshTriangleList, FieldEmptyAndTouchAnswers)
     EXPECT_EQ(off2.result.normal[0], 1.0);
 }
 
+// A steep mesh triangle through the one cell of a flat field, along y = 0.3: the field's lower
+// triangle cuts through the mesh face, so the face's reversed normal (0, −1, 1)/√2 is tried on
+// the field triangle, leaning out over its border edge along x. An open border (the default)
+// accepts it; a flattened border is a flat neighbour that rejects it, leaving no contact.
+TEST_F(QocTriangleMeshTriangleList, FieldBorderEdgesAreOpenOrFlat)
+{
+    WorldMesh tri(false);
+    tri.triangle(tri.vertex(lsVec3(-2, -0.7, -1)), tri.vertex(lsVec3(0.5, 1.3, 1)), tri.vertex(lsVec3(3, -0.7, -1)));
+    tri.build();
+    for (bool flattened : {false, true}) {
+        SCOPED_TRACE(flattened ? "flattened" : "open");
+        Field field(1, 1, 0.0, 0.0, [](double, double) { return 0.0; });
+        QocPrimitiveRGHeightFieldSetFlattenHeightFieldLimits(field.g, flattened);
+        FieldRig rig(tri.geometry(), identityFrame(), field);
+        ASSERT_EQ(rig.run(), flattened ? 0 : 1);
+        const lsVec3 n = lsVec3(0, -1, 1).normalized();
+        for (int i = 0; i < rig.result.contactCount; ++i) {
+            EXPECT_EQ(rig.contact(i).indexElement2, 0);
+            EXPECT_LT(angleTo(rig.contact(i).normal, n), 1e-12);
+        }
+    }
+}
+
 // On the field z = 0.2 x, the box turned to the slope and sunk 0.01 along its normal.
 TEST_F(QocTriangleMeshTriangleList, BoxSunkIntoASlopedField)
 {
