@@ -132,12 +132,8 @@ int QocTriangleMeshPrimitivesRegisterInteractions()
     return 1;
 }
 
-// The mesh's remaining pair tests and distance functions have not landed: each registration
-// keeps its place in the collision layer's start and registers nothing for now.
-
-void QocTriangleMeshTriangleMeshRegisterInteraction() {}
-void QocTriangleMeshTriangleListRegisterInteraction() {}
-void QocTriangleMeshRGHeightFieldRegisterInteraction() {}
+// The mesh's distance functions have not landed: each registration keeps its place in the
+// collision layer's start and registers nothing for now.
 
 void QocTriangleMeshPrimitiveRegisterApproximateDistance() {}
 void QocTriangleMeshPrimitiveRegisterDistance() {}
