@@ -171,7 +171,11 @@ void QocTriangleMeshTriangleMeshRegisterInteraction();
 void QocTriangleMeshTriangleListRegisterInteraction();
 void QocTriangleMeshRGHeightFieldRegisterInteraction();
 
-/// Register the mesh's distance functions against primitives and meshes; nothing yet.
+/// Register the mesh's distance functions (QocTriangleMeshDistance.h) in the interaction table.
+/// Against primitives both register the approximate function for (mesh, sphere), (mesh, box)
+/// and (mesh, cylinder), in that order, leaving the exact slot empty; against meshes the first
+/// registers the approximate function and the second QocTriangleMeshTriangleMeshDistance as
+/// the exact one.
 void QocTriangleMeshPrimitiveRegisterApproximateDistance();
 void QocTriangleMeshPrimitiveRegisterDistance();
 void QocTriangleMeshTriangleMeshRegisterApproximateDistance();

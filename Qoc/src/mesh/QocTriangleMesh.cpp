@@ -132,14 +132,9 @@ int QocTriangleMeshPrimitivesRegisterInteractions()
     return 1;
 }
 
-// The mesh's remaining pair tests and distance functions have not landed: each registration
+// The mesh's remaining pair tests have not landed: each registration
 // keeps its place in the collision layer's start and registers nothing for now.
 
 void QocTriangleMeshTriangleMeshRegisterInteraction() {}
 void QocTriangleMeshTriangleListRegisterInteraction() {}
 void QocTriangleMeshRGHeightFieldRegisterInteraction() {}
-
-void QocTriangleMeshPrimitiveRegisterApproximateDistance() {}
-void QocTriangleMeshPrimitiveRegisterDistance() {}
-void QocTriangleMeshTriangleMeshRegisterApproximateDistance() {}
-void QocTriangleMeshTriangleMeshRegisterDistance() {}
