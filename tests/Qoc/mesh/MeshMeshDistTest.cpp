@@ -203,3 +203,25 @@ TEST_F(MeshMeshDist, UnusableModelsAndFailingMemory)
         EXPECT_GE(r.element1.tag, 0) << "the leftmost triangles of the top pair";
     }
 }
+
+TEST_F(MeshMeshDist, RegisteredWithAnExactSlot)
+{
+    LinkedMesh a, b;
+    ellipsoidMesh(a, lsVec3(1, 0.6, 0.4), 25, 11);
+    ellipsoidMesh(b, lsVec3(0.3, 0.5, 0.7), 25, 11);
+    CxTriangleMeshBuild(a.link());
+    CxTriangleMeshBuild(b.link());
+    PlacedModel ma(&a.mesh->m_g), mb(&b.mesh->m_g, at(lsVec3(0, 0, 2)));
+    QocModelPair pair = makePair(ma.model, mb.model);
+    QoBool swap = 0;
+    const QocInteractions* record = QocInteractionTableGetInteractions(&pair, &swap);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->distanceFn, &QocTriangleMeshTriangleMeshDistance);
+    EXPECT_EQ(record->approxDistanceFn, &QocTriangleMeshTriangleMeshApproximateDistance);
+    EXPECT_EQ(swap, 1) << "the smaller bounding sphere goes first";
+    QocDistanceRequest request;
+    QocDistanceRequestInit(&request);
+    QocDistanceResult r = markedResult();
+    EXPECT_EQ(QocApproximateDistance(&pair, &request, &r), 1);
+    EXPECT_NEAR(r.distanceLB, allPairsTriTri(a, ma.tm, b, mb.tm), 1e-12);
+}
