@@ -60,10 +60,8 @@ bool boxInsidePrimitive(QocGeometryID prim, const BVVec3& c, const BVVec3 A[3], 
         const double radial = sqrt(c[0] * c[0] + c[1] * c[1]) + sqrt(r[0] * r[0] + r[1] * r[1]);
         return fabs(c[2]) + r[2] < QocCylinderGetHalfHeight(prim) && radial < QocCylinderGetRadius(prim);
     }
-    case kSpherePrim:
-        return farthest < QocSphereGetRadius(prim);
-    default:
-        return false;
+    case kSpherePrim: return farthest < QocSphereGetRadius(prim);
+    default: return false;
     }
 }
 
@@ -78,10 +76,8 @@ double primHalfWidth(QocGeometryID prim, const BVVec3& n)
     case kCylinderPrim:
         return QocCylinderGetRadius(prim) * sqrt(n[0] * n[0] + n[1] * n[1]) +
                fabs(QocCylinderGetHalfHeight(prim) * n[2]);
-    case kSpherePrim:
-        return QocSphereGetRadius(prim);
-    default:
-        return 0.0;
+    case kSpherePrim: return QocSphereGetRadius(prim);
+    default: return 0.0;
     }
 }
 

@@ -39,11 +39,11 @@ struct BVDist {
 /// The per-query queue.
 class DistQueueWithMaxMeshPrim : public MeshDistHeap<BVDist> {
 public:
-    double QmaxMin;                  ///< smallest upper bound offered; entries above it are not queued
-    double QmaxMinTri;               ///< smallest inner-node upper bound: the leaves' limit and the stop bound
-    QocGeometryID prim;              ///< model 2's geometry
-    const CxTriangleMesh* mesh;      ///< model 1's mesh
-    const BVTransform* m2To1Global;  ///< mesh frame into the primitive's frame
+    double QmaxMin;                 ///< smallest upper bound offered; entries above it are not queued
+    double QmaxMinTri;              ///< smallest inner-node upper bound: the leaves' limit and the stop bound
+    QocGeometryID prim;             ///< model 2's geometry
+    const CxTriangleMesh* mesh;     ///< model 1's mesh
+    const BVTransform* m2To1Global; ///< mesh frame into the primitive's frame
 
     DistQueueWithMaxMeshPrim(const CxTriangleMesh* mesh, QocGeometryID prim, const BVTransform* meshToPrim);
 

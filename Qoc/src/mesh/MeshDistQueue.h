@@ -23,8 +23,28 @@ inline bool MeshDistIsSearchable(const QocGeometry* g)
     return mesh->m_triangleCount > 0 && mesh->m_bvt && mesh->m_bvt->isBuilt();
 }
 
-template <class Entry>
-class MeshDistHeap {
+/// A triangle of a mesh mapped into another frame: corners and unit normal.
+struct MeshDistTriangle {
+    lsVec3 v[3];
+    lsVec3 n;
+};
+
+/// Triangle t of mesh, its corners mapped by tm and its stored normal rotated by it.
+inline void MeshDistMapTriangle(const CxTriangleMesh* mesh, int t, const BVTransform& tm, MeshDistTriangle* out)
+{
+    lsVec3 *a, *b, *c, *n;
+    CxTriangleMeshGetTriangleVertexPtrs(mesh, t, &a, &b, &c);
+    CxTriangleMeshGetTriangleNormalPtr(mesh, t, &n);
+    out->v[0] = tm.transform(BVVec3(*a)).ls();
+    out->v[1] = tm.transform(BVVec3(*b)).ls();
+    out->v[2] = tm.transform(BVVec3(*c)).ls();
+    out->n = tm.transformWithoutTranslate(BVVec3(*n)).ls();
+}
+
+/// Entries queued by the searches of the calling thread, for the benchmarks' expansion counts.
+inline thread_local long tMeshDistQueued = 0;
+
+template <class Entry> class MeshDistHeap {
 public:
     MeshDistHeap() = default;
     ~MeshDistHeap() { release(); }
@@ -37,8 +57,6 @@ public:
     bool failed() const { return mFailed; }
     /// The entry with the smallest lower bound; the heap must not be empty.
     const Entry& top() const { return mData[0]; }
-    /// Entries pushed since construction (a search's expansion count).
-    long pushed() const { return mPushed; }
 
     /// Appends e and sifts it up while its parent's lower bound is strictly greater; false (after
     /// a warning naming caller) when the array cannot grow.
@@ -46,7 +64,7 @@ public:
     {
         if (mSize == mCapacity && !grow(caller))
             return false;
-        ++mPushed;
+        ++tMeshDistQueued;
         siftUp(mSize++, e);
         return true;
     }
@@ -112,7 +130,6 @@ private:
     Entry* mData = nullptr;
     int mSize = 0;
     int mCapacity = 0;
-    long mPushed = 0;
     bool mFailed = false;
 };
 

@@ -27,14 +27,12 @@ const BVDNode* leftmostLeaf(const BVDNode* n)
 static double DistBVDNodeLeafLeaf(const CxTriangleMesh* m0, const CxTriangleMesh* m1, const BVDNode* a,
                                   const BVDNode* b, const BVTransform& m2To1)
 {
-    lsVec3 *a0, *a1, *a2, *na, *b0, *b1, *b2, *nb;
+    lsVec3 *a0, *a1, *a2, *na;
     CxTriangleMeshGetTriangleVertexPtrs(m0, a->mTriId, &a0, &a1, &a2);
     CxTriangleMeshGetTriangleNormalPtr(m0, a->mTriId, &na);
-    CxTriangleMeshGetTriangleVertexPtrs(m1, b->mTriId, &b0, &b1, &b2);
-    CxTriangleMeshGetTriangleNormalPtr(m1, b->mTriId, &nb);
-    const lsVec3 q0 = m2To1.transform(BVVec3(*b0)).ls(), q1 = m2To1.transform(BVVec3(*b1)).ls(),
-                 q2 = m2To1.transform(BVVec3(*b2)).ls(), nq = m2To1.transformWithoutTranslate(BVVec3(*nb)).ls();
-    TriTriDist dist(a0, a1, a2, &q0, &q1, &q2, na, &nq);
+    MeshDistTriangle q;
+    MeshDistMapTriangle(m1, b->mTriId, m2To1, &q);
+    TriTriDist dist(a0, a1, a2, &q.v[0], &q.v[1], &q.v[2], na, &q.n);
     return dist.getMinDist();
 }
 
@@ -51,7 +49,8 @@ static void distanceBoxBoxLbUb(const QocMeshMeshDistData* data, const BVDNode* x
     const BVVec3 D = P.inverseTransformWithoutTranslate(c2 - P.row[3]);
     BVVec3 w[3];
     for (int i = 0; i < 3; ++i)
-        w[i] = P.inverseTransformWithoutTranslate(data->m2To1Global_distance.transformWithoutTranslate(y->mOBB.mTm.row[i]));
+        w[i] = P.inverseTransformWithoutTranslate(
+            data->m2To1Global_distance.transformWithoutTranslate(y->mOBB.mTm.row[i]));
     const double d = D.norm();
     const BVVec3 n = d != 0.0 ? D / d : D;
     double r1 = 0.0, r2 = 0.0;
@@ -131,20 +130,10 @@ static void distance(QocMeshMeshDistData* data, const BVDNode* root1, const BVTr
 static double distanceTriTriTwoTrans(const CxTriangleMesh* m0, int t0, const CxTriangleMesh* m1, int t1,
                                      const BVTransform& T1, const BVTransform& T2, lsVec3* p1, lsVec3* p2)
 {
-    lsVec3 v[2][3], n[2];
-    const CxTriangleMesh* meshes[2] = {m0, m1};
-    const int tris[2] = {t0, t1};
-    const BVTransform* tms[2] = {&T1, &T2};
-    for (int k = 0; k < 2; ++k) {
-        lsVec3 *a, *b, *c, *nn;
-        CxTriangleMeshGetTriangleVertexPtrs(meshes[k], tris[k], &a, &b, &c);
-        CxTriangleMeshGetTriangleNormalPtr(meshes[k], tris[k], &nn);
-        v[k][0] = tms[k]->transform(BVVec3(*a)).ls();
-        v[k][1] = tms[k]->transform(BVVec3(*b)).ls();
-        v[k][2] = tms[k]->transform(BVVec3(*c)).ls();
-        n[k] = tms[k]->transformWithoutTranslate(BVVec3(*nn)).ls();
-    }
-    TriTriDist dist(&v[0][0], &v[0][1], &v[0][2], &v[1][0], &v[1][1], &v[1][2], &n[0], &n[1]);
+    MeshDistTriangle a, b;
+    MeshDistMapTriangle(m0, t0, T1, &a);
+    MeshDistMapTriangle(m1, t1, T2, &b);
+    TriTriDist dist(&a.v[0], &a.v[1], &a.v[2], &b.v[0], &b.v[1], &b.v[2], &a.n, &b.n);
     return dist.getMinDist(p1, p2);
 }
 

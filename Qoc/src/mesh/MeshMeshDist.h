@@ -11,9 +11,9 @@
 
 /// The per-query data.
 struct QocMeshMeshDistDataType {
-    CxTriangleMesh* m0;                ///< model 1's mesh
-    CxTriangleMesh* m1;                ///< model 2's mesh
-    BVTransform m2To1Global_distance;  ///< the second mesh's frame in the first mesh's frame
+    CxTriangleMesh* m0;               ///< model 1's mesh
+    CxTriangleMesh* m1;               ///< model 2's mesh
+    BVTransform m2To1Global_distance; ///< the second mesh's frame in the first mesh's frame
 };
 typedef QocMeshMeshDistDataType QocMeshMeshDistData;
 

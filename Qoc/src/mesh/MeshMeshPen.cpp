@@ -24,15 +24,12 @@ void nothingFound(QocDistanceResult* r)
 QoReal PenBVDNodeLeafLeaf(const QocMeshMeshPenData* penData, const BVDNode* left, const BVDNode* right,
                           const lsVec3& dirIn1)
 {
-    lsVec3 *a0, *a1, *a2, *na, *b0, *b1, *b2, *nb;
+    lsVec3 *a0, *a1, *a2, *na;
     CxTriangleMeshGetTriangleVertexPtrs(penData->m0, left->mTriId, &a0, &a1, &a2);
     CxTriangleMeshGetTriangleNormalPtr(penData->m0, left->mTriId, &na);
-    CxTriangleMeshGetTriangleVertexPtrs(penData->m1, right->mTriId, &b0, &b1, &b2);
-    CxTriangleMeshGetTriangleNormalPtr(penData->m1, right->mTriId, &nb);
-    const BVTransform& T = penData->m2To1Global_Penetration;
-    const lsVec3 q0 = T.transform(BVVec3(*b0)).ls(), q1 = T.transform(BVVec3(*b1)).ls(),
-                 q2 = T.transform(BVVec3(*b2)).ls(), nq = T.transformWithoutTranslate(BVVec3(*nb)).ls();
-    CxSODistTriTri dist(a0, a1, a2, &q0, &q1, &q2, na, &nq, &dirIn1);
+    MeshDistTriangle q;
+    MeshDistMapTriangle(penData->m1, right->mTriId, penData->m2To1Global_Penetration, &q);
+    CxSODistTriTri dist(a0, a1, a2, &q.v[0], &q.v[1], &q.v[2], na, &q.n, &dirIn1);
     dist.process();
     return dist.dist;
 }
@@ -56,20 +53,10 @@ bool sphereMeets(const BVDNode* node, const lsVec3& centre, QoReal radius)
 bool worldWitness(const QocMeshMeshPenData& data, int t0, int t1, const lsTransform& T1, const lsTransform& T2,
                   const lsVec3& dir, lsVec3* p1, lsVec3* p2)
 {
-    lsVec3 v[2][3], n[2];
-    const CxTriangleMesh* meshes[2] = {data.m0, data.m1};
-    const int tris[2] = {t0, t1};
-    const lsTransform* tms[2] = {&T1, &T2};
-    for (int k = 0; k < 2; ++k) {
-        lsVec3 *a, *b, *c, *nn;
-        CxTriangleMeshGetTriangleVertexPtrs(meshes[k], tris[k], &a, &b, &c);
-        CxTriangleMeshGetTriangleNormalPtr(meshes[k], tris[k], &nn);
-        v[k][0] = tms[k]->transform(*a);
-        v[k][1] = tms[k]->transform(*b);
-        v[k][2] = tms[k]->transform(*c);
-        n[k] = tms[k]->transformWithoutTranslate(*nn);
-    }
-    CxSODistTriTri dist(&v[0][0], &v[0][1], &v[0][2], &v[1][0], &v[1][1], &v[1][2], &n[0], &n[1], &dir);
+    MeshDistTriangle a, b;
+    MeshDistMapTriangle(data.m0, t0, BVTransform(&T1), &a);
+    MeshDistMapTriangle(data.m1, t1, BVTransform(&T2), &b);
+    CxSODistTriTri dist(&a.v[0], &a.v[1], &a.v[2], &b.v[0], &b.v[1], &b.v[2], &a.n, &b.n, &dir);
     if (!dist.process())
         return false;
     *p1 = dist.pt[0];

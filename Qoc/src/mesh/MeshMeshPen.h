@@ -53,8 +53,8 @@ struct BVPairPen {
 /// The per-query queue.
 class PenQueueWithMax : public MeshDistHeap<BVPairPen> {
 public:
-    QoReal QmaxMin;                ///< smallest upper bound seen; starts at 0
-    lsVec3 dirIn1;                 ///< the unit direction in mesh 1's frame
+    QoReal QmaxMin; ///< smallest upper bound seen; starts at 0
+    lsVec3 dirIn1;  ///< the unit direction in mesh 1's frame
     const QocMeshMeshPenData* penData;
 
     PenQueueWithMax(const QocMeshMeshPenData* data, const lsVec3& dir) : QmaxMin(0.0), dirIn1(dir), penData(data) {}

@@ -63,14 +63,13 @@ TEST_F(DxTriangleMeshPrim, OneTriangleClosedFormsUnderRigidScenes)
         QocGeometry* prim;
         lsVec3 centre;
         double gap;
-        lsVec3 foot; ///< the closest point on the triangle, scene frame
+        lsVec3 foot;    ///< the closest point on the triangle, scene frame
         double point2Z; ///< height of the primitive's closest point
     } cases[] = {
         {"sphere over the interior", prims.sphere(0.3), lsVec3(0, 0, 1), 0.7, lsVec3(0, 0, 0), 0.7},
         {"box over the interior", prims.box(0.4, 0.6, 0.8), lsVec3(0, 0, 1), 0.6, lsVec3(0, 0, 0), 0.6},
         {"cylinder over the interior", prims.cylinder(0.25, 0.6), lsVec3(0.1, 0.1, 1), 0.7, lsVec3(0.1, 0.1, 0), 0.7},
-        {"sphere beside an edge", prims.sphere(0.2), lsVec3(0.5, -2, 0.5), sqrt(1.25) - 0.2, lsVec3(0.5, -1, 0),
-         -1},
+        {"sphere beside an edge", prims.sphere(0.2), lsVec3(0.5, -2, 0.5), sqrt(1.25) - 0.2, lsVec3(0.5, -1, 0), -1},
     };
     std::mt19937 rng(81);
     for (int scene = 0; scene < 4; ++scene) {

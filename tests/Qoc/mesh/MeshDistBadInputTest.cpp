@@ -53,24 +53,12 @@ TEST(MeshDistBadInput, SeededSweepThroughEveryEntryPoint)
             dir[entry(rng) % 3] = oddValues[pick(rng)];
         QoReal pos[3] = {u(rng), u(rng), entry(rng) < 4 ? oddValues[pick(rng)] : u(rng)};
         switch (i % 6) {
-        case 0:
-            QocTriangleMeshPrimitiveApproximateDistance(&pair, &request, &r);
-            break;
-        case 1:
-            QocTriangleMeshPrimitiveDistance(&pair, &r);
-            break;
-        case 2:
-            QocTriangleMeshTriangleMeshApproximateDistance(&pair, &request, &r);
-            break;
-        case 3:
-            QocTriangleMeshTriangleMeshDistance(&pair, &r);
-            break;
-        case 4:
-            QocTriangleMeshTriangleMeshPenetrationSphereBounded(&pair, dir.v, &r, pos, u(rng));
-            break;
-        default:
-            QocTriangleMeshTriangleMeshPenetration(&pair, dir.v, &r);
-            break;
+        case 0: QocTriangleMeshPrimitiveApproximateDistance(&pair, &request, &r); break;
+        case 1: QocTriangleMeshPrimitiveDistance(&pair, &r); break;
+        case 2: QocTriangleMeshTriangleMeshApproximateDistance(&pair, &request, &r); break;
+        case 3: QocTriangleMeshTriangleMeshDistance(&pair, &r); break;
+        case 4: QocTriangleMeshTriangleMeshPenetrationSphereBounded(&pair, dir.v, &r, pos, u(rng)); break;
+        default: QocTriangleMeshTriangleMeshPenetration(&pair, dir.v, &r); break;
         }
         // The tags are −1 or a triangle of the mesh on that side.
         for (int tag : {r.element1.tag, r.element2.tag})

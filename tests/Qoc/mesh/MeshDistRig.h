@@ -45,8 +45,8 @@ inline void ellipsoidMesh(LinkedMesh& m, const lsVec3& axes, int slices, int sta
         const double th = M_PI * k / stacks;
         for (int s = 0; s < slices; ++s) {
             const double ph = 2 * M_PI * s / slices;
-            ring.push_back(m.vertex(centre + lsVec3(axes[0] * sin(th) * cos(ph), axes[1] * sin(th) * sin(ph),
-                                                    axes[2] * cos(th))));
+            ring.push_back(
+                m.vertex(centre + lsVec3(axes[0] * sin(th) * cos(ph), axes[1] * sin(th) * sin(ph), axes[2] * cos(th))));
         }
     }
     const int bottom = m.vertex(centre + lsVec3(0, 0, -axes[2]));
@@ -196,20 +196,30 @@ inline double pointTriangleDistance(const lsVec3& p, const lsVec3 v[3])
     return d;
 }
 
-/// The all-pairs triangle-triangle minimum of two placed meshes.
-inline double allPairsTriTri(const LinkedMesh& a, const lsTransform& ta, const LinkedMesh& b, const lsTransform& tb)
+/// Calls fn(u, nu, v, nv) for every pair of world triangles of two placed meshes.
+template <class Fn>
+inline void forAllTrianglePairs(const LinkedMesh& a, const lsTransform& ta, const LinkedMesh& b, const lsTransform& tb,
+                                Fn fn)
 {
-    double d = DBL_MAX;
     for (int i = 0; i < a.count(); ++i) {
         lsVec3 u[3], nu;
         worldTriangle(a, ta, i, u, &nu);
         for (int j = 0; j < b.count(); ++j) {
             lsVec3 v[3], nv;
             worldTriangle(b, tb, j, v, &nv);
-            TriTriDist dist(&u[0], &u[1], &u[2], &v[0], &v[1], &v[2], &nu, &nv);
-            d = std::min(d, dist.getMinDist());
+            fn(u, nu, v, nv);
         }
     }
+}
+
+/// The all-pairs triangle-triangle minimum of two placed meshes.
+inline double allPairsTriTri(const LinkedMesh& a, const lsTransform& ta, const LinkedMesh& b, const lsTransform& tb)
+{
+    double d = DBL_MAX;
+    forAllTrianglePairs(a, ta, b, tb, [&](const lsVec3* u, const lsVec3& nu, const lsVec3* v, const lsVec3& nv) {
+        TriTriDist dist(&u[0], &u[1], &u[2], &v[0], &v[1], &v[2], &nu, &nv);
+        d = std::min(d, dist.getMinDist());
+    });
     return d;
 }
 
@@ -218,17 +228,11 @@ inline double allPairsDirectional(const LinkedMesh& a, const lsTransform& ta, co
                                   const lsTransform& tb, const lsVec3& dir)
 {
     double d = DBL_MAX;
-    for (int i = 0; i < a.count(); ++i) {
-        lsVec3 u[3], nu;
-        worldTriangle(a, ta, i, u, &nu);
-        for (int j = 0; j < b.count(); ++j) {
-            lsVec3 v[3], nv;
-            worldTriangle(b, tb, j, v, &nv);
-            CxSODistTriTri dist(&u[0], &u[1], &u[2], &v[0], &v[1], &v[2], &nu, &nv, &dir);
-            if (dist.process())
-                d = std::min(d, dist.dist);
-        }
-    }
+    forAllTrianglePairs(a, ta, b, tb, [&](const lsVec3* u, const lsVec3& nu, const lsVec3* v, const lsVec3& nv) {
+        CxSODistTriTri dist(&u[0], &u[1], &u[2], &v[0], &v[1], &v[2], &nu, &nv, &dir);
+        if (dist.process())
+            d = std::min(d, dist.dist);
+    });
     return d;
 }
 

@@ -106,8 +106,7 @@ TEST_F(MeshMeshDist, SearchStops)
     r = markedResult();
     QocTriangleMeshTriangleMeshApproximateDistance(&coincident, &request, &r);
     EXPECT_EQ(r.distanceLB, 0.0);
-    EXPECT_NEAR(r.distanceUB,
-                2 * a.mesh->m_bvt->getRootNodePtr()->getBoxExt().norm(), 1e-12);
+    EXPECT_NEAR(r.distanceUB, 2 * a.mesh->m_bvt->getRootNodePtr()->getBoxExt().norm(), 1e-12);
 
     // Intersecting meshes: a leaf pair of crossing triangles sets the upper bound to 0 and the
     // default request stops with bounds 0 or below 0.
