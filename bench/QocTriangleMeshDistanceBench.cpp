@@ -51,8 +51,7 @@ struct BenchMesh {
         for (int k = 1; k < stacks; ++k)
             for (int s = 0; s < slices; ++s) {
                 const double th = M_PI * k / stacks, ph = 2 * M_PI * s / slices;
-                vertices.push_back(
-                    lsVec3(axes[0] * sin(th) * cos(ph), axes[1] * sin(th) * sin(ph), axes[2] * cos(th)));
+                vertices.push_back(lsVec3(axes[0] * sin(th) * cos(ph), axes[1] * sin(th) * sin(ph), axes[2] * cos(th)));
             }
         vertices.push_back(lsVec3(0, 0, -axes[2]));
         const int bottom = (int)vertices.size() - 1;
@@ -116,8 +115,7 @@ struct Pose {
 // Entries queued and memory-table calls per query over the search's batches.
 struct QueryStats {
     long allocs = 0, queued = 0, queries = 0;
-    template <class Batch>
-    void run(int queriesInBatch, Batch batch)
+    template <class Batch> void run(int queriesInBatch, Batch batch)
     {
         CountAllocations count;
         const long before = tMeshDistQueued;
@@ -158,8 +156,8 @@ void BM_MeshPrimitiveDistance(benchmark::State& state)
     int slices, stacks;
     meshSize(n, &slices, &stacks);
     BenchMesh m(slices, stacks, lsVec3(1, 0.6, 0.4));
-    QocGeometryID prim = kind == 0 ? QocSphereCreate(0.1) : (kind == 1 ? QocBoxCreate(0.2, 0.2, 0.2)
-                                                                        : QocCylinderCreate(0.1, 0.2));
+    QocGeometryID prim =
+        kind == 0 ? QocSphereCreate(0.1) : (kind == 1 ? QocBoxCreate(0.2, 0.2, 0.2) : QocCylinderCreate(0.1, 0.2));
     const int cases = n >= 100000 ? 4 : 16;
     std::vector<Pose> poses = outsidePoses(cases, gap, 81 + kind);
     QoMatrix4 identity;
@@ -174,16 +172,16 @@ void BM_MeshPrimitiveDistance(benchmark::State& state)
         state, cases,
         [&] {
             stats.run(cases, [&] {
-            for (QocModel& pm : prims) {
-                QocModelPair pair;
-                memset(&pair, 0, sizeof pair);
-                pair.model1 = &meshModel;
-                pair.model2 = &pm;
-                QocDistanceResult r;
-                memset(&r, 0, sizeof r);
-                QocTriangleMeshPrimitiveDistance(&pair, &r);
-                sink += r.distanceLB;
-            }
+                for (QocModel& pm : prims) {
+                    QocModelPair pair;
+                    memset(&pair, 0, sizeof pair);
+                    pair.model1 = &meshModel;
+                    pair.model2 = &pm;
+                    QocDistanceResult r;
+                    memset(&r, 0, sizeof r);
+                    QocTriangleMeshPrimitiveDistance(&pair, &r);
+                    sink += r.distanceLB;
+                }
             });
         },
         [&] {
@@ -248,19 +246,19 @@ void meshPair(benchmark::State& state, bool penetration)
         state, cases,
         [&] {
             stats.run(cases, [&] {
-            for (int i = 0; i < cases; ++i) {
-                QocModelPair pair;
-                memset(&pair, 0, sizeof pair);
-                pair.model1 = &ma;
-                pair.model2 = &mbs[i];
-                QocDistanceResult r;
-                memset(&r, 0, sizeof r);
-                if (penetration)
-                    QocTriangleMeshTriangleMeshPenetration(&pair, dirs[i].v, &r);
-                else
-                    QocTriangleMeshTriangleMeshDistance(&pair, &r);
-                sink += r.distanceLB;
-            }
+                for (int i = 0; i < cases; ++i) {
+                    QocModelPair pair;
+                    memset(&pair, 0, sizeof pair);
+                    pair.model1 = &ma;
+                    pair.model2 = &mbs[i];
+                    QocDistanceResult r;
+                    memset(&r, 0, sizeof r);
+                    if (penetration)
+                        QocTriangleMeshTriangleMeshPenetration(&pair, dirs[i].v, &r);
+                    else
+                        QocTriangleMeshTriangleMeshDistance(&pair, &r);
+                    sink += r.distanceLB;
+                }
             });
         },
         [&] {
