@@ -339,6 +339,7 @@ TEST_F(DxTriangleMeshPrim, UnusableModelsAndFailingMemory)
     empty.link();
     CxTriangleMeshBuild(empty.mesh); // refused: no triangles, no tree
     oneTriangle(unbuilt);
+    BVTree* tree = unbuilt.mesh->m_bvt;
     unbuilt.mesh->m_bvt = nullptr; // as a shape whose build never ran
     ellipsoidMesh(ellipsoid, lsVec3(1, 0.6, 0.4), 40, 26);
     CxTriangleMeshBuild(ellipsoid.link());
@@ -357,7 +358,7 @@ TEST_F(DxTriangleMeshPrim, UnusableModelsAndFailingMemory)
             EXPECT_EQ(r.point1[0], 777.0);
         }
     }
-    CxTriangleMeshBuild(unbuilt.mesh);
+    unbuilt.mesh->m_bvt = tree;
 
     // A capsule is no kind the search bounds: the empty-search answer.
     PlacedModel mesh(&ellipsoid.mesh->m_g);
