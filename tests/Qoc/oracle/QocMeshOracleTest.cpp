@@ -10,9 +10,9 @@
 #include "OraclePoses.h"
 
 #include "QocLineSegIntersect.h"
+#include "QocPathIntersect.h"
 #include "QocRGHeightField.h"
 #include "QocTriangleList.h"
-#include "QocPathIntersect.h"
 #include "QocTriangleMesh.h"
 #include "QocTriangleMeshDistance.h"
 
@@ -99,7 +99,6 @@ struct BoxMesh {
 // fault seen. Each must still disagree in the full run; one that agrees fails, so that it
 // leaves the table.
 const Known kKnownMeshDisagreements[] = {
-    {"mesh-capsule", "edge-on-face", "a capsule across a box edge reports less than the least penetration"},
     {"mesh-cylinder", "parallel", "a rim at a face gets a normal along which the shapes overlap deeply"},
     {"mesh-cylinder", "edge-on-face", "a cylinder across a box edge reports less than the least penetration"},
     {"mesh-cylinder", "touching", "a rim at a face gets a normal along which the shapes overlap deeply"},
@@ -396,6 +395,18 @@ TEST_P(MeshSurfaceOracle, PairsAgreeWithTheOracleOrAreKnown)
     if (getenv("BRAKAN_ORACLE_REPORT"))
         printf("oracle: %-18s poses %5d disagreements %4d\n", name.c_str(), poses, disagreements);
     for (const Known& k : kKnownSurfaceDisagreements)
+        if (name == k.what && !getenv("BRAKAN_ORACLE_POSES")) {
+            EXPECT_TRUE(disagreeing.count(k.family)) << k.what << " " << k.family << " agrees now: take it out of the "
+                                                     << "known disagreements (" << k.fault << ")";
+        }
+    EXPECT_GT(poses, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, MeshSurfaceOracle, ::testing::Values(kMeshSurface, kFieldSurface, kListSurface),
+                         [](const ::testing::TestParamInfo<Surface>& info) {
+                             return std::string(kSurfaceNames[info.param]).substr(5);
+                         });
+
 // Distances of the box as a mesh to spheres, boxes and cylinders, and to another box as a mesh,
 // in the families where the shapes are apart (a closed surface then answers as its solid does):
 // the reported distance is the oracle's signed distance, and the points lie that far apart.
@@ -466,14 +477,6 @@ TEST_P(MeshOracle, DistancesAgreeWithTheOracleOrAreKnown)
             EXPECT_TRUE(disagreeing.count(k.family)) << k.what << " " << k.family << " agrees now: take it out of the "
                                                      << "known disagreements (" << k.fault << ")";
         }
-    EXPECT_GT(poses, 20);
-}
-
-INSTANTIATE_TEST_SUITE_P(Surfaces, MeshSurfaceOracle, ::testing::Values(kMeshSurface, kFieldSurface, kListSurface),
-                         [](const ::testing::TestParamInfo<Surface>& info) {
-                             return std::string(kSurfaceNames[info.param]).substr(5);
-                         });
-
     }
     EXPECT_GT(poses, 10);
 }
