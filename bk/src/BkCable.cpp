@@ -454,6 +454,9 @@ void BkCable::setPartCount(size_t count, const BkReal44* tmArray)
     mConstraintList.clear();
     mPartCount = count;
     mPartList.clear();
+    // Room for every part the pools can hold, so that splits while stepping do not allocate.
+    mPartList.reserve(props.getInternalPoolMaxSize());
+    mConstraintList.reserve(props.getInternalPoolMaxSize());
     if (!first) {
         first = props.pullPart(this);
         first->setName("cable_first_part");

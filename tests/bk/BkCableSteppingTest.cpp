@@ -65,8 +65,8 @@ TEST_F(CableStepping, ACableOnAPlaneTouchesThePlaneOnly)
     ground->addCollisionGeometry(new BkCollisionGeometry(new Bk::BkPlane()));
     ground->setControl(BkPart::kControlStatic);
     // Ten capsules of radius 0.1 laid along x on the plane z = 0, overlapping at every joint.
-    BkCable* cable = new BkCable("c", 1.0, Props::kCableGeometryCapsule, 0.1, 1.0, 2.0, 10.0, 10,
-                                 BkVector3(0, 0, 0.1), BkVector3(1, 0, 0), 40, false, BkVector3(0, 0, 1));
+    BkCable* cable = new BkCable("c", 1.0, Props::kCableGeometryCapsule, 0.1, 1.0, 2.0, 10.0, 10, BkVector3(0, 0, 0.1),
+                                 BkVector3(1, 0, 0), 40, false, BkVector3(0, 0, 1));
     cable->setSelfCollide(true);
     universe->addAssembly(cable);
     PairListener listener;
