@@ -284,6 +284,14 @@ const BkTransform& transformAt(const BkReal44* tmArray, size_t i)
 }
 
 // The number of parts of the first cableCount cables.
+// A chain's first part: mass m with the inertia m r^2 on every axis.
+void setSphericalInertia(BkPart* p, BkReal m, BkReal r)
+{
+    const BkReal i = m * r * r;
+    const double inertia[3][3] = {{i, 0, 0}, {0, i, 0}, {0, 0, i}};
+    p->setMassAndInertia(m, inertia);
+}
+
 size_t countSum(const size_t* countList, size_t cableCount)
 {
     size_t total = 0;
@@ -470,10 +478,7 @@ void BkCable::setPartCount(size_t count, const BkReal44* tmArray)
     enablePart(first);
     enablePart(last);
     mFirstPart = first;
-    const BkReal m = first->getMass();
-    const BkReal r2 = props.getRadius() * props.getRadius();
-    const double inertia[3][3] = {{m * r2, 0, 0}, {0, m * r2, 0}, {0, 0, m * r2}};
-    first->setMassAndInertia(m, inertia);
+    setSphericalInertia(first, first->getMass(), props.getRadius());
     mPartList.push_back(first);
     first->setTransform(transformAt(tmArray, 0));
     BkPart* prev = first;
@@ -567,10 +572,8 @@ bool BkCable::breakCable(size_t cableIndex, size_t partIndex)
     piece->mPartCount = n - partIndex;
     piece->mFirstConstraint = nullptr;
     piece->mFirstPart = piece->mPartList[0];
-    const BkReal m = mFirstPart ? mFirstPart->getMass() : piece->mFirstPart->getMass();
-    const BkReal r2 = mCableProperties->getRadius() * mCableProperties->getRadius();
-    const double inertia[3][3] = {{m * r2, 0, 0}, {0, m * r2, 0}, {0, 0, m * r2}};
-    piece->mFirstPart->setMassAndInertia(m, inertia);
+    setSphericalInertia(piece->mFirstPart, mFirstPart ? mFirstPart->getMass() : piece->mFirstPart->getMass(),
+                        mCableProperties->getRadius());
     const BkCableProperties::CableGeometryType kind = mCableProperties->getCableGeometryType();
     if (kind == BkCableProperties::kCableGeometryCapsule) {
         _parkFirstCapsule(ch->mFirstPart);
