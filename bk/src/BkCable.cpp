@@ -231,9 +231,8 @@ void BkCable::preStep()
     if (mFirstPart && mFirstPart->getControl() != BkPart::kControlAnimated) {
         if (mDistanceJoint && mDistanceJoint->isEnabled())
             mDistanceJoint->setNaturalLength(getRestLength() + mDistanceJointOffset);
+        // The cable's friction updates reach the sub-cables too, with the cable's templates.
         BkCableBase::preStep();
-        for (size_t k = 0; k < mSubCableList.size(); ++k)
-            mSubCableList[k]->preStep();
     }
     if (mGearRatio && mGearRatio->isEnabled()) {
         mFirstConstraint->setControl(BkPrismatic::kLinearCoordinate, BkConstraint::kControlFree);

@@ -215,6 +215,11 @@ TEST_F(CableChain, RelaxAndFrictionReachEverySegment)
             }
         }
     }
+    // The pre-step passes the cable's templates on to the sub-cables as well.
+    cable->getCableAngularFriction()->setCoefficient(0.4);
+    step();
+    EXPECT_EQ(cable->getCableConstraint(1, 2)->getFriction(0, false)->getCoefficient(), 0.4);
+    EXPECT_EQ(cable->getCableConstraint(1, 2)->getFriction(0, true)->getCoefficient(), 0.3);
 }
 
 TEST_F(CableChain, CapsulesFollowTheParts)
