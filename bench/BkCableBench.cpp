@@ -23,11 +23,10 @@ std::vector<Bk::BkCable*> buildCables(int cables, int segments)
     Bk::BkUniverse& u = Bk::BkFrame::instance()->getUniverse();
     std::vector<Bk::BkCable*> all;
     for (int k = 0; k < cables; ++k) {
-        Bk::BkCable* cable = new Bk::BkCable("c", 1.0, Bk::BkCableProperties::kCableGeometryCapsule, 0.02,
-                                             0.5 * 10.0 / segments, 4.0 * 10.0 / segments, 10.0,
-                                             static_cast<size_t>(segments + 1), Bk::BkVector3(0, k, 0),
-                                             Bk::BkVector3(1, 0, 0), static_cast<size_t>(2 * segments + 2), false,
-                                             Bk::BkVector3(0, 0, 1));
+        Bk::BkCable* cable = new Bk::BkCable(
+            "c", 1.0, Bk::BkCableProperties::kCableGeometryCapsule, 0.02, 0.5 * 10.0 / segments, 4.0 * 10.0 / segments,
+            10.0, static_cast<size_t>(segments + 1), Bk::BkVector3(0, k, 0), Bk::BkVector3(1, 0, 0),
+            static_cast<size_t>(2 * segments + 2), false, Bk::BkVector3(0, 0, 1));
         cable->getCableProperties()->enableLOD(false);
         u.addAssembly(cable);
         cable->getFirstPart()->setControl(Bk::BkPart::kControlStatic);
