@@ -40,6 +40,15 @@ bool TriTriDist::behind(int t, const lsVec3& p, const lsVec3& w, int sign, lsRea
     return true;
 }
 
+lsReal TriTriDist::sideTolerance(const lsVec3& w) const
+{
+    lsReal size = 0.0;
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 3; ++k)
+            size += (vertex(t, (k + 1) % 3) - vertex(t, k)).norm();
+    return featureSideTolerance(size, w);
+}
+
 unsigned TriTriDist::accept(int t, const lsVec3& p, int u, const lsVec3& q)
 {
     minDist = (q - p).norm();
@@ -58,7 +67,8 @@ unsigned TriTriDist::minVertexEdge(int t, int k, int u, int e)
         return 0;
     const lsVec3 q = s + E * tau;
     const lsVec3 w = featureScaledDir(q - p);
-    if (!behind(t, p, w, -1, kFeatureEps, k) || !behind(u, q, w, 1, kFeatureEps, -1))
+    const lsReal tol = sideTolerance(w);
+    if (!behind(t, p, w, -1, tol, k) || !behind(u, q, w, 1, tol, -1))
         return 0;
     return accept(t, p, u, q);
 }
@@ -81,7 +91,8 @@ unsigned TriTriDist::minEdgeEdge(const lsVec3& a0, const lsVec3& a1, const lsVec
         return 0;
     const lsVec3 pA = a0 + A * s, pB = b0 + B * t;
     const lsVec3 w = featureScaledDir(pB - pA);
-    if (!behind(0, pA, w, -1, kFeatureEps, -1) || !behind(1, pB, w, 1, kFeatureEps, -1))
+    const lsReal tol = sideTolerance(w);
+    if (!behind(0, pA, w, -1, tol, -1) || !behind(1, pB, w, 1, tol, -1))
         return 0;
     return accept(0, pA, 1, pB);
 }

@@ -48,6 +48,7 @@ private:
     // Whether the vertices of triangle t other than skip lie on the side of the plane through p
     // normal to w that featureBehind's sign names.
     bool behind(int t, const lsVec3& p, const lsVec3& w, int sign, lsReal tol, int skip) const;
+    lsReal sideTolerance(const lsVec3& w) const;
     unsigned accept(int t, const lsVec3& p, int u, const lsVec3& q);
 };
 

@@ -95,7 +95,6 @@ struct BoxMesh {
 // fault seen. Each must still disagree in the full run; one that agrees fails, so that it
 // leaves the table.
 const Known kKnownMeshDisagreements[] = {
-    {"mesh-capsule", "edge-on-face", "a capsule across a box edge reports less than the least penetration"},
     {"mesh-cylinder", "parallel", "a rim at a face gets a normal along which the shapes overlap deeply"},
     {"mesh-cylinder", "edge-on-face", "a cylinder across a box edge reports less than the least penetration"},
     {"mesh-cylinder", "touching", "a rim at a face gets a normal along which the shapes overlap deeply"},
