@@ -6,7 +6,7 @@
 
 TriTriDist::TriTriDist(const lsVec3* a0, const lsVec3* a1, const lsVec3* a2, const lsVec3* b0, const lsVec3* b1,
                        const lsVec3* b2, const lsVec3* nA, const lsVec3* nB)
-    : type(PENETRATION), tri{{{a0, a1, a2}, nA}, {{b0, b1, b2}, nB}}, minDist(0.0)
+    : type(PENETRATION), tri{{{a0, a1, a2}, nA}, {{b0, b1, b2}, nB}}, minDist(0.0), size(-1.0)
 {}
 
 lsReal TriTriDist::getMinDist()
@@ -40,12 +40,18 @@ bool TriTriDist::behind(int t, const lsVec3& p, const lsVec3& w, int sign, lsRea
     return true;
 }
 
-lsReal TriTriDist::sideTolerance(const lsVec3& w) const
+lsReal TriTriDist::sideTolerance(const lsVec3& w)
 {
-    lsReal size = 0.0;
-    for (int t = 0; t < 2; ++t)
-        for (int k = 0; k < 3; ++k)
-            size += (vertex(t, (k + 1) % 3) - vertex(t, k)).norm();
+    // The triangles' size to an order of magnitude, the sum of their edges' |x| + |y| + |z|,
+    // found at the first candidate that asks.
+    if (size < 0.0) {
+        size = 0.0;
+        for (int t = 0; t < 2; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const lsVec3 e = vertex(t, (k + 1) % 3) - vertex(t, k);
+                size += fabs(e.x()) + fabs(e.y()) + fabs(e.z());
+            }
+    }
     return featureSideTolerance(size, w);
 }
 
