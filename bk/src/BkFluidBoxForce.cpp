@@ -212,8 +212,7 @@ bool BkAddBoxFluidInteractionForce(BkCollisionGeometry* cg, const BkFluidState* 
     const BkVector3 Cd = coefficientOr(fd, &FD::mDragCoefficient, BkFluidState::sFaceDragCoeff);
     const BkVector3 CM = coefficientOr(fd, &FD::mDragMomentCoefficient, BkFluidState::sFaceDragMomentCoeff);
     const BkVector3 CA = coefficientOr(fd, &FD::mAddedMassCoefficient, BkFluidState::sFaceAddedMassCoeff);
-    const BkVector3 CAM =
-        coefficientOr(fd, &FD::mAddedMassMomentCoefficient, BkFluidState::sFaceAddedMassMomentCoeff);
+    const BkVector3 CAM = coefficientOr(fd, &FD::mAddedMassMomentCoefficient, BkFluidState::sFaceAddedMassMomentCoeff);
     const BkTransform& T = cg->getTransformAbsolute();
     const BkReal d[3] = {2 * bp.he[0], 2 * bp.he[1], 2 * bp.he[2]};
     BkVector3 force(0, 0, 0), moment(0, 0, 0);

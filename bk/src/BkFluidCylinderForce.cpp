@@ -92,8 +92,7 @@ void addCapDrag(LocalPartHelper& acc, const FluidQuery& fq, const BkTransform& T
     }
 }
 
-void addSideDrag(LocalPartHelper& acc, const FluidQuery& fq, const CylinderPose& cp, BkReal Cside,
-                 const BkVector3& u0)
+void addSideDrag(LocalPartHelper& acc, const FluidQuery& fq, const CylinderPose& cp, BkReal Cside, const BkVector3& u0)
 {
     const BkReal Sa = 2 * cp.r * cp.hh;
     const BkReal Ah = cp.Av / 2;
@@ -199,9 +198,9 @@ void addCylinderDrag(LocalPartHelper& acc, const FluidQuery& fq, const BkTransfo
     const BkVector3 f = wa.cross(d);
     const BkReal fl = f.length();
     if (fl > 1e-7)
-        acc.addForce(f * (wa.length() * fd->mMagnusCoefficient * 4 * kPi * fq.density(cp.c) * cp.r * cp.r * cp.r * wl /
-                          fl),
-                     cp.c);
+        acc.addForce(
+            f * (wa.length() * fd->mMagnusCoefficient * 4 * kPi * fq.density(cp.c) * cp.r * cp.r * cp.r * wl / fl),
+            cp.c);
 }
 
 // The two horizontal directions of a split into four lengthwise quarters.

@@ -11,8 +11,7 @@ namespace Bk {
 
 /// The fluid as the force functions read it: up, gravity, and the point queries.
 struct FluidQuery {
-    explicit FluidQuery(const BkFluidState* fluid)
-        : F(fluid), up(fluid->getUpVector()), g(fluid->getGravityMagnitude())
+    explicit FluidQuery(const BkFluidState* fluid) : F(fluid), up(fluid->getUpVector()), g(fluid->getGravityMagnitude())
     {}
     BkReal level(const BkVector3& p) const { return F->getLevel(p.v); }
     BkReal density(const BkVector3& p) const { return F->getDensity(p.v); }

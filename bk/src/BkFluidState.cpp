@@ -23,7 +23,7 @@ BkReal BkFluidState::sBoxTorqueDragScale = 2.0;
 BkReal BkFluidState::sCylinderTorqueDragScale = 4.0;
 
 bool BkFluidState::DefaultFluidStateSub::notifyFluidInteraction(BkCollisionGeometry* geometry, BkVector3& force,
-                                                                 BkVector3& torque, bool)
+                                                                BkVector3& torque, bool)
 {
     const BkPart* part = geometry ? geometry->getPart() : nullptr;
     const BkReal m = part ? part->getMass() : 0.0;

@@ -327,3 +327,59 @@ TEST_F(BkFluidForcesTest, ConvexCubeBuoyancyEntirelyAndHalfUnder)
     // The mesh-data function on a convex shape warns and does nothing.
     EXPECT_FALSE(BkAddTriangleMeshDataFluidInteractionForce(cg, mFluid));
 }
+
+// --- motion in still fluid -----------------------------------------------------------------
+
+TEST_F(BkFluidForcesTest, SinkingSphereReachesTerminalSpeed)
+{
+    const BkReal g = 9.80665, gf = 9.8, r = 0.1, m = 10, rho = 1000;
+    FlatFluid* water = new FlatFluid(rho, 1000);
+    water->setSubscriber(nullptr);
+    mUniverse->addFluidState(water);
+    BkCollisionGeometry* cg = body(new BkSphere(r), BkVector3(0, 0, 0), m);
+    cg->setFluidInteractionEnabled(true);
+    for (int i = 0; i < 3000; ++i)
+        mFrame->step();
+    const BkReal V = 4 * kPi * r * r * r / 3;
+    const BkReal Cd = BkFluidState::sSphereDragCoeff;
+    const BkReal terminal = std::sqrt((m * g - rho * V * gf) / (Cd * rho * kPi * r * r));
+    EXPECT_NEAR(-cg->getPart()->getLinearVelocity()[2], terminal, 0.005 * terminal);
+}
+
+TEST_F(BkFluidForcesTest, AddedMassSlowsAPushedCubeAlongEachAxis)
+{
+    // A neutrally buoyant cube with drag off, pushed along one axis at a time.
+    const BkReal rho = 1000, side = 0.5, V = side * side * side, m = rho * V, F = 50;
+    struct Case {
+        int axis;
+        BkVector3 CA;
+    } cases[] = {{0, BkVector3(1, 2, 3)}, {1, BkVector3(3, 2, 1)}, {2, BkVector3(2, 3, 1)}};
+    for (const Case& c : cases) {
+        BkFrame::release();
+        mFrame = BkFrame::instance();
+        mUniverse = &mFrame->getUniverse();
+        mUniverse->setGravity(0, 0, 0);
+        FlatFluid* water = new FlatFluid(rho, 1000);
+        water->setGravity(0, 0, 0);
+        water->setSubscriber(nullptr);
+        mUniverse->addFluidState(water);
+        BkCollisionGeometry* cg = body(new BkBox(side, side, side), BkVector3(0, 0, 0), m);
+        BkCollisionGeometry::FluidInteractionData fd;
+        fd.setDragCoefficient(BkVector3(0, 0, 0));
+        fd.setAddedMassCoefficient(c.CA);
+        cg->setFluidInteractionData(fd);
+        cg->setFluidInteractionEnabled(true);
+        BkVector3 push(0, 0, 0);
+        push[c.axis] = F;
+        const BkReal dt = mFrame->getTimeStep();
+        BkReal vBefore = 0;
+        for (int i = 0; i < 400; ++i) {
+            vBefore = cg->getPart()->getLinearVelocity()[c.axis];
+            cg->getPart()->addForce(push);
+            mFrame->step();
+        }
+        const BkReal a = (cg->getPart()->getLinearVelocity()[c.axis] - vBefore) / dt;
+        const BkReal expected = F / (m + (c.CA[c.axis] - 1) * rho * V);
+        EXPECT_NEAR(a, expected, 0.005 * expected) << "axis " << c.axis;
+    }
+}
