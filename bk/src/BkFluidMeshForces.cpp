@@ -296,6 +296,11 @@ bool BkAddTriangleMeshDataFluidInteractionForce(BkCollisionGeometry* cg, const B
         const BkVector3 p[3] = {*a, *b, *c};
         const BkVector3 Gw = mf.T.transform((p[0] + p[1] + p[2]) / 3);
         const BkReal delta = fq.height(Gw) - fq.level(Gw);
+        if (!std::isfinite(delta)) {
+            // A level that is not a number would silently drop this triangle's share.
+            acc.drop();
+            return false;
+        }
         const BkReal k = mf.upL.dot(mf.T.inverseTransform(Gw - fq.up * delta));
         const BkReal d[3] = {mf.upL.dot(p[0]) - k, mf.upL.dot(p[1]) - k, mf.upL.dot(p[2]) - k};
         addCutTriangle(acc, mf, allIn ? nullptr : &vs, p, d, data->getTriangleNormal(t), true);

@@ -10,6 +10,7 @@
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkSphere.h"
+#include "Bk/BkTriangleMeshBVTree.h"
 #include "Bk/BkUniverse.h"
 #include "BkFluidTestSupport.h"
 
@@ -382,4 +383,81 @@ TEST_F(BkFluidForcesTest, AddedMassSlowsAPushedCubeAlongEachAxis)
         const BkReal expected = F / (m + (c.CA[c.axis] - 1) * rho * V);
         EXPECT_NEAR(a, expected, 0.005 * expected) << "axis " << c.axis;
     }
+}
+
+namespace {
+
+// A unit cube centred at the origin as 12 triangles wound counter-clockwise seen from outside.
+BkTriangleMeshBVTree* cubeMesh()
+{
+    BkTriangleMeshBVTree* mesh = new BkTriangleMeshBVTree(12, BkTriangleMeshBVTree::OptionDefault);
+    double v[8][3];
+    for (int i = 0; i < 8; ++i) {
+        v[i][0] = i & 1 ? 0.5 : -0.5;
+        v[i][1] = i & 2 ? 0.5 : -0.5;
+        v[i][2] = i & 4 ? 0.5 : -0.5;
+    }
+    const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const int* q : quads) {
+        mesh->addTriangleByVertexCopy(v[q[0]], v[q[1]], v[q[2]]);
+        mesh->addTriangleByVertexCopy(v[q[0]], v[q[2]], v[q[3]]);
+    }
+    mesh->build();
+    return mesh;
+}
+
+// A flat fluid answering NaN at points near one spot.
+class NaNSpotFluid : public FlatFluid {
+public:
+    BkReal getLevel(const double* p) const override
+    {
+        return std::fabs(p[0] - 0.5) < 1e-9 ? NAN : FlatFluid::getLevel(p);
+    }
+};
+
+// A flat fluid whose density is not a number: the buoyancy is not either.
+class NaNDensityFluid : public FlatFluid {
+public:
+    BkReal getDensity(const double*) const override { return NAN; }
+};
+
+} // namespace
+
+TEST_F(BkFluidForcesTest, TriangleMeshCubeBuoyancyAndTheNaNFluid)
+{
+    BkTriangleMeshBVTree* mesh = cubeMesh();
+    BkCollisionGeometry* cg = body(mesh, BkVector3(0, 0, -5));
+    EXPECT_TRUE(BkAddTriangleMeshDataFluidInteractionForce(cg, mFluid));
+    EXPECT_NEAR(mSub->total()[2], rhoG() * mesh->getVolume(), 1e-8);
+    cg->getPart()->setPosition(0, 0, 0);
+    cg->updateAbsoluteTransform();
+    for (BkFluidInteractionForceFn fn :
+         {BkAddTriangleMeshDataFluidInteractionForce, BkAddTriangleMeshFluidInteractionForcePlanar}) {
+        mSub->forces.clear();
+        EXPECT_TRUE(fn(cg, mFluid));
+        EXPECT_NEAR(mSub->total()[2], rhoG() * 0.5, 1e-8);
+    }
+    // A face moving into the fluid while the cube lies wholly under meets −½ρAv² along its normal.
+    cg->getPart()->setPosition(0, 0, -5);
+    cg->getPart()->setLinearVelocity(0, 0, -2);
+    cg->updateAbsoluteTransform();
+    mSub->forces.clear();
+    EXPECT_TRUE(BkAddTriangleMeshDataFluidInteractionForce(cg, mFluid));
+    EXPECT_NEAR(mSub->total()[2], rhoG() * 1 + 0.5 * 1000 * 1 * 4, 1e-8);
+
+    // The fluid answers NaN at the centroid of the triangles of the face x = 0.5: nothing at all.
+    NaNSpotFluid nan;
+    RecordingSub* sub = new RecordingSub;
+    nan.setSubscriber(sub);
+    cg->getPart()->setPosition(0, 0, 0);
+    cg->updateAbsoluteTransform();
+    EXPECT_FALSE(BkAddTriangleMeshDataFluidInteractionForce(cg, &nan));
+    EXPECT_TRUE(sub->forces.empty());
+    // Moving, so that drag accumulates before the buoyancy turns out not to be a number.
+    NaNDensityFluid nanDensity;
+    RecordingSub* sub2 = new RecordingSub;
+    nanDensity.setSubscriber(sub2);
+    cg->getPart()->setLinearVelocity(0, 0, -2);
+    EXPECT_FALSE(BkAddTriangleMeshDataFluidInteractionForce(cg, &nanDensity));
+    EXPECT_TRUE(sub2->forces.empty());
 }
