@@ -7,16 +7,20 @@
 #include "Bk/BkFluidInteractionUniverseUpdate.h"
 #include "Bk/BkFluidState.h"
 #include "Bk/BkFrame.h"
+#include "Bk/BkHeightField.h"
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkSphere.h"
 #include "Bk/BkTriangleMeshBVTree.h"
 #include "Bk/BkUniverse.h"
 #include "BkFluidTestSupport.h"
+#include "MessageCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 using namespace Bk;
@@ -460,4 +464,48 @@ TEST_F(BkFluidForcesTest, TriangleMeshCubeBuoyancyAndTheNaNFluid)
     cg->getPart()->setLinearVelocity(0, 0, -2);
     EXPECT_FALSE(BkAddTriangleMeshDataFluidInteractionForce(cg, &nanDensity));
     EXPECT_TRUE(sub2->forces.empty());
+}
+
+// --- height-field fluid ---------------------------------------------------------------------
+
+TEST_F(BkFluidForcesTest, HeightFieldFluidLevelsFollowTheTurnedGrid)
+{
+    // A ramp of height x over x, y in [-2, 2], turned 90° about x: its local z is world −y.
+    BkArray<double> heights;
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 4; ++i)
+            heights.push_back(-2.0 + i);
+    BkPart* ground = new BkPart();
+    ground->setControl(BkPart::kControlStatic);
+    BkCollisionGeometry* surface = new BkCollisionGeometry(new BkHeightField(4, 4, 1, 1, -2, -2, heights));
+    ground->addCollisionGeometry(surface);
+    BkTransform tm;
+    tm.rotateSelf(BkVector3(1, 0, 0), kPi / 2);
+    ground->setTransform(tm);
+    mUniverse->addPart(ground);
+    surface->updateAbsoluteTransform();
+    const BkVector3 normal = surface->getTransformAbsolute().axis(2);
+    BkHeightFieldFluidState fluid(surface);
+    fluid.setGravity(normal * -9.8);
+    // Local (x, y) = (world x, world z) for this turn.
+    for (double x : {-1.5, 0.25, 1.75}) {
+        const double p[3] = {x, 7, 0.5};
+        EXPECT_NEAR(fluid.getLevel(p), x, 1e-9) << x;
+    }
+    const double outside[3] = {5, 0, 0};
+    EXPECT_EQ(fluid.getLevel(outside), -std::numeric_limits<double>::max());
+    const double lo[3] = {10, 10, 10}, hi[3] = {11, 11, 11};
+    double mn, mx;
+    fluid.getMinMaxLevel(lo, hi, &mn, &mx);
+    EXPECT_EQ(mx, -std::numeric_limits<double>::max());
+
+    // A geometry without a height field: the report, and nothing is ever in the fluid.
+    MessageCapture messages;
+    BkCollisionGeometry sphere(new BkSphere(1));
+    BkHeightFieldFluidState wrong(&sphere);
+    ASSERT_EQ(messages.fatals.size(), 1u);
+    EXPECT_NE(messages.fatals[0].text.find("BkHeightFieldFluidState::BkHeightFieldFluidState: the given collision "
+                                           "geometry must contain a BkHeightField.\n"),
+              std::string::npos);
+    EXPECT_EQ(wrong.getLevel(outside), -std::numeric_limits<double>::max());
 }
