@@ -198,16 +198,30 @@ void boxAddedMass(const LocalPartHelper& acc, const FluidQuery& fq, const BkTran
 
 bool anyAbove0(const BkVector3& v) { return v[0] > 0 || v[1] > 0 || v[2] > 0; }
 
+/// One box call: the fluid, the accumulator, the pose and the buoyancy, which both box
+/// functions start with; inFluid is false when the box lies above the fluid.
+struct BoxCall {
+    BoxCall(BkCollisionGeometry* cg, const BkFluidState* fluid)
+        : fq(fluid), acc(cg, fluid), bp(boxPose(cg, fq)), inFluid(addBoxBuoyancy(acc, fq, bp))
+    {}
+    const FluidQuery fq;
+    LocalPartHelper acc;
+    BoxPose bp;
+    const bool inFluid;
+};
+
+typedef BkCollisionGeometry::FluidInteractionData FD;
+
 } // namespace
 
 bool BkAddBoxFluidInteractionForce(BkCollisionGeometry* cg, const BkFluidState* fluid)
 {
-    typedef BkCollisionGeometry::FluidInteractionData FD;
-    const FluidQuery fq(fluid);
-    LocalPartHelper acc(cg, fluid);
-    BoxPose bp = boxPose(cg, fq);
-    if (!addBoxBuoyancy(acc, fq, bp))
+    BoxCall call(cg, fluid);
+    if (!call.inFluid)
         return false;
+    const FluidQuery& fq = call.fq;
+    LocalPartHelper& acc = call.acc;
+    const BoxPose& bp = call.bp;
     const FD* fd = cg->getFluidInteractionData();
     const BkVector3 Cd = coefficientOr(fd, &FD::mDragCoefficient, BkFluidState::sFaceDragCoeff);
     const BkVector3 CM = coefficientOr(fd, &FD::mDragMomentCoefficient, BkFluidState::sFaceDragMomentCoeff);
@@ -232,12 +246,12 @@ bool BkAddBoxFluidInteractionForce(BkCollisionGeometry* cg, const BkFluidState* 
 
 bool BkAddBoxFluidInteractionForceNoAddedMass(BkCollisionGeometry* cg, const BkFluidState* fluid)
 {
-    typedef BkCollisionGeometry::FluidInteractionData FD;
-    const FluidQuery fq(fluid);
-    LocalPartHelper acc(cg, fluid);
-    BoxPose bp = boxPose(cg, fq);
-    if (!addBoxBuoyancy(acc, fq, bp))
+    BoxCall call(cg, fluid);
+    if (!call.inFluid)
         return false;
+    const FluidQuery& fq = call.fq;
+    LocalPartHelper& acc = call.acc;
+    const BoxPose& bp = call.bp;
     const BkVector3 Cd =
         coefficientOr(cg->getFluidInteractionData(), &FD::mDragCoefficient, BkFluidState::sFaceDragCoeff);
     if (!(Cd[0] > 0))
