@@ -84,7 +84,4 @@ void BM_FluidUpdate(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FluidUpdate)
-    ->ArgsProduct({{100, 1000, 5000}, {1, 2, 4, 8}})
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_FluidUpdate)->ArgsProduct({{100, 1000, 5000}, {1, 2, 4, 8}})->Unit(benchmark::kMicrosecond)->UseRealTime();
