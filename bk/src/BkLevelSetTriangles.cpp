@@ -368,8 +368,8 @@ void BkLevelSet::_computeOuterMateAngles(const MicroCell* cell, MicroCellTriangu
     }
 }
 
-bool BkLevelSet::_findOuterMate(const MicroCell* cell, MicroCellTriangulation* r, unsigned int t, unsigned int k,
-                                int A, int B, const unsigned int* faces, unsigned int faceCount, size_t cacheIndex)
+bool BkLevelSet::_findOuterMate(const MicroCell* cell, MicroCellTriangulation* r, unsigned int t, unsigned int k, int A,
+                                int B, const unsigned int* faces, unsigned int faceCount, size_t cacheIndex)
 {
     // One face: the neighbour across it. Two faces (the edge lies on a cell edge): across
     // both, then across each.

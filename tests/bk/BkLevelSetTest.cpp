@@ -38,8 +38,7 @@ public:
 protected:
     void _updateDistanceFieldImplementation(size_t, eBooleanOpType, Bk::BkGeometry*, const Bk::BkTransform&,
                                             const Bk::BkBoundingBox&) override
-    {
-    }
+    {}
     size_t _createDistanceFieldDataImplementation(BkHashGrid3D* grid) const override
     {
         return grid->createVertexDataArray<float>(1.0f, "");
@@ -85,6 +84,16 @@ void setLayer(SlabLevelSet& ls, size_t id, unsigned int k, float v)
         }
     }
     ls.update();
+}
+
+/// One field as the tree, one macro cell, layer k of its cells holding the slab; the field's id.
+size_t installSlab(SlabLevelSet& ls, unsigned int k)
+{
+    BkLevelSet::CSGGeometry* leaf = ls.createCSGGeometry();
+    ls.setCSGTree(leaf);
+    ls.getHashGrid()->getOrCreateMacroCell(BkCoord3D(0, 0, 0));
+    setLayer(ls, leaf->getDistanceFieldDataID(), k, -1.0f);
+    return leaf->getDistanceFieldDataID();
 }
 
 struct Scratch {
@@ -140,9 +149,9 @@ TEST(BkLevelSet, BooleanNodesCombineTheirLeaves)
         float expected;
     };
     const Row rows[] = {
-        {-1, 2, BkLevelSet::kUnion, -1},        {-1, 2, BkLevelSet::kDifference, -1},
-        {-1, 2, BkLevelSet::kIntersection, 2},  {-1, 0.5f, BkLevelSet::kDifference, -0.5f},
-        {0.3f, -2, BkLevelSet::kUnion, -2},     {0.3f, -2, BkLevelSet::kDifference, 2},
+        {-1, 2, BkLevelSet::kUnion, -1},       {-1, 2, BkLevelSet::kDifference, -1},
+        {-1, 2, BkLevelSet::kIntersection, 2}, {-1, 0.5f, BkLevelSet::kDifference, -0.5f},
+        {0.3f, -2, BkLevelSet::kUnion, -2},    {0.3f, -2, BkLevelSet::kDifference, 2},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(leafValue(r.a, r.b, r.op, true), r.expected) << r.a << " " << r.op << " " << r.b;
@@ -169,7 +178,8 @@ TEST(BkLevelSet, OperationTypeAndChildren)
     EXPECT_FALSE(other.setChild(0, a));
     ASSERT_EQ(capture.warnings.size(), 2u);
     EXPECT_EQ(capture.warnings[0].text, "CSGBoolean::setChild: given child node is already a child of this node.\n");
-    EXPECT_EQ(capture.warnings[1].text, "CSGBoolean::setChild: given child node must be removed from its parent first.\n");
+    EXPECT_EQ(capture.warnings[1].text,
+              "CSGBoolean::setChild: given child node must be removed from its parent first.\n");
     // Replacing a child detaches it; the caller owns it now.
     EXPECT_TRUE(node.setChild(1, b));
     EXPECT_EQ(a->getParent(), nullptr);
@@ -348,10 +358,7 @@ TEST(BkLevelSet, BoxQueriesUseAndRefreshTheCache)
 TEST(BkLevelSet, SphereQueryIsItsBoxAndMateAnglesCanBeOff)
 {
     SlabLevelSet ls;
-    BkLevelSet::CSGGeometry* leaf = ls.createCSGGeometry();
-    ls.setCSGTree(leaf);
-    ls.getHashGrid()->getOrCreateMacroCell(BkCoord3D(0, 0, 0));
-    setLayer(ls, leaf->getDistanceFieldDataID(), 2, -1.0f);
+    installSlab(ls, 2);
     Scratch sphere(ls, -1), box(ls, -1);
     const double centre[3] = {1, 2, 3};
     const int n = BkLevelSet::triangleListGenerator(nullptr, centre, 0.5, &sphere.list);
@@ -373,11 +380,7 @@ TEST(BkLevelSet, SphereQueryIsItsBoxAndMateAnglesCanBeOff)
 TEST(BkLevelSet, RestoreEmptiesTheCaches)
 {
     SlabLevelSet ls;
-    BkLevelSet::CSGGeometry* leaf = ls.createCSGGeometry();
-    ls.setCSGTree(leaf);
-    const size_t id = leaf->getDistanceFieldDataID();
-    ls.getHashGrid()->getOrCreateMacroCell(BkCoord3D(0, 0, 0));
-    setLayer(ls, id, 1, -1.0f);
+    const size_t id = installSlab(ls, 1);
     ls.saveState();
     Scratch s(ls, 0);
     setLayer(ls, id, 1, 1.0f);
@@ -395,10 +398,7 @@ TEST(BkLevelSet, RestoreEmptiesTheCaches)
 TEST(BkLevelSet, WorkerIndexBeyondTheCachesUsesTheSharedCache)
 {
     SlabLevelSet ls;
-    BkLevelSet::CSGGeometry* leaf = ls.createCSGGeometry();
-    ls.setCSGTree(leaf);
-    ls.getHashGrid()->getOrCreateMacroCell(BkCoord3D(0, 0, 0));
-    setLayer(ls, leaf->getDistanceFieldDataID(), 1, -1.0f);
+    installSlab(ls, 1);
     const int n = int(ls.getNumTriangleCaches());
     EXPECT_EQ(n, std::max(1, Bk::BkFrame::instance()->getMaxThreadCount()));
     Scratch worker(ls, 0), beyond(ls, n + 3), host(ls, -1);
