@@ -35,6 +35,15 @@ void QodFrameUpdateForce(bool pre, QodWorld* w, int start, int end)
         option.postUpdateForce(w, start, end);
 }
 
+bool QodFrameHasSliceChecks()
+{
+    Bk::BkFrame* frame = Bk::BkFrame::currentInstance();
+    if (!frame)
+        return false;
+    Bk::BkFrameStepperOption& option = frame->getStepperOption();
+    return option.getUpdateActionCheck() && option.getCheckSubscriberArray().size() > 0;
+}
+
 void QodConstructUntrackedContactMaterial(void* storage)
 {
     Bk::BkFrame* frame = Bk::BkFrame::instance();

@@ -24,6 +24,8 @@ bool QodFrameStepAborted();
 /// Runs the current frame's force hooks before (pre) or after the solve of the world's
 /// partitions [start, end); nothing without a frame.
 void QodFrameUpdateForce(bool pre, QodWorld* w, int start, int end);
+/// Whether QodFrameUpdateForce would offer a slice to any check; false without a frame.
+bool QodFrameHasSliceChecks();
 /// Constructs a contact material in storage without listing it among the frame's live objects.
 void QodConstructUntrackedContactMaterial(void* storage);
 

@@ -187,6 +187,43 @@ void resetBodyGraph(QodWorld*, void* record)
     b->processedByPartitioner = false;
 }
 
+// The slice [start, end) may be packed and read back inside the solve's pass, per
+// partition on the workers: the solver is threaded, the slice's partitions are primaries
+// that run no coupling iteration beyond the first (so nothing passes between them), no
+// check of the frame is offered the packed slice before its solve or the solved one
+// after it, and the step is not aborted already. A build function that aborts the step
+// may then see other partitions solved; their forces go unused as the step's are.
+bool packsWithTheSolve(const QodWorld* w, int start, int end)
+{
+    if (end - start < 2 || QodWorldGetSolverThreaded(w) < 1 || secondaryCount(w, start, end) > 0)
+        return false;
+    const QodPartitionOutput& po = w->partitionOutput;
+    const int limit = w->params.k_params.coupling_iterations;
+    for (int i = start; i < end; ++i) {
+        const int p = w->thread_data[i].partitionID;
+        if (po.partition_type[p] != kQodPartitionPrimary || (po.coupling_iterations[p] > 0 && limit > 0))
+            return false;
+    }
+    return !QodFrameHasSliceChecks() && !QodFrameStepAborted();
+}
+
+struct SliceHooksContext {
+    QodWorld* w;
+    int start; // the slice's first record in the world's thread data
+};
+
+void packOne(void* context, int position)
+{
+    const SliceHooksContext* c = (const SliceHooksContext*)context;
+    pre_process_partition(&c->w->thread_data[c->start + position]);
+}
+
+void unpackOne(void* context, int position)
+{
+    const SliceHooksContext* c = (const SliceHooksContext*)context;
+    post_process_partition(&c->w->thread_data[c->start + position]);
+}
+
 } // namespace
 
 void QodWorldStep(QodWorld* w, QoReal stepSize)
@@ -246,13 +283,21 @@ void QodWorldStep(QodWorld* w, QoReal stepSize)
             for (int i = start; i < end; ++i)
                 w->thread_data[i].frameID -= start;
         w->finalSlicedStep = end == n;
-        process_all_threads(w, pre_process_partition, start, end);
-        QodFrameUpdateForce(true, w, start, end);
-        if (QodFrameStepAborted())
-            break;
-        QodsStep(w->constraint_frames, w->finalSlicedStep);
-        process_all_threads(w, post_process_partition, start, end);
-        QodFrameUpdateForce(false, w, start, end);
+        if (packsWithTheSolve(w, start, end)) {
+            // Each partition is packed, solved and read back on one worker, its records
+            // read once; no check looks at the slice between those passes.
+            SliceHooksContext context = {w, start};
+            const QodsPartitionHooks hooks = {packOne, unpackOne, &context};
+            QodsStepPacking(w->constraint_frames, w->finalSlicedStep, hooks);
+        } else {
+            process_all_threads(w, pre_process_partition, start, end);
+            QodFrameUpdateForce(true, w, start, end);
+            if (QodFrameStepAborted())
+                break;
+            QodsStep(w->constraint_frames, w->finalSlicedStep);
+            process_all_threads(w, post_process_partition, start, end);
+            QodFrameUpdateForce(false, w, start, end);
+        }
         if (QodFrameStepAborted())
             break;
         start = end;

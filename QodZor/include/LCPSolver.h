@@ -58,7 +58,8 @@ struct lcp_simple_hash_tbl {
 /// Solves the boxed LCP by block principal pivoting with cycle detection. A must be
 /// factorised with a freshly reset inverse-column cache, or built and not yet factorised:
 /// the solver then factorises it, or, for a tiled matrix (bvbCholRRT) with rows fixed at
-/// an empty box, solves on the principal submatrix of the other rows and leaves A as it is. Returns the iterations run when
+/// an empty box, solves on the principal submatrix of the rows not fixed and leaves A as
+/// it is. Returns the iterations run when
 /// converged within max_iterations; -max_iterations when the limit was reached; 0 when
 /// max_iterations is 0 (x = A^-1 b); 1 - k when an index set recurred in single-pivot
 /// mode in iteration k. A pool of null takes scratch from the system heap.

@@ -150,12 +150,24 @@ public:
     void process() override;
 };
 
+/// Work of the caller's on each partition of a slice around its solve: before runs
+/// just ahead of the partition's setup (the caller packs its rows there), after just
+/// behind its accelerations (the caller reads its forces there), each with the
+/// partition's position in the slice, on the thread that solves the partition.
+struct QodsPartitionHooks {
+    void (*before)(void* context, int position);
+    void (*after)(void* context, int position);
+    void* context;
+};
+
 /// Setup, the one coupling iteration (pre_sync_forces, get_forces, post_sync_forces)
 /// and computeAcceleration of each partition in turn: the passes of a slice whose
 /// partitions share no body and iterate once, run as one so that each partition's
-/// records are read once a step.
+/// records are read once a step. With hooks, each partition is also packed before and
+/// read after, in the same unit.
 class FusedPartitionWorkUnit : public BasePartitionWorkUnit {
 public:
+    const QodsPartitionHooks* hooks = nullptr; ///< the caller's work around each partition, or null
     void process() override;
 };
 
@@ -177,6 +189,7 @@ public:
     int32_t threaded = 1;                        ///< partitions run on the thread pool when positive
     QoReal coupling_tolerance = 0;               ///< kept and returned by its accessors only
     int32_t step = 0;                            ///< steps run with the last-slice flag set
+    int32_t packed_in_pass = 0;                  ///< slices QodsStepPacking packed inside the fused pass
     Bk::BkThreadPool* thread_pool = nullptr;     ///< the current frame's pool, taken at each threaded step
     Bk::BkArray<SetupPartitionWorkUnit> setup_work_units;
     Bk::BkArray<PreAndUpdatePartitionWorkUnit> pre_and_update_work_units;
@@ -200,7 +213,10 @@ public:
     /// Setup, coupling iterations, accelerations and clean-up of the slice;
     /// nothing when it has no primary partition. Threaded without secondaries and with
     /// one coupling iteration, the first three run as one pass (FusedPartitionWorkUnit).
-    void work(bool threaded);
+    /// With hooks (the slice not yet packed, see QodsStepPacking) the hooks run in that
+    /// pass; otherwise every partition's before runs ahead of the passes and its after
+    /// behind the clean-up, in the slice's order.
+    void work(bool threaded, const QodsPartitionHooks* hooks = nullptr);
     /// Adds partitions from position i of mSteppers (below n) to the empty unit wu.
     /// With all set every partition is taken; otherwise only unfinished ones. Once
     /// the unit holds a partition, one of 4 or more bodies ends it, as do 16
@@ -212,6 +228,12 @@ public:
     void report();
 
 private:
+    /// The hooks of the slice being solved by QodsStepPacking, for its fused units.
+    const QodsPartitionHooks* mHooks = nullptr;
+
+    /// Gives a fused unit the slice's hooks; other units take nothing.
+    void prepareUnit(FusedPartitionWorkUnit& unit) const { unit.hooks = mHooks; }
+    void prepareUnit(BasePartitionWorkUnit&) const {}
     /// Fills units[start position] for every run of the first n partitions and
     /// runs the units on the pool (setup and accelerations).
     template <class Unit> void runAll(Bk::BkArray<Unit>& units, unsigned n);
@@ -236,6 +258,13 @@ private:
 /// set is threaded, holds more than one primary and a frame exists whose pool has
 /// workers; otherwise serially.
 void QodsStep(QodsConstraintFrames* F, int last);
+/// QodsStep on a slice whose partitions are packed by hooks.before and read by
+/// hooks.after, each partition's own, from the partition alone. The caller promises
+/// what lets the three run with the solve per partition: no secondaries and no
+/// coupling iteration beyond the first (hooks.before sets each partition's to 0).
+/// Threaded, each partition is packed, solved and read in one unit on a worker;
+/// otherwise every partition is packed first and read after the clean-up.
+void QodsStepPacking(QodsConstraintFrames* F, int last, const QodsPartitionHooks& hooks);
 
 /// A new empty set over mem: threaded, no partitions, no work units.
 QodsConstraintFrames* QodsConstraintFramesCreate(QoMemoryAPIStruct* mem);

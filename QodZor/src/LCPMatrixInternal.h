@@ -90,6 +90,11 @@ template <class Add> void walkConstraint(const QodsConstraints* c, int k, int n,
 // ints. out needs no destroy: its memory goes back with mem.
 void gatherPrincipal(const bvbCholRRT* A, const int* rows, int m, int* next, QoMemoryHandler* mem, bvbCholRRT* out);
 
+// y = A x over A's n_padded values, read from the lower triangle of A's tiles, which must
+// hold A itself (built, not factorised); for an A renumbered by orderForFactor, x and y
+// are at the rows' places.
+void multiplyEntries(const bvbCholRRT* A, const QoReal* x, QoReal* y);
+
 // Renumbers A's rows (built, not yet factorised) by reverse Cuthill-McKee when that shrinks
 // its envelope by a worthwhile share, rebuilding its tiles in the new order; sets A's order
 // and place and returns true then, leaves A as it is and returns false otherwise. Uses

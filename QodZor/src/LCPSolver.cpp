@@ -144,6 +144,35 @@ inline QoReal rowResidual(QoReal b, const QoReal* row, const QoReal* y, int m)
     return b - (((s[0] + s[4]) + (s[1] + s[5])) + ((s[2] + s[6]) + (s[3] + s[7])));
 }
 
+// y = A x over padded vectors: from A's factor, or, for a tiled A used before its
+// factorisation, from its entries, which a renumbered A holds at its rows' places.
+struct Product {
+    LCPMatrix* A;
+    const bvbCholRRT* entries; // A itself when its tiles hold its entries, else null
+    QoReal* scratch;           // with entries in a new order: 2 n_padded values
+
+    void operator()(const QoReal* x, QoReal* y) const
+    {
+        if (entries == nullptr) {
+            A->multiply(x, y);
+        } else if (!entries->ordered) {
+            lcp_assembly::multiplyEntries(entries, x, y);
+        } else {
+            const int np = entries->n_padded;
+            const int* place = entries->place;
+            QoReal* xp = scratch;
+            QoReal* yp = scratch + np;
+            for (int i = 0; i < np; ++i) {
+                xp[place[i]] = x[i];
+            }
+            lcp_assembly::multiplyEntries(entries, xp, yp);
+            for (int i = 0; i < np; ++i) {
+                y[i] = yp[place[i]];
+            }
+        }
+    }
+};
+
 // An unconverged pivoting solve can stop on an index set whose iterate is far from any
 // solution: a nearly singular A (a body held by more rows than it has degrees of
 // freedom, as a jointed link with joint friction resting on a contact) puts its free rows
@@ -159,12 +188,12 @@ inline QoReal rowResidual(QoReal b, const QoReal* row, const QoReal* y, int m)
 // row): the rows of a sparse A are mostly zeros. The number of sweeps follows workRows,
 // the rows of the whole problem when A is a principal submatrix of it, so that both
 // solves sweep alike.
-void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index, QoReal* x,
-                      QoReal* a, QoReal* y, QoReal* w, QoReal* d, int* span, int workRows)
+void sweepUnconverged(const Product& multiply, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index,
+                      QoReal* x, QoReal* a, QoReal* y, QoReal* w, QoReal* d, int* span, int workRows)
 {
-    const int n = A->n;
+    const int n = multiply.A->n;
     const int np = padded4(n);
-    A->multiply(x, w);
+    multiply(x, w);
     const QoReal iterateError = complementarityError(x, w, b, lo, hi, index, n);
     if (iterateError == 0) {
         return;
@@ -176,7 +205,7 @@ void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoR
         }
         QoReal* column = a + (size_t)np * j;
         y[j] = 1;
-        A->multiply(y, column);
+        multiply(y, column);
         y[j] = 0;
         for (int i = n; i < np; ++i) {
             column[i] = 0;
@@ -227,7 +256,7 @@ void sweepUnconverged(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoR
     if (pending >= 0) {
         y[pending] = pendingValue;
     }
-    A->multiply(y, w);
+    multiply(y, w);
     const QoReal sweepError = complementarityError(y, w, b, lo, hi, index, n);
     if (!(sweepError < iterateError) && !(sweepError == sweepError && iterateError != iterateError)) {
         return;
@@ -477,6 +506,94 @@ private:
     bool mValid = false;
 };
 
+// Factorises a tiled matrix in the order its tiles hold, without a search for another.
+void factorizeInItsOrder(bvbCholRRT* A)
+{
+    kernel_bvb_inl_rrt_factorize(A->G, A->ldg, A->n_bk, A->inv_d, A->min_col);
+    A->flags |= lcp_matrix_factorized;
+    A->copy_transpose_factor();
+}
+
+// The iterate of a tight set from the free rows' block of A: the tight rows sit on
+// their targets and the free rows F solve A_FF x_F = b_F - A_FT x_T, with the block
+// gathered from A's tiles and factorised anew at each iterate. It needs no column of
+// A^-1: on a large sparse A the factor of the free block costs far less than the tight
+// rows' columns, each a pair of substitutions through the whole factor. A must be tiled,
+// built and not factorised, its tiles possibly renumbered (ordered, the entries at the
+// rows' places): the free block then keeps that order, which serves any subset of the
+// rows, and needs no search of its own.
+class FreeBlockIterate {
+public:
+    FreeBlockIterate(bvbCholRRT* A, QoMemoryPool* pool) : mA(A), mPool(pool)
+    {
+        const size_t np = (size_t)A->n_padded;
+        mFree = takeAligned<int>(pool, np, "free rows");
+        mNext = takeAligned<int>(pool, np, "free block rows");
+        mTight = takeAligned<QoReal>(pool, 2 * np, "tight forces");
+    }
+
+    // xs receives the iterate of the index set, in A's rows' own order.
+    void iterate(const QoReal* b, const QoReal* lo, const QoReal* hi, const int* index, QoReal* xs)
+    {
+        const int n = mA->n;
+        const int np = mA->n_padded;
+        const int* order = mA->ordered ? mA->order : nullptr;
+        // At factor positions: the tight rows' targets, and the free positions in increasing order.
+        QoReal* target = mTight;
+        QoReal* product = mTight + np;
+        int m = 0;
+        for (int p = 0; p < np; ++p) {
+            const int i = order != nullptr ? order[p] : p;
+            const int s = i < n ? index[i] : set_zero;
+            if (s == free_variable) {
+                mFree[m++] = p;
+            }
+            target[p] = (s & tight_lower) ? lo[i] : (s & tight_upper) ? hi[i] : 0;
+            if (i < n) {
+                xs[i] = target[p];
+            }
+        }
+        for (int i = n; i < np; ++i) {
+            xs[i] = 0;
+        }
+        if (m == 0) {
+            return;
+        }
+        // The tight rows' share of the free rows' products: A x_T, read on F.
+        if (m < n) {
+            lcp_assembly::multiplyEntries(mA, target, product);
+        } else {
+            memset(product, 0, (size_t)np * sizeof(QoReal));
+        }
+        mPool->push();
+        bvbCholRRT block;
+        lcp_assembly::gatherPrincipal(mA, mFree, m, mNext, mPool, &block);
+        factorizeInItsOrder(&block);
+        QoReal* y = takeAligned<QoReal>(mPool, (size_t)np, "free block rhs");
+        for (int a = 0; a < block.n_padded; ++a) {
+            if (a < m) {
+                const int p = mFree[a];
+                y[a] = b[order != nullptr ? order[p] : p] - product[p];
+            } else {
+                y[a] = 0;
+            }
+        }
+        block.solve(y, 1);
+        for (int a = 0; a < m; ++a) {
+            const int p = mFree[a];
+            xs[order != nullptr ? order[p] : p] = y[a];
+        }
+        mPool->pop();
+    }
+
+private:
+    bvbCholRRT* mA;
+    QoMemoryPool* mPool;
+    int* mFree;     // the free rows' positions in A's tiles, increasing
+    int* mNext;     // scratch of the gathering
+    QoReal* mTight; // the tight rows' targets and A times them, at tile positions
+};
+
 bool gUnconstrainedShortcut = true;
 
 // Whether the first iteration of a solve whose rows all start free converges: its
@@ -519,7 +636,7 @@ unsigned int lcp_simple_hash_tbl::insert(unsigned int key)
 int cycle_detect_lcp_solver(LCPMatrix* A, QoReal* x, QoReal* b, QoReal* lo, QoReal* hi, int* index,
                             QodsLCPSolverParameters* params, QoMemoryPool* memory_pool, void* user)
 {
-    return cycle_detect_lcp_solver_factored(A, x, b, lo, hi, index, params, memory_pool, user, lcp_factor_update);
+    return cycle_detect_lcp_solver_factored(A, x, b, lo, hi, index, params, memory_pool, user, lcp_factor_free_block);
 }
 
 namespace {
@@ -593,7 +710,7 @@ struct PivotSchedule {
 };
 
 // The rows of T sit exactly on their targets; then w = A x - b, 0 on discarded rows.
-void residualOnTarget(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoReal* hi, const int* index,
+void residualOnTarget(const Product& multiply, const QoReal* b, const QoReal* lo, const QoReal* hi, const int* index,
                       const int* tight, int t, QoReal* xs, QoReal* w)
 {
     for (int a = 0; a < t; ++a) {
@@ -607,8 +724,8 @@ void residualOnTarget(LCPMatrix* A, const QoReal* b, const QoReal* lo, const QoR
             xs[j] = 0;
         }
     }
-    A->multiply(xs, w);
-    for (int i = 0; i < A->n; ++i) {
+    multiply(xs, w);
+    for (int i = 0; i < multiply.A->n; ++i) {
         w[i] = (index[i] & discard) ? 0 : w[i] - b[i];
     }
 }
@@ -634,9 +751,10 @@ bool updateStates(const QoReal* xs, const QoReal* w, const QoReal* lo, const QoR
     return changed;
 }
 
-// The pivoting on a factorised A from the index set given (its rows fixed at an empty box
-// already marked); view is what the cycle detection hashes, workRows the rows by which
-// the sweeps of an unconverged solve are counted.
+// The pivoting on A from the index set given (its rows fixed at an empty box already
+// marked): A is factorised, or, in lcp_factor_free_block mode, a tiled A built and not
+// factorised. view is what the cycle detection hashes, workRows the rows by which the
+// sweeps of an unconverged solve are counted.
 int pivotingSolve(LCPMatrix* A, QoReal* x, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index,
                   QodsLCPSolverParameters* params, QoMemoryPool* pool, lcp_factor_mode factorMode,
                   const IndexSetView& view, int workRows)
@@ -645,13 +763,35 @@ int pivotingSolve(LCPMatrix* A, QoReal* x, const QoReal* b, const QoReal* lo, co
     const int np = padded4(n);
     const QoReal tol = params->tolerance;
     const int maxIterations = params->max_iterations;
+    const bool freeBlock = factorMode == lcp_factor_free_block;
 
     pool->push();
+    const bvbCholRRT* entries = freeBlock ? static_cast<const bvbCholRRT*>(A) : nullptr;
+    const Product multiply = {A, entries,
+                              entries != nullptr && entries->ordered
+                                  ? takeAligned<QoReal>(pool, 2 * (size_t)entries->n_padded, "product scratch")
+                                  : nullptr};
     QoReal* z0 = takeAligned<QoReal>(pool, (size_t)np, "z0");
-    for (int i = 0; i < np; ++i) {
-        z0[i] = i < n ? b[i] : 0;
+    FreeBlockIterate* freeRows = nullptr;
+    // Whether z0 = A^-1 b is the first iterate, which then need not be computed again.
+    bool firstReady = false;
+    if (freeBlock) {
+        freeRows = new (takeAligned<FreeBlockIterate>(pool, 1, "free block"))
+            FreeBlockIterate(static_cast<bvbCholRRT*>(A), pool);
+        // z0 is the first iterate of a solve whose rows all start free, and is read by
+        // nothing else in this mode.
+        firstReady = std::all_of(index, index + n, [](int s) { return s == free_variable; });
+        if (firstReady) {
+            freeRows->iterate(b, lo, hi, index, z0);
+        } else {
+            memset(z0, 0, (size_t)np * sizeof(QoReal));
+        }
+    } else {
+        for (int i = 0; i < np; ++i) {
+            z0[i] = i < n ? b[i] : 0;
+        }
+        A->solve(z0, 1);
     }
-    A->solve(z0, 1);
     if (maxIterations > 0 && gUnconstrainedShortcut && firstIterateConverges(z0, lo, hi, index, n, tol)) {
         memcpy(x, z0, (size_t)n * sizeof(QoReal));
         pool->pop();
@@ -699,15 +839,20 @@ int pivotingSolve(LCPMatrix* A, QoReal* x, const QoReal* b, const QoReal* lo, co
                     tight[t++] = i;
                 }
             }
-            // The columns of A^-1 on the tight rows are solved once per matrix build and cached.
-            columns.solveMissing(tight, t);
-            if (factorMode == lcp_factor_refactorize) {
+            if (freeBlock) {
+                if (k > 0 || !firstReady) {
+                    freeRows->iterate(b, lo, hi, index, xs);
+                }
+            } else if (factorMode == lcp_factor_refactorize) {
+                // The columns of A^-1 on the tight rows are solved once per matrix build and cached.
+                columns.solveMissing(tight, t);
                 refactorizedIterate(A, z0, lo, hi, index, tight, t, mjj, qjj, xs);
             } else {
+                columns.solveMissing(tight, t);
                 factor.update(tight, t);
                 factor.iterate(b, z0, lo, hi, index, qjj, xs);
             }
-            residualOnTarget(A, b, lo, hi, index, tight, t, xs, w);
+            residualOnTarget(multiply, b, lo, hi, index, tight, t, xs, w);
             // A converged iterate is the answer whatever index sets came before it.
             converged = !updateStates(xs, w, lo, hi, index, n, tol, schedule.mode);
             if (converged || !schedule.next(index, n, k, params, &cycled)) {
@@ -717,7 +862,7 @@ int pivotingSolve(LCPMatrix* A, QoReal* x, const QoReal* b, const QoReal* lo, co
         A->solver_error = converged ? 0 : 1;
         if (!converged) {
             projectFreeRows(xs, lo, hi, tight, t, n);
-            sweepUnconverged(A, b, lo, hi, index, xs, mjj, sweep, w, sweep + np, span, workRows);
+            sweepUnconverged(multiply, b, lo, hi, index, xs, mjj, sweep, w, sweep + np, span, workRows);
         }
         if (cycled) {
             result = 1 - k;
@@ -732,10 +877,12 @@ int pivotingSolve(LCPMatrix* A, QoReal* x, const QoReal* b, const QoReal* lo, co
     return result;
 }
 
-// The solve with the rows that are not fixed at an empty box, on the principal submatrix of A over them, gathered from A's tiles before A is factorised:
-// a fixed row is tight at 0 with its w taken as 0 in every iteration, so it only takes
-// a column of A^-1 and a place in the tight factor without ever changing. The fixed rows
-// receive x = 0 and keep their index; A stays unfactorised.
+// The solve with the rows that are not fixed at an empty box, on the principal submatrix
+// of A over them, gathered from A's tiles before A is factorised: a fixed row is tight at
+// 0 with its w taken as 0 in every iteration, so it only takes a column of A^-1 and a
+// place in the tight factor without ever changing. The fixed rows receive x = 0 and keep
+// their index; A stays unfactorised. In lcp_factor_free_block mode the submatrix is
+// renumbered for a small envelope and kept unfactorised.
 int reducedSolve(bvbCholRRT* A, QoReal* x, const QoReal* b, const QoReal* lo, const QoReal* hi, int* index,
                  QodsLCPSolverParameters* params, QoMemoryPool* pool, lcp_factor_mode factorMode)
 {
@@ -757,7 +904,19 @@ int reducedSolve(bvbCholRRT* A, QoReal* x, const QoReal* b, const QoReal* lo, co
     int* next = takeAligned<int>(pool, (size_t)n, "reduced rows");
     bvbCholRRT R;
     lcp_assembly::gatherPrincipal(A, rows, m, next, pool, &R);
-    R.factorize();
+    if (factorMode == lcp_factor_free_block) {
+        // The free blocks pay where the submatrix is large and sparse, which is where a
+        // renumbering shrinks its envelope; every free block is then gathered in the
+        // order found here. Elsewhere the tight rows' columns of A^-1, solved once and
+        // kept, cost less than a factor at every iteration.
+        R.ordered = lcp_assembly::orderForFactor(&R) ? 1 : 0;
+        if (!R.ordered) {
+            factorMode = lcp_factor_update;
+            factorizeInItsOrder(&R);
+        }
+    } else {
+        R.factorize();
+    }
     QoReal* data = takeAligned<QoReal>(pool, 4 * (size_t)m, "reduced data");
     QoReal *bR = data, *loR = data + m, *hiR = data + 2 * m, *xR = data + 3 * m;
     int* indexR = next;
@@ -811,13 +970,17 @@ int cycle_detect_lcp_solver_factored(LCPMatrix* A, QoReal* x, QoReal* b, QoReal*
         fixed += index[i] == kDiscardedAndZero;
     }
     // A matrix not yet factorised is factorised here, unless the solve can work on the
-    // rows not fixed at an empty box alone.
+    // rows not fixed at an empty box alone. Without such rows a copy of A would only
+    // double the scratch (a jointed chain's whole matrix); A's own factor serves.
     if (!(A->flags & lcp_matrix_factorized)) {
         bvbCholRRT* tiled = dynamic_cast<bvbCholRRT*>(A);
-        if (tiled != nullptr && fixed > 0 && params->max_iterations > 0) {
+        if (tiled != nullptr && params->max_iterations > 0 && fixed > 0) {
             return reducedSolve(tiled, x, b, lo, hi, index, params, pool, factorMode);
         }
         A->factorize();
+    }
+    if (factorMode == lcp_factor_free_block) {
+        factorMode = lcp_factor_update;
     }
     return pivotingSolve(A, x, b, lo, hi, index, params, pool, factorMode, IndexSetView(), n);
 }

@@ -27,6 +27,14 @@ void syncAndSolve(StepperData* sd)
     model->get_forces();
 }
 
+// One of the caller's hooks on the partitions at positions 0 to n - 1, in order.
+void eachPartition(void (*hook)(void*, int), void* context, unsigned n)
+{
+    for (unsigned k = 0; k < n; ++k) {
+        hook(context, (int)k);
+    }
+}
+
 void finishPartitionIteration(StepperData* sd)
 {
     sd->model()->post_sync_forces();
@@ -88,12 +96,18 @@ void FusedPartitionWorkUnit::process()
 {
     for (int k = 0; k < count; ++k) {
         StepperData* sd = stepperData[k];
+        if (hooks != nullptr) {
+            hooks->before(hooks->context, partitionIndex[k]);
+        }
         setupPartition(sd, partitionIndex[k]);
         if (unfinished(sd)) {
             syncAndSolve(sd);
             finishPartitionIteration(sd);
         }
         sd->model()->computeAcceleration();
+        if (hooks != nullptr) {
+            hooks->after(hooks->context, partitionIndex[k]);
+        }
     }
     count = 0;
 }
@@ -163,6 +177,7 @@ template <class Unit> void InternalConstraintFrames::runAll(Bk::BkArray<Unit>& u
     for (unsigned i = 0; i < n; ++i) {
         const unsigned start = i;
         fillWorkUnit(&units[start], i, n, true);
+        prepareUnit(units[start]);
         batch.push_back(&units[start]);
     }
     runBatch();
@@ -300,9 +315,9 @@ void InternalConstraintFrames::cleanupPass()
     }
 }
 
-void InternalConstraintFrames::work(bool threadedRun)
+void InternalConstraintFrames::work(bool threadedRun, const QodsPartitionHooks* hooks)
 {
-    if (mCountPrimary == 0) {
+    if (mCountPrimary == 0 && hooks == nullptr) {
         return;
     }
     if (threadedRun) {
@@ -312,13 +327,27 @@ void InternalConstraintFrames::work(bool threadedRun)
         thread_pool = QodsFrameThreadPool();
         threadedRun = thread_pool != nullptr && thread_pool->getThreadCount() > 0;
     }
-    const int K = getStepperDataMaxIteration();
+    const unsigned all = mCountPrimary + mCountSecondary;
+    if (hooks != nullptr && !(threadedRun && mCountSecondary == 0)) {
+        eachPartition(hooks->before, hooks->context, all);
+        if (mCountPrimary == 0) {
+            eachPartition(hooks->after, hooks->context, all);
+            return;
+        }
+    }
+    // Packed by the hooks in the fused pass, the partitions iterate once, as the caller
+    // promised; their limits are not known before.
+    const int K = hooks != nullptr && threadedRun && mCountSecondary == 0 ? 1 : getStepperDataMaxIteration();
     if (threadedRun && mCountSecondary == 0 && K == 1) {
         // Primaries that share no body and iterate once need nothing from one another
         // between the passes: each is set up, solved and accelerated in one go on its
         // worker, its records read once. Every partition does the serial path's
         // operations in the serial order, so the results are the same bit for bit.
+        mHooks = hooks;
         runAll(fused_work_units, mCountPrimary);
+        mHooks = nullptr;
+        packed_in_pass += hooks != nullptr;
+        hooks = nullptr;
     } else {
         setupPass(threadedRun);
         for (int it = 0; it < K; ++it) {
@@ -327,14 +356,16 @@ void InternalConstraintFrames::work(bool threadedRun)
         accelerationPass(threadedRun);
     }
     cleanupPass();
+    if (hooks != nullptr) {
+        eachPartition(hooks->after, hooks->context, all);
+    }
     report();
 }
 
-void QodsStep(QodsConstraintFrames* F, int last)
+namespace {
+
+void stepSlice(QodsConstraintFrames* F, int last, const QodsPartitionHooks* hooks)
 {
-    if (!F) {
-        return;
-    }
     if (last) {
         if (F->step++ == 0) {
             QoInfo(12,
@@ -342,5 +373,21 @@ void QodsStep(QodsConstraintFrames* F, int last)
         }
     }
     InternalConstraintFrames* internal = static_cast<InternalConstraintFrames*>(F);
-    internal->work(F->threaded > 0 && F->mCountPrimary > 1);
+    internal->work(F->threaded > 0 && F->mCountPrimary > 1, hooks);
+}
+
+} // namespace
+
+void QodsStep(QodsConstraintFrames* F, int last)
+{
+    if (F) {
+        stepSlice(F, last, nullptr);
+    }
+}
+
+void QodsStepPacking(QodsConstraintFrames* F, int last, const QodsPartitionHooks& hooks)
+{
+    if (F) {
+        stepSlice(F, last, &hooks);
+    }
 }

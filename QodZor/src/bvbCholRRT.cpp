@@ -331,6 +331,35 @@ void lcp_assembly::gatherPrincipal(const bvbCholRRT* A, const int* rows, int m, 
     out->flags = lcp_matrix_allocated | lcp_matrix_sparse_maps_cleared;
 }
 
+void lcp_assembly::multiplyEntries(const bvbCholRRT* A, const QoReal* x, QoReal* y)
+{
+    memset(y, 0, (size_t)A->n_padded * sizeof(QoReal));
+    for (int I = 0; I < A->n_bk; ++I) {
+        const QoReal* xi = x + 4 * I;
+        QoReal* yi = y + 4 * I;
+        for (int J = A->min_col[I]; J < I; ++J) {
+            const QoReal* t = tileAt(A->G, A->ldg, I, J);
+            const QoReal* xj = x + 4 * J;
+            QoReal* yj = y + 4 * J;
+            for (int r = 0; r < 4; ++r) {
+                yi[r] += t[4 * r] * xj[0] + t[4 * r + 1] * xj[1] + t[4 * r + 2] * xj[2] + t[4 * r + 3] * xj[3];
+                for (int c = 0; c < 4; ++c) {
+                    yj[c] += t[4 * r + c] * xi[r];
+                }
+            }
+        }
+        // The diagonal tile holds its lower triangle only.
+        const QoReal* d = tileAt(A->G, A->ldg, I, I);
+        for (int r = 0; r < 4; ++r) {
+            yi[r] += d[5 * r] * xi[r];
+            for (int c = 0; c < r; ++c) {
+                yi[r] += d[4 * r + c] * xi[c];
+                yi[c] += d[4 * r + c] * xi[r];
+            }
+        }
+    }
+}
+
 void bvbCholRRT::getDenseRep(QoReal* out)
 {
     for (int i = 0; i < n; ++i) {

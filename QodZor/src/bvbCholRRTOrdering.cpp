@@ -28,6 +28,39 @@ inline size_t entryAt(int ldg, int r, int c)
     return ((size_t)(r / 4) * (size_t)ldg + (size_t)(c / 4)) * 16 + (r % 4) * 4 + (c % 4);
 }
 
+// Calls visit(i, j, v) for every non-zero entry v below the diagonal of the first n rows
+// (j < i) of A's tiles G, whose tile rows start at the tile columns minCol, row by row.
+// A sparse A has whole tiles of zeros inside its envelope; they are passed over after one
+// look at their sixteen values.
+template <class Visit> void forEachNonZero(const bvbCholRRT* A, const int* minCol, const QoReal* G, Visit visit)
+{
+    const size_t ldg = (size_t)A->ldg;
+    const int n = A->n;
+    for (int I = 0; I < A->n_bk; ++I) {
+        const int rows = n - 4 * I < 4 ? n - 4 * I : 4;
+        for (int J = minCol[I]; J <= I; ++J) {
+            const QoReal* t = G + ((size_t)I * ldg + (size_t)J) * 16;
+            if (J < I) {
+                int any = 0;
+                for (int k = 0; k < 16; ++k) {
+                    any |= t[k] != 0;
+                }
+                if (!any) {
+                    continue;
+                }
+            }
+            for (int r = 0; r < rows; ++r) {
+                const int cols = J < I ? 4 : r;
+                for (int c = 0; c < cols; ++c) {
+                    if (t[4 * r + c] != 0) {
+                        visit(4 * I + r, 4 * J + c, t[4 * r + c]);
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A's graph: the neighbours of row i (the other rows with a non-zero entry in its row or
 // column) are adj[start[i] ... start[i + 1] - 1].
 struct Graph {
@@ -41,28 +74,22 @@ Graph buildGraph(const bvbCholRRT* A, int* memory)
     Graph g = {memory, memory + n + 1};
     int* fill = memory + n + 1; // the counts first, the adjacency over them afterwards
     memset(g.start, 0, (size_t)(n + 1) * sizeof(int));
-    for (int i = 0; i < n; ++i) {
-        for (int j = 4 * A->min_col[i / 4]; j < i; ++j) {
-            if (A->G[entryAt(A->ldg, i, j)] != 0) {
-                ++g.start[i + 1];
-                ++g.start[j + 1];
-            }
-        }
-    }
+    int* start = g.start;
+    forEachNonZero(A, A->min_col, A->G, [start](int i, int j, QoReal) {
+        ++start[i + 1];
+        ++start[j + 1];
+    });
     for (int i = 0; i < n; ++i) {
         g.start[i + 1] += g.start[i];
     }
     // The adjacency goes after a copy of the offsets used as insertion points.
     g.adj = fill + n;
     memcpy(fill, g.start, (size_t)n * sizeof(int));
-    for (int i = 0; i < n; ++i) {
-        for (int j = 4 * A->min_col[i / 4]; j < i; ++j) {
-            if (A->G[entryAt(A->ldg, i, j)] != 0) {
-                g.adj[fill[i]++] = j;
-                g.adj[fill[j]++] = i;
-            }
-        }
-    }
+    int* adj = g.adj;
+    forEachNonZero(A, A->min_col, A->G, [adj, fill](int i, int j, QoReal) {
+        adj[fill[i]++] = j;
+        adj[fill[j]++] = i;
+    });
     return g;
 }
 
@@ -187,15 +214,18 @@ bool lcp_assembly::orderForFactor(bvbCholRRT* A)
         A->max_col[P] = P;
         memset(A->G + (P * ldg + A->min_col[P]) * 16, 0, (size_t)(P - A->min_col[P] + 1) * 16 * sizeof(QoReal));
     }
+    // The old tiles' envelope is in oldMin; the diagonal entries (padding rows' included)
+    // are moved as they are, the rest through the non-zero walk.
+    const int* place = A->place;
+    QoReal* G = A->G;
+    const int nldg = A->ldg;
     for (int i = 0; i < A->n_padded; ++i) {
-        const int p = A->place[i];
-        for (int j = 4 * oldMin[i / 4]; j <= i; ++j) {
-            const QoReal v = old[entryAt(A->ldg, i, j)];
-            if (v != 0) {
-                const int q = A->place[j];
-                A->G[entryAt(A->ldg, p > q ? p : q, p > q ? q : p)] = v;
-            }
-        }
+        G[entryAt(nldg, place[i], place[i])] = old[entryAt(nldg, i, i)];
     }
+    forEachNonZero(A, oldMin, old, [place, G, nldg](int i, int j, QoReal v) {
+        const int p = place[i];
+        const int q = place[j];
+        G[entryAt(nldg, p > q ? p : q, p > q ? q : p)] = v;
+    });
     return true;
 }

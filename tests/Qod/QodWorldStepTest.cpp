@@ -16,6 +16,7 @@
 #include "Bk/BkFrameStepperOption.h"
 #include "Qod/QodPendulumScene.h"
 #include "QodWorld.h"
+#include "QodsConstraintFrames.h"
 
 namespace {
 
@@ -190,6 +191,10 @@ TEST(QodWorldStep, SerialAndThreadedStepsAgreeBitForBit)
             }
             EXPECT_EQ(differing, 0) << (chains ? "chains" : "pendulums") << ", " << workers << " workers";
             EXPECT_EQ(threaded.s.w->partitionOutput.nPartitions, chains ? 40 : 1000);
+            // Independent partitions that iterate once are packed and read back in the
+            // solve's own pass, one slice a step.
+            EXPECT_EQ(threaded.s.w->constraint_frames->packed_in_pass, 60);
+            EXPECT_EQ(serial.s.w->constraint_frames->packed_in_pass, 0);
         }
     }
     useWorkers(defaultWorkers);

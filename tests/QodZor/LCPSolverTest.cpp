@@ -574,30 +574,64 @@ TEST(CycleDetectLcpSolver, FactorUpdatesMatchRefactorisation)
     }
 }
 
+// Bodies on a side x side grid, each joined to its right and lower neighbour by a
+// constraint of rowsPerLink rows, the constraints made in random order: a sparse A whose
+// rows' own order gives it a wide envelope, as a contact group's has.
+void buildShuffledGrid(TestRowStore& s, int side, int rowsPerLink, std::mt19937& rng, double epsilon)
+{
+    std::vector<std::vector<int>> links;
+    for (int r = 0; r < side; ++r) {
+        for (int c = 0; c < side; ++c) {
+            if (c + 1 < side) {
+                links.push_back({r * side + c, r * side + c + 1});
+            }
+            if (r + 1 < side) {
+                links.push_back({r * side + c, (r + 1) * side + c});
+            }
+        }
+    }
+    std::shuffle(links.begin(), links.end(), rng);
+    for (const std::vector<int>& on : links) {
+        s.add(rowsPerLink, on, rng, epsilon);
+    }
+}
+
 // A tiled matrix handed over built but not factorised is solved on the rows not fixed at
-// an empty box alone; the whole matrix factorised takes every row into the pivoting.
-// Both are the same problem: the same index sets, the same count, the same forces to
-// round-off, for any share of empty boxes, none and all included, and for problems that
-// end unconverged. A is left unfactorised, so a second solve (the friction loop's)
-// gathers its own rows again.
+// an empty box alone; the whole matrix factorised takes every row into the pivoting, each
+// iterate from the tight rows' columns of A^-1. From 256 rows on, where the rows are
+// renumbered for the factor, the submatrix takes every iterate from the factor of its
+// free rows' block of A instead (the grids of 224 to 576 rows). Both are the same
+// problem: the same index sets, the same count, the same forces to round-off, for any
+// share of empty boxes, none and all included, and for problems that end unconverged. A
+// is left unfactorised (but when a solve has no fixed row), so a second solve (the
+// friction loop's) gathers its own rows again.
 TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
 {
     const struct Case {
         double emptyShare;
         double epsilon;
         int maxIterations;
-    } cases[] = {{0, 0.05, 35}, {0.3, 0.05, 35}, {0.8, 0.05, 35}, {1, 0.05, 35}, {0.5, 1e-9, 35}, {0.5, 1e-6, 2}};
+        bool grid;
+    } cases[] = {{0, 0.05, 35, false},   {0.3, 0.05, 35, false}, {0.8, 0.05, 35, false}, {1, 0.05, 35, false},
+                 {0.5, 1e-9, 35, false}, {0.5, 1e-6, 2, false},  {0, 0.05, 35, true},    {0.3, 0.05, 35, true}};
     std::mt19937 rng(2024);
     std::uniform_real_distribution<double> unit(0, 1);
     double worst = 0;
     int unconverged = 0;
+    int renumbered = 0;
     for (const Case& c : cases) {
-        for (int trial = 0; trial < 60; ++trial) {
+        for (int trial = 0; trial < (c.grid ? 20 : 60); ++trial) {
             SCOPED_TRACE("share " + std::to_string(c.emptyShare) + " cap " + std::to_string(c.maxIterations) +
-                         " trial " + std::to_string(trial));
+                         (c.grid ? " grid" : "") + " trial " + std::to_string(trial));
             const int links = 2 + trial % 9;
-            TestRowStore s(links, links + 1, 6 * links, rng);
-            buildChain(s, links, 3 + trial % 4, rng, c.epsilon);
+            const int side = 8 + trial % 2;
+            TestRowStore s(c.grid ? 2 * side * side : links, c.grid ? side * side : links + 1,
+                           c.grid ? 2 * side * side * 4 : 6 * links, rng);
+            if (c.grid) {
+                buildShuffledGrid(s, side, 2 + trial % 3, rng, c.epsilon);
+            } else {
+                buildChain(s, links, 3 + trial % 4, rng, c.epsilon);
+            }
             const int n = s.rows();
             std::vector<double> b, lo, hi;
             randomBoxes(rng, n, 3, &b, &lo, &hi);
@@ -611,10 +645,11 @@ TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
             }
             BuiltMatrix whole(s.c, true);
             BuiltMatrix reduced(s.c, true, false);
+            renumbered += whole.tiled.ordered;
             std::vector<double> x[2];
             std::vector<int> index[2];
             int result[2], error[2];
-            bool needsAll[2] = {true, true}; // a solve without fixed rows factorises all of A
+            bool needsAll[2] = {true, true}; // a solve without fixed rows factorises A whole
             LCPMatrix* matrices[2] = {whole.A, reduced.A};
             for (int k = 0; k < 2; ++k) {
                 // Two solves, the second warm-started from the first with the boxes widened,
@@ -666,7 +701,10 @@ TEST(CycleDetectLcpSolver, SolveWithoutFixedRowsMatchesTheWholeSolve)
     }
     // Measured: 7.4e-14 at most, and 35 of the 360 unconverged.
     RecordProperty("largest_relative_difference", std::to_string(worst));
+    std::printf("largest relative difference %.2e, %d unconverged, %d of 40 grids renumbered\n", worst, unconverged,
+                renumbered);
     EXPECT_GT(unconverged, 15);
+    EXPECT_GT(renumbered, 25);
 }
 
 TEST(SolveLcpSystem, FrictionBoxesFollowTheNormalForceAndScratchComesFromThePool)

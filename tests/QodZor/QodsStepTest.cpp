@@ -420,6 +420,63 @@ TEST_F(QodsStepThreaded, FusedPassesMatchSerialBitForBit)
     }
 }
 
+namespace {
+
+// What the packing hooks saw of each partition: each hook touches its own entry alone.
+struct HookRecord {
+    QodsConstraintFrames* frames;
+    std::vector<int> before, after, iterationBefore, iterationAfter;
+};
+
+void recordBefore(void* context, int position)
+{
+    HookRecord* r = static_cast<HookRecord*>(context);
+    ++r->before[(size_t)position];
+    r->iterationBefore[(size_t)position] = r->frames->mSteppers[position]->iteration;
+}
+
+void recordAfter(void* context, int position)
+{
+    HookRecord* r = static_cast<HookRecord*>(context);
+    ++r->after[(size_t)position];
+    r->iterationAfter[(size_t)position] = r->frames->mSteppers[position]->iteration;
+}
+
+} // namespace
+
+// A slice packed by the caller's hooks: each partition's before runs once ahead of its
+// solve and its after once behind it, in the fused pass on any number of workers and
+// ahead of and behind the passes on a serial set; the results are QodsStep's bit for bit.
+TEST_F(QodsStepThreaded, PackingHooksRunOnceAroundEachSolve)
+{
+    for (int workers : {0, 1, 2, 4, 8}) {
+        Bk::BkFrame::release();
+        Bk::BkFrame::instance()->setMaxThreadCount(workers);
+        SolverScene plain, packing;
+        for (SolverScene* s : {&plain, &packing}) {
+            std::vector<ScenePartition> parts;
+            for (int k = 0; k < 30; ++k) {
+                parts.push_back(hangingChain(*s, 1 + k % 5, 1.0 + 0.1 * k));
+            }
+            s->pack(parts, 0);
+        }
+        const size_t n = packing.frames->mSteppers.size();
+        HookRecord record = {packing.frames, std::vector<int>(n), std::vector<int>(n), std::vector<int>(n, -1),
+                             std::vector<int>(n, -1)};
+        QodsStep(plain.frames, 1);
+        QodsStepPacking(packing.frames, 1, QodsPartitionHooks{recordBefore, recordAfter, &record});
+        SCOPED_TRACE(workers);
+        expectSameBitForBit(plain, packing);
+        EXPECT_EQ(packing.frames->packed_in_pass, workers > 0 ? 1 : 0);
+        for (size_t p = 0; p < n; ++p) {
+            EXPECT_EQ(record.before[p], 1) << p;
+            EXPECT_EQ(record.after[p], 1) << p;
+            EXPECT_EQ(record.iterationBefore[p], 0) << p;
+            EXPECT_EQ(record.iterationAfter[p], 1) << p;
+        }
+    }
+}
+
 // With no frame, or a pool without workers, a threaded set solves on the
 // caller's thread and gets the same forces.
 TEST_F(QodsStepThreaded, WithoutWorkersTheStepRunsSerially)
