@@ -2,26 +2,16 @@
 // on it, a solid sphere rolls down a mesh slope as a rolling ball does, and a mesh box set on a
 // mesh floor stays where it was put.
 
+#include "BkFloorFixture.h"
 #include "BkTriangleMeshTestUtil.h"
 
 #include "Bk/BkBox.h"
-#include "Bk/BkCollisionGeometry.h"
-#include "Bk/BkContactMaterial.h"
-#include "Bk/BkFrame.h"
-#include "Bk/BkPart.h"
 #include "Bk/BkSphere.h"
 #include "Bk/BkTriangleMeshBVTree.h"
-#include "Bk/BkUniverse.h"
-
-#include <gtest/gtest.h>
-
-#include <math.h>
 
 using namespace Bk;
 
 namespace {
-
-const double kG = 9.80665, kStep = 1.0 / 60.0;
 
 /// A built mesh of the corners, three to a triangle, each moved by offset.
 BkTriangleMeshBVTree* meshOf(const std::vector<BkVector3>& corners, const BkVector3& offset)
@@ -50,42 +40,7 @@ BkTriangleMeshBVTree* meshSlope(double angle)
     return meshOf({p0, p1, p2, p0, p2, p3}, BkVector3(0, 0, 0));
 }
 
-class BkTriangleMeshContacts : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        BkFrame::release();
-        frame = BkFrame::instance();
-        universe = &frame->getUniverse();
-        frame->setTimeStep(kStep);
-        universe->setGravity(0, 0, -kG);
-    }
-    void TearDown() override { BkFrame::release(); }
-
-    void floor(BkGeometry* shape)
-    {
-        BkPart* part = new BkPart();
-        part->setControl(BkPart::kControlStatic);
-        part->addCollisionGeometry(new BkCollisionGeometry(shape));
-        universe->addPart(part);
-    }
-    BkPart* body(BkGeometry* shape, double x, double y, double z)
-    {
-        BkPart* part = new BkPart(1.0);
-        part->addCollisionGeometry(new BkCollisionGeometry(shape));
-        part->setPosition(x, y, z);
-        universe->addPart(part);
-        return part;
-    }
-    void steps(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame->step();
-    }
-
-    BkFrame* frame = nullptr;
-    BkUniverse* universe = nullptr;
-};
+typedef BkFloorTest::BkFloorFixture BkTriangleMeshContacts;
 
 TEST_F(BkTriangleMeshContacts, DroppedBoxComesToRestOnAMeshFloor)
 {
@@ -104,20 +59,12 @@ TEST_F(BkTriangleMeshContacts, SolidSphereRollsDownATenDegreeMeshSlope)
 {
     const double angle = 10.0 * M_PI / 180.0, r = 0.5;
     floor(meshSlope(angle));
-    BkContactMaterial* material = universe->getContactMaterial(nullptr, nullptr);
-    material->setFrictionModel(BkMaterialBase::kFrictionAxisLinear, BkMaterialBase::kFrictionModelScaledBox);
-    material->setFrictionCoefficient(BkMaterialBase::kFrictionAxisLinear, 1.0);
-    material->setRestitution(0);
+    rollingMaterial();
     // Resting on the slope at (2, −3) along it: the centre r along the normal from that point.
     const double x = 2 * cos(angle), z = 2 * sin(angle);
     BkPart* ball = body(new BkSphere(r), x - r * sin(angle), -3.0, z + r * cos(angle));
     steps(60);
-    // Rolling without slipping: a = (5/7)·g·sin θ down the slope (−x); after 1 s, v = a·t.
-    const double a = 5.0 / 7.0 * kG * sin(angle);
-    const BkVector3 v = ball->getLinearVelocity();
-    EXPECT_NEAR(a * 1.0, -(v[0] * cos(angle) + v[2] * sin(angle)), 0.03 * a);
-    // And it stays on the surface: no speed along the normal.
-    EXPECT_NEAR(0.0, -v[0] * sin(angle) + v[2] * cos(angle), 0.01 * a);
+    expectRolledOneSecond(ball, angle);
 }
 
 TEST_F(BkTriangleMeshContacts, MeshBoxStaysAtRestOnAMeshFloor)
