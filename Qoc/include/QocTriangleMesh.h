@@ -193,7 +193,11 @@ int QocTriangleMeshRGHeightFieldRegisterInteraction();
 /// mesh rays once more; returns 1. The collision start does not call it.
 int QocTriangleMeshRegisterInteractions();
 
-/// Register the mesh's distance functions against primitives and meshes; nothing yet.
+/// Register the mesh's distance functions (QocTriangleMeshDistance.h) in the interaction table.
+/// Against primitives both register the approximate function for (mesh, sphere), (mesh, box)
+/// and (mesh, cylinder), in that order, leaving the exact slot empty; against meshes the first
+/// registers the approximate function and the second QocTriangleMeshTriangleMeshDistance as
+/// the exact one.
 void QocTriangleMeshPrimitiveRegisterApproximateDistance();
 void QocTriangleMeshPrimitiveRegisterDistance();
 void QocTriangleMeshTriangleMeshRegisterApproximateDistance();

@@ -131,11 +131,3 @@ int QocTriangleMeshPrimitivesRegisterInteractions()
     QocTriangleMeshCylinderRegisterInteraction();
     return 1;
 }
-
-// The mesh's distance functions have not landed: each registration keeps its place in the
-// collision layer's start and registers nothing for now.
-
-void QocTriangleMeshPrimitiveRegisterApproximateDistance() {}
-void QocTriangleMeshPrimitiveRegisterDistance() {}
-void QocTriangleMeshTriangleMeshRegisterApproximateDistance() {}
-void QocTriangleMeshTriangleMeshRegisterDistance() {}

@@ -10,9 +10,11 @@
 #include "OraclePoses.h"
 
 #include "QocLineSegIntersect.h"
+#include "QocPathIntersect.h"
 #include "QocRGHeightField.h"
 #include "QocTriangleList.h"
 #include "QocTriangleMesh.h"
+#include "QocTriangleMeshDistance.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +99,6 @@ struct BoxMesh {
 // fault seen. Each must still disagree in the full run; one that agrees fails, so that it
 // leaves the table.
 const Known kKnownMeshDisagreements[] = {
-    {"mesh-capsule", "edge-on-face", "a capsule across a box edge reports less than the least penetration"},
     {"mesh-cylinder", "parallel", "a rim at a face gets a normal along which the shapes overlap deeply"},
     {"mesh-cylinder", "edge-on-face", "a cylinder across a box edge reports less than the least penetration"},
     {"mesh-cylinder", "touching", "a rim at a face gets a normal along which the shapes overlap deeply"},
@@ -405,6 +406,80 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, MeshSurfaceOracle, ::testing::Values(kMeshSur
                          [](const ::testing::TestParamInfo<Surface>& info) {
                              return std::string(kSurfaceNames[info.param]).substr(5);
                          });
+
+// Distances of the box as a mesh to spheres, boxes and cylinders, and to another box as a mesh,
+// in the families where the shapes are apart (a closed surface then answers as its solid does):
+// the reported distance is the oracle's signed distance, and the points lie that far apart.
+const Known kKnownMeshDistanceDisagreements[] = {
+    {"mesh-box distance", "general", "two boxes as meshes report more than their gap"},
+};
+
+TEST_P(MeshOracle, DistancesAgreeWithTheOracleOrAreKnown)
+{
+    const Kind kb = GetParam();
+    if (kb != kSphere && kb != kBox && kb != kCylinder)
+        return;
+    QocTriangleMeshPrimitiveRegisterApproximateDistance();
+    QocTriangleMeshTriangleMeshRegisterApproximateDistance();
+    QocTriangleMeshTriangleMeshRegisterDistance();
+    const std::string name = std::string("mesh-") + kindName(kb) + " distance";
+    const Family families[] = {kGeneral, kFlush, kParallel, kEdgeOnFace};
+    int poses = 0;
+    std::set<std::string> disagreeing;
+    for (Family f : families)
+        for (int i = 0; i < 2 * posesPerFamily(); ++i) {
+            const unsigned seed = (unsigned)(81001u * (unsigned)kb + 7919u * (unsigned)f + 31u * i);
+            std::mt19937 rng(seed);
+            const double scale = pow(10.0, std::uniform_real_distribution<double>(-2, 2)(rng));
+            Shape a = makeShape(kBox, rng, scale),
+                  b = makeShape(kb, rng, scale * pow(3.0, std::uniform_real_distribution<double>(-1, 1)(rng)));
+            pose(f, rng, a, b, 0.0);
+            V3 n;
+            const double sd = signedDistance(a, b, n), size = std::max(a.size(), b.size());
+            if (sd <= 1e-6 * size)
+                continue;
+            ++poses;
+            BoxMesh m(a);
+            QocGeometryID gb = makeGeometry(b);
+            BoxMesh mb(b); // the second box as a mesh, for the mesh pair
+            QocModel ma, mo;
+            memset(&ma, 0, sizeof ma);
+            memset(&mo, 0, sizeof mo);
+            ma.mGeometry = m.mesh, ma.mGlobalTM = a.tm;
+            mo.mGeometry = gb, mo.mGlobalTM = b.tm;
+            QocModelPair pair;
+            memset(&pair, 0, sizeof pair);
+            pair.model1 = &mo, pair.model2 = &ma; // the dispatch puts the mesh first
+            QocDistanceResult r;
+            memset(&r, 0, sizeof r);
+            QocDistance(&pair, &r);
+            const double eps = 1e-7 * size + 1e-6 * sd;
+            std::ostringstream out;
+            if (fabs(r.distanceLB - sd) > eps || fabs(norm(v3(r.point1) - v3(r.point2)) - sd) > eps)
+                out << "distance " << r.distanceLB << " points " << norm(v3(r.point1) - v3(r.point2)) << ", oracle "
+                    << sd;
+            if (kb == kBox) {
+                mo.mGeometry = mb.mesh;
+                memset(&r, 0, sizeof r);
+                QocDistance(&pair, &r);
+                if (fabs(r.distanceLB - sd) > eps)
+                    out << " mesh-mesh " << r.distanceLB << ", oracle " << sd;
+            }
+            QocGeometryDestroy(gb);
+            if (out.str().empty())
+                continue;
+            disagreeing.insert(kFamilyNames[f]);
+            if (!isKnownIn(kKnownMeshDistanceDisagreements, name, kFamilyNames[f]))
+                ADD_FAILURE() << name << " " << kFamilyNames[f] << " seed " << seed << ": " << out.str();
+        }
+    for (const Known& k : kKnownMeshDistanceDisagreements) {
+        if (name == k.what && !getenv("BRAKAN_ORACLE_POSES")) {
+            EXPECT_TRUE(disagreeing.count(k.family)) << k.what << " " << k.family << " agrees now: take it out of the "
+                                                     << "known disagreements (" << k.fault << ")";
+        }
+    }
+    EXPECT_GT(poses, 10);
+}
 
 // Rays against the box as a mesh: the first hit by dense sampling of the box's exact signed
 // distance along the segment, refined by bisection; starts outside and inside, general and
