@@ -5,9 +5,11 @@
 // the floor by more than its contact tolerance and what its fastest point has travelled in a
 // step (an impact's travel, which the error reduction then takes back); the energy never
 // growing by more than the error reduction may add. Every run is bit-identical at 1 and 8
-// workers, and its steady steps make no system allocation. It lives in the allocation-counting
+// workers, and its steady steps make no system allocation. The mesh scenes drop the same shapes and
+// closed triangle-mesh boxes onto a flat triangle-mesh terrain, so that meshes meet primitives,
+// hulls and each other; their invariants are named with "mesh-" in front. It lives in the allocation-counting
 // program, whose counters it reads. BRAKAN_FUZZ_SCENES=N runs N more seeds from
-// BRAKAN_FUZZ_FIRST (tools/fuzz-scenes N); a failing seed prints a one-line reproduction.
+// BRAKAN_FUZZ_FIRST (tools/fuzz-scenes N), mesh scenes with BRAKAN_FUZZ_MESHES=1; a failing seed prints a one-line reproduction.
 
 #include "AllocCount.h"
 #include "Qoc/oracle/OracleShapes.h"
@@ -24,11 +26,13 @@
 #include "Bk/BkHinge.h"
 #include "Bk/BkSolverParameters.h"
 #include "Bk/BkSphere.h"
+#include "Bk/BkTriangleMeshBVTree.h"
 
 #include <gtest/gtest.h>
 
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <array>
 #include <map>
@@ -49,15 +53,54 @@ struct FuzzPart {
     double speed = 0; ///< at the end of the last step
 };
 
-/// A random shape of 0.05 to 2 m and its object-layer geometry.
-Bk::BkGeometry* randomShape(std::mt19937& rng, Shape& s)
+/// The built mesh of the triangles, three corners each.
+Bk::BkTriangleMeshBVTree* meshOf(const std::vector<Bk::BkVector3>& corners)
+{
+    auto* mesh = new Bk::BkTriangleMeshBVTree((int)corners.size() / 3, Bk::BkTriangleMeshBVTree::OptionDefault);
+    for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+        Bk::BkVector3 a = corners[i], b = corners[i + 1], c = corners[i + 2];
+        mesh->addTriangleByVertexCopy(a.v, b.v, c.v);
+    }
+    mesh->build();
+    return mesh;
+}
+
+/// The closed mesh of the box of half extents a, b, c about its centre: 12 outward triangles.
+Bk::BkTriangleMeshBVTree* meshBox(double a, double b, double c)
+{
+    const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+    std::vector<Bk::BkVector3> corners;
+    for (const auto& f : faces)
+        for (int k : f)
+            corners.emplace_back(k & 1 ? a : -a, k & 2 ? b : -b, k & 4 ? c : -c);
+    return meshOf(corners);
+}
+
+/// A flat terrain of 100 m at z = 0 as a mesh of 20 × 20 squares of 5 m, two triangles each.
+Bk::BkTriangleMeshBVTree* meshTerrain()
+{
+    std::vector<Bk::BkVector3> corners;
+    for (int j = 0; j < 20; ++j)
+        for (int i = 0; i < 20; ++i) {
+            const double x = -50 + 5.0 * i, y = -50 + 5.0 * j;
+            const Bk::BkVector3 p0(x, y, 0), p1(x + 5, y, 0), p2(x + 5, y + 5, 0), p3(x, y + 5, 0);
+            for (const Bk::BkVector3& p : {p0, p1, p2, p0, p2, p3})
+                corners.push_back(p);
+        }
+    return meshOf(corners);
+}
+
+/// A random shape of 0.05 to 2 m and its object-layer geometry; with meshes, one in six a
+/// closed triangle-mesh box.
+Bk::BkGeometry* randomShape(std::mt19937& rng, Shape& s, bool meshes)
 {
     std::uniform_real_distribution<double> size(0.025, 1.0);
     s.a = size(rng), s.b = size(rng), s.c = size(rng);
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
             s.tm[i][j] = i == j ? 1.0 : 0.0;
-    switch (rng() % 5) {
+    switch (rng() % (meshes ? 6 : 5)) {
     case 0: s.kind = oracle::kBox; return new Bk::BkBox(2 * s.a, 2 * s.b, 2 * s.c);
     case 1: s.kind = oracle::kSphere; return new Bk::BkSphere(s.a);
     case 2:
@@ -66,6 +109,7 @@ Bk::BkGeometry* randomShape(std::mt19937& rng, Shape& s)
         s.c *= 1 - s.a;
         return new Bk::BkCapsule(s.a, 2 * s.c);
     case 3: s.kind = oracle::kCylinder; return new Bk::BkCylinder(s.a, 2 * s.c);
+    case 5: s.kind = oracle::kBox; return meshBox(s.a, s.b, s.c);
     default: {
         s.kind = oracle::kHull;
         std::normal_distribution<double> g(0, 1);
@@ -125,8 +169,8 @@ struct Outcome {
 };
 
 /// The scene of the seed, run for the steps with the solver (0 direct, 1 iterative) on the
-/// worker count.
-Outcome runScene(unsigned seed, int solver, int workers, int steps)
+/// worker count; with meshes, on the mesh terrain and with mesh boxes among the shapes.
+Outcome runScene(unsigned seed, int solver, int workers, int steps, bool meshes)
 {
     std::mt19937 rng(seed);
     const int count = 2 + (int)(rng() % 199);
@@ -134,11 +178,13 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
     options.threads = workers;
     Scene::World world(options);
     world.universe->getSolverParameters(0)->setConstraintSolver(solver);
-    const bool boxFloor = rng() % 2;
+    const bool boxFloor = rng() % 2 && !meshes;
     // Every fourth seed without a box floor drops its parts onto a flat height field of 100 m
     // instead of the plane (the choice draws nothing, so the other seeds keep their scenes).
     const bool fieldFloor = !boxFloor && seed % 4 == 3;
-    if (boxFloor) {
+    if (meshes) {
+        Scene::staticPart(world.universe, meshTerrain(), Bk::BkVector3(0, 0, 0));
+    } else if (boxFloor) {
         Scene::staticPart(world.universe, new Bk::BkBox(100, 100, 1), Bk::BkVector3(0, 0, -0.5));
     } else if (fieldFloor) {
         Bk::BkArray<double> heights;
@@ -156,7 +202,7 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
     const int side = (int)ceil(sqrt(count / 3.0));
     for (int i = 0; i < count; ++i) {
         Shape s;
-        Bk::BkGeometry* g = randomShape(rng, s);
+        Bk::BkGeometry* g = randomShape(rng, s, meshes);
         const int cell = i % (side * side), layer = i / (side * side);
         const double x = 2.1 * (cell % side - 0.5 * side), y = 2.1 * (cell / side - 0.5 * side);
         const double z = 1.05 + 2.1 * layer + 0.5 * fabs(u(rng));
@@ -217,7 +263,8 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
                 why << "step " << step << ": a part's pose or velocity is not finite";
                 break;
             }
-            const bool overFloor = !(boxFloor || fieldFloor) || (fabs(tm.m[3][0]) < 50 && fabs(tm.m[3][1]) < 50);
+            const bool overFloor =
+                !(boxFloor || fieldFloor || meshes) || (fabs(tm.m[3][0]) < 50 && fabs(tm.m[3][1]) < 50);
             if (overFloor && lowest < -(tolerance + speed * h + 1e-3 * fp.shape.size()) && out.belowFloor.empty()) {
                 std::ostringstream why;
                 why << "step " << step << ": a " << oracle::kindName(fp.shape.kind) << " of size " << fp.shape.size()
@@ -241,10 +288,10 @@ Outcome runScene(unsigned seed, int solver, int workers, int steps)
     return out;
 }
 
-std::string reproduction(unsigned seed, int solver)
+std::string reproduction(unsigned seed, int solver, bool meshes)
 {
     std::ostringstream s;
-    s << "reproduce: BRAKAN_FUZZ_FIRST=" << seed
+    s << "reproduce: " << (meshes ? "BRAKAN_FUZZ_MESHES=1 " : "") << "BRAKAN_FUZZ_FIRST=" << seed
       << " BRAKAN_FUZZ_SCENES=1 build/tests/alloc/allocTests --gtest_filter=SceneFuzz.SeedsOnDemand (solver " << solver
       << ")";
     return s.str();
@@ -265,6 +312,15 @@ const KnownBreak kKnownBreaks[] = {
     {"below-field", 1,
      "a convex hull goes through the height-field floor (seed 3 keeps every invariant with its "
      "hulls made spheres)"},
+    {"mesh-below-floor", 0,
+     "a convex hull goes through the mesh terrain (mesh seed 1, step 31; it does with the mesh "
+     "boxes made boxes too, so the mesh-hull pair alone)"},
+    {"mesh-below-floor", 1,
+     "a convex hull goes through the mesh terrain (mesh seed 1, step 31; it does with the mesh "
+     "boxes made boxes too, so the mesh-hull pair alone)"},
+    {"mesh-physics", 0,
+     "the direct solver's energy grows past the bound (mesh seed 2, step 46; it holds with the "
+     "mesh boxes made boxes, so a pair of a dynamic mesh)"},
 };
 
 bool knownBreak(const std::string& invariant, int solver)
@@ -281,29 +337,43 @@ void broken(const std::string& invariant, int solver, unsigned seed, const std::
 {
     ++seen[invariant + "/" + std::to_string(solver)];
     if (!knownBreak(invariant, solver))
-        ADD_FAILURE() << "seed " << seed << ": " << what << "; " << reproduction(seed, solver);
+        ADD_FAILURE() << "seed " << seed << ": " << what << "; "
+                      << reproduction(seed, solver, invariant.compare(0, 5, "mesh-") == 0);
 }
 
 /// Runs the seed with both solvers at 1 and 8 workers, counting the broken invariants.
-void fuzz(unsigned seed, int steps, std::map<std::string, int>& seen)
+void fuzz(unsigned seed, int steps, std::map<std::string, int>& seen, bool meshes = false)
 {
+    const std::string prefix = meshes ? "mesh-" : "";
     for (int solver : {0, 1}) {
-        const Outcome one = runScene(seed, solver, 1, steps);
+        const Outcome one = runScene(seed, solver, 1, steps, meshes);
         if (!one.fault.empty())
-            broken("physics", solver, seed, one.fault, seen);
+            broken(prefix + "physics", solver, seed, one.fault, seen);
         if (!one.belowFloor.empty())
-            broken(one.fieldFloor ? "below-field" : "below-floor", solver, seed, one.belowFloor, seen);
+            broken(prefix + (one.fieldFloor ? "below-field" : "below-floor"), solver, seed, one.belowFloor, seen);
         if (one.steadyAllocations != 0)
-            broken("steady-allocation", solver, seed,
+            broken(prefix + "steady-allocation", solver, seed,
                    std::to_string(one.steadyAllocations) + " allocations in " + std::to_string(one.steadySteps) +
                        " steady steps",
                    seen);
-        const Outcome eight = runScene(seed, solver, 8, steps);
+        const Outcome eight = runScene(seed, solver, 8, steps, meshes);
         if (getenv("BRAKAN_ORACLE_REPORT"))
             printf("fuzz: seed %u solver %d parts %d steady steps %d sank %d\n", seed, solver, one.parts,
                    one.steadySteps, !one.belowFloor.empty());
         if (one.state != eight.state)
-            broken("workers", solver, seed, "1 and 8 workers differ", seen);
+            broken(prefix + "workers", solver, seed, "1 and 8 workers differ", seen);
+    }
+}
+
+/// Every known break of the scenes (mesh or not) must still show in what the seeds saw.
+void expectKnownBreaksSeen(std::map<std::string, int>& seen, bool meshes)
+{
+    for (const KnownBreak& k : kKnownBreaks) {
+        if ((strncmp(k.invariant, "mesh-", 5) == 0) != meshes)
+            continue;
+        EXPECT_GT(seen[std::string(k.invariant) + "/" + std::to_string(k.solver)], 0)
+            << k.invariant << " with solver " << k.solver << " holds now: take it out of the known breaks (" << k.fault
+            << ")";
     }
 }
 
@@ -313,14 +383,20 @@ TEST(SceneFuzz, FixedSeedsKeepTheInvariants)
     std::map<std::string, int> seen;
     for (unsigned seed : {1u, 2u, 3u, 4u})
         fuzz(seed, 240, seen);
-    for (const KnownBreak& k : kKnownBreaks) {
-        EXPECT_GT(seen[std::string(k.invariant) + "/" + std::to_string(k.solver)], 0)
-            << k.invariant << " with solver " << k.solver << " holds now: take it out of the known breaks (" << k.fault
-            << ")";
-    }
+    expectKnownBreaksSeen(seen, false);
 }
 
-// More seeds on demand: BRAKAN_FUZZ_SCENES=N from BRAKAN_FUZZ_FIRST (default 1000).
+// Fixed seeds of the mesh scenes: mesh boxes among the shapes on the mesh terrain.
+TEST(SceneFuzz, MeshScenesKeepTheInvariants)
+{
+    std::map<std::string, int> seen;
+    for (unsigned seed : {1u, 2u})
+        fuzz(seed, 240, seen, true);
+    expectKnownBreaksSeen(seen, true);
+}
+
+// More seeds on demand: BRAKAN_FUZZ_SCENES=N from BRAKAN_FUZZ_FIRST (default 1000), as mesh
+// scenes when BRAKAN_FUZZ_MESHES is set.
 TEST(SceneFuzz, SeedsOnDemand)
 {
     const char* n = getenv("BRAKAN_FUZZ_SCENES");
@@ -329,8 +405,9 @@ TEST(SceneFuzz, SeedsOnDemand)
     const char* first = getenv("BRAKAN_FUZZ_FIRST");
     const unsigned start = first ? (unsigned)atol(first) : 1000u;
     std::map<std::string, int> seen;
+    const bool meshes = getenv("BRAKAN_FUZZ_MESHES") != nullptr;
     for (unsigned k = 0; k < (unsigned)atoi(n); ++k)
-        fuzz(start + k, 300, seen);
+        fuzz(start + k, 300, seen, meshes);
 }
 
 } // namespace
