@@ -21,6 +21,10 @@
 #include <string.h>
 #include <vector>
 
+#ifdef BRAKAN_BENCH_BULLET
+#include <BulletCollision/Gimpact/btGImpactCollisionAlgorithm.h>
+#endif
+
 namespace qocbench {
 
 /// A rotation of angle a about a unit axis (rows: the images of the local axes) and a shift.
@@ -74,7 +78,8 @@ inline btTransform toBullet(const QoMatrix4 tm)
     return btTransform(basis, btVector3(tm[3][0], tm[3][1], tm[3][2]));
 }
 
-/// A Bullet pair run through the algorithm the default dispatcher chooses for its shapes.
+/// A Bullet pair run through the algorithm the default dispatcher chooses for its shapes (with
+/// gimpact, after GImpact's algorithm is registered on it).
 struct PeerPair {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -84,9 +89,11 @@ struct PeerPair {
     btCollisionAlgorithm* algorithm = nullptr;
     btDispatcherInfo info;
 
-    PeerPair(btCollisionShape* sa, const QoMatrix4 pa, btCollisionShape* sb, const QoMatrix4 pb)
+    PeerPair(btCollisionShape* sa, const QoMatrix4 pa, btCollisionShape* sb, const QoMatrix4 pb, bool gimpact = false)
         : ta(toBullet(pa)), tb(toBullet(pb)), wa(nullptr, sa, &a, ta, -1, -1), wb(nullptr, sb, &b, tb, -1, -1)
     {
+        if (gimpact)
+            btGImpactCollisionAlgorithm::registerAlgorithm(&dispatcher);
         a.setCollisionShape(sa);
         b.setCollisionShape(sb);
         a.setWorldTransform(ta);

@@ -45,6 +45,7 @@
 #include "QocTriangleList.h"
 #include "QocTriangleListPairs.h"
 #include "QocTriangleMesh.h"
+#include "QocTriangleMeshDistance.h"
 #include "QocTriangleNE.h"
 #include "QocVec3Array.h"
 #include "QocuConvexMeshObj.h"

@@ -166,12 +166,38 @@ void QocTriangleMeshConvexMeshTermAction();
 /// overwrites the same entries.
 int QocTriangleMeshPrimitivesRegisterInteractions();
 
-/// Register the mesh's pair tests against meshes, triangle lists and height fields; nothing yet.
-void QocTriangleMeshTriangleMeshRegisterInteraction();
-void QocTriangleMeshTriangleListRegisterInteraction();
-void QocTriangleMeshRGHeightFieldRegisterInteraction();
+/// Contacts of two meshes (normals from model 2 toward model 1, world coordinates), as the
+/// interaction table calls them: both trees are walked together, each intersecting triangle
+/// pair gives the ends of its intersection segment with a normal checked against the two
+/// triangles' neighbours and a depth along it, culled to 12 and reduced to the pair's request.
+/// Meshes whose triangle counts sum below 120 with one below 20 get one normal fitted to all
+/// contact points and one depth from two rays through the meshes. A result without room or a
+/// request of 0 makes a touch test (1 with no contacts). Returns 1 when the meshes touch.
+int QocTriangleMeshTriangleMeshIntersect(QocModelPair* p, QocIntersectResult* result);
+/// Contacts of the mesh (model 1) with a triangle list (model 2) or a height field (model 2):
+/// each list triangle near the mesh, or each enabled height-field triangle under it, meets the
+/// mesh's tree; each crossing gives two contacts, culled to 12 and reduced to the request, in
+/// world coordinates with normals from the list or field toward the mesh; element 1 is the
+/// mesh triangle, element 2 the list triangle's index or the field triangle's number. The
+/// list test fills the result's scratch triangle list. A request of 0 makes a touch test.
+/// Each returns 1 when contacts remain (or the touch test found one).
+int QocTriangleMeshTriangleListIntersect(QocModelPair* p, QocIntersectResult* result);
+int QocTriangleMeshRGHeightFieldIntersect(QocModelPair* p, QocIntersectResult* result);
 
-/// Register the mesh's distance functions against primitives and meshes; nothing yet.
+/// Store the mesh-mesh, mesh-triangle-list and mesh-height-field intersect functions in the
+/// interaction table, for both orders; each returns 1.
+int QocTriangleMeshTriangleMeshRegisterInteraction();
+int QocTriangleMeshTriangleListRegisterInteraction();
+int QocTriangleMeshRGHeightFieldRegisterInteraction();
+/// The mesh-mesh registration, then QocTriangleMeshPrimitivesRegisterInteractions, then the
+/// mesh rays once more; returns 1. The collision start does not call it.
+int QocTriangleMeshRegisterInteractions();
+
+/// Register the mesh's distance functions (QocTriangleMeshDistance.h) in the interaction table.
+/// Against primitives both register the approximate function for (mesh, sphere), (mesh, box)
+/// and (mesh, cylinder), in that order, leaving the exact slot empty; against meshes the first
+/// registers the approximate function and the second QocTriangleMeshTriangleMeshDistance as
+/// the exact one.
 void QocTriangleMeshPrimitiveRegisterApproximateDistance();
 void QocTriangleMeshPrimitiveRegisterDistance();
 void QocTriangleMeshTriangleMeshRegisterApproximateDistance();

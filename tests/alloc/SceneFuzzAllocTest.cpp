@@ -259,7 +259,6 @@ struct KnownBreak {
     const char* fault;
 };
 const KnownBreak kKnownBreaks[] = {
-    {"below-floor", 1, "a part ends a step deeper below the floor than its fastest point travels in a step"},
     {"below-field", 0,
      "a convex hull goes through the height-field floor (seed 3 keeps every invariant with its "
      "hulls made spheres)"},

@@ -4,6 +4,8 @@
 #include "QocFramework.h"
 #include "QocGeometry.h"
 #include "QocInteractions.h"
+#include "QocRGHeightField.h"
+#include "QocTriangleList.h"
 #include "QocTriangleMesh.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +119,23 @@ TEST_F(BkCollisionDetectionTest, TheTriangleMeshTypeIsRegisteredWhileReferencedA
         BkCollisionDetection_DECREF();
         EXPECT_EQ(QocTriangleMeshGetTypeId(), -1) << start;
     }
+}
+
+// The collision start registers the mesh's pair tests against meshes, triangle lists and height
+// fields, in both orders.
+TEST_F(BkCollisionDetectionTest, StartRegistersTheMeshContactPairs)
+{
+    BkCollisionDetection_INCREF();
+    const int mesh = QocTriangleMeshGetTypeId();
+    const struct {
+        int type;
+        QocIntersectFn fn;
+    } pairs[] = {{mesh, QocTriangleMeshTriangleMeshIntersect},
+                 {QocTriangleListGetTypeId(), QocTriangleMeshTriangleListIntersect},
+                 {QocRGHeightFieldGetTypeId(), QocTriangleMeshRGHeightFieldIntersect}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(QocInteractionTableGetElementPtr(mesh, p.type)->interactions.intersectFn, p.fn);
+        EXPECT_EQ(QocInteractionTableGetElementPtr(p.type, mesh)->interactions.intersectFn, p.fn);
+    }
+    BkCollisionDetection_DECREF();
 }

@@ -358,7 +358,7 @@ TEST_F(BkCollisionGeometryTest, DefaultFluidForceFollowsTheShapeKind)
         {new BkCylinder(1, 2), BkAddCylinderFluidInteractionForce},
         {new BkConvexMesh(cube, 8, 0.0), BkAddConvexMeshFluidInteractionForce},
         {new BkTriangleMeshBVTree(0, BkTriangleMeshBVTree::OptionDefault), BkAddTriangleMeshDataFluidInteractionForce},
-        {new BkTriangleMeshUVGrid(), BkAddTriangleMeshDataFluidInteractionForce},
+        {new BkTriangleMeshUVGrid(0), BkAddTriangleMeshDataFluidInteractionForce},
     };
     MessageCapture quiet;
     for (const Case& c : cases) {

@@ -115,7 +115,7 @@ TEST_F(Elevation, UncreatedTerrainAddsNothing)
 {
     // A terrain mesh not yet created answers its limit; that is no surface.
     MessageCapture capture;
-    const BkPart* terrain = staticPart(new BkTriangleMeshUVGrid());
+    const BkPart* terrain = staticPart(new BkTriangleMeshUVGrid(0));
     const BkPart* ground = staticPart(new BkPlane());
     double n[3];
     EXPECT_EQ(kNone, pointElevation(0, 0, 0, {terrain}, n));

@@ -120,7 +120,7 @@ TEST(BkGeometry, ClassIdentityChainsThroughTheShapeBase)
     BkConvexMesh convexMesh;
     BkHeightField heightField;
     BkTriangleMeshBVTree mesh(0, BkTriangleMeshBVTree::OptionDefault);
-    BkTriangleMeshUVGrid uvGrid;
+    BkTriangleMeshUVGrid uvGrid(0);
     struct Case {
         const BkGeometry* shape;
         int staticType;
@@ -179,7 +179,7 @@ TEST(BkGeometry, DefaultRequestIdIsNonConvexForMeshesHeightFieldsAndLevelSets)
     BkSphereHole sphereHole(1);
     BkHeightField heightField;
     BkTriangleMeshBVTree mesh(0, BkTriangleMeshBVTree::OptionDefault);
-    BkTriangleMeshUVGrid uvGrid;
+    BkTriangleMeshUVGrid uvGrid(0);
     TestLevelSet levelSet;
     DerivedHeightField derived;
     struct Case {

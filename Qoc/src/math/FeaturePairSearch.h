@@ -52,6 +52,16 @@ inline bool featureEdgeEdgeParams(const lsVec3& A, const lsVec3& B, const lsVec3
     return featureParamInRange(t);
 }
 
+/// How far a vertex may lie on the wrong side of the plane normal to the scaled direction w and
+/// still let w separate the two shapes, size the sum of their edge lengths: rounding at that
+/// size, at most kFeatureEps. A fixed tolerance would, at sizes of a centimetre, let a vertex far
+/// on the wrong side pass and a pair that is not the closest stand for the distance.
+inline lsReal featureSideTolerance(lsReal size, const lsVec3& w)
+{
+    const lsReal relative = 1e-9 * size * w.norm();
+    return relative < kFeatureEps ? relative : kFeatureEps;
+}
+
 /// Whether x lies on the near side of the plane through p normal to w: (x − p)·w ≤ tol for
 /// sign −1 (the shape the direction leaves), ≥ −tol for sign +1 (the shape it reaches).
 inline bool featureBehind(const lsVec3& x, const lsVec3& p, const lsVec3& w, int sign, lsReal tol)

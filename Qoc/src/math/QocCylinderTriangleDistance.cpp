@@ -8,6 +8,9 @@
 namespace {
 
 const lsReal kTau = (lsReal)1e-4f;
+// Rounding at the cylinder's size: how far outside a point may lie and still count as on it. A
+// fixed length would, at sizes of a centimetre, read gaps of a tenth of a millimetre as 0.
+const lsReal kRounding = 1e-9;
 const int kRimEvaluations = 11;
 // Golden-section steps of the edge search: 0.618^80 of the edge is below rounding.
 const int kEdgeSearchSteps = 80;
@@ -33,15 +36,17 @@ lsReal nearestOnCylinder(const lsVec3& v, lsReal hh, lsReal rc, lsVec3& pointCyl
 lsReal distVertexCyl(const lsVec3& v, const lsReal& hh, const lsReal& rc, lsVec3& pointCyl)
 {
     const lsReal r2 = v.x() * v.x() + v.y() * v.y();
-    if (fabs(v.z()) <= hh + kTau) {
-        if (r2 < rc * rc + kTau) {
+    const lsReal tol = kRounding * (hh + rc);
+    const lsReal rc2 = rc * rc + 2.0 * rc * tol;
+    if (fabs(v.z()) <= hh + tol) {
+        if (r2 < rc2) {
             pointCyl = v;
             return 0.0;
         }
         return computePointCylRadial(v, pointCyl, r2, rc);
     }
     const lsReal zc = v.z() > 0.0 ? hh : -hh;
-    if (r2 < rc * rc + kTau) {
+    if (r2 < rc2) {
         pointCyl.set(v.x(), v.y(), zc);
         return fabs(v.z()) - hh;
     }
@@ -153,7 +158,7 @@ QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, con
 
     for (int i = 0; i < 3; ++i) {
         const lsVec3& v = inTri.v(i);
-        if (fabs(v.z()) < hh + kTau && v.x() * v.x() + v.y() * v.y() < rc * rc) {
+        if (fabs(v.z()) < hh && v.x() * v.x() + v.y() * v.y() < rc * rc) {
             pointTri = v;
             pointCyl.setZero();
             outDistance = 0.0;
@@ -167,12 +172,10 @@ QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, con
     int c[3], P = 0, M = 0;
     for (int i = 0; i < 3; ++i) {
         const lsReal s = sv[i];
+        // The cylinder's half width along m_i, exactly, where the bounding sphere cannot decide.
         lsReal W = rr;
-        if (rr > fabs(s)) {
-            W = hh * fabs(m[i].z());
-            if (hh - kTau > W)
-                W += rc * sqrt(m[i].x() * m[i].x() + m[i].y() * m[i].y());
-        }
+        if (rr > fabs(s))
+            W = hh * fabs(m[i].z()) + rc * sqrt(m[i].x() * m[i].x() + m[i].y() * m[i].y());
         c[i] = s > W ? 1 : (s < -W ? -1 : 0);
         if (limited && s > W && s > inMaxDist)
             return reject();
@@ -209,7 +212,7 @@ QoBool cylinderTriDist(const lsReal& rc, const lsReal& hh, const lsReal& rr, con
             continue;
         lsVec3 pc, pt;
         const lsReal dist = distEdgeCyl(inTri.v(e), inTri.v((e + 1) % 3), hh, rc, pc, pt, inMaxDist);
-        if (best - kTau > dist) {
+        if (dist < best) {
             best = dist;
             pointCyl = pc;
             pointTri = pt;

@@ -26,17 +26,12 @@ bool RectRectDist::beyond(int r, const lsVec3& p, const lsVec3& w, int sign, lsR
     return true;
 }
 
-/// How far a vertex may lie on the wrong side of the plane normal to the scaled direction w
-/// and still let w separate the rectangles: rounding at the rectangles' size. A fixed
-/// tolerance would, at sizes of a centimetre, let a vertex far on the wrong side pass and a
-/// pair that is not the closest stand for the distance.
 lsReal RectRectDist::sideTolerance(const lsVec3& w) const
 {
     lsReal size = 0.0;
     for (int r = 0; r < 2; ++r)
         size += rect[r]->e0.norm() + rect[r]->e1.norm();
-    const lsReal relative = 1e-9 * size * w.norm();
-    return relative < kFeatureEps ? relative : kFeatureEps;
+    return featureSideTolerance(size, w);
 }
 
 int RectRectDist::accept(const lsVec3& p, const lsVec3& q, int ord, unsigned kind)

@@ -131,15 +131,3 @@ int QocTriangleMeshPrimitivesRegisterInteractions()
     QocTriangleMeshCylinderRegisterInteraction();
     return 1;
 }
-
-// The mesh's remaining pair tests and distance functions have not landed: each registration
-// keeps its place in the collision layer's start and registers nothing for now.
-
-void QocTriangleMeshTriangleMeshRegisterInteraction() {}
-void QocTriangleMeshTriangleListRegisterInteraction() {}
-void QocTriangleMeshRGHeightFieldRegisterInteraction() {}
-
-void QocTriangleMeshPrimitiveRegisterApproximateDistance() {}
-void QocTriangleMeshPrimitiveRegisterDistance() {}
-void QocTriangleMeshTriangleMeshRegisterApproximateDistance() {}
-void QocTriangleMeshTriangleMeshRegisterDistance() {}

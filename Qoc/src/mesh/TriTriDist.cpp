@@ -6,7 +6,7 @@
 
 TriTriDist::TriTriDist(const lsVec3* a0, const lsVec3* a1, const lsVec3* a2, const lsVec3* b0, const lsVec3* b1,
                        const lsVec3* b2, const lsVec3* nA, const lsVec3* nB)
-    : type(PENETRATION), tri{{{a0, a1, a2}, nA}, {{b0, b1, b2}, nB}}, minDist(0.0)
+    : type(PENETRATION), tri{{{a0, a1, a2}, nA}, {{b0, b1, b2}, nB}}, minDist(0.0), size(-1.0)
 {}
 
 lsReal TriTriDist::getMinDist()
@@ -40,6 +40,21 @@ bool TriTriDist::behind(int t, const lsVec3& p, const lsVec3& w, int sign, lsRea
     return true;
 }
 
+lsReal TriTriDist::sideTolerance(const lsVec3& w)
+{
+    // The triangles' size to an order of magnitude, the sum of their edges' |x| + |y| + |z|,
+    // found at the first candidate that asks.
+    if (size < 0.0) {
+        size = 0.0;
+        for (int t = 0; t < 2; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const lsVec3 e = vertex(t, (k + 1) % 3) - vertex(t, k);
+                size += fabs(e.x()) + fabs(e.y()) + fabs(e.z());
+            }
+    }
+    return featureSideTolerance(size, w);
+}
+
 unsigned TriTriDist::accept(int t, const lsVec3& p, int u, const lsVec3& q)
 {
     minDist = (q - p).norm();
@@ -58,7 +73,8 @@ unsigned TriTriDist::minVertexEdge(int t, int k, int u, int e)
         return 0;
     const lsVec3 q = s + E * tau;
     const lsVec3 w = featureScaledDir(q - p);
-    if (!behind(t, p, w, -1, kFeatureEps, k) || !behind(u, q, w, 1, kFeatureEps, -1))
+    const lsReal tol = sideTolerance(w);
+    if (!behind(t, p, w, -1, tol, k) || !behind(u, q, w, 1, tol, -1))
         return 0;
     return accept(t, p, u, q);
 }
@@ -81,7 +97,8 @@ unsigned TriTriDist::minEdgeEdge(const lsVec3& a0, const lsVec3& a1, const lsVec
         return 0;
     const lsVec3 pA = a0 + A * s, pB = b0 + B * t;
     const lsVec3 w = featureScaledDir(pB - pA);
-    if (!behind(0, pA, w, -1, kFeatureEps, -1) || !behind(1, pB, w, 1, kFeatureEps, -1))
+    const lsReal tol = sideTolerance(w);
+    if (!behind(0, pA, w, -1, tol, -1) || !behind(1, pB, w, 1, tol, -1))
         return 0;
     return accept(0, pA, 1, pB);
 }

@@ -44,10 +44,12 @@ public:
     unsigned minEdgeEdge(const lsVec3& a0, const lsVec3& a1, const lsVec3& b0, const lsVec3& b1);
 
 private:
+    lsReal size; // the triangles' size for the side tolerance; negative until first asked
     const lsVec3& vertex(int t, int k) const { return *tri[t].v[k]; }
     // Whether the vertices of triangle t other than skip lie on the side of the plane through p
     // normal to w that featureBehind's sign names.
     bool behind(int t, const lsVec3& p, const lsVec3& w, int sign, lsReal tol, int skip) const;
+    lsReal sideTolerance(const lsVec3& w);
     unsigned accept(int t, const lsVec3& p, int u, const lsVec3& q);
 };
 

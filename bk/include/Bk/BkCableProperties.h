@@ -337,6 +337,22 @@ public:
     void setUserData(void* data) { mUserData = data; }
     BkCable* getMainCable() const { return mMainCable; }
     BkReal getFirstConstraintUpperLimitOffset() const { return mFirstConstraintUpperLimitOffset; }
+    /// Attachment of a segment constraint's parts and its axes in part coordinates.
+    const BkVector3& getAttachmentRel0() const { return mAttachmentRel0; }
+    const BkVector3& getAttachmentRel1() const { return mAttachmentRel1; }
+    const BkVector3& getPrimaryAxisRel() const { return mPrimaryAxisRel; }
+    const BkVector3& getSecondaryAxisRel() const { return mSecondaryAxisRel; }
+    BkReal getUnitLinearDamping() const { return mUnitLinearDamping; }
+    BkReal getUnitAngularDamping() const { return mUnitAngularDamping; }
+    /// Parked parts, without the reserve.
+    size_t getParkedPartCount() const { return mPartPoolList.size(); }
+    bool getAddDistanceJoint() const { return mAddDistanceJoint; }
+    bool getEnableElongationDriver() const { return mEnableElongationDriver; }
+    /// For the cable's chain, which owns the driver constraint.
+    void _setEnableElongationDriver(bool on) { mEnableElongationDriver = on; }
+    BkCollisionGeometry::TemporaryDisabledStatus getDisableTypeForLODMerge() const { return mDisableTypeForLODMerge; }
+    /// Takes a spare capsule of a composite segment back.
+    void _reserveCapsule(BkCollisionGeometry* cg) { mCapsuleReserve.push_back(cg); }
 
 private:
     /// Calls fn on every created segment part, parked ones included, in record order.

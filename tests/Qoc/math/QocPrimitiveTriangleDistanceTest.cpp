@@ -134,6 +134,30 @@ TEST(QocPrimitiveTriangleDistance, CylinderCases)
     EXPECT_NEAR((pc - pt).norm(), dr, 1e-9);
 }
 
+// A cylinder a centimetre across keeps gaps far below a tenth of a millimetre: a vertex just
+// above the cap or beside the side is that far away, not touching, and of two edges the nearer
+// gives the distance however little nearer it is.
+TEST(QocPrimitiveTriangleDistance, CentimetreCylinderKeepsSmallGaps)
+{
+    const double rc = 0.005, hh = 0.005, rr = sqrt(rc * rc + hh * hh), g = 5e-5;
+    lsVec3 pc, pt;
+    EXPECT_NEAR(distVertexCyl(lsVec3(0, 0, hh + g), hh, rc, pc), g, 1e-15);
+    EXPECT_NEAR(distVertexCyl(lsVec3(rc + g, 0, 0), hh, rc, pc), g, 1e-15);
+    EXPECT_NEAR(distVertexCyl(lsVec3(rc + g, 0, hh + g), hh, rc, pc), g * sqrt(2.0), 1e-15);
+    EXPECT_EQ(distVertexCyl(lsVec3(rc, 0, hh), hh, rc, pc), 0);
+
+    double d;
+    // A vertex pointing down at the cap's centre, the triangle rising away from it.
+    OwnedTriangle tip({0, 0, hh + g}, {0.01, 0, hh + 0.01}, {0, 0.01, hh + 0.01});
+    EXPECT_EQ(cylinderTriDist(rc, hh, rr, tip.tri, pt, pc, d, 0, DBL_MAX), 1);
+    EXPECT_NEAR(d, g, 1e-15);
+    // A triangle standing beside the side, its edges 0 and 2 leaving its vertex 0 at distances
+    // 3g and 2g from the side: the second, nearer, edge holds the distance.
+    OwnedTriangle side({rc + 3 * g, 0.01, 0}, {rc + 3 * g, -0.01, 0}, {rc + 2 * g, 0, 0.002});
+    EXPECT_EQ(cylinderTriDist(rc, hh, rr, side.tri, pt, pc, d, 0, DBL_MAX), 1);
+    EXPECT_NEAR(d, 2 * g, 1e-12);
+}
+
 TEST(QocPrimitiveTriangleDistance, SphereCases)
 {
     QocDistanceResult r = {};

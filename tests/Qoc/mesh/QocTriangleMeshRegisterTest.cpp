@@ -3,7 +3,7 @@
 // action frees it once; a pair in the reversed order reaches the same function through the
 // table.
 
-#include "MeshPairRig.h"
+#include "MeshContactRig.h"
 
 #include "QocBox.h"
 #include "QocCapsule.h"
@@ -117,6 +117,51 @@ TEST(QocTriangleMeshRegister, ReversedOrderReachesTheSameFunction)
     QocGoodbye(&direct.pair);
     QocGoodbye(&reversed.pair);
     QocGeometryDestroy(box);
+    QocTerm();
+}
+
+// The mesh-mesh, mesh-list and mesh-field registrars store both orders; a pair given with the
+// field first reaches the function with the mesh as model 1, and answers as the direct order.
+TEST(QocTriangleMeshRegister, MeshListAndFieldPairsInBothOrders)
+{
+    startContactLayer();
+    const int mesh = QocTriangleMeshGetTypeId();
+    const struct {
+        int type;
+        QocIntersectFn fn;
+    } pairs[] = {{mesh, QocTriangleMeshTriangleMeshIntersect},
+                 {QocTriangleListGetTypeId(), QocTriangleMeshTriangleListIntersect},
+                 {QocRGHeightFieldGetTypeId(), QocTriangleMeshRGHeightFieldIntersect}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(storedIntersect(mesh, p.type), p.fn);
+        EXPECT_EQ(storedIntersect(p.type, mesh), p.fn);
+        if (p.type != mesh) {
+            EXPECT_TRUE(QocInteractionTableGetElementPtr(p.type, mesh)->swap);
+        }
+    }
+    {
+        Field field(4, 4, -2.0, -2.0, [](double, double) { return 0.0; });
+        WorldMesh w(true);
+        gridBox(w, lsVec3(-0.5, -0.5, -0.01), lsVec3(0.5, 0.5, 0.99), 4);
+        PairRig direct(w.geometry(), w.frame, field.g, identityFrame());
+        QocHelloWithRequest(&direct.pair, &direct.request);
+        direct.clear();
+        QocIntersect(&direct.pair, &direct.result);
+        ASSERT_EQ(direct.result.touch, 1);
+        PairRig reversed(w.geometry(), w.frame, field.g, identityFrame());
+        QocModelPairReset(&reversed.pair, &reversed.m2, &reversed.m1);
+        reversed.pair.request = &reversed.request;
+        QocHelloWithRequest(&reversed.pair, &reversed.request);
+        EXPECT_EQ(reversed.pair.m_intersectFn, QocTriangleMeshRGHeightFieldIntersect);
+        reversed.clear();
+        QocIntersect(&reversed.pair, &reversed.result);
+        ASSERT_EQ(reversed.result.contactCount, direct.result.contactCount);
+        for (int i = 0; i < direct.result.contactCount; ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(reversed.contact(i).normal[k], direct.contact(i).normal[k], 1e-12);
+        QocGoodbye(&direct.pair);
+        QocGoodbye(&reversed.pair);
+    }
     QocTerm();
 }
 

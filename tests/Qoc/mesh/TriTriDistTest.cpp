@@ -108,7 +108,9 @@ double longestEdge(const lsVec3* v)
     return fmax((v[1] - v[0]).norm(), fmax((v[2] - v[1]).norm(), (v[0] - v[2]).norm()));
 }
 
-TEST(TriTriDist, SeededDisjointPairsAgreeWithTheExactDistance)
+// Seeded disjoint pairs at the scale s (edges about s long, gaps from 0.1·s) against the exact
+// distance, within 1e-3·s.
+void seededDisjointPairs(double s)
 {
     std::mt19937 rng(116);
     std::uniform_real_distribution<double> shift(-2.0, 2.0);
@@ -117,8 +119,10 @@ TEST(TriTriDist, SeededDisjointPairsAgreeWithTheExactDistance)
         lsVec3 a[3], b[3];
         randomTriangle(rng, P(0, 0, 0), a);
         randomTriangle(rng, P(shift(rng), shift(rng), shift(rng)), b);
+        for (int k = 0; k < 3; ++k)
+            a[k] *= s, b[k] *= s;
         const double exact = triangleTriangleDistance(a, b);
-        if (exact < 0.1 || trianglesIntersect(a, b))
+        if (exact < 0.1 * s || trianglesIntersect(a, b))
             continue;
         ++compared;
         const Pair pair(a, b);
@@ -126,12 +130,18 @@ TEST(TriTriDist, SeededDisjointPairsAgreeWithTheExactDistance)
         lsVec3 p0, p1;
         const double dist = d.getMinDist(&p0, &p1);
         ASSERT_NE(d.type, (unsigned)TriTriDist::PENETRATION) << n;
-        EXPECT_NEAR(dist, exact, 1e-3) << n << " kind " << d.type;
+        EXPECT_NEAR(dist, exact, 1e-3 * s) << n << " kind " << d.type;
         EXPECT_NEAR((p1 - p0).norm(), dist, 1e-12) << n;
         EXPECT_LT(outsideTriangle(p0, a), kEpsSlack * longestEdge(a)) << n;
         EXPECT_LT(outsideTriangle(p1, b), kEpsSlack * longestEdge(b)) << n;
     }
     EXPECT_EQ(compared, 3000);
 }
+
+TEST(TriTriDist, SeededDisjointPairsAgreeWithTheExactDistance) { seededDisjointPairs(1.0); }
+
+// At a centimetre the side test's tolerance must shrink with the triangles: a fixed one lets a
+// vertex far on the wrong side pass and a pair that is not the closest stand for the distance.
+TEST(TriTriDist, CentimetrePairsAgreeWithTheExactDistance) { seededDisjointPairs(0.01); }
 
 } // namespace

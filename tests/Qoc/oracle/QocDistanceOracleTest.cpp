@@ -26,9 +26,7 @@ namespace {
 // Disagreements already known and being mended elsewhere: the pair or kind, the pose family and
 // the fault. Each must still disagree; one that agrees fails, so that it leaves the table.
 const Known kKnownDistanceDisagreements[] = {
-    {"cylinder-triangle", "flush", "the distance exceeds the true one"},
-    {"cylinder-triangle", "edge-on-face", "the distance exceeds the true one"},
-    {"cylinder-triangle", "deep", "the distance exceeds the true one"},
+    {"", "", ""}, // none known now: an empty entry keeps the table
 };
 
 // Box-box is documented as approximate: it measures between one face of each box chosen by the

@@ -10,7 +10,11 @@
 #include "OraclePoses.h"
 
 #include "QocLineSegIntersect.h"
+#include "QocPathIntersect.h"
+#include "QocRGHeightField.h"
+#include "QocTriangleList.h"
 #include "QocTriangleMesh.h"
+#include "QocTriangleMeshDistance.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +99,6 @@ struct BoxMesh {
 // fault seen. Each must still disagree in the full run; one that agrees fails, so that it
 // leaves the table.
 const Known kKnownMeshDisagreements[] = {
-    {"mesh-capsule", "edge-on-face", "a capsule across a box edge reports less than the least penetration"},
     {"mesh-cylinder", "parallel", "a rim at a face gets a normal along which the shapes overlap deeply"},
     {"mesh-cylinder", "edge-on-face", "a cylinder across a box edge reports less than the least penetration"},
     {"mesh-cylinder", "touching", "a rim at a face gets a normal along which the shapes overlap deeply"},
@@ -115,6 +118,35 @@ bool runMesh(const Shape& a, const Shape& b, double tol, bool meshSecond, Answer
         for (Seen& c : answer.contacts)
             c.normal = -c.normal, c.firstIsModel1 = !c.firstIsModel1;
     return ok;
+}
+
+/// The fault of the deepest contact against the oracle's signed distance sd, or empty: missing
+/// while the shapes overlap, another depth, a normal not of unit length or one along which the
+/// shapes overlap deeper than either depth.
+std::string deepestFault(const Shape& a, const Shape& b, const Answer& ab, double sd, double eps, double band)
+{
+    std::ostringstream out;
+    out.precision(10);
+    const Seen* deep = ab.deepest();
+    if (sd < -band && !deep)
+        return "touching without contacts";
+    if (!deep)
+        return "";
+    if (fabs(deep->separation - sd) > eps) {
+        out << "deepest separation " << deep->separation << ", oracle " << sd;
+        return out.str();
+    }
+    if (fabs(norm(deep->normal) - 1) > 1e-9) {
+        out << "normal of length " << norm(deep->normal);
+        return out.str();
+    }
+    const double gap = gapAlong(a, b, deep->normal);
+    if (!(gap >= std::min(sd, deep->separation) - eps)) {
+        out << "normal (" << deep->normal.x << ", " << deep->normal.y << ", " << deep->normal.z << ") gap " << gap
+            << ", oracle " << sd;
+        return out.str();
+    }
+    return "";
 }
 
 /// The first failed check of a pose, in a line, or empty. The mesh members hand the triangle
@@ -138,26 +170,7 @@ std::string check(const Shape& a, const Shape& b, double tol)
             << ba.contacts.size();
         return out.str();
     }
-    const Seen* deep = ab.deepest();
-    if (sd < -band && !deep)
-        return "touching without contacts";
-    if (!deep)
-        return "";
-    if (fabs(deep->separation - sd) > eps) {
-        out << "deepest separation " << deep->separation << ", oracle " << sd;
-        return out.str();
-    }
-    if (fabs(norm(deep->normal) - 1) > 1e-9) {
-        out << "normal of length " << norm(deep->normal);
-        return out.str();
-    }
-    const double gap = gapAlong(a, b, deep->normal);
-    if (!(gap >= std::min(sd, deep->separation) - eps)) {
-        out << "normal (" << deep->normal.x << ", " << deep->normal.y << ", " << deep->normal.z << ") gap " << gap
-            << ", oracle " << sd;
-        return out.str();
-    }
-    return "";
+    return deepestFault(a, b, ab, sd, eps, band);
 }
 
 class MeshOracle : public ::testing::TestWithParam<Kind> {
@@ -236,6 +249,237 @@ TEST_P(MeshOracle, PairsAgreeWithTheOracleOrAreKnown)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MeshOracle, ::testing::Values(kSphere, kBox, kCapsule, kCylinder, kHull, kPlane),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(kindName(info.param)); });
+
+// The surfaces a box mesh meets as a solid: another box mesh, and a plane given as a flat height
+// field or as a triangle list of two triangles, each covering the box's footprint.
+enum Surface { kMeshSurface, kFieldSurface, kListSurface };
+const char* const kSurfaceNames[] = {"mesh-mesh", "mesh-field", "mesh-list"};
+
+// Disagreements already known for the mesh surfaces: the pair kind, the family, the fault.
+// Two 12-triangle boxes take the one-normal mode: one normal fitted to the plane of all contact
+// points and one depth from two rays of fixed lengths (0.1 behind, 0.9 ahead of the mean
+// contact), which at faces meeting at an angle or below about 0.1 m measure another depth.
+const Known kKnownSurfaceDisagreements[] = {
+    {"mesh-mesh", "flush", "one fitted normal and one ray depth for all contacts"},
+    {"mesh-mesh", "parallel", "one fitted normal and one ray depth for all contacts"},
+    {"mesh-mesh", "edge-on-face", "one fitted normal and one ray depth for all contacts"},
+    {"mesh-mesh", "touching", "one fitted normal and one ray depth for all contacts"},
+    {"mesh-field", "parallel", "a face resting on the field can take a side triangle's normal"},
+};
+
+// Two triangles in the plane z = 0 of the list's frame, served whatever the box asked.
+struct PlaneList {
+    QoReal v[4][3];
+    QoReal up[3] = {0, 0, 1};
+    QocUserTriangle tris[2];
+    static int serve(QocModelPair*, const QoReal*, const QoReal*, QocTriangleList* l)
+    {
+        const PlaneList* self = static_cast<const PlaneList*>(l->userData);
+        const int n = std::min(2, l->triangleMaxCount);
+        for (int i = 0; i < n; ++i)
+            l->triangleList[i] = self->tris[i];
+        l->triangleCount = n;
+        return 1;
+    }
+    PlaneList(double x0, double y0, double L)
+    {
+        const double c[4][2] = {{x0, y0}, {x0 + L, y0}, {x0 + L, y0 + L}, {x0, y0 + L}};
+        const int t[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (int i = 0; i < 4; ++i)
+            v[i][0] = c[i][0], v[i][1] = c[i][1], v[i][2] = 0;
+        for (int i = 0; i < 2; ++i) {
+            QocUserTriangleInit(&tris[i]);
+            for (int k = 0; k < 3; ++k)
+                tris[i].vertices[k] = v[t[i][k]];
+            tris[i].normal = up;
+            tris[i].index = i;
+        }
+    }
+};
+
+/// The library's answer for the box mesh of a against surface b (a box, or the plane).
+void runSurface(Surface kind, const Shape& a, const Shape& b, double tol, Answer& answer)
+{
+    BoxMesh m(a);
+    Shape sa = a, sb = b;
+    // The footprint: the box's centre in the plane's frame, a square of four sizes around it.
+    const V3 c = b.toLocal(a.toWorld(v3(0, 0, 0)));
+    const double L = 8 * a.size();
+    if (kind == kMeshSurface) {
+        BoxMesh other(b);
+        runGeometries(m.mesh, sa.tm, other.mesh, sb.tm, tol, answer);
+    } else if (kind == kFieldSurface) {
+        std::vector<QoReal> heights(81, 0.0);
+        QocGeometryID f = QocRGHeightFieldCreate(heights.data(), nullptr, 9, 9, L / 8, L / 8, c.x - L / 2, c.y - L / 2);
+        runGeometries(m.mesh, sa.tm, f, sb.tm, tol, answer);
+        QocGeometryDestroy(f);
+    } else {
+        PlaneList list(c.x - L / 2, c.y - L / 2, L);
+        QocGeometryID g = QocTriangleListCreate2(L, L, L, nullptr, PlaneList::serve, nullptr);
+        QocTriangleListSetUserData(g, &list);
+        runGeometries(m.mesh, sa.tm, g, sb.tm, tol, answer);
+        QocGeometryDestroy(g);
+    }
+}
+
+/// The first failed check of a pose, or empty: the touch flag, the deepest separation and its
+/// normal against the oracle's signed distance.
+std::string checkSurface(Surface kind, const Shape& a, const Shape& b, double tol)
+{
+    V3 n;
+    const double sd = signedDistance(a, b, n), scale = std::max(a.size(), b.kind == kPlane ? a.size() : b.size());
+    const double eps = 1e-7 * scale + 1e-3 * fabs(sd), band = 1e-6 * std::max(1.0, scale);
+    Answer ab;
+    runSurface(kind, a, b, tol, ab);
+    std::ostringstream out;
+    out.precision(10);
+    for (const Seen& c : ab.contacts)
+        if (!std::isfinite(c.separation) || !std::isfinite(norm(c.position)))
+            return "a contact with a non-finite position or depth";
+    if (fabs(sd) > band && ab.touch != (sd <= 0)) {
+        out << "touch " << ab.touch << " at signed distance " << sd;
+        return out.str();
+    }
+    return deepestFault(a, b, ab, sd, eps, band);
+}
+
+class MeshSurfaceOracle : public ::testing::TestWithParam<Surface> {
+protected:
+    void SetUp() override
+    {
+        startLayer();
+        QocTriangleMeshRegisterType();
+        QocRGHeightFieldRegisterType();
+        QocTriangleMeshTriangleMeshRegisterInteraction();
+        QocTriangleMeshTriangleListRegisterInteraction();
+        QocTriangleMeshRGHeightFieldRegisterInteraction();
+    }
+    void TearDown() override { QocTerm(); }
+};
+
+// Shallow depth only, where the surfaces stand for the solids.
+TEST_P(MeshSurfaceOracle, PairsAgreeWithTheOracleOrAreKnown)
+{
+    const Surface kind = GetParam();
+    const std::string name = kSurfaceNames[kind];
+    const Family families[] = {kGeneral, kFlush, kParallel, kEdgeOnFace, kTouching};
+    int poses = 0, disagreements = 0;
+    std::set<std::string> disagreeing;
+    for (Family f : families) {
+        for (int t = 0; t < 2; ++t) {
+            const double tol = t ? 0.002 : 0.0;
+            for (int i = 0; i < posesPerFamily(); ++i) {
+                const unsigned seed = (unsigned)(80021u * (unsigned)kind + 7919u * (unsigned)f + 31u * i + t);
+                std::mt19937 rng(seed);
+                const double scale = pow(10.0, std::uniform_real_distribution<double>(-2, 2)(rng));
+                Shape a = makeShape(kBox, rng, scale),
+                      b = makeShape(kind == kMeshSurface ? kBox : kPlane, rng,
+                                    scale * pow(3.0, std::uniform_real_distribution<double>(-1, 1)(rng)));
+                pose(f, rng, a, b, tol);
+                V3 n;
+                const double sd = signedDistance(a, b, n);
+                if (sd < -0.01 * std::max(a.size(), b.kind == kPlane ? a.size() : b.size()))
+                    continue;
+                ++poses;
+                const std::string fault = checkSurface(kind, a, b, tol);
+                if (fault.empty())
+                    continue;
+                ++disagreements;
+                disagreeing.insert(kFamilyNames[f]);
+                if (!isKnownIn(kKnownSurfaceDisagreements, name, kFamilyNames[f]))
+                    ADD_FAILURE() << name << " " << kFamilyNames[f] << " tolerance " << tol << " seed " << seed
+                                  << " scale " << scale << ": " << fault;
+            }
+        }
+    }
+    if (getenv("BRAKAN_ORACLE_REPORT"))
+        printf("oracle: %-18s poses %5d disagreements %4d\n", name.c_str(), poses, disagreements);
+    for (const Known& k : kKnownSurfaceDisagreements)
+        if (name == k.what && !getenv("BRAKAN_ORACLE_POSES")) {
+            EXPECT_TRUE(disagreeing.count(k.family)) << k.what << " " << k.family << " agrees now: take it out of the "
+                                                     << "known disagreements (" << k.fault << ")";
+        }
+    EXPECT_GT(poses, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, MeshSurfaceOracle, ::testing::Values(kMeshSurface, kFieldSurface, kListSurface),
+                         [](const ::testing::TestParamInfo<Surface>& info) {
+                             return std::string(kSurfaceNames[info.param]).substr(5);
+                         });
+
+// Distances of the box as a mesh to spheres, boxes and cylinders, and to another box as a mesh,
+// in the families where the shapes are apart (a closed surface then answers as its solid does):
+// the reported distance is the oracle's signed distance, and the points lie that far apart.
+const Known kKnownMeshDistanceDisagreements[] = {
+    {"mesh-box distance", "general", "two boxes as meshes report more than their gap"},
+};
+
+TEST_P(MeshOracle, DistancesAgreeWithTheOracleOrAreKnown)
+{
+    const Kind kb = GetParam();
+    if (kb != kSphere && kb != kBox && kb != kCylinder)
+        return;
+    QocTriangleMeshPrimitiveRegisterApproximateDistance();
+    QocTriangleMeshTriangleMeshRegisterApproximateDistance();
+    QocTriangleMeshTriangleMeshRegisterDistance();
+    const std::string name = std::string("mesh-") + kindName(kb) + " distance";
+    const Family families[] = {kGeneral, kFlush, kParallel, kEdgeOnFace};
+    int poses = 0;
+    std::set<std::string> disagreeing;
+    for (Family f : families)
+        for (int i = 0; i < 2 * posesPerFamily(); ++i) {
+            const unsigned seed = (unsigned)(81001u * (unsigned)kb + 7919u * (unsigned)f + 31u * i);
+            std::mt19937 rng(seed);
+            const double scale = pow(10.0, std::uniform_real_distribution<double>(-2, 2)(rng));
+            Shape a = makeShape(kBox, rng, scale),
+                  b = makeShape(kb, rng, scale * pow(3.0, std::uniform_real_distribution<double>(-1, 1)(rng)));
+            pose(f, rng, a, b, 0.0);
+            V3 n;
+            const double sd = signedDistance(a, b, n), size = std::max(a.size(), b.size());
+            if (sd <= 1e-6 * size)
+                continue;
+            ++poses;
+            BoxMesh m(a);
+            QocGeometryID gb = makeGeometry(b);
+            BoxMesh mb(b); // the second box as a mesh, for the mesh pair
+            QocModel ma, mo;
+            memset(&ma, 0, sizeof ma);
+            memset(&mo, 0, sizeof mo);
+            ma.mGeometry = m.mesh, ma.mGlobalTM = a.tm;
+            mo.mGeometry = gb, mo.mGlobalTM = b.tm;
+            QocModelPair pair;
+            memset(&pair, 0, sizeof pair);
+            pair.model1 = &mo, pair.model2 = &ma; // the dispatch puts the mesh first
+            QocDistanceResult r;
+            memset(&r, 0, sizeof r);
+            QocDistance(&pair, &r);
+            const double eps = 1e-7 * size + 1e-6 * sd;
+            std::ostringstream out;
+            if (fabs(r.distanceLB - sd) > eps || fabs(norm(v3(r.point1) - v3(r.point2)) - sd) > eps)
+                out << "distance " << r.distanceLB << " points " << norm(v3(r.point1) - v3(r.point2)) << ", oracle "
+                    << sd;
+            if (kb == kBox) {
+                mo.mGeometry = mb.mesh;
+                memset(&r, 0, sizeof r);
+                QocDistance(&pair, &r);
+                if (fabs(r.distanceLB - sd) > eps)
+                    out << " mesh-mesh " << r.distanceLB << ", oracle " << sd;
+            }
+            QocGeometryDestroy(gb);
+            if (out.str().empty())
+                continue;
+            disagreeing.insert(kFamilyNames[f]);
+            if (!isKnownIn(kKnownMeshDistanceDisagreements, name, kFamilyNames[f]))
+                ADD_FAILURE() << name << " " << kFamilyNames[f] << " seed " << seed << ": " << out.str();
+        }
+    for (const Known& k : kKnownMeshDistanceDisagreements) {
+        if (name == k.what && !getenv("BRAKAN_ORACLE_POSES")) {
+            EXPECT_TRUE(disagreeing.count(k.family)) << k.what << " " << k.family << " agrees now: take it out of the "
+                                                     << "known disagreements (" << k.fault << ")";
+        }
+    }
+    EXPECT_GT(poses, 10);
+}
 
 // Rays against the box as a mesh: the first hit by dense sampling of the box's exact signed
 // distance along the segment, refined by bisection; starts outside and inside, general and
