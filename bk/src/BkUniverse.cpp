@@ -514,9 +514,9 @@ const BkFluidInteractionUniverseUpdate* BkUniverse::fluidInteractionStepper() co
     return const_cast<BkUniverse*>(this)->fluidInteractionStepper();
 }
 
-void BkUniverse::setFluidInteractionMultithreaded(bool on) { fluidInteractionStepper()->setMultithreaded(on); }
+void BkUniverse::setFluidInteractionMultithreaded(bool on) { fluidInteractionStepper()->setMultiThreaded(on); }
 
-bool BkUniverse::getFluidInteractionMultithreaded() const { return fluidInteractionStepper()->getMultithreaded(); }
+bool BkUniverse::getFluidInteractionMultithreaded() const { return fluidInteractionStepper()->getMultiThreaded(); }
 
 int BkUniverse::getFluidStateCount() const
 {

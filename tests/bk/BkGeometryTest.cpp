@@ -50,6 +50,17 @@ struct CachedMass : BkGeometry {
 class TestLevelSet : public BkLevelSet {
 public:
     BkGeometry* clone() const override { return new TestLevelSet; }
+    BkReal computeCurvatureAtVertex(const MicroCell*, MicroCell::eVertexID) const override { return 0; }
+    BkVector3 computeGradientAtVertex(const MicroCell*, MicroCell::eVertexID) const override { return BkVector3(); }
+
+protected:
+    void _updateDistanceFieldImplementation(size_t, eBooleanOpType, BkGeometry*, const BkTransform&,
+                                            const BkBoundingBox&) override
+    {}
+    size_t _createDistanceFieldDataImplementation(BkHashGrid3D*) const override { return 0; }
+    void _triangulateImplementation(const MicroCell*, BkReal, BkReal, const CSGNode*,
+                                    MicroCellTriangulation*) const override
+    {}
 };
 
 class DerivedHeightField : public BkHeightField {};

@@ -21,8 +21,7 @@ struct GridTerrain {
     std::vector<double> xyz;
     std::vector<double*> corners;
 
-    template <class Height>
-    GridTerrain(int cells, Height height) : n(cells), xyz(3 * (cells + 1) * (cells + 1))
+    template <class Height> GridTerrain(int cells, Height height) : n(cells), xyz(3 * (cells + 1) * (cells + 1))
     {
         for (int j = 0; j <= n; ++j)
             for (int i = 0; i <= n; ++i) {
@@ -33,8 +32,8 @@ struct GridTerrain {
             }
         for (int j = 0; j < n; ++j)
             for (int i = 0; i < n; ++i) {
-                double* tri[6] = {vertex(i, j),     vertex(i + 1, j),     vertex(i + 1, j + 1),
-                                  vertex(i, j),     vertex(i + 1, j + 1), vertex(i, j + 1)};
+                double* tri[6] = {vertex(i, j), vertex(i + 1, j),     vertex(i + 1, j + 1),
+                                  vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1)};
                 corners.insert(corners.end(), tri, tri + 6);
             }
     }
@@ -177,8 +176,8 @@ TEST(BkTriangleMeshUVGrid, SurfaceNormalInterpolatesTheCornerNormals)
     terrain.flattenOrphanEdges(true);
     terrain.computeVerticesNormal(-2.0);
     // Points by area coordinates (wa, wb, wc), inside and on the border.
-    const double weights[][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1. / 3, 1. / 3, 1. / 3}, {0.5, 0.5, 0},
-                                 {0.2, 0.3, 0.5}, {0.7, 0.1, 0.2}};
+    const double weights[][3] = {{1, 0, 0},     {0, 1, 0},       {0, 0, 1},      {1. / 3, 1. / 3, 1. / 3},
+                                 {0.5, 0.5, 0}, {0.2, 0.3, 0.5}, {0.7, 0.1, 0.2}};
     for (int t = 0; t < count; ++t) {
         const double* c[3] = {grid.corners[3 * t], grid.corners[3 * t + 1], grid.corners[3 * t + 2]};
         for (const auto& w : weights) {

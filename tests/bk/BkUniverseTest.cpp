@@ -3,6 +3,7 @@
 #include "Bk/BkCollisionPairRequest.h"
 #include "Bk/BkFluidInteractionUniverseUpdate.h"
 #include "Bk/BkFluidState.h"
+#include "BkFluidTestSupport.h"
 #include "Bk/BkFrame.h"
 #include "Bk/BkMaterialTable.h"
 #include "Bk/BkSolverParameters.h"
@@ -454,7 +455,7 @@ TEST_F(BkUniverseTest, FluidUpdaterIsMadeOnceAndSubscribed)
     EXPECT_TRUE(u.containsUpdateSubscriber(updater));
     EXPECT_TRUE(u.getFluidInteractionMultithreaded());
     u.setFluidInteractionMultithreaded(false);
-    EXPECT_FALSE(updater->getMultithreaded());
+    EXPECT_FALSE(updater->getMultiThreaded());
 }
 
 TEST_F(BkUniverseTest, AFluidStateBelongsToOneUniverse)
@@ -462,7 +463,7 @@ TEST_F(BkUniverseTest, AFluidStateBelongsToOneUniverse)
     MessageCapture messages;
     BkUniverse a(10, 10, nullptr);
     BkUniverse b(10, 10, nullptr);
-    BkFluidState* s = new BkFluidState(1000);
+    BkFluidState* s = new FlatFluid(1000);
     a.addFluidState(s);
     EXPECT_EQ(s->getUniverse(), &a);
     EXPECT_TRUE(messages.infos.empty());
@@ -492,10 +493,10 @@ TEST_F(BkUniverseTest, AFluidStateBelongsToOneUniverse)
 TEST_F(BkUniverseTest, FluidStatesKeepDecreasingDensity)
 {
     BkUniverse u(10, 10, nullptr);
-    BkFluidState* water = new BkFluidState(1000);
-    BkFluidState* air = new BkFluidState(1.2);
-    BkFluidState* mercury = new BkFluidState(13500);
-    BkFluidState* water2 = new BkFluidState(1000);
+    BkFluidState* water = new FlatFluid(1000);
+    BkFluidState* air = new FlatFluid(1.2);
+    BkFluidState* mercury = new FlatFluid(13500);
+    BkFluidState* water2 = new FlatFluid(1000);
     for (BkFluidState* s : {water, air, mercury, water2})
         u.addFluidState(s);
     const BkFluidState* expected[] = {mercury, water2, water, air};

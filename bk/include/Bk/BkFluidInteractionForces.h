@@ -6,10 +6,14 @@ BK_API_BEGIN
 
 /// The fluid force functions by shape kind, the defaults that a collision geometry chooses
 /// for its shape. Each reads the geometry's fluid-interaction data, applies the fluid's
-/// forces to the geometry's part and answers true when it applied any. The composite's
-/// applies each child's force when that child has fluid interaction on. The formulas come
-/// with the fluid-interaction subsystem: for now every function applies nothing and
-/// answers false.
+/// buoyancy, drag, lift and added-mass forces to the merge root of the geometry's part and
+/// answers true when it found the geometry in the fluid. The composite's applies each
+/// child's force when that child has fluid interaction on, and always answers true. The
+/// cylinder-side, box-without-added-mass and planar-mesh functions are chosen by the host.
+///
+/// The box's added mass reads the part's filtered acceleration of earlier steps: the step's
+/// feedback factor is 0.9 − 0.1·(CA − 1)·ρV/m, so a box lighter than about 1/(19·(CA − 1))
+/// of the fluid it displaces oscillates with a growing amplitude.
 
 #include "Bk/BkCollisionGeometry.h"
 
@@ -23,6 +27,9 @@ bool BkAddTriangleMeshDataFluidInteractionForce(BkCollisionGeometry* geometry, c
 bool BkAddConvexMeshFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidState* fluid);
 bool BkAddCompositeFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidState* fluid);
 /// The force function of a cable segment's capsule.
+bool BkAddCylinderSideFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidState* fluid);
+bool BkAddBoxFluidInteractionForceNoAddedMass(BkCollisionGeometry* geometry, const BkFluidState* fluid);
+bool BkAddTriangleMeshFluidInteractionForcePlanar(BkCollisionGeometry* geometry, const BkFluidState* fluid);
 bool BkAddCableSegmentFluidInteractionForce(BkCollisionGeometry* geometry, const BkFluidState* fluid);
 
 } // namespace Bk

@@ -5,8 +5,11 @@
 BK_API_BEGIN
 
 #include "Bk/BkArray.h"
+#include "Bk/BkThreadPool.h"
 #include "Bk/BkUniverse.h"
 #include "Bk/BkVector3.h"
+
+#include <vector>
 
 namespace Bk {
 
@@ -34,16 +37,33 @@ private:
 /// collision geometries that take part in fluid interaction, each once, in insertion order
 /// (not owned), and owns the fluid states it lists, each once, ordered by decreasing default
 /// density (a new state goes ahead of those of equal density), deleting those still listed
-/// when it goes. The forces come with the fluid-interaction subsystem; update applies none
-/// yet.
+/// when it goes. Each geometry tries the states densest first and stops at the first whose
+/// force function answers true. With multithreading on, at least 2 frame threads and at least
+/// 3 geometries per thread, each thread takes one contiguous slice of the geometries.
 class BkFluidInteractionUniverseUpdate : public BkUniverse::UpdateSubscriber {
 public:
     typedef BkArray<BkFluidState*> FluidStateArray;
     typedef BkArray<BkCollisionGeometry*> CollisionGeometryArray;
 
+    /// One thread's slice of the geometries, kept from step to step.
+    class BK_INTERNAL FluidUpdaterWorkUnit : public BkThreadPool::WorkUnit {
+    public:
+        FluidUpdaterWorkUnit() : mFluidStateArray(nullptr), it(nullptr), ie(nullptr) {}
+        /// Copies none of the slice: the updater sets it before every run.
+        FluidUpdaterWorkUnit(const FluidUpdaterWorkUnit& other)
+            : BkThreadPool::WorkUnit(other), mFluidStateArray(nullptr), it(nullptr), ie(nullptr)
+        {}
+        FluidUpdaterWorkUnit& operator=(const FluidUpdaterWorkUnit&) { return *this; }
+        void process() override;
+
+        const FluidStateArray* mFluidStateArray;
+        BkCollisionGeometry* const* it; ///< the next geometry of the slice
+        BkCollisionGeometry* const* ie; ///< one past the slice
+    };
+
     /// No fluid state, multithreaded.
-    BkFluidInteractionUniverseUpdate() : mMultithreaded(true) {}
-    /// Deletes the states still listed.
+    BkFluidInteractionUniverseUpdate();
+    /// Deletes the states still listed and the units.
     ~BkFluidInteractionUniverseUpdate() override;
 
     void update(BkUniverse* universe) override;
@@ -52,26 +72,32 @@ public:
     void addCollisionGeometry(BkCollisionGeometry* geometry);
     /// Removes the geometry, keeping the order of the others; false when it is not listed.
     bool removeCollisionGeometry(BkCollisionGeometry* geometry);
-    const CollisionGeometryArray& getCollisionGeometries() const { return mCollisionGeometries; }
+    const CollisionGeometryArray& getCollisionGeometries() const { return mCollisionGeometryArray; }
 
     /// Lists the state at its place by density; a null or listed state changes nothing.
     void addFluidState(BkFluidState* state);
     /// Takes the state out of the list (it is not deleted); false when it is not listed.
     bool removeFluidState(BkFluidState* state);
+    /// Sorts the states again by decreasing default density; equal densities may change order.
+    void reorderFluidState();
     /// The state at index i, or null out of range.
     BkFluidState* getFluidState(int i) const;
-    int getFluidStateCount() const { return static_cast<int>(mFluidStates.size()); }
-    const FluidStateArray& getFluidStates() const { return mFluidStates; }
+    int getFluidStateCount() const { return static_cast<int>(mFluidStateArray.size()); }
+    const FluidStateArray& getFluidStates() const { return mFluidStateArray; }
 
-    /// Whether the fluid forces may be computed on several threads; true by default. A flag only: update applies no
-    /// forces yet.
-    bool getMultithreaded() const { return mMultithreaded; }
-    void setMultithreaded(bool on) { mMultithreaded = on; }
+    /// Whether the fluid forces may be computed on several threads; true by default.
+    bool getMultiThreaded() const { return mMultiThreaded; }
+    void setMultiThreaded(bool on) { mMultiThreaded = on; }
+
+    /// Tries the states on one geometry, densest first, until one applies a force.
+    static void updateGeometry(BkCollisionGeometry* geometry, const FluidStateArray& states);
 
 private:
-    CollisionGeometryArray mCollisionGeometries; ///< the geometries with fluid interaction
-    FluidStateArray mFluidStates;                ///< owned, by decreasing default density
-    bool mMultithreaded;                         ///< forces may be computed on the thread pool
+    CollisionGeometryArray mCollisionGeometryArray;           ///< the geometries with fluid interaction
+    FluidStateArray mFluidStateArray;                         ///< owned, by decreasing default density
+    std::vector<FluidUpdaterWorkUnit> mFluidUpdaterWorkUnits; ///< one per thread, only grows
+    std::vector<BkThreadPool::WorkUnit*> mUnitPointers;       ///< the units as handed to the pool
+    bool mMultiThreaded;                                      ///< forces may be computed on the thread pool
 };
 
 } // namespace Bk

@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, MeshSurfaceOracle, ::testing::Values(kMeshSur
 // in the families where the shapes are apart (a closed surface then answers as its solid does):
 // the reported distance is the oracle's signed distance, and the points lie that far apart.
 const Known kKnownMeshDistanceDisagreements[] = {
-    {"mesh-box distance", "general", "two boxes as meshes report more than their gap"},
+    {"", "", ""}, // none known now: an empty entry keeps the table
 };
 
 TEST_P(MeshOracle, DistancesAgreeWithTheOracleOrAreKnown)
