@@ -100,6 +100,13 @@ private:
 /// LCP function for an smv_matrix: solves M z = q0 + w with l <= z <= u by the pivoting
 /// solver; index_set receives the final states. pars, the pool and user are not read.
 /// Returns 0.
+int smv_boxed_keller_pivoting(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index_set,
+                              QodsLCPSolverParameters* pars, QoMemoryPool* memory_pool_handler, void* user);
+
+/// LCP function for an smv_matrix, the same problem as smv_boxed_keller_pivoting: it first
+/// solves the block's open rows by a Cholesky factor, rows with equal bounds held at them,
+/// and keeps that solution when it lies strictly inside every open box (every open row
+/// free); otherwise it pivots. The two agree to round-off. Returns 0.
 int smv_boxed_keller(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index_set,
                      QodsLCPSolverParameters* pars, QoMemoryPool* memory_pool_handler, void* user);
 

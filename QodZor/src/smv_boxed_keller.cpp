@@ -377,8 +377,122 @@ typedef SizedSolves<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16> By
 
 } // namespace
 
-int smv_boxed_keller(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index_set,
-                     QodsLCPSolverParameters*, QoMemoryPool*, void*)
+namespace {
+
+// Solves A x = b for the k x k row-major matrix A (K = k when fixed at compile time, 0:
+// the run-time k, at most Max) by an LDL^T factor made in place; x holds b on entry.
+// False when a pivot is not safely positive against its diagonal, as a (nearly)
+// singular block gives.
+template <int K, int Max> BK_KELLER_INLINE bool solveDefinite(double* A, double* x, int k)
+{
+    const int m = K > 0 ? K : (k < Max ? k : Max);
+    for (int a = 0; a < m; ++a) {
+        double* ra = A + a * m;
+        for (int c = 0; c < a; ++c) {
+            const double* rc = A + c * m;
+            double sum = ra[c];
+            for (int j = 0; j < c; ++j) {
+                sum -= ra[j] * rc[j];
+            }
+            ra[c] = sum;
+        }
+        double d = ra[a];
+        for (int j = 0; j < a; ++j) {
+            const double lj = ra[j] / A[j * m + j];
+            d -= lj * ra[j];
+            ra[j] = lj;
+        }
+        if (!(d > 1e-10 * ra[a])) {
+            return false;
+        }
+        ra[a] = d;
+    }
+    for (int a = 0; a < m; ++a) {
+        for (int j = 0; j < a; ++j) {
+            x[a] -= A[a * m + j] * x[j];
+        }
+    }
+    for (int a = m - 1; a >= 0; --a) {
+        x[a] /= A[a * m + a];
+        for (int j = a + 1; j < m; ++j) {
+            x[a] -= A[j * m + a] * x[j];
+        }
+    }
+    return true;
+}
+
+// The block's unconstrained solution on its rows that are not held at equal bounds, the
+// held rows fixed at their bound. For a definite block the boxed problem's solution is
+// that point whenever it lies strictly inside every open box: each such row is free with
+// w = 0, and the pivoting would end on the same index set. Returns false, leaving z and
+// index untouched, when the block is not safely definite or a row lands on or outside its
+// box; the caller then pivots.
+template <int N>
+bool solveInsideTheBox(const smv_matrix& m, QoReal* z, const QoReal* q0, const QoReal* l, const QoReal* u,
+                       int* index_set)
+{
+    const int n = rows<N>(m.n);
+    int open[smv_matrix::kMaxRows];
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (l[i] != u[i]) {
+            open[k++] = i;
+        }
+    }
+    // A = M on the open rows, x = q0 - M_held z_held there.
+    double A[smv_matrix::kMaxRows * smv_matrix::kMaxRows];
+    double x[smv_matrix::kMaxRows];
+    for (int a = 0; a < k; ++a) {
+        const QoReal* row = m.M + open[a] * n;
+        double sum = q0[open[a]];
+        for (int j = 0; j < n && k < n; ++j) {
+            if (l[j] == u[j]) {
+                sum -= row[j] * l[j];
+            }
+        }
+        x[a] = sum;
+        for (int c = 0; c < k; ++c) {
+            A[a * k + c] = row[open[c]];
+        }
+    }
+    constexpr int most = N > 0 ? N : smv_matrix::kMaxRows;
+    if (!(k == n ? solveDefinite<N, most>(A, x, k) : solveDefinite<0, most>(A, x, k))) {
+        return false;
+    }
+    for (int a = 0; a < k; ++a) {
+        if (!(x[a] > l[open[a]] && x[a] < u[open[a]])) {
+            return false;
+        }
+    }
+    // Held rows sit at their bound with the pivoting's lower-bound state.
+    for (int i = 0; i < n; ++i) {
+        if (l[i] == u[i]) {
+            z[i] = l[i];
+            if (index_set) {
+                index_set[i] = tight_lower;
+            }
+        }
+    }
+    for (int a = 0; a < k; ++a) {
+        z[open[a]] = x[a];
+        if (index_set) {
+            index_set[open[a]] = free_variable;
+        }
+    }
+    return true;
+}
+
+typedef bool (*InsideSolve)(const smv_matrix&, QoReal*, const QoReal*, const QoReal*, const QoReal*, int*);
+template <int... Ns> struct InsideSolves {
+    static constexpr InsideSolve table[sizeof...(Ns)] = {&solveInsideTheBox<Ns>...};
+};
+template <int... Ns> constexpr InsideSolve InsideSolves<Ns...>::table[sizeof...(Ns)];
+typedef InsideSolves<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16> InsideBySize;
+
+} // namespace
+
+int smv_boxed_keller_pivoting(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index_set,
+                              QodsLCPSolverParameters*, QoMemoryPool*, void*)
 {
     smv_matrix* m = static_cast<smv_matrix*>(M);
     const int n = m->n;
@@ -391,4 +505,14 @@ int smv_boxed_keller(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, 
     smv_boxed_keller_solver solver(&problem, 0);
     // Nothing reads the step records of a block solve.
     return (solver.*BySize::table[n >= 1 && n <= 16 ? n : 0])(false);
+}
+
+int smv_boxed_keller(LCPMatrix* M, QoReal* z, QoReal* q0, QoReal* l, QoReal* u, int* index_set,
+                     QodsLCPSolverParameters* pars, QoMemoryPool* pool, void* user)
+{
+    const smv_matrix* m = static_cast<smv_matrix*>(M);
+    if (m->n >= 1 && m->n <= smv_matrix::kMaxRows && InsideBySize::table[m->n](*m, z, q0, l, u, index_set)) {
+        return 0;
+    }
+    return smv_boxed_keller_pivoting(M, z, q0, l, u, index_set, pars, pool, user);
 }

@@ -111,9 +111,10 @@ struct ThreadScene {
     StepWorld s;
     std::vector<double> lengths;
     std::vector<QodBody*> bodies;
-    ThreadScene(int threaded, bool chains)
+    ThreadScene(int threaded, bool chains, unsigned solver)
     {
         QodWorldSetSolverThreaded(s.w, threaded);
+        QodWorldSetConstraintSolver(s.w, solver);
         if (chains) {
             addChains();
         } else {
@@ -174,12 +175,15 @@ void useWorkers(int workers)
 TEST(QodWorldStep, SerialAndThreadedStepsAgreeBitForBit)
 {
     const int defaultWorkers = Bk::BkFrame::instance()->getMaxThreadCount();
-    for (bool chains : {false, true}) {
-        ThreadScene serial(0, chains);
+    for (int scene = 0; scene < 4; ++scene) {
+        // Both scenes with the direct (0) and the iterative (1) solver.
+        const bool chains = scene % 2 != 0;
+        const unsigned solver = scene / 2;
+        ThreadScene serial(0, chains, solver);
         serial.run();
         for (int workers : {1, 2, 4, 8}) {
             useWorkers(workers);
-            ThreadScene threaded(1, chains);
+            ThreadScene threaded(1, chains, solver);
             threaded.run();
             ASSERT_EQ(serial.bodies.size(), threaded.bodies.size());
             int differing = 0;
@@ -189,7 +193,8 @@ TEST(QodWorldStep, SerialAndThreadedStepsAgreeBitForBit)
                 differing += memcmp(a.tm, b.tm, sizeof a.tm) != 0 || memcmp(a.vel, b.vel, sizeof a.vel) != 0 ||
                              memcmp(a.velrot, b.velrot, sizeof a.velrot) != 0;
             }
-            EXPECT_EQ(differing, 0) << (chains ? "chains" : "pendulums") << ", " << workers << " workers";
+            EXPECT_EQ(differing, 0) << (chains ? "chains" : "pendulums") << ", solver " << solver << ", " << workers
+                                    << " workers";
             EXPECT_EQ(threaded.s.w->partitionOutput.nPartitions, chains ? 40 : 1000);
             // Independent partitions that iterate once are packed and read back in the
             // solve's own pass, one slice a step.

@@ -119,7 +119,7 @@ TEST(SmvBoxedKeller, FixedRowSpendsNoneOfTheExchanges)
         q0[fixedRow] = 50;
         l[fixedRow] = u[fixedRow] = 0.5;
         smv_matrix m = makeMatrix(n, a);
-        EXPECT_EQ(smv_boxed_keller(&m, z, q0, l, u, index, nullptr, nullptr, nullptr), 0) << fixedRow;
+        EXPECT_EQ(smv_boxed_keller_pivoting(&m, z, q0, l, u, index, nullptr, nullptr, nullptr), 0) << fixedRow;
         for (int i = 0; i < n; ++i) {
             if (i == fixedRow) {
                 EXPECT_EQ(z[i], 0.5);
@@ -187,6 +187,17 @@ TEST(SmvBoxedKeller, RandomBlocksSatisfyTheBoxConditions)
     }
 }
 
+// The trial's block of n rows on one or two bodies (rank 6 and 12, made definite by the
+// softness), every third nearly singular.
+void randomBlock(std::mt19937& rng, int trial, int n, smv_matrix& m)
+{
+    const int bodies = 1 + (trial / 16) % 2;
+    TestRowStore s(1, bodies, n, rng);
+    s.add(n, bodies == 1 ? std::vector<int>{0} : std::vector<int>{0, 1}, rng, trial % 3 == 0 ? 1e-6 : 0.3);
+    m.allocate(n);
+    m.calcJinvMJT(s.c, 0);
+}
+
 // The block solve runs with its size fixed at compile time; it must give the solver's
 // run-time-sized results bit for bit (forces and index sets) at every size, on
 // blocks of one and of two bodies (rank 6 and 12, made definite by the softness) whose
@@ -197,12 +208,8 @@ TEST(SmvBoxedKeller, SizedSolveEqualsTheGeneralOneBitForBit)
     std::uniform_real_distribution<double> unit(-1, 1);
     for (int trial = 0; trial < 1600; ++trial) {
         const int n = 1 + trial % 16;
-        const int bodies = 1 + (trial / 16) % 2;
-        TestRowStore s(1, bodies, n, rng);
-        s.add(n, bodies == 1 ? std::vector<int>{0} : std::vector<int>{0, 1}, rng, trial % 3 == 0 ? 1e-6 : 0.3);
         smv_matrix m;
-        m.allocate(n);
-        m.calcJinvMJT(s.c, 0);
+        randomBlock(rng, trial, n, m);
         double q[16], l[16], u[16];
         for (int i = 0; i < n; ++i) {
             q[i] = 3 * unit(rng);
@@ -218,11 +225,58 @@ TEST(SmvBoxedKeller, SizedSolveEqualsTheGeneralOneBitForBit)
         for (int i = 0; i < n; ++i) {
             q0[i] = -q[i];
         }
-        smv_boxed_keller(&m, zSized, q0, l, u, indexSized, nullptr, nullptr, nullptr);
+        smv_boxed_keller_pivoting(&m, zSized, q0, l, u, indexSized, nullptr, nullptr, nullptr);
         SCOPED_TRACE(trial);
         EXPECT_EQ(memcmp(zSized, z, n * sizeof(double)), 0);
         EXPECT_EQ(memcmp(indexSized, index, n * sizeof(int)), 0);
     }
+}
+
+// The block solve first tries the unconstrained solution of the open rows and keeps it
+// only strictly inside every box. Against the pivoting alone, on blocks of every size
+// with held rows, tight optima and nearly singular softness: where it is kept the index
+// set is the pivoting's (every open row free) and the forces agree to round-off, and
+// where it is refused the result is the pivoting's bit for bit. Both outcomes must occur.
+TEST(SmvBoxedKeller, SolveInsideTheBoxAgreesWithThePivoting)
+{
+    std::mt19937 rng(4242);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    int kept = 0;
+    int refused = 0;
+    double largest = 0;
+    for (int trial = 0; trial < 3200; ++trial) {
+        const int n = 1 + trial % 16;
+        smv_matrix m;
+        randomBlock(rng, trial, n, m);
+        double q0[16], l[16], u[16];
+        for (int i = 0; i < n; ++i) {
+            q0[i] = (trial % 2 ? 0.2 : 3) * unit(rng);
+        }
+        randomBounds(rng, n, l, u, 0.15);
+        double zPivot[16], z[16];
+        int indexPivot[16], index[16];
+        smv_boxed_keller_pivoting(&m, zPivot, q0, l, u, indexPivot, nullptr, nullptr, nullptr);
+        smv_boxed_keller(&m, z, q0, l, u, index, nullptr, nullptr, nullptr);
+        SCOPED_TRACE(trial);
+        EXPECT_EQ(memcmp(index, indexPivot, n * sizeof(int)), 0);
+        if (memcmp(z, zPivot, n * sizeof(double)) == 0) {
+            ++refused;
+            continue;
+        }
+        ++kept;
+        double scale = 0;
+        for (int i = 0; i < n; ++i) {
+            scale = std::fmax(scale, std::fabs(zPivot[i]));
+            EXPECT_TRUE(l[i] == u[i] || index[i] == free_variable) << "row " << i;
+        }
+        for (int i = 0; i < n; ++i) {
+            largest = std::fmax(largest, std::fabs(z[i] - zPivot[i]) / scale);
+        }
+        expectBoxedSolution(m, z, q0, l, u, 1e-9);
+    }
+    EXPECT_GT(kept, 100);
+    EXPECT_GT(refused, 100);
+    EXPECT_LT(largest, 1e-9);
 }
 
 TEST(SmvBoxedKeller, SingularBlockWarnsOnARayAndReturns)

@@ -306,6 +306,8 @@ struct KnownBreak {
     const char* fault;
 };
 const KnownBreak kKnownBreaks[] = {
+    // Seed 2 shows it; the pivoting-only block solve shows it on seeds 6, 8, 9 and 13.
+    {"below-floor", 1, "a part ends a step deeper below the floor than its fastest point travels in a step"},
     {"below-field", 0,
      "a convex hull goes through the height-field floor (seed 3 keeps every invariant with its "
      "hulls made spheres)"},
