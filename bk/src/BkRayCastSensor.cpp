@@ -10,6 +10,7 @@
 #include "Bk/BkMessage.h"
 #include "Bk/BkPart.h"
 #include "Bk/BkSensorIntersectHandler.h"
+#include "Bk/BkTriangleMeshUVGrid.h"
 #include "Bk/BkUniverse.h"
 
 #include <limits.h>
@@ -331,16 +332,23 @@ void BkRayCastSensor::_calculateLineIntersect2(RayIntersectResult& result, BkCol
     result.mCg = cg;
     result.mDirection = unitOrZero(to - from);
 
-    // A height field's facet normal is refined to the normal interpolated from its vertices.
+    // A height field's or terrain grid's facet normal is refined to the normal interpolated from
+    // its vertices; the grid keeps a facet's own normal across edges sharper than the threshold.
     BkVector3 normal = hit.mNormal;
     const BkCollisionGeometry* hitCg = hit.mCg ? hit.mCg : cg;
     const BkGeometry* shape = hitCg->getGeometry();
-    if (shape && shape->isOfExactClassType(BkHeightField::getStaticClassType())) {
+    const bool field = shape && shape->isOfExactClassType(BkHeightField::getStaticClassType());
+    const bool grid = shape && shape->isOfExactClassType(BkTriangleMeshUVGrid::getStaticClassType());
+    if (field || grid) {
         const BkTransform& hitTm = hitCg->getTransformAbsolute();
         const BkVector3 local = hitTm.inverseTransform(hit.mPosition);
         const double point[3] = {local[0], local[1], local[2]};
-        BkReal3 refined = {0.0, 0.0, 0.0};
-        if (static_cast<const BkHeightField*>(shape)->getSurfaceNormal(hit.mIndex, point, refined)) {
+        double refined[3] = {0.0, 0.0, 0.0};
+        const bool answered =
+            field ? static_cast<const BkHeightField*>(shape)->getSurfaceNormal(hit.mIndex, point, refined)
+                  : static_cast<const BkTriangleMeshUVGrid*>(shape)->getSurfaceNormal(hit.mIndex, point, refined,
+                                                                                      mHardEdgeThreshold);
+        if (answered) {
             normal = hitTm.rotate(BkVector3(refined[0], refined[1], refined[2]));
         }
     }
