@@ -9,12 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 namespace meshtest {
 namespace {
 
 class QocTriangleMeshTriangleMesh : public ::testing::Test {
 protected:
-    void SetUp() override { startContactLayer(); }
+    // The tighter box fit draws from the process-wide rand() on symmetric boxes, so the trees,
+    // and which of a pair's equally deep contacts the reduction keeps, follow its state: every
+    // test starts from the same one, whichever tests ran before it.
+    void SetUp() override
+    {
+        srand(1);
+        startContactLayer();
+    }
     void TearDown() override { QocTerm(); }
 };
 
