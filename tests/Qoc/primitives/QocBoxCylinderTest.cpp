@@ -139,8 +139,9 @@ TEST_F(QocBoxCylinder, TiltedOnTheTopFaceEachContactAtItsOwnDepth)
         bool capsule;
         double r, hh, tilt, z, deepest;
     };
-    // Cylinder: rims 0.05 and 0.01 deep. Capsule: the lower end sphere 0.1 deep, the upper one
-    // clear of the face, the lower rim of the straight part 0.1 − 0.5 (1 − cos 30°) deep.
+    // Cylinder: rims 0.05 and 0.01 deep. Capsule: its lower end sphere sinks 0.1, the upper one
+    // stays clear of the face, and the straight part's lower edge, which sits higher than the
+    // sphere's lowest point by the radius times one minus the tilt's cosine, sinks less.
     const Case cases[] = {{false, 0.3, 0.5, asin(0.04), 1 - 0.03 + 0.3 * sqrt(1 - 0.04 * 0.04), -0.05},
                           {true, 0.5, 0.5, M_PI / 6, 1.65, -0.1}};
     for (const Case& k : cases) {
